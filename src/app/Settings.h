@@ -1,0 +1,33 @@
+#pragma once
+
+// The settings file "TROVELL.INI" in the start folder: five display colours and
+// the data folder line, Shift-JIS, CR LF.
+
+#include "model/SeatTypeTable.h"
+
+#include <string>
+
+namespace trovell {
+
+constexpr const char *kSettingsFileName = "TROVELL.INI";
+
+struct AppSettings
+{
+    ColorRef seatNameColor = 0;
+    ColorRef seatFrameColor = 0;
+    ColorRef selectColor = 0;
+    ColorRef multiSelectColor = 0;
+    ColorRef soldColor = 0;
+    std::string dataFolder; // UTF-8 path, as read or to be written
+
+    void SetDefaultColors();
+};
+
+// startFolder is a UTF-8 path ending with "/".
+// 0 when the file was read; when it cannot be opened, the defaults are set and
+// the result of SaveSettings is returned.
+int LoadSettings(const std::string &startFolder, AppSettings &settings);
+// 0 written (atomically), -1 not.
+int SaveSettings(const std::string &startFolder, const AppSettings &settings);
+
+} // namespace trovell

@@ -1,0 +1,159 @@
+#pragma once
+
+// The open hall or performance in memory: the ordered seats, the header, the
+// current seat, the undo history and the derived row labels.
+//
+// Seats go in and out as whole copies. The undo history is also the document's
+// state of unsaved changes: non-empty means changed.
+
+#include "model/SeatRecord.h"
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace trovell {
+
+enum class UndoGroup : int32_t { None = 0, Begin = 1, End = 2 };
+enum class UndoKind : int32_t { Inserted = 0, Modified = 1, Removed = 2 };
+
+struct UndoEntry
+{
+    int32_t index;
+    UndoGroup group;
+    UndoKind kind;
+};
+static_assert(sizeof(UndoEntry) == 12);
+
+struct RowLabel
+{
+    int32_t rowNo;
+    char label[8];
+    int32_t x;
+    int32_t y;
+    int32_t floor;
+};
+static_assert(sizeof(RowLabel) == 24);
+
+struct Point
+{
+    int x = -1;
+    int y = -1;
+};
+
+struct Extent
+{
+    int maxX = 0;
+    int minX = 9999;
+    int maxY = 0;
+    int minY = 9999;
+};
+
+struct RowRange
+{
+    int maxRow = 0;
+    int minRow = 999;
+};
+
+// Result of LoadFile beyond 0 (read) and -1 (cannot open): the file ended before
+// the content its size fields announce; whole records read so far are kept.
+constexpr int kLoadDamaged = 1;
+
+// NameTarget / NamingKind of ApplyNaming.
+enum NameTarget : int { NameRowLabel = 0, NameSeatLabel = 1 };
+enum NamingKind : int { NamingNumber = 0, NamingHiragana = 1, NamingAlphabet = 2 };
+
+class SeatTable
+{
+public:
+    static constexpr int UndoLimit = 10000;
+
+    SeatTable();
+    virtual ~SeatTable();
+
+    // Seat list. An index outside 0 .. count - 1 makes an operation do nothing.
+    int GetCount() const;
+    void GetSeat(int index, SeatRecord &out) const;
+    void SetSeat(const SeatRecord &record, int index);
+    void RemoveSeat(int index);
+    int AddSeat(const SeatRecord *record);
+    void PutSeat(const SeatRecord &record, int index, int32_t selectedValue);
+    void RemoveAllSeats();
+    static void InitSeat(SeatRecord &out);
+    void GetHeader(HallHeader &out) const;
+    void SetHeader(const HallHeader &header);
+    void ResetHeader();
+
+    // Removes the seats at the given indexes (ascending, no repeats) with the same
+    // undo entries as calling RemoveSeat on each from the highest index down, in
+    // one pass over the list.
+    void RemoveSeats(const std::vector<int> &ascendingIndexes);
+
+    // Read-only access for drawing and scans that would otherwise copy every
+    // record. The reference is valid until the next change to the table.
+    const SeatRecord &SeatAt(int index) const { return m_seats[index]; }
+    const std::vector<SeatRecord> &Seats() const { return m_seats; }
+    // Grows by one at every change to the seats (content, order or count),
+    // selection included; caches over the seats compare it.
+    uint64_t GetRevision() const { return m_revision; }
+
+    // Current seat and selection; none of these records undo.
+    int GetCurrent() const;
+    void SetCurrent(int index);
+    int IsSelected(int index) const;
+    void SetSelected(int index, int32_t value);
+    void ClearSelection();
+
+    // Layout queries and row labels.
+    void GetMaxPoint(Point &out, int floor) const;
+    void GetMinPoint(Point &out, int floor) const;
+    Extent GetExtent() const;
+    Extent GetFloorExtent(int floor) const;
+    RowRange GetRowRange(int floor) const;
+    int GetRowCount(int floor) const;
+    int GetTotalRowCount() const;
+    int GetSeatCountInRow(int rowNo, int floor) const;
+    int CountSeatsUpToFloor(int floor) const;
+    int CheckOrder() const;
+    void SortSeats();
+    int BuildRowLabels();
+    void ClearRowLabels();
+    int GetRowLabelCount() const;
+    void GetRowLabel(int index, RowLabel &out) const;
+    const std::vector<RowLabel> &RowLabels() const { return m_rowLabels; }
+
+    // Rewrites row labels (target 0) or seat labels (target 1) of the seats from
+    // firstIndex to the end from their numbers. No undo, no change.
+    void ApplyNaming(int target, int kind, int firstIndex);
+
+    // Undo.
+    int RecordUndo(int index, UndoGroup group, UndoKind kind);
+    int Undo();
+    int GetUndoCount() const;
+    void ClearUndo();
+
+    // Files: 0 written / read, -1 cannot create / open, kLoadDamaged (LoadFile)
+    // when the file is shorter than it says. SaveFile is atomic.
+    int SaveFile(const std::string &path);
+    int LoadFile(const std::string &path);
+    // Why the last LoadFile gave kLoadDamaged, in plain words (UTF-8).
+    const std::string &GetLoadProblem() const { return m_loadProblem; }
+
+private:
+    void Touch() { ++m_revision; }
+    void TrimUndo();
+    void UndoOne(const UndoEntry &entry, const SeatRecord &snapshot);
+
+    int32_t m_groupOpen = 0;
+    int32_t m_current = -1;
+    std::vector<SeatRecord> m_seats;
+    std::deque<SeatRecord> m_undoSnapshots;
+    std::deque<UndoEntry> m_undoEntries;
+    std::vector<RowLabel> m_rowLabels;
+    HallHeader m_header;
+    uint64_t m_revision = 0;
+    std::string m_loadProblem;
+};
+
+} // namespace trovell
