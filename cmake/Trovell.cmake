@@ -9,7 +9,7 @@ function(trovell_add_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     TROVELL_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
-    TROVELL_SHARED_FIXTURES="${PROJECT_SOURCE_DIR}/../shared/fixtures")
+    TROVELL_REFERENCE_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures/reference")
   if(T_GUI)
     set(env "QT_QPA_PLATFORM=offscreen")
   else()

@@ -1,0 +1,107 @@
+#include "platform/Dialogs.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPoint>
+#include <QUrl>
+
+namespace trovell::ui {
+
+namespace {
+
+class QtDialogs final : public DialogSeam
+{
+public:
+    Answer Message(QWidget *parent, const QString &text, Buttons buttons, Icon icon) override
+    {
+        QMessageBox box(parent);
+        box.setWindowTitle(AppCaption());
+        box.setText(text);
+        switch (icon) {
+        case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
+        case Icon::Information: box.setIcon(QMessageBox::Information); break;
+        case Icon::Warning: box.setIcon(QMessageBox::Warning); break;
+        case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
+        case Icon::Question: box.setIcon(QMessageBox::Question); break;
+        }
+        QMessageBox::StandardButtons set;
+        switch (buttons) {
+        case Buttons::Ok: set = QMessageBox::Ok; break;
+        case Buttons::OkCancel: set = QMessageBox::Ok | QMessageBox::Cancel; break;
+        case Buttons::YesNo: set = QMessageBox::Yes | QMessageBox::No; break;
+        case Buttons::YesNoCancel:
+            set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+            break;
+        }
+        box.setStandardButtons(set);
+        if (auto *b = box.button(QMessageBox::Yes))
+            b->setText(QStringLiteral("はい(&Y)"));
+        if (auto *b = box.button(QMessageBox::No))
+            b->setText(QStringLiteral("いいえ(&N)"));
+        if (auto *b = box.button(QMessageBox::Cancel))
+            b->setText(QStringLiteral("ｷｬﾝｾﾙ"));
+        switch (box.exec()) {
+        case QMessageBox::Ok: return Answer::Ok;
+        case QMessageBox::Yes: return Answer::Yes;
+        case QMessageBox::No: return Answer::No;
+        default: return buttons == Buttons::Ok ? Answer::Ok : Answer::Cancel;
+        }
+    }
+
+    int RunModal(QDialog *dialog) override { return dialog->exec(); }
+
+    QAction *PopupMenu(QMenu *menu, const QPoint &globalPos) override
+    {
+        return menu->exec(globalPos);
+    }
+
+    std::optional<QColor> ChooseColor(QWidget *parent, const QColor &initial,
+                                      bool preselect) override
+    {
+        QColor c = QColorDialog::getColor(preselect ? initial : QColor(Qt::white), parent);
+        if (!c.isValid())
+            return std::nullopt;
+        return c;
+    }
+
+    QString SaveFileName(QWidget *parent, const QString &caption, const QString &path,
+                         const QString &filter) override
+    {
+        return QFileDialog::getSaveFileName(parent, caption, path, filter);
+    }
+
+    bool OpenWithDesktop(const QUrl &url) override { return QDesktopServices::openUrl(url); }
+};
+
+QtDialogs &qtDialogs()
+{
+    static QtDialogs instance;
+    return instance;
+}
+
+DialogSeam *g_installed = nullptr;
+
+} // namespace
+
+DialogSeam &Dialogs()
+{
+    return g_installed ? *g_installed : qtDialogs();
+}
+
+void InstallDialogs(DialogSeam *seam)
+{
+    g_installed = seam;
+}
+
+QString AppCaption()
+{
+    return QStringLiteral("Trovell");
+}
+
+} // namespace trovell::ui
