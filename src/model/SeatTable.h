@@ -94,8 +94,9 @@ public:
     // record. The reference is valid until the next change to the table.
     const SeatRecord &SeatAt(int index) const { return m_seats[index]; }
     const std::vector<SeatRecord> &Seats() const { return m_seats; }
-    // Grows by one at every change to the seats (content, order or count),
-    // selection included; caches over the seats compare it.
+    // Grows at every change to the seats (content, order or count), selection
+    // included; caches over the seats compare it. The current seat is not part
+    // of it.
     uint64_t GetRevision() const { return m_revision; }
 
     // Current seat and selection; none of these records undo.
@@ -144,6 +145,8 @@ private:
     void Touch() { ++m_revision; }
     void TrimUndo();
     void UndoOne(const UndoEntry &entry, const SeatRecord &snapshot);
+    bool UndoRemovedRun();
+    void PopUndo();
 
     int32_t m_groupOpen = 0;
     int32_t m_current = -1;
@@ -154,6 +157,7 @@ private:
     HallHeader m_header;
     uint64_t m_revision = 0;
     std::string m_loadProblem;
+    std::vector<std::size_t> m_runPositions; // scratch of UndoRemovedRun
 };
 
 } // namespace trovell

@@ -1,0 +1,187 @@
+#include "model/FileIo.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace trovell {
+
+namespace {
+
+WriteFaultHook &faultHook()
+{
+    static WriteFaultHook hook;
+    return hook;
+}
+
+std::string folderOf(const std::string &path)
+{
+    std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}
+
+std::string baseNameOf(const std::string &path)
+{
+    std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The mode a new file gets from the process's umask; mkstemp makes 0600.
+mode_t newFileMode()
+{
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+void syncFolder(const std::string &folder)
+{
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    // Some file systems cannot sync a folder; the file itself is on disk by now.
+    (void)::fsync(fd);
+    ::close(fd);
+}
+
+} // namespace
+
+void SetWriteFaultHook(WriteFaultHook hook)
+{
+    faultHook() = std::move(hook);
+}
+
+AtomicFile::AtomicFile(std::string targetPath) : m_target(std::move(targetPath)) {}
+
+AtomicFile::~AtomicFile()
+{
+    if (!m_committed)
+        Discard();
+}
+
+bool AtomicFile::fault(FileStep step)
+{
+    const WriteFaultHook &hook = faultHook();
+    return hook && hook(step, m_target);
+}
+
+bool AtomicFile::Open()
+{
+    if (m_file || m_failed || m_committed)
+        return false;
+    std::string base = baseNameOf(m_target);
+    if (m_target.empty() || base.empty() || fault(FileStep::Open)) {
+        m_failed = true;
+        return false;
+    }
+    std::string folder = folderOf(m_target);
+    std::string pattern = (folder == "/" ? std::string() : folder) + "/." + base + ".XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    int fd = ::mkstemp(name.data());
+    if (fd < 0) {
+        m_failed = true;
+        return false;
+    }
+    m_temp = name.data();
+    struct stat st;
+    mode_t mode = ::stat(m_target.c_str(), &st) == 0 ? (st.st_mode & 07777) : newFileMode();
+    (void)::fchmod(fd, mode);
+    m_file = ::fdopen(fd, "wb");
+    if (!m_file) {
+        ::close(fd);
+        Discard();
+        m_failed = true;
+        return false;
+    }
+    return true;
+}
+
+bool AtomicFile::Write(const void *data, std::size_t size)
+{
+    if (!m_file || m_failed)
+        return false;
+    if (fault(FileStep::Write) || (size > 0 && std::fwrite(data, 1, size, m_file) != size)) {
+        m_failed = true;
+        return false;
+    }
+    return true;
+}
+
+bool AtomicFile::Commit()
+{
+    if (m_committed)
+        return true;
+    bool ok = m_file && !m_failed;
+    ok = ok && !fault(FileStep::Flush) && std::fflush(m_file) == 0;
+    ok = ok && !fault(FileStep::Sync) && ::fsync(::fileno(m_file)) == 0;
+    if (ok) {
+        bool closeFault = fault(FileStep::Close);
+        int closed = std::fclose(m_file);
+        m_file = nullptr;
+        ok = !closeFault && closed == 0;
+    }
+    ok = ok && !fault(FileStep::Rename) && std::rename(m_temp.c_str(), m_target.c_str()) == 0;
+    if (!ok) {
+        m_failed = true;
+        Discard();
+        return false;
+    }
+    m_committed = true;
+    m_temp.clear();
+    syncFolder(folderOf(m_target));
+    return true;
+}
+
+void AtomicFile::Discard()
+{
+    if (m_file) {
+        std::fclose(m_file);
+        m_file = nullptr;
+    }
+    if (!m_temp.empty()) {
+        ::unlink(m_temp.c_str());
+        m_temp.clear();
+    }
+    if (!m_committed)
+        m_failed = true;
+}
+
+bool WriteFileAtomically(const std::string &path, std::string_view bytes)
+{
+    AtomicFile file(path);
+    return file.Open() && file.Write(bytes) && file.Commit();
+}
+
+bool ReadWholeFile(const std::string &path, std::string &out)
+{
+    std::FILE *f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return false;
+    out.clear();
+    struct stat st;
+    if (::fstat(::fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+        out.reserve(static_cast<std::size_t>(st.st_size));
+    char buffer[65536];
+    bool ok = true;
+    for (;;) {
+        std::size_t n = std::fread(buffer, 1, sizeof buffer, f);
+        out.append(buffer, n);
+        if (n < sizeof buffer) {
+            ok = !std::ferror(f);
+            break;
+        }
+    }
+    std::fclose(f);
+    return ok;
+}
+
+} // namespace trovell

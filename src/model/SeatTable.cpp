@@ -1,0 +1,346 @@
+#include "model/SeatTable.h"
+
+#include <algorithm>
+#include <new>
+
+namespace trovell {
+
+SeatTable::SeatTable()
+{
+    ResetHeader();
+}
+
+SeatTable::~SeatTable() = default;
+
+// ---------------------------------------------------------------------------
+// Seat list
+
+int SeatTable::GetCount() const
+{
+    return static_cast<int>(m_seats.size());
+}
+
+void SeatTable::GetSeat(int index, SeatRecord &out) const
+{
+    if (index < 0 || index >= GetCount())
+        return;
+    out = m_seats[index];
+}
+
+void SeatTable::SetSeat(const SeatRecord &record, int index)
+{
+    if (index < 0 || index >= GetCount())
+        return;
+    RecordUndo(index, UndoGroup::None, UndoKind::Modified);
+    m_seats[index] = record;
+    Touch();
+}
+
+void SeatTable::RemoveSeat(int index)
+{
+    if (index < 0 || index >= GetCount())
+        return;
+    RecordUndo(index, UndoGroup::None, UndoKind::Removed);
+    m_seats.erase(m_seats.begin() + index);
+    Touch();
+}
+
+void SeatTable::RemoveSeats(const std::vector<int> &ascendingIndexes)
+{
+    const int count = GetCount();
+    std::vector<int> indexes;
+    indexes.reserve(ascendingIndexes.size());
+    for (int i : ascendingIndexes)
+        if (i >= 0 && i < count)
+            indexes.push_back(i);
+    if (!std::is_sorted(indexes.begin(), indexes.end()))
+        std::sort(indexes.begin(), indexes.end());
+    indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
+    if (indexes.empty())
+        return;
+
+    // Removing from the highest index down leaves every lower seat where it was,
+    // so each entry's snapshot is the seat at that index now.
+    for (auto it = indexes.rbegin(); it != indexes.rend(); ++it)
+        RecordUndo(*it, UndoGroup::None, UndoKind::Removed);
+
+    std::size_t write = static_cast<std::size_t>(indexes.front());
+    std::size_t next = 0;
+    for (std::size_t read = write; read < m_seats.size(); ++read) {
+        if (next < indexes.size() && static_cast<std::size_t>(indexes[next]) == read) {
+            ++next;
+            continue;
+        }
+        m_seats[write++] = m_seats[read];
+    }
+    m_seats.resize(write);
+    Touch();
+}
+
+int SeatTable::AddSeat(const SeatRecord *record)
+{
+    if (!record)
+        return -1;
+    try {
+        m_seats.push_back(*record);
+    } catch (const std::bad_alloc &) {
+        return -1;
+    }
+    Touch();
+    return 0;
+}
+
+void SeatTable::PutSeat(const SeatRecord &record, int index, int32_t selectedValue)
+{
+    if (index < 0 || index >= GetCount())
+        return;
+    m_seats[index] = record;
+    m_seats[index].selected = selectedValue;
+    Touch();
+}
+
+void SeatTable::RemoveAllSeats()
+{
+    m_seats.clear();
+    Touch();
+}
+
+void SeatTable::InitSeat(SeatRecord &out)
+{
+    std::memset(&out, 0, sizeof out);
+    out.rowNo = -1;
+    out.seatNo = -1;
+    out.seatType = -1;
+    out.playGuide = -1;
+    out.reservationDate = -1;
+    out.paymentDate = 0;
+    out.selected = -1;
+}
+
+void SeatTable::GetHeader(HallHeader &out) const
+{
+    out = m_header;
+}
+
+void SeatTable::SetHeader(const HallHeader &header)
+{
+    m_header = header;
+}
+
+void SeatTable::ResetHeader()
+{
+    std::memset(&m_header, 0, sizeof m_header);
+    m_header.seatingKind = -1;
+}
+
+// ---------------------------------------------------------------------------
+// Current seat and selection
+
+int SeatTable::GetCurrent() const
+{
+    return m_current;
+}
+
+void SeatTable::SetCurrent(int index)
+{
+    m_current = index;
+}
+
+int SeatTable::IsSelected(int index) const
+{
+    if (index < 0 || index >= GetCount())
+        return -1;
+    return m_seats[index].selected != 0 ? 1 : 0;
+}
+
+void SeatTable::SetSelected(int index, int32_t value)
+{
+    if (index < 0 || index >= GetCount())
+        return;
+    m_seats[index].selected = value;
+    Touch();
+}
+
+void SeatTable::ClearSelection()
+{
+    for (SeatRecord &seat : m_seats)
+        seat.selected = 0;
+    Touch();
+}
+
+// ---------------------------------------------------------------------------
+// Undo
+
+int SeatTable::RecordUndo(int index, UndoGroup group, UndoKind kind)
+{
+    SeatRecord snapshot;
+    const int at = std::max(index, 0);
+    if (at < GetCount())
+        snapshot = m_seats[at];
+    else
+        std::memset(&snapshot, 0, sizeof snapshot);
+
+    try {
+        m_undoSnapshots.push_back(snapshot);
+        try {
+            m_undoEntries.push_back(UndoEntry{index, group, kind});
+        } catch (const std::bad_alloc &) {
+            m_undoSnapshots.pop_back();
+            throw;
+        }
+    } catch (const std::bad_alloc &) {
+        return -1;
+    }
+
+    if (group == UndoGroup::Begin)
+        m_groupOpen = 1;
+    else if (group == UndoGroup::End)
+        m_groupOpen = 0;
+    if (m_groupOpen == 0)
+        TrimUndo();
+    return 0;
+}
+
+// Drops the oldest units (a plain entry, or a group from its Begin to its first
+// End) while the history is over the limit. The unit that holds the entry just
+// recorded is never dropped: the change the user just made stays undoable even
+// when its group alone is longer than the limit.
+void SeatTable::TrimUndo()
+{
+    while (m_undoEntries.size() > static_cast<std::size_t>(UndoLimit)) {
+        std::size_t unit = 1;
+        if (m_undoEntries.front().group == UndoGroup::Begin) {
+            unit = m_undoEntries.size(); // no End: the unit reaches the newest entry
+            for (std::size_t i = 1; i < m_undoEntries.size(); ++i) {
+                if (m_undoEntries[i].group == UndoGroup::End) {
+                    unit = i + 1;
+                    break;
+                }
+            }
+        }
+        if (unit >= m_undoEntries.size())
+            break;
+        m_undoEntries.erase(m_undoEntries.begin(), m_undoEntries.begin() + unit);
+        m_undoSnapshots.erase(m_undoSnapshots.begin(), m_undoSnapshots.begin() + unit);
+    }
+}
+
+void SeatTable::UndoOne(const UndoEntry &entry, const SeatRecord &snapshot)
+{
+    const int count = GetCount();
+    switch (entry.kind) {
+    case UndoKind::Removed:
+        if (entry.index < 0 || entry.index > count)
+            return;
+        m_seats.insert(m_seats.begin() + entry.index, snapshot);
+        break;
+    case UndoKind::Modified:
+        if (entry.index < 0 || entry.index >= count)
+            return;
+        m_seats[entry.index] = snapshot;
+        break;
+    case UndoKind::Inserted:
+        if (entry.index < 0 || entry.index >= count)
+            return;
+        m_seats.erase(m_seats.begin() + entry.index);
+        break;
+    default:
+        return;
+    }
+    Touch();
+}
+
+void SeatTable::PopUndo()
+{
+    m_undoEntries.pop_back();
+    m_undoSnapshots.pop_back();
+}
+
+// Undoes the run of Removed entries at the end of the history whose indexes grow
+// from newest to oldest, as a group delete records them. Inserting those seats
+// one after another would move the tail of the list once per seat; since each
+// insertion lies above the ones before it, every restored seat ends at its own
+// index and the list can be rebuilt in one pass from the back. Returns false when
+// the newest entry does not start such a run of at least two.
+bool SeatTable::UndoRemovedRun()
+{
+    const std::size_t count = m_seats.size();
+    std::size_t taken = 0;    // entries consumed from the end of the history
+    std::size_t restored = 0; // of which seats to put back
+    int last = -1;
+    m_runPositions.clear();
+    for (std::size_t k = m_undoEntries.size(); k-- > 0;) {
+        const UndoEntry &e = m_undoEntries[k];
+        if (e.group != UndoGroup::None || e.kind != UndoKind::Removed)
+            break;
+        if (e.index < 0 || static_cast<std::size_t>(e.index) > count + restored) {
+            ++taken; // does not fit the list: no effect
+            continue;
+        }
+        if (e.index <= last)
+            break;
+        last = e.index;
+        m_runPositions.push_back(k);
+        ++taken;
+        ++restored;
+    }
+    if (restored < 2)
+        return false;
+
+    m_seats.resize(count + restored);
+    std::size_t src = count;        // one past the next old seat to move
+    std::size_t j = restored;       // one past the next restored seat
+    for (std::size_t w = count + restored; w-- > 0 && j > 0;) {
+        const std::size_t pos = m_runPositions[j - 1];
+        if (static_cast<std::size_t>(m_undoEntries[pos].index) == w) {
+            m_seats[w] = m_undoSnapshots[pos];
+            --j;
+        } else {
+            m_seats[w] = m_seats[--src];
+        }
+    }
+    for (std::size_t i = 0; i < taken; ++i)
+        PopUndo();
+    Touch();
+    return true;
+}
+
+int SeatTable::Undo()
+{
+    if (m_undoEntries.empty())
+        return 0;
+    const UndoEntry last = m_undoEntries.back();
+    if (last.group == UndoGroup::None) {
+        UndoOne(last, m_undoSnapshots.back());
+        PopUndo();
+        return 0;
+    }
+    PopUndo();
+    if (last.group == UndoGroup::Begin)
+        return 0; // an empty group that was never closed
+    while (!m_undoEntries.empty()) {
+        const UndoEntry &e = m_undoEntries.back();
+        if (e.group != UndoGroup::None) {
+            PopUndo();
+            break;
+        }
+        if (e.kind == UndoKind::Removed && UndoRemovedRun())
+            continue;
+        UndoOne(e, m_undoSnapshots.back());
+        PopUndo();
+    }
+    return 0;
+}
+
+int SeatTable::GetUndoCount() const
+{
+    return static_cast<int>(m_undoEntries.size());
+}
+
+void SeatTable::ClearUndo()
+{
+    m_undoEntries.clear();
+    m_undoSnapshots.clear();
+}
+
+} // namespace trovell
