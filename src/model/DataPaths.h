@@ -33,7 +33,8 @@ std::string DataFolderPath(const std::string &dataFolder);        // .../DATA/
 std::string HallFolderPath(const std::string &dataFolder);        // .../DATA/HALLSYS/
 std::string PerformancesFolderPath(const std::string &dataFolder); // .../DATA/PLAYSYS/
 
-// Files; "" when the name or key is not a safe name, so that a save fails.
+// Files, and the performance folder (without a trailing "/"); "" when the name
+// or key is not a safe name, so that a save fails.
 std::string HallFilePath(const std::string &dataFolder, std::string_view sjisHallName);
 std::string PerformanceFolderPath(const std::string &dataFolder, std::string_view sjisKey);
 std::string PerformanceFilePath(const std::string &dataFolder, std::string_view sjisKey);

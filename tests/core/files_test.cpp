@@ -1,0 +1,369 @@
+#include "TempFolder.h"
+#include "model/DataPaths.h"
+#include "model/FileIo.h"
+#include "model/SeatTable.h"
+#include "platform/ShiftJis.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace trovell {
+namespace {
+
+using test::ReadBytes;
+using test::ReferenceFile;
+using test::TempFolder;
+using test::WriteBytes;
+
+std::string Int32Bytes(int32_t v)
+{
+    return std::string(reinterpret_cast<const char *>(&v), 4);
+}
+
+// A file of the hall layout from its parts.
+std::string HallBytes(int32_t headerSize, const std::string &header, int32_t recordSize,
+                      int32_t count, const std::string &records)
+{
+    return Int32Bytes(1000) + Int32Bytes(headerSize) + header + Int32Bytes(recordSize) +
+           Int32Bytes(count) + records;
+}
+
+SeatRecord PatternSeat(int i)
+{
+    SeatRecord r;
+    for (std::size_t b = 0; b < sizeof r; ++b)
+        reinterpret_cast<unsigned char *>(&r)[b] = static_cast<unsigned char>(i * 7 + b);
+    return r;
+}
+
+std::string RecordBytes(const SeatRecord &r)
+{
+    return std::string(reinterpret_cast<const char *>(&r), sizeof r);
+}
+
+TEST(HallFile, ReferenceFileReadsAndWritesBackByteForByte)
+{
+    const std::string original = ReadBytes(ReferenceFile("two-floors.HAL"));
+    ASSERT_EQ(original.size(), 14244u);
+    SeatTable table;
+    table.RecordUndo(-1, UndoGroup::None, UndoKind::Modified);
+    ASSERT_EQ(table.LoadFile(ReferenceFile("two-floors.HAL")), 0);
+    EXPECT_EQ(table.GetUndoCount(), 0);
+    EXPECT_EQ(table.GetCount(), 20);
+    HallHeader h;
+    table.GetHeader(h);
+    EXPECT_EQ(sjis::ToUtf8(GetText(h.hallName)), "小ホール");
+    EXPECT_EQ(GetText(h.performanceName), "");
+    EXPECT_EQ(h.seatingKind, -1);
+    EXPECT_EQ(table.SeatAt(0).rowNo, 1);
+    EXPECT_EQ(table.SeatAt(0).y, 10);
+    EXPECT_EQ(table.SeatAt(19).floor, 2);
+
+    TempFolder tmp;
+    ASSERT_EQ(table.SaveFile(tmp.File("copy.HAL")), 0);
+    EXPECT_EQ(ReadBytes(tmp.File("copy.HAL")), original);
+}
+
+TEST(HallFile, SaveThenLoadKeepsEveryByteAndEmptiesUndo)
+{
+    TempFolder tmp;
+    SeatTable table;
+    HallHeader h;
+    std::memset(&h, 0xA5, sizeof h); // bytes after each NUL survive too
+    SetText(h.hallName, sjis::Text("大ホール"));
+    table.SetHeader(h);
+    for (int i = 0; i < 5; ++i) {
+        SeatRecord r = PatternSeat(i);
+        table.AddSeat(&r);
+    }
+    table.SetSeat(PatternSeat(9), 2);
+    ASSERT_EQ(table.GetUndoCount(), 1);
+    ASSERT_EQ(table.SaveFile(tmp.File("a.HAL")), 0);
+    EXPECT_EQ(table.GetUndoCount(), 0);
+    EXPECT_EQ(std::filesystem::file_size(tmp.File("a.HAL")), 1044u + 5 * 660);
+
+    SeatTable loaded;
+    loaded.SetSeat(PatternSeat(1), 0);
+    ASSERT_EQ(loaded.LoadFile(tmp.File("a.HAL")), 0);
+    EXPECT_EQ(loaded.GetUndoCount(), 0);
+    HallHeader back;
+    loaded.GetHeader(back);
+    EXPECT_EQ(std::memcmp(&back, &h, sizeof h), 0);
+    ASSERT_EQ(loaded.GetCount(), 5);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(std::memcmp(&loaded.SeatAt(i), &table.SeatAt(i), 660), 0) << i;
+}
+
+TEST(HallFile, EmptyTableWritesA1044ByteFile)
+{
+    TempFolder tmp;
+    SeatTable table;
+    ASSERT_EQ(table.SaveFile(tmp.File("e.HAL")), 0);
+    const std::string bytes = ReadBytes(tmp.File("e.HAL"));
+    ASSERT_EQ(bytes.size(), 1044u);
+    EXPECT_EQ(bytes.substr(1040), Int32Bytes(0));
+    SeatTable loaded;
+    EXPECT_EQ(loaded.LoadFile(tmp.File("e.HAL")), 0);
+    EXPECT_EQ(loaded.GetCount(), 0);
+}
+
+TEST(HallFile, LoadAppendsToTheSeatsThere)
+{
+    SeatTable table;
+    SeatRecord r = PatternSeat(3);
+    table.AddSeat(&r);
+    ASSERT_EQ(table.LoadFile(ReferenceFile("two-floors.HAL")), 0);
+    EXPECT_EQ(table.GetCount(), 21);
+    EXPECT_EQ(std::memcmp(&table.SeatAt(0), &r, sizeof r), 0);
+}
+
+TEST(HallFile, OtherHeaderAndRecordSizesRead)
+{
+    HallHeader previous;
+    std::memset(&previous, 'P', sizeof previous);
+    const std::string header(1028, 'H');
+    struct Case
+    {
+        int32_t headerSize;
+        int32_t recordSize;
+        const char *what;
+    };
+    const Case cases[] = {
+        {900, 660, "a smaller header replaces only its bytes"},
+        {1100, 660, "a larger header reads 1028 bytes and skips the rest"},
+        {1028, 600, "a smaller record leaves the rest zero"},
+        {1028, 700, "a larger record reads 660 bytes and skips the rest"},
+        {0, 1, "nothing of the header, one-byte records"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string records;
+        for (int i = 0; i < 3; ++i)
+            records += std::string(c.recordSize, static_cast<char>('a' + i));
+        TempFolder tmp;
+        WriteBytes(tmp.File("s.HAL"),
+                   HallBytes(c.headerSize, std::string(c.headerSize, 'H'), c.recordSize, 3,
+                             records));
+        SeatTable table;
+        table.SetHeader(previous);
+        ASSERT_EQ(table.LoadFile(tmp.File("s.HAL")), 0) << table.GetLoadProblem();
+        HallHeader h;
+        table.GetHeader(h);
+        const std::size_t replaced = std::min<std::size_t>(c.headerSize, 1028);
+        EXPECT_EQ(std::string(reinterpret_cast<char *>(&h), replaced), header.substr(0, replaced));
+        EXPECT_EQ(std::string(reinterpret_cast<char *>(&h) + replaced, 1028 - replaced),
+                  std::string(1028 - replaced, 'P'));
+        ASSERT_EQ(table.GetCount(), 3);
+        const std::size_t used = std::min<std::size_t>(c.recordSize, 660);
+        for (int i = 0; i < 3; ++i) {
+            const std::string got = RecordBytes(table.SeatAt(i));
+            EXPECT_EQ(got.substr(0, used), std::string(used, static_cast<char>('a' + i)));
+            EXPECT_EQ(got.substr(used), std::string(660 - used, '\0'));
+        }
+    }
+}
+
+TEST(HallFile, DamagedFilesKeepWholeRecordsAndSaySo)
+{
+    const std::string header(1028, '\0');
+    const std::string three = RecordBytes(PatternSeat(0)) + RecordBytes(PatternSeat(1)) +
+                              RecordBytes(PatternSeat(2));
+    const std::string full = HallBytes(1028, header, 660, 3, three);
+    struct Case
+    {
+        std::string bytes;
+        int seats;
+        const char *what;
+    };
+    const Case cases[] = {
+        {"", 0, "empty file"},
+        {full.substr(0, 6), 0, "ends in the sizes"},
+        {full.substr(0, 500), 0, "ends in the header"},
+        {full.substr(0, 1040), 0, "ends before the count"},
+        {full.substr(0, 1044 + 660 + 300), 1, "ends inside the second record"},
+        {full.substr(0, full.size() - 1), 2, "one byte short"},
+        {HallBytes(1028, header, 660, 0x7FFFFFFF, three), 3, "huge count in a short file"},
+        {HallBytes(1028, header, 0, 1000000, ""), 0, "records of no size"},
+        {HallBytes(1028, header, -5, 3, three), 0, "negative record size"},
+        {HallBytes(-1, "", 660, 3, three), 0, "negative header size"},
+        {HallBytes(0x7FFFFFFF, header, 660, 3, three), 0, "huge header size"},
+        {HallBytes(1028, header, 0x7FFFFFF0, 2, three), 0, "huge record size"},
+        {HallBytes(1028, header, 100, 0x7FFFFFFF, std::string(1000, 'r')), 10,
+         "huge count of small records"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder tmp;
+        WriteBytes(tmp.File("d.HAL"), c.bytes);
+        SeatTable table;
+        table.RecordUndo(-1, UndoGroup::None, UndoKind::Modified);
+        EXPECT_EQ(table.LoadFile(tmp.File("d.HAL")), kLoadDamaged);
+        EXPECT_FALSE(table.GetLoadProblem().empty());
+        EXPECT_EQ(table.GetCount(), c.seats);
+        for (int i = 0; i < c.seats && c.bytes.find(three.substr(0, 660)) == 1044; ++i)
+            EXPECT_EQ(std::memcmp(&table.SeatAt(i), &three[660 * i], 660), 0);
+        EXPECT_EQ(table.GetUndoCount(), 0);
+    }
+    // A sound file after a damaged one clears the reason.
+    TempFolder tmp;
+    WriteBytes(tmp.File("ok.HAL"), full);
+    SeatTable table;
+    WriteBytes(tmp.File("bad.HAL"), "x");
+    EXPECT_EQ(table.LoadFile(tmp.File("bad.HAL")), kLoadDamaged);
+    EXPECT_EQ(table.LoadFile(tmp.File("ok.HAL")), 0);
+    EXPECT_TRUE(table.GetLoadProblem().empty());
+    // Bytes after the announced records are not looked at.
+    WriteBytes(tmp.File("long.HAL"), full + "trailing");
+    SeatTable longer;
+    EXPECT_EQ(longer.LoadFile(tmp.File("long.HAL")), 0);
+    EXPECT_EQ(longer.GetCount(), 3);
+}
+
+TEST(HallFile, FilesThatCannotBeOpenedLeaveTheTableAsItWas)
+{
+    TempFolder tmp;
+    SeatTable table;
+    SeatRecord r = PatternSeat(1);
+    table.AddSeat(&r);
+    table.SetSeat(PatternSeat(2), 0);
+    HallHeader h;
+    table.GetHeader(h);
+    for (const std::string &path : {tmp.File("missing.HAL"), tmp.Path(), std::string()}) {
+        EXPECT_EQ(table.LoadFile(path), -1);
+        EXPECT_EQ(table.GetCount(), 1);
+        EXPECT_EQ(table.GetUndoCount(), 1);
+    }
+    EXPECT_EQ(table.SaveFile(tmp.File("no/such/folder.HAL")), -1);
+    EXPECT_EQ(table.SaveFile(""), -1);
+    EXPECT_EQ(table.GetUndoCount(), 1); // a failed save leaves the changes unsaved
+}
+
+// Every step of a save that fails leaves the old file as it was, no temporary
+// file behind, and reports the failure.
+TEST(AtomicSave, FaultAtAnyStepKeepsTheOldFile)
+{
+    const FileStep steps[] = {FileStep::Open,  FileStep::Write, FileStep::Flush,
+                              FileStep::Sync,  FileStep::Close, FileStep::Rename};
+    for (FileStep step : steps) {
+        SCOPED_TRACE(static_cast<int>(step));
+        TempFolder tmp;
+        const std::string path = tmp.File("h.HAL");
+        WriteBytes(path, "old contents");
+        SeatTable table;
+        SeatRecord r = PatternSeat(4);
+        table.AddSeat(&r);
+        table.SetSeat(PatternSeat(5), 0);
+        int asked = 0;
+        SetWriteFaultHook([&](FileStep s, const std::string &target) {
+            EXPECT_EQ(target, path);
+            ++asked;
+            return s == step;
+        });
+        EXPECT_EQ(table.SaveFile(path), -1);
+        SetWriteFaultHook(nullptr);
+        EXPECT_GT(asked, 0);
+        EXPECT_EQ(ReadBytes(path), "old contents");
+        EXPECT_EQ(tmp.Names(), std::vector<std::string>{"h.HAL"});
+        EXPECT_EQ(table.GetUndoCount(), 1);
+    }
+}
+
+TEST(AtomicSave, ReplacesTheFileKeepingItsModeAndAsksEveryStepInOrder)
+{
+    TempFolder tmp;
+    const std::string path = tmp.File("f.DAT");
+    WriteBytes(path, "old");
+    ::chmod(path.c_str(), 0640);
+    std::vector<FileStep> asked;
+    SetWriteFaultHook([&](FileStep s, const std::string &) {
+        asked.push_back(s);
+        return false;
+    });
+    AtomicFile file(path);
+    ASSERT_TRUE(file.Open());
+    ASSERT_TRUE(file.Write("new "));
+    ASSERT_TRUE(file.Write("bytes", 5));
+    ASSERT_TRUE(file.Commit());
+    SetWriteFaultHook(nullptr);
+    EXPECT_EQ(asked, (std::vector<FileStep>{FileStep::Open, FileStep::Write, FileStep::Write,
+                                            FileStep::Flush, FileStep::Sync, FileStep::Close,
+                                            FileStep::Rename}));
+    EXPECT_EQ(ReadBytes(path), "new bytes");
+    EXPECT_EQ(tmp.Names(), std::vector<std::string>{"f.DAT"});
+    struct stat st;
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST(AtomicSave, UncommittedFileIsDiscarded)
+{
+    TempFolder tmp;
+    {
+        AtomicFile file(tmp.File("x"));
+        ASSERT_TRUE(file.Open());
+        file.Write("abc");
+    }
+    EXPECT_TRUE(tmp.Names().empty());
+    AtomicFile file(tmp.File("y"));
+    ASSERT_TRUE(file.Open());
+    file.Discard();
+    EXPECT_FALSE(file.Commit());
+    EXPECT_TRUE(tmp.Names().empty());
+    EXPECT_TRUE(WriteFileAtomically(tmp.File("z"), ""));
+    EXPECT_EQ(std::filesystem::file_size(tmp.File("z")), 0u);
+    std::string read = "stale";
+    EXPECT_TRUE(ReadWholeFile(tmp.File("z"), read));
+    EXPECT_EQ(read, "");
+    EXPECT_FALSE(ReadWholeFile(tmp.File("none"), read));
+    EXPECT_FALSE(ReadWholeFile(tmp.Path(), read));
+}
+
+TEST(DataPaths, SafeNames)
+{
+    const std::string hyou = sjis::Text("表"); // second byte 0x5C
+    for (const std::string &name : {std::string("a"), sjis::Text("小ホール"), hyou,
+                                    std::string("a.b"), std::string("a:b"), std::string(255, 'x'),
+                                    sjis::Text("ｱｲｳ")})
+        EXPECT_TRUE(IsSafeName(name)) << name;
+    for (const std::string &name :
+         {std::string(), std::string("."), std::string(".."), std::string("a/b"),
+          std::string("a\\b"), std::string("../x"), std::string("x.."), std::string(256, 'x'),
+          std::string("a\tb"), std::string("a\x7F"), std::string("a\0b", 3), std::string("\x82"),
+          std::string("\xFF")})
+        EXPECT_FALSE(IsSafeName(name)) << name;
+}
+
+TEST(DataPaths, PathsUseUtf8NamesBelowTheDataFolder)
+{
+    HallHeader h;
+    std::memset(&h, 0, sizeof h);
+    SetText(h.performanceName, sjis::Text("春の公演"));
+    SetText(h.performanceDate, "20040518");
+    SetText(h.startTime, "1830");
+    const std::string key = PerformanceKey(h);
+    EXPECT_EQ(sjis::ToUtf8(key), "春の公演_200405181830");
+
+    EXPECT_EQ(DataFolderPath("/d/"), "/d/DATA/");
+    EXPECT_EQ(DataFolderPath("/d"), "/d/DATA/");
+    EXPECT_EQ(HallFolderPath("/d/"), "/d/DATA/HALLSYS/");
+    EXPECT_EQ(PerformancesFolderPath("/d/"), "/d/DATA/PLAYSYS/");
+    EXPECT_EQ(HallFilePath("/d/", sjis::Text("小ホール")), "/d/DATA/HALLSYS/小ホール.HAL");
+    EXPECT_EQ(PerformanceFolderPath("/d/", key), "/d/DATA/PLAYSYS/春の公演_200405181830");
+    EXPECT_EQ(PerformanceFilePath("/d/", key),
+              "/d/DATA/PLAYSYS/春の公演_200405181830/春の公演_200405181830.PLY");
+    EXPECT_EQ(HallFilePath("/d/", "../../etc/x"), "");
+    EXPECT_EQ(PerformanceFolderPath("/d/", "a/b"), "");
+    EXPECT_EQ(PerformanceFilePath("/d/", ".."), "");
+
+    // A save to the path of an unsafe name fails and writes nothing.
+    TempFolder tmp;
+    SeatTable table;
+    EXPECT_EQ(table.SaveFile(HallFilePath(tmp.Path(), "a/b")), -1);
+    EXPECT_TRUE(tmp.Names().empty());
+}
+
+} // namespace
+} // namespace trovell
