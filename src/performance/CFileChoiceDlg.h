@@ -1,0 +1,64 @@
+#pragma once
+
+// Dialog 142 "公演の選択": the user picks the hall (mode 0) or the performance
+// (modes 1 to 3) to open, or deletes one. The list holds every entry of the hall
+// or performance folder by its name without extension.
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+#include <string>
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+namespace trovell {
+
+class CFileChoiceDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    // dataFolder is the UTF-8 folder that holds "DATA", ending with "/".
+    // openEntry is the open document's own entry (its hall name in mode 0, its
+    // performance key otherwise), preselected when it is listed.
+    CFileChoiceDlg(int mode, const std::string &dataFolder, const QString &openEntry,
+                   QWidget *parent = nullptr);
+
+    int Mode() const { return m_mode; }
+    // The entry chosen with OK.
+    QString Chosen() const { return m_chosen; }
+
+    // The list's entries in their order, and the selected one ("" none).
+    QStringList Entries() const;
+    QString SelectedEntry() const;
+
+    // OK: with an entry selected it becomes the result and the dialog closes;
+    // with none nothing happens.
+    void accept() override;
+    // "削除": asks, deletes the selected entry's hall file or performance folder,
+    // reports, and fills the list again.
+    void DeleteSelected();
+
+    // The names the folder lists, sorted (also for the performance dialog's hall
+    // list).
+    static QStringList ListEntries(const std::string &folder, bool performances);
+
+signals:
+    // After a successful delete; the document empties itself when name is its
+    // open performance.
+    void deleted(const QString &name);
+
+private:
+    void FillList();
+    bool DeleteEntry(const QString &name);
+
+    int m_mode;
+    std::string m_dataFolder;
+    QString m_chosen;
+    QLabel *m_prompt = nullptr;
+    QListWidget *m_list = nullptr;
+};
+
+} // namespace trovell
