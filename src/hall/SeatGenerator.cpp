@@ -1,0 +1,127 @@
+#include "hall/SeatGenerator.h"
+
+#include "platform/ShiftJis.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
+namespace trovell {
+
+namespace {
+
+int ClampToInt(int64_t value)
+{
+    return int(std::clamp<int64_t>(value, INT_MIN, INT_MAX));
+}
+
+// The 43 plain syllables from あ to ろ, two Shift-JIS bytes each.
+const std::string &Syllables()
+{
+    static const std::string syllables = sjis::Text(
+        "あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみむめもやゆよらりるれろ");
+    return syllables;
+}
+
+// Appends one floor; false when the table could not take a seat (memory ran out),
+// after which nothing more is appended.
+bool AppendFloor(SeatTable &table, int &y, int x0, int &rowCounter, int floor, int rows,
+                 int seats)
+{
+    if (rows <= 0 || seats <= 0)
+        return true;
+    const int64_t firstY = int64_t(y) + 10;
+    bool ok = true;
+    for (int i = 1; i <= rows && ok; ++i) {
+        SeatRecord seat{};
+        SeatTable::InitSeat(seat);
+        seat.rowNo = ClampToInt(int64_t(rowCounter) + i);
+        seat.y = ClampToInt(firstY + 10 * int64_t(i - 1));
+        for (int j = 1; j <= seats; ++j) {
+            seat.floor = floor;
+            seat.seatNo = j;
+            seat.x = ClampToInt(int64_t(x0) + 10 * int64_t(j - 1));
+            seat.selected = 0;
+            if (table.AddSeat(&seat) != 0) {
+                ok = false;
+                break;
+            }
+        }
+    }
+    rowCounter = ClampToInt(int64_t(rowCounter) + rows);
+    y = ClampToInt(firstY + 10 * (int64_t(rows) - 1));
+    return ok;
+}
+
+} // namespace
+
+void NormalizeFloorSpecs(FloorSpecs &floors)
+{
+    for (FloorSpec &spec : floors) {
+        if (spec.rows == 0 || spec.seats == 0) {
+            spec.rows = 0;
+            spec.seats = 0;
+        }
+    }
+}
+
+void GenerateSeats(SeatTable &table, const FloorSpecs &floors)
+{
+    // The widest floor sets the centre line; floors that are not generated count.
+    int widest = floors[0].seats;
+    for (const FloorSpec &spec : floors)
+        widest = std::max(widest, spec.seats);
+
+    int y = 0;
+    int rowCounter = 0;
+    for (int f = 1; f <= kMaxFloor; ++f) {
+        const FloorSpec &spec = floors[size_t(f - 1)];
+        if (spec.rows == 0 || spec.seats == 0)
+            break; // this floor and every floor above it stay empty
+        // Each seat fewer than the widest floor moves the floor right by half a pitch.
+        const int x0 = ClampToInt(5 * (int64_t(widest) - spec.seats));
+        const int start = table.GetCount();
+        if (spec.restartRows)
+            rowCounter = 0;
+        const bool ok = AppendFloor(table, y, x0, rowCounter, f, spec.rows, spec.seats);
+        table.ApplyNaming(NameRowLabel, spec.rowNaming, start);
+        table.ApplyNaming(NameSeatLabel, spec.seatNaming, start);
+        if (!ok)
+            return; // out of memory: the seats made so far stay, labelled
+        y = ClampToInt(int64_t(y) + 20);
+    }
+}
+
+void GenerateFloor(SeatTable &table, int &y, int x0, int &rowCounter, int floor, int rows,
+                   int seats)
+{
+    AppendFloor(table, y, x0, rowCounter, floor, rows, seats);
+}
+
+std::string NameFor(int kind, int number)
+{
+    switch (kind) {
+    case NamingNumber: {
+        // A label field holds 7 bytes; a longer number would be shown cut off
+        // as another number, so it gets no label instead.
+        std::string text = std::to_string(number);
+        if (text.size() > 7)
+            text.clear();
+        return text;
+    }
+    case NamingHiragana: {
+        const std::string &syllables = Syllables();
+        const int count = int(syllables.size() / 2);
+        const int pick = (number >= 1 && number <= count) ? number - 1 : 0;
+        return syllables.substr(size_t(pick) * 2, 2);
+    }
+    case NamingAlphabet: {
+        const int pick = (number >= 1 && number <= 26) ? number - 1 : 0;
+        return std::string{char(0x82), char(0x60 + pick)};
+    }
+    default:
+        return {};
+    }
+}
+
+} // namespace trovell

@@ -1,0 +1,672 @@
+// The layout queries of the seat table: extents, row statistics, the order test
+// and repair after generation, the row labels the seat map draws, and the naming
+// rule that writes row and seat labels from the numbers.
+//
+// The results keep the program's fixed starting values (0 for maxima, 999 or
+// 9999 for minima). Whatever a file puts into the seats (negative or huge
+// coordinates, row numbers far apart, floors outside 1 to 5), no work array is
+// indexed outside its bounds and nothing grows with the size of a coordinate or
+// row number rather than with the number of seats.
+
+#include "model/SeatTable.h"
+
+#include "hall/SeatGenerator.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstring>
+#include <unordered_map>
+
+namespace trovell {
+
+namespace {
+
+int ClampToInt(int64_t value)
+{
+    if (value > INT_MAX)
+        return INT_MAX;
+    if (value < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(value);
+}
+
+bool InRowStructure(const SeatRecord &seat) { return seat.seatNo != 0 && seat.rowNo != 0; }
+
+// Row number statistics of one floor with the starting values of both rules:
+// GetRowRange starts its minimum at 999, GetRowCount at 9999.
+struct FloorRows
+{
+    int32_t maxRow = 0;
+    int32_t minRow999 = 999;
+    int32_t minRow9999 = 9999;
+
+    void Add(int32_t rowNo)
+    {
+        maxRow = std::max(maxRow, rowNo);
+        minRow999 = std::min(minRow999, rowNo);
+        minRow9999 = std::min(minRow9999, rowNo);
+    }
+    // GetRowCount: 0 without a row number above 0, the only row number when there
+    // is one, else the span.
+    int64_t RowCount() const
+    {
+        if (maxRow == 0 || minRow9999 == 9999)
+            return 0;
+        if (maxRow == minRow9999)
+            return maxRow;
+        return int64_t(maxRow) - minRow9999 + 1;
+    }
+    // The part of GetTotalRowCount this floor gives.
+    int64_t TotalPart() const
+    {
+        if (maxRow == 0 && minRow999 == 999)
+            return 0;
+        return int64_t(maxRow) - minRow999 + 1;
+    }
+};
+
+FloorRows ScanFloorRows(const std::vector<SeatRecord> &seats, int floor)
+{
+    FloorRows rows;
+    for (const SeatRecord &seat : seats)
+        if (seat.floor == floor)
+            rows.Add(seat.rowNo);
+    return rows;
+}
+
+// One step of the row-count rule of GetSeatCountInRow: the counter grows for each
+// seat of the row unless it already equals that seat's number + 1.
+void CountSeatInRow(int64_t &counter, const SeatRecord &seat)
+{
+    if (counter != int64_t(seat.seatNo) + 1)
+        ++counter;
+}
+
+// GetSeatCountInRow for every (floor, row) at once, from one pass in list order,
+// and the row numbers of each floor that count at least one seat.
+class RowSeatCounts
+{
+public:
+    explicit RowSeatCounts(const std::vector<SeatRecord> &seats)
+    {
+        int64_t *counter = nullptr;
+        uint64_t lastKey = 0;
+        for (const SeatRecord &seat : seats) {
+            const uint64_t key = Key(seat.floor, seat.rowNo);
+            if (!counter || key != lastKey) {
+                counter = &m_counts[key]; // node-based: the address stays valid
+                lastKey = key;
+            }
+            CountSeatInRow(*counter, seat);
+        }
+        for (const auto &[key, count] : m_counts)
+            if (count > 0)
+                m_rowsWithSeats.push_back(key);
+        std::sort(m_rowsWithSeats.begin(), m_rowsWithSeats.end());
+    }
+
+    int64_t Count(int64_t rowNo, int32_t floor) const
+    {
+        if (rowNo < INT_MIN || rowNo > INT_MAX)
+            return 0;
+        const auto it = m_counts.find(Key(floor, int32_t(rowNo)));
+        return it == m_counts.end() ? 0 : it->second;
+    }
+
+    // The smallest row number >= rowNo of the floor whose count is above 0, or
+    // nothing (INT64_MAX).
+    int64_t NextRowWithSeats(int32_t floor, int64_t rowNo) const
+    {
+        if (rowNo > INT_MAX)
+            return INT64_MAX;
+        const uint64_t from = Key(floor, int32_t(std::max<int64_t>(rowNo, INT_MIN)));
+        const auto it = std::lower_bound(m_rowsWithSeats.begin(), m_rowsWithSeats.end(), from);
+        if (it == m_rowsWithSeats.end() || FloorOf(*it) != floor)
+            return INT64_MAX;
+        return RowOf(*it);
+    }
+
+private:
+    // Ordered like (floor, row) as signed numbers.
+    static uint64_t Key(int32_t floor, int32_t rowNo)
+    {
+        return (uint64_t(uint32_t(floor) ^ 0x80000000u) << 32) | (uint32_t(rowNo) ^ 0x80000000u);
+    }
+    static int32_t FloorOf(uint64_t key) { return int32_t(uint32_t(key >> 32) ^ 0x80000000u); }
+    static int32_t RowOf(uint64_t key) { return int32_t(uint32_t(key) ^ 0x80000000u); }
+
+    std::unordered_map<uint64_t, int64_t> m_counts;
+    std::vector<uint64_t> m_rowsWithSeats;
+};
+
+// CountSeatsUpToFloor for every floor from one pass.
+class FloorCounts
+{
+public:
+    explicit FloorCounts(const std::vector<SeatRecord> &seats)
+    {
+        for (const SeatRecord &seat : seats) {
+            if (seat.floor < 1)
+                ++m_below;
+            else if (seat.floor <= kMaxFloor)
+                ++m_perFloor[seat.floor - 1];
+            else
+                m_above.push_back(seat.floor);
+        }
+        std::sort(m_above.begin(), m_above.end());
+    }
+
+    int64_t UpTo(int64_t floor) const
+    {
+        if (floor < 1)
+            return 0; // the walk asks for floors from 1 up only
+        int64_t count = m_below;
+        for (int f = 1; f <= kMaxFloor && f <= floor; ++f)
+            count += m_perFloor[f - 1];
+        if (floor > kMaxFloor)
+            count += std::upper_bound(m_above.begin(), m_above.end(),
+                                      floor > INT_MAX ? INT_MAX : int32_t(floor))
+                     - m_above.begin();
+        return count;
+    }
+
+private:
+    int64_t m_below = 0;
+    std::array<int64_t, kMaxFloor> m_perFloor{};
+    std::vector<int32_t> m_above;
+};
+
+// The two ends of one row of a floor while the row labels are built.
+struct RowEnds
+{
+    int32_t leftX = 999;
+    int32_t leftIdx = -1;
+    int32_t rightX = -1;
+    int32_t rightIdx = -1;
+
+    void Add(const SeatRecord &seat, int32_t index)
+    {
+        if (leftX >= seat.x) {
+            leftX = seat.x;
+            leftIdx = index;
+        }
+        if (seat.x >= rightX) {
+            rightX = seat.x;
+            rightIdx = index;
+        }
+    }
+};
+
+// A run of empty columns of the aisle grid, from column first to column last.
+struct EmptyRun
+{
+    int64_t first;
+    int64_t last;
+};
+
+int64_t FloorDiv(int64_t a, int64_t b)
+{
+    const int64_t q = a / b;
+    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+
+int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
+
+// The runs of empty columns among cols columns, given the occupied columns in
+// ascending order without repeats.
+std::vector<EmptyRun> EmptyRuns(const std::vector<int64_t> &occupied, int64_t cols)
+{
+    std::vector<EmptyRun> runs;
+    int64_t next = 0; // first column not yet looked at
+    for (int64_t c : occupied) {
+        if (c > next)
+            runs.push_back({next, c - 1});
+        next = c + 1;
+    }
+    if (next < cols)
+        runs.push_back({next, cols - 1});
+    return runs;
+}
+
+} // namespace
+
+void SeatTable::GetMaxPoint(Point &out, int floor) const
+{
+    out.x = -1;
+    out.y = -1;
+    if (floor < 0 || floor > kMaxFloor)
+        return;
+    for (const SeatRecord &seat : m_seats) {
+        if (floor != 0 && seat.floor != floor)
+            continue;
+        out.x = std::max(out.x, int(seat.x));
+        out.y = std::max(out.y, int(seat.y));
+    }
+}
+
+void SeatTable::GetMinPoint(Point &out, int floor) const
+{
+    GetMaxPoint(out, floor);
+    if (floor < 0 || floor > kMaxFloor)
+        return;
+    for (const SeatRecord &seat : m_seats) {
+        if (floor != 0 && seat.floor != floor)
+            continue;
+        out.x = std::min(out.x, int(seat.x));
+        out.y = std::min(out.y, int(seat.y));
+    }
+}
+
+Extent SeatTable::GetExtent() const
+{
+    Extent extent;
+    for (const SeatRecord &seat : m_seats) {
+        extent.maxX = std::max(extent.maxX, int(seat.x));
+        extent.minX = std::min(extent.minX, int(seat.x));
+        extent.maxY = std::max(extent.maxY, int(seat.y));
+        extent.minY = std::min(extent.minY, int(seat.y));
+    }
+    return extent;
+}
+
+Extent SeatTable::GetFloorExtent(int floor) const
+{
+    Extent extent;
+    for (const SeatRecord &seat : m_seats) {
+        if (seat.floor != floor)
+            continue;
+        extent.maxX = std::max(extent.maxX, int(seat.x));
+        extent.minX = std::min(extent.minX, int(seat.x));
+        extent.maxY = std::max(extent.maxY, int(seat.y));
+        extent.minY = std::min(extent.minY, int(seat.y));
+    }
+    return extent;
+}
+
+RowRange SeatTable::GetRowRange(int floor) const
+{
+    const FloorRows rows = ScanFloorRows(m_seats, floor);
+    return RowRange{rows.maxRow, rows.minRow999};
+}
+
+int SeatTable::GetRowCount(int floor) const
+{
+    return ClampToInt(ScanFloorRows(m_seats, floor).RowCount());
+}
+
+int SeatTable::GetTotalRowCount() const
+{
+    std::array<FloorRows, kMaxFloor> floors;
+    for (const SeatRecord &seat : m_seats)
+        if (seat.floor >= 1 && seat.floor <= kMaxFloor)
+            floors[seat.floor - 1].Add(seat.rowNo);
+    int64_t total = 0;
+    for (const FloorRows &rows : floors)
+        total += rows.TotalPart();
+    return ClampToInt(total);
+}
+
+int SeatTable::GetSeatCountInRow(int rowNo, int floor) const
+{
+    int64_t counter = 0;
+    for (const SeatRecord &seat : m_seats)
+        if (seat.rowNo == rowNo && seat.floor == floor)
+            CountSeatInRow(counter, seat);
+    return ClampToInt(counter);
+}
+
+int SeatTable::CountSeatsUpToFloor(int floor) const
+{
+    int count = 0;
+    for (const SeatRecord &seat : m_seats)
+        if (seat.floor <= floor)
+            ++count;
+    return count;
+}
+
+// Walks the rows 1 .. GetTotalRowCount(): each row's seats must follow each other
+// on the right floor, in non-decreasing seat number, and row numbers must not go
+// back except to 1. The per-row counts and the floor boundaries are worked out
+// once, and stretches of row numbers that hold no seat are stepped over at once:
+// they change nothing in the walk.
+int SeatTable::CheckOrder() const
+{
+    const int64_t count = int64_t(m_seats.size());
+    std::array<FloorRows, kMaxFloor> floors;
+    for (const SeatRecord &seat : m_seats)
+        if (seat.floor >= 1 && seat.floor <= kMaxFloor)
+            floors[seat.floor - 1].Add(seat.rowNo);
+    int64_t totalRows = 0;
+    for (const FloorRows &rows : floors)
+        totalRows += rows.TotalPart();
+    if (totalRows == 0)
+        return 0;
+
+    const RowSeatCounts rowCounts(m_seats);
+    const FloorCounts floorCounts(m_seats);
+
+    int64_t f = 1;
+    int64_t boundary = floorCounts.UpTo(1);
+    int64_t j = 0;
+    int64_t end = 0;
+    int32_t prevRow = 1;
+    for (int64_t k = 1; k <= totalRows;) {
+        if (j >= count)
+            break; // every seat has been looked at
+        const SeatRecord &first = m_seats[size_t(j)];
+        if (j == boundary) {
+            ++f;
+            boundary = floorCounts.UpTo(f);
+        }
+        if (first.floor != f)
+            return -1;
+        const int64_t inRow = rowCounts.Count(k, first.floor);
+        end += inRow;
+        if (first.rowNo < prevRow && first.rowNo != 1)
+            return -1;
+        prevRow = first.rowNo;
+        for (int64_t i = j + 1; i < end; ++i) {
+            const SeatRecord &seat = m_seats[size_t(i)];
+            if (i == boundary) {
+                ++f;
+                boundary = floorCounts.UpTo(f);
+            }
+            if (seat.floor != f || seat.rowNo != first.rowNo || first.seatNo > seat.seatNo)
+                return -1;
+        }
+        j = end;
+        ++k;
+        if (inRow == 0 && j != boundary) {
+            // The next rows up to the floor's next row with seats would find the
+            // same first seat and count nothing.
+            k = std::max(k, std::min(rowCounts.NextRowWithSeats(first.floor, k), totalRows + 1));
+        }
+    }
+    return 0;
+}
+
+// Floor, row and seat order, by a stable sort on (floor, rowNo, seatNo): keys are
+// sorted first, the records are then moved once.
+void SeatTable::SortSeats()
+{
+    if (CheckOrder() == 0)
+        return;
+    struct Key
+    {
+        int32_t floor;
+        int32_t rowNo;
+        int32_t seatNo;
+        int32_t index;
+    };
+    std::vector<Key> keys;
+    keys.reserve(m_seats.size());
+    for (size_t i = 0; i < m_seats.size(); ++i) {
+        const SeatRecord &seat = m_seats[i];
+        keys.push_back({seat.floor, seat.rowNo, seat.seatNo, int32_t(i)});
+    }
+    std::sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
+        if (a.floor != b.floor)
+            return a.floor < b.floor;
+        if (a.rowNo != b.rowNo)
+            return a.rowNo < b.rowNo;
+        if (a.seatNo != b.seatNo)
+            return a.seatNo < b.seatNo;
+        return a.index < b.index;
+    });
+    std::vector<SeatRecord> sorted;
+    sorted.reserve(m_seats.size());
+    for (const Key &key : keys)
+        sorted.push_back(m_seats[size_t(key.index)]);
+    m_seats.swap(sorted);
+    Touch();
+}
+
+// Labels at both ends of every row, and one in every narrow aisle (a run of at
+// most five empty columns of 10 units) for each row that spans it. The X range of
+// the aisle grid carries over from floor to floor.
+int SeatTable::BuildRowLabels()
+{
+    m_rowLabels.clear();
+
+    const int64_t count = int64_t(m_seats.size());
+    std::array<std::vector<int32_t>, kMaxFloor> onFloor;
+    std::array<FloorRows, kMaxFloor> floorRows;
+    for (int64_t i = 0; i < count; ++i) {
+        const SeatRecord &seat = m_seats[size_t(i)];
+        if (seat.floor >= 1 && seat.floor <= kMaxFloor) {
+            onFloor[seat.floor - 1].push_back(int32_t(i));
+            floorRows[seat.floor - 1].Add(seat.rowNo);
+        }
+    }
+
+    auto labelFrom = [this](int32_t index, int64_t x) {
+        const SeatRecord &seat = m_seats[size_t(index)];
+        RowLabel label;
+        label.rowNo = seat.rowNo;
+        std::memcpy(label.label, seat.rowLabel, sizeof label.label);
+        label.x = ClampToInt(x);
+        label.y = seat.y;
+        label.floor = seat.floor;
+        m_rowLabels.push_back(label);
+    };
+
+    int32_t maxX = 0;
+    int32_t minX = 999;
+    for (int f = 1; f <= kMaxFloor; ++f) {
+        const std::vector<int32_t> &seats = onFloor[f - 1];
+        const int64_t n = floorRows[f - 1].RowCount();
+        const int64_t minRow = floorRows[f - 1].minRow999;
+        if (n <= 0)
+            continue; // no row can take a seat: nothing to label, no extent to carry
+
+        // The ends of each row; only rows whose left end was found can be labelled.
+        std::vector<RowEnds> rows;
+        if (n <= int64_t(seats.size()) * 4 + 1024) {
+            std::vector<RowEnds> all(size_t(n));
+            for (int32_t i : seats) {
+                const SeatRecord &seat = m_seats[size_t(i)];
+                if (!InRowStructure(seat))
+                    continue;
+                const int64_t r = int64_t(seat.rowNo) - minRow;
+                if (r < 0 || r >= n)
+                    continue;
+                all[size_t(r)].Add(seat, i);
+                maxX = std::max(maxX, seat.x);
+                minX = std::min(minX, seat.x);
+            }
+            for (const RowEnds &row : all)
+                if (row.leftIdx != -1)
+                    rows.push_back(row);
+        } else {
+            // Row numbers far apart: only the rows that hold seats, in row order.
+            std::vector<std::pair<int64_t, int32_t>> byRow;
+            for (int32_t i : seats) {
+                const SeatRecord &seat = m_seats[size_t(i)];
+                if (!InRowStructure(seat))
+                    continue;
+                const int64_t r = int64_t(seat.rowNo) - minRow;
+                if (r < 0 || r >= n)
+                    continue;
+                byRow.emplace_back(r, i);
+                maxX = std::max(maxX, seat.x);
+                minX = std::min(minX, seat.x);
+            }
+            std::sort(byRow.begin(), byRow.end());
+            for (size_t a = 0; a < byRow.size();) {
+                RowEnds row;
+                size_t b = a;
+                for (; b < byRow.size() && byRow[b].first == byRow[a].first; ++b)
+                    row.Add(m_seats[size_t(byRow[b].second)], byRow[b].second);
+                if (row.leftIdx != -1)
+                    rows.push_back(row);
+                a = b;
+            }
+        }
+
+        for (const RowEnds &row : rows) {
+            labelFrom(row.leftIdx, int64_t(row.leftX) - 10);
+            // A row whose seats all lie left of X -1 has no right end.
+            if (row.rightIdx != -1)
+                labelFrom(row.rightIdx, int64_t(row.rightX) + 10);
+        }
+
+        if (maxX == 0 || minX == 999 || rows.empty())
+            continue;
+
+        // The aisle grid: columns of 10 units from minX; a column is occupied
+        // when a seat of this floor starts inside it.
+        const int64_t cols = (int64_t(maxX) - minX) / 10 + 1;
+        const bool dense = cols <= count * 4 + 1024;
+        std::vector<int64_t> occupied;
+        if (dense) {
+            std::vector<uint8_t> taken(size_t(cols), 0);
+            for (int32_t i : seats) {
+                const SeatRecord &seat = m_seats[size_t(i)];
+                if (!InRowStructure(seat))
+                    continue;
+                const int64_t c = (int64_t(seat.x) - minX) / 10;
+                if (c >= 0 && c < cols)
+                    taken[size_t(c)] = 1;
+            }
+            for (int64_t c = 0; c < cols; ++c)
+                if (taken[size_t(c)])
+                    occupied.push_back(c);
+        } else {
+            for (int32_t i : seats) {
+                const SeatRecord &seat = m_seats[size_t(i)];
+                if (!InRowStructure(seat))
+                    continue;
+                const int64_t c = (int64_t(seat.x) - minX) / 10;
+                if (c >= 0 && c < cols)
+                    occupied.push_back(c);
+            }
+            std::sort(occupied.begin(), occupied.end());
+            occupied.erase(std::unique(occupied.begin(), occupied.end()), occupied.end());
+        }
+        std::vector<EmptyRun> runs = EmptyRuns(occupied, cols);
+
+        // A single empty column next to a seat placed half a pitch off the grid
+        // is no aisle: some seat of the floor starts less than 10 units from the
+        // column's left edge.
+        bool anySingle = false;
+        for (const EmptyRun &run : runs)
+            anySingle = anySingle || run.first == run.last;
+        if (anySingle) {
+            // Columns that have a seat of the floor starting less than 10 units
+            // from their left edge: at most two per seat.
+            std::vector<uint8_t> nearDense;
+            std::vector<int64_t> nearSparse;
+            if (dense)
+                nearDense.assign(size_t(cols), 0);
+            for (int32_t i : seats) {
+                const int64_t d = int64_t(m_seats[size_t(i)].x) - minX;
+                const int64_t lo = std::max<int64_t>(FloorDiv(d - 10, 10) + 1, 0);
+                const int64_t hi = std::min<int64_t>(CeilDiv(d + 10, 10) - 1, cols - 1);
+                for (int64_t c = lo; c <= hi; ++c) {
+                    if (dense)
+                        nearDense[size_t(c)] = 1;
+                    else
+                        nearSparse.push_back(c);
+                }
+            }
+            std::sort(nearSparse.begin(), nearSparse.end());
+            std::erase_if(runs, [&](const EmptyRun &run) {
+                if (run.first != run.last)
+                    return false;
+                return dense ? nearDense[size_t(run.first)] != 0
+                             : std::binary_search(nearSparse.begin(), nearSparse.end(),
+                                                  run.first);
+            });
+        }
+
+        // Narrow aisles: runs of at most five columns (width below 50).
+        struct Aisle
+        {
+            int64_t start;
+            int64_t end;
+            int64_t mid;
+        };
+        std::vector<Aisle> aisles;
+        for (const EmptyRun &run : runs) {
+            const int64_t start = minX + 10 * run.first;
+            const int64_t end = minX + 10 * run.last;
+            const int64_t width = end - start;
+            if (width >= 50)
+                continue;
+            aisles.push_back({start, end, width == 0 ? start : start + width / 2});
+        }
+        if (aisles.empty())
+            continue;
+
+        // Each aisle takes, in row order, the rows that reach past its start and
+        // begin before its end. The aisles are disjoint and ascending, so a row
+        // spans a contiguous range of them: the rows are dealt to the aisles in
+        // one pass and the labels come out aisle by aisle.
+        const size_t aisleCount = aisles.size();
+        std::vector<size_t> firstAisle(rows.size());
+        std::vector<size_t> endAisle(rows.size());
+        std::vector<size_t> perAisle(aisleCount + 1, 0);
+        for (size_t r = 0; r < rows.size(); ++r) {
+            const int64_t left = rows[r].leftX;
+            const int64_t right = rows[r].rightX;
+            const size_t a = size_t(
+                std::upper_bound(aisles.begin(), aisles.end(), left,
+                                 [](int64_t x, const Aisle &aisle) { return x < aisle.end; })
+                - aisles.begin());
+            const size_t b = size_t(
+                std::lower_bound(aisles.begin(), aisles.end(), right,
+                                 [](const Aisle &aisle, int64_t x) { return aisle.start < x; })
+                - aisles.begin());
+            firstAisle[r] = a;
+            endAisle[r] = std::max(a, b);
+            for (size_t s = a; s < endAisle[r]; ++s)
+                ++perAisle[s + 1];
+        }
+        for (size_t s = 0; s < aisleCount; ++s)
+            perAisle[s + 1] += perAisle[s];
+        std::vector<int32_t> dealt(perAisle[aisleCount]);
+        std::vector<size_t> fill(perAisle.begin(), perAisle.end() - 1);
+        for (size_t r = 0; r < rows.size(); ++r)
+            for (size_t s = firstAisle[r]; s < endAisle[r]; ++s)
+                dealt[fill[s]++] = int32_t(r);
+        for (size_t s = 0; s < aisleCount; ++s)
+            for (size_t p = perAisle[s]; p < perAisle[s + 1]; ++p)
+                labelFrom(rows[size_t(dealt[p])].leftIdx, aisles[s].mid);
+    }
+    return 0;
+}
+
+void SeatTable::ClearRowLabels() { m_rowLabels.clear(); }
+
+int SeatTable::GetRowLabelCount() const { return int(m_rowLabels.size()); }
+
+void SeatTable::GetRowLabel(int index, RowLabel &out) const
+{
+    if (index < 0 || index >= GetRowLabelCount())
+        return;
+    out = m_rowLabels[size_t(index)];
+}
+
+void SeatTable::ApplyNaming(int target, int kind, int firstIndex)
+{
+    if (target != NameRowLabel && target != NameSeatLabel)
+        return;
+    if (kind != NamingNumber && kind != NamingHiragana && kind != NamingAlphabet)
+        return;
+    if (firstIndex < 0 || firstIndex >= GetCount())
+        return;
+    for (size_t i = size_t(firstIndex); i < m_seats.size(); ++i) {
+        SeatRecord &seat = m_seats[i];
+        if (target == NameRowLabel) {
+            std::memset(seat.rowLabel, 0, sizeof seat.rowLabel);
+            SetText(seat.rowLabel, NameFor(kind, seat.rowNo));
+        } else {
+            std::memset(seat.seatLabel, 0, sizeof seat.seatLabel);
+            SetText(seat.seatLabel, NameFor(kind, seat.seatNo));
+        }
+    }
+    Touch();
+}
+
+} // namespace trovell
