@@ -463,7 +463,7 @@ int SeatTable::BuildRowLabels()
         // The ends of each row; only rows whose left end was found can be labelled.
         std::vector<RowEnds> rows;
         if (n <= int64_t(seats.size()) * 4 + 1024) {
-            std::vector<RowEnds> all(size_t(n));
+            std::vector<RowEnds> all(static_cast<size_t>(n));
             for (int32_t i : seats) {
                 const SeatRecord &seat = m_seats[size_t(i)];
                 if (!InRowStructure(seat))
