@@ -25,12 +25,12 @@ using perftest::DataFolder;
 
 namespace {
 
-class PerformanceCreate : public ::testing::Test
+class PerformanceCreate : public trovell::test::GuiTest
 {
 protected:
     void SetUp() override
     {
-        perftest::EnsureApp();
+        GuiTest::SetUp();
         ASSERT_TRUE(data.IsValid());
         ASSERT_TRUE(data.AddHall(QStringLiteral("小ホール")));
     }

@@ -1,9 +1,10 @@
 #pragma once
 
-// Small helpers of the performance-setup tests: an application object made on
-// first use, a temporary data folder with halls, and whole-file reads.
+// Small helpers of the performance-setup tests: a temporary data folder with
+// halls, and whole-file reads.
 
-#include <QApplication>
+#include "GuiTestSupport.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -13,17 +14,6 @@
 #include <string>
 
 namespace perftest {
-
-inline void EnsureApp()
-{
-    if (QApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "gui_tests";
-    static char *argv[] = {name, nullptr};
-    static QApplication *app = new QApplication(argc, argv);
-    (void)app;
-}
 
 inline QByteArray ReadAll(const QString &path)
 {

@@ -35,10 +35,9 @@ bool SameSeatTypes(const SeatTypeTable &a, const SeatTypeTable &b)
     return true;
 }
 
-class SettingsDialogs : public ::testing::Test
+class SettingsDialogs : public trovell::test::GuiTest
 {
 protected:
-    void SetUp() override { perftest::EnsureApp(); }
     ui::ScriptedDialogs script;
 };
 
