@@ -1,6 +1,7 @@
 #include "performance/CPerformanceDlg.h"
 
 #include "model/DataPaths.h"
+#include "performance/CFileChoiceDlg.h"
 #include "performance/SjisLimit.h"
 #include "platform/Dialogs.h"
 #include "platform/ShiftJis.h"
@@ -10,7 +11,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialogButtonBox>
-#include <QDir>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -19,8 +19,6 @@
 #include <QRadioButton>
 #include <QTimeEdit>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace trovell {
 
@@ -68,7 +66,7 @@ CPerformanceDlg::CPerformanceDlg(const std::string &dataFolder, QWidget *parent)
 
     m_halls = new QComboBox(this);
     m_halls->setObjectName(QStringLiteral("hallList"));
-    m_halls->addItems(EntryStems(ui::FromPath(HallFolderPath(dataFolder))));
+    m_halls->addItems(CFileChoiceDlg::ListEntries(HallFolderPath(dataFolder), false));
     if (m_halls->count() > 0)
         m_halls->setCurrentIndex(0);
 
@@ -243,24 +241,6 @@ QString CPerformanceDlg::CheckInput(const QString &name, const QString &hall)
     if (hall.isEmpty())
         return QStringLiteral("会場名を選択してください");
     return {};
-}
-
-QStringList CPerformanceDlg::EntryStems(const QString &folder)
-{
-    QStringList stems;
-    const QStringList entries = QDir(folder).entryList(
-        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::NoSort);
-    for (const QString &entry : entries) {
-        int dot = entry.lastIndexOf(u'.');
-        QString stem = dot >= 0 ? entry.left(dot) : entry;
-        if (!stem.isEmpty())
-            stems << stem;
-    }
-    std::sort(stems.begin(), stems.end(), [](const QString &a, const QString &b) {
-        int c = a.compare(b, Qt::CaseInsensitive);
-        return c != 0 ? c < 0 : a < b;
-    });
-    return stems;
 }
 
 void CPerformanceDlg::accept()

@@ -56,10 +56,6 @@ public:
     static QString CheckInput(const QString &name, const QString &hall);
     static QString CheckName(const QString &name);
 
-    // Names without extension of every entry of a folder, "." and ".." left
-    // out, sorted as a list box sorts them.
-    static QStringList EntryStems(const QString &folder);
-
     void accept() override;
 
 private:

@@ -4,6 +4,7 @@
 #include "model/DataPaths.h"
 #include "model/SeatTable.h"
 #include "model/SeatTypeTable.h"
+#include "performance/CFileChoiceDlg.h"
 #include "performance/CPerformanceDlg.h"
 #include "platform/Dialogs.h"
 #include "platform/UiText.h"
@@ -15,10 +16,10 @@ namespace trovell {
 
 bool PerformanceEntryExists(const std::string &dataFolder, const QString &key)
 {
-    const QString folder = ui::FromPath(PerformancesFolderPath(dataFolder));
-    if (QFileInfo::exists(QDir(folder).filePath(key)))
+    const std::string folder = PerformancesFolderPath(dataFolder);
+    if (QFileInfo::exists(QDir(ui::FromPath(folder)).filePath(key)))
         return true;
-    return CPerformanceDlg::EntryStems(folder).contains(key);
+    return CFileChoiceDlg::ListEntries(folder, true).contains(key);
 }
 
 int CreatePerformance(QWidget *parent, SeatTable &seats, SeatTypeTable &seatTypes,
