@@ -1,0 +1,357 @@
+#include "app/CMainFrame.h"
+
+#include "app/AppConfig.h"
+#include "app/CSplashWnd.h"
+#include "app/CTavikApp.h"
+#include "app/ToolIcons.h"
+#include "doc/CTavikDoc.h"
+#include "doc/CommandIds.h"
+#include "doc/CommandTable.h"
+#include "platform/ControlId.h"
+#include "platform/Dialogs.h"
+#include "view/CTavikView.h"
+
+#if __has_include("app/HelpWindow.h")
+#include "app/HelpWindow.h"
+#define TROVELL_HAVE_HELP_WINDOW 1
+#endif
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTimer>
+#include <QToolBar>
+#include <QWhatsThis>
+
+namespace trovell {
+
+namespace {
+
+constexpr int kIdleMs = 250;
+// Context help topics of controls lie above this base.
+constexpr int kControlHelpBase = 0x10000;
+constexpr int kHelpButtonId = 9;
+// The general topic of the main window: help for the window itself.
+constexpr int kScreensTopic = 4;
+
+QString Text(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+// Sends F1 in any of the program's windows to the frame's context help.
+class HelpKeyFilter : public QObject
+{
+public:
+    explicit HelpKeyFilter(CMainFrame *frame) : QObject(frame), m_frame(frame) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() != Qt::Key_F1 || key->modifiers() != Qt::NoModifier)
+            return false;
+        QWidget *target = qobject_cast<QWidget *>(watched);
+        if (!target)
+            return false;
+        QWidget *focus = QApplication::focusWidget();
+        m_frame->OnHelpRequest(ui::ControlIdOf(focus ? focus : target));
+        return true;
+    }
+
+private:
+    CMainFrame *m_frame;
+};
+
+} // namespace
+
+QString CMainFrame::IdleText()
+{
+    return QStringLiteral("ﾚﾃﾞｨ");
+}
+
+CMainFrame::CMainFrame(bool showSplash, QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("CMainFrame"));
+    RegisterCommandTexts();
+    m_doc = new CTavikDoc(this);
+    m_view = new CTavikView(m_doc, this, this);
+    setCentralWidget(m_view);
+    createMenus();
+    createToolBar();
+    createStatusBar();
+    registerCommands();
+    connect(m_doc, &CTavikDoc::titleChanged, this, &CMainFrame::UpdateFrameTitle);
+    UpdateFrameTitle();
+
+    qApp->installEventFilter(new HelpKeyFilter(this));
+
+    m_idleTimer = new QTimer(this);
+    m_idleTimer->setInterval(kIdleMs);
+    connect(m_idleTimer, &QTimer::timeout, this, &CMainFrame::idleUpdate);
+    m_idleTimer->start();
+    connect(&CommandTable::Instance(), &CommandTable::commandRan, this, &CMainFrame::idleUpdate);
+
+    if (showSplash)
+        CSplashWnd::ShowSplashScreen(this);
+}
+
+CMainFrame::~CMainFrame()
+{
+    CommandTable::Instance().UnregisterOwner(CommandOwner::Frame);
+    // The view goes before the document it refers to.
+    delete m_view;
+    m_view = nullptr;
+}
+
+void CMainFrame::createMenus()
+{
+    CommandTable &t = CommandTable::Instance();
+    using Items = std::vector<MenuItem>;
+    auto c = [](int id) { return MenuItem{id, QString(), {}}; };
+    const MenuItem sep{0, QString(), {}};
+    auto sub = [](const char *text, Items items) {
+        return MenuItem{0, Text(text), std::move(items)};
+    };
+    const Items file = {c(cmd::FileNew),       c(cmd::FileOpen),       c(cmd::FileSave),
+                        c(cmd::FileClose),     sep,                    c(cmd::FilePrint),
+                        c(cmd::FilePrintPreview), c(cmd::FilePrintSetup), c(cmd::FilePageSetup),
+                        sep,                   c(cmd::AppExit)};
+    const Items edit = {
+        c(cmd::EditUndo),
+        sep,
+        sub("座席編集",
+            {c(cmd::SeatAdd), c(cmd::SeatEditDetail), c(cmd::SeatMove), c(cmd::SeatDelete)}),
+        sep,
+        c(cmd::SalesInput),
+        c(cmd::SalesTotals),
+        c(cmd::ListSalesInput),
+        c(cmd::EditClear),
+        sep,
+        sub("右側に通路挿入",
+            {c(cmd::AisleRightAll), c(cmd::AisleRightFloor), c(cmd::AisleRightBlock)}),
+        c(cmd::AisleBelow)};
+    const Items view = {c(cmd::ViewToolbar),     c(cmd::ViewStatusBar), sep,
+                        c(cmd::ShowSeatNumbers), c(cmd::ShowSeatTypes), c(cmd::ShowPlayGuides),
+                        sep,                     c(cmd::SeatExtract),   sep,
+                        c(cmd::Options)};
+    const Items mode = {c(cmd::ModeSeatCreation), c(cmd::ModePerformanceCreation),
+                        c(cmd::ModeReservation), sep, c(cmd::ModeReservationList)};
+    const Items help = {c(cmd::Help),         c(cmd::HelpScreens), c(cmd::HelpKeyword),
+                        c(cmd::HelpHomePage), sep,                 c(cmd::AppAbout)};
+    QMenuBar *bar = menuBar();
+    bar->addMenu(t.BuildMenu(this, QStringLiteral("menuFile"), Text("ﾌｧｲﾙ(&F)"), file));
+    bar->addMenu(t.BuildMenu(this, QStringLiteral("menuEdit"), Text("編集(&E)"), edit));
+    bar->addMenu(t.BuildMenu(this, QStringLiteral("menuView"), Text("表示(&V)"), view));
+    bar->addMenu(t.BuildMenu(this, QStringLiteral("menuMode"), Text("ﾓｰﾄﾞ(&M)"), mode));
+    bar->addMenu(t.BuildMenu(this, QStringLiteral("menuHelp"), Text("ﾍﾙﾌﾟ(&H)"), help));
+
+    // The keyboard shortcuts live on the commands' main actions; they act while
+    // the main window is active (not inside a dialog in front of it).
+    for (int id : {cmd::FileNew, cmd::FileOpen, cmd::FileSave, cmd::FilePrint, cmd::EditUndo}) {
+        QAction *a = t.Action(id);
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+    }
+}
+
+void CMainFrame::createToolBar()
+{
+    CommandTable &t = CommandTable::Instance();
+    m_toolBar = new QToolBar(QStringLiteral("ﾂｰﾙ ﾊﾞｰ"), this);
+    m_toolBar->setObjectName(QStringLiteral("toolBar"));
+    m_toolBar->setIconSize(QSize(16, 15));
+    m_toolBar->setAllowedAreas(Qt::AllToolBarAreas);
+    const int layout[] = {cmd::FileNew,     cmd::FileOpen,       cmd::FileSave,   0,
+                          cmd::EditUndo,    cmd::SeatAdd,        cmd::SeatMove,   cmd::SeatEditDetail,
+                          cmd::SeatDelete,  0,                   cmd::FilePrint,  0,
+                          cmd::ListSalesInput, cmd::SalesTotals, 0,               cmd::Help};
+    for (int id : layout) {
+        if (id == 0) {
+            m_toolBar->addSeparator();
+            continue;
+        }
+        QAction *a = t.Action(id);
+        a->setIcon(ToolIcon(id));
+        a->setToolTip(CommandToolTip(id));
+        m_toolBar->addAction(a);
+    }
+    addToolBar(Qt::TopToolBarArea, m_toolBar);
+}
+
+void CMainFrame::createStatusBar()
+{
+    QStatusBar *bar = statusBar();
+    bar->setObjectName(QStringLiteral("statusBar"));
+    for (int i = 0; i < 5; ++i) {
+        m_panes[i] = new QLabel(bar);
+        m_panes[i]->setObjectName(QStringLiteral("pane%1").arg(i));
+        if (i > 0)
+            m_panes[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    }
+    m_panes[0]->setText(IdleText());
+    m_panes[1]->setFixedWidth(150);
+    m_panes[2]->setFixedWidth(300);
+    m_panes[3]->setText(QStringLiteral("NUM"));
+    m_panes[4]->setText(QStringLiteral("SCRL"));
+    bar->addWidget(m_panes[0], 1);
+    for (int i = 1; i < 5; ++i)
+        bar->addPermanentWidget(m_panes[i]);
+}
+
+void CMainFrame::registerCommands()
+{
+    CommandTable &t = CommandTable::Instance();
+    const auto owner = CommandOwner::Frame;
+    t.Register(cmd::ViewToolbar, owner, [this] { m_toolBar->setVisible(!m_toolBar->isVisible()); },
+               {}, [this] { return !m_toolBar->isHidden(); });
+    t.Register(cmd::ViewStatusBar, owner,
+               [this] { statusBar()->setVisible(!statusBar()->isVisible()); }, {},
+               [this] { return !statusBar()->isHidden(); });
+    t.Register(cmd::Help, owner, [this] { OnHelpContents(); });
+    t.Register(cmd::HelpKeyword, owner, [this] { OnHelpIndex(); });
+    t.Register(cmd::HelpScreens, owner, [this] { OnHelpScreens(); });
+    t.Register(cmd::HelpHomePage, owner, [this] { OnHomePage(); });
+}
+
+void CMainFrame::idleUpdate()
+{
+    CommandTable::Instance().UpdateActions();
+}
+
+void CMainFrame::SetStatusText(int pane, const QString &text)
+{
+    if (pane < 1 || pane > 3 || !m_panes[pane])
+        return;
+    m_panes[pane]->setText(text);
+    m_panes[pane]->repaint();
+}
+
+QString CMainFrame::StatusText(int pane) const
+{
+    if (pane < 0 || pane > 4 || !m_panes[pane])
+        return {};
+    return m_panes[pane]->text();
+}
+
+void CMainFrame::UpdateFrameTitle()
+{
+    const QString title = m_doc ? m_doc->Title() : QString();
+    setWindowTitle(title.isEmpty() ? ui::AppCaption()
+                                   : QStringLiteral("%1 - %2").arg(ui::AppCaption(), title));
+}
+
+bool CMainFrame::event(QEvent *event)
+{
+    if (event->type() == QEvent::StatusTip) {
+        const QString tip = static_cast<QStatusTipEvent *>(event)->tip();
+        if (m_panes[0])
+            m_panes[0]->setText(tip.isEmpty() ? IdleText() : tip);
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+void CMainFrame::closeEvent(QCloseEvent *event)
+{
+    if (m_doc && m_doc->IsModified()) {
+        ui::Answer a = ui::Ask(this, QStringLiteral("現在編集中のファイルを保存しますか？"));
+        if (a == ui::Answer::Cancel) {
+            event->ignore();
+            return;
+        }
+        if (a == ui::Answer::Yes)
+            m_doc->SaveForMode();
+    }
+    CSplashWnd *splash = CSplashWnd::Current();
+    if (splash)
+        splash->HideSplashScreen();
+    event->accept();
+}
+
+QString CMainFrame::HelpFilePath() const
+{
+    QString path;
+#ifdef TROVELL_HAVE_HELP_WINDOW
+    HelpAvailable(QString::fromStdString(TheApp().m_startFolder), &path);
+#else
+    path = QString::fromStdString(TheApp().m_startFolder) + QStringLiteral("HELP/index.html");
+#endif
+    return path;
+}
+
+void CMainFrame::OnHelpContents()
+{
+#ifdef TROVELL_HAVE_HELP_WINDOW
+    ShowHelpContents(QString::fromStdString(TheApp().m_startFolder));
+#endif
+}
+
+void CMainFrame::OnHelpIndex()
+{
+#ifdef TROVELL_HAVE_HELP_WINDOW
+    ShowHelpIndex(QString::fromStdString(TheApp().m_startFolder));
+#endif
+}
+
+void CMainFrame::OnHelpScreens()
+{
+#ifdef TROVELL_HAVE_HELP_WINDOW
+    ShowHelpContext(QString::fromStdString(TheApp().m_startFolder), kScreensTopic, nullptr);
+#endif
+}
+
+void CMainFrame::OnHomePage()
+{
+    ui::Dialogs().OpenWithDesktop(MakerHomePage());
+}
+
+void CMainFrame::OnHelpRequest(int controlId)
+{
+    if (controlId == kHelpButtonId || controlId <= 0) {
+        // The window's own help: its table of contents.
+        OnHelpContents();
+        return;
+    }
+    WinHelp(controlId + kControlHelpBase);
+}
+
+void CMainFrame::WinHelp(int context)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (QWhatsThis::inWhatsThisMode())
+        QWhatsThis::leaveWhatsThisMode();
+    if (QWidget *popup = QApplication::activePopupWidget())
+        popup->close();
+    if (QWidget *grabber = QWidget::mouseGrabber())
+        grabber->releaseMouse();
+
+    bool available = false;
+    QString path;
+#ifdef TROVELL_HAVE_HELP_WINDOW
+    available = HelpAvailable(QString::fromStdString(TheApp().m_startFolder), &path);
+#else
+    path = HelpFilePath();
+#endif
+    QApplication::restoreOverrideCursor();
+    if (!available) {
+        ui::ShowMessage(this,
+                        QStringLiteral("Not Exist Html Help File\n\n   File Path [ %1 ]").arg(path));
+        return;
+    }
+#ifdef TROVELL_HAVE_HELP_WINDOW
+    ShowHelpContext(QString::fromStdString(TheApp().m_startFolder), context, this);
+#else
+    (void)context;
+#endif
+}
+
+} // namespace trovell

@@ -1,0 +1,79 @@
+#pragma once
+
+// The program's one top-level window: menu bar, toolbar and five-pane status bar
+// around the view. Asks whether to save before the program closes and answers
+// the help commands.
+
+#include <QMainWindow>
+#include <QPointer>
+
+class QLabel;
+class QTimer;
+class QToolBar;
+
+namespace trovell {
+
+class CTavikDoc;
+class CTavikView;
+
+class CMainFrame : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // Makes the document and the view (the view creates its four panels), the
+    // menus, the toolbar and the status bar. showSplash shows the splash screen
+    // over the frame.
+    explicit CMainFrame(bool showSplash = true, QWidget *parent = nullptr);
+    ~CMainFrame() override;
+
+    CTavikDoc *Document() const { return m_doc; }
+    CTavikView *View() const { return m_view; }
+
+    // Writes text into status-bar pane 1, 2 or 3; other panes are left alone.
+    void SetStatusText(int pane, const QString &text);
+    QString StatusText(int pane) const; // panes 0 to 4
+    QToolBar *ToolBar() const { return m_toolBar; }
+
+    // Shows "Trovell - <document title>" (or "Trovell" for an empty title).
+    void UpdateFrameTitle();
+
+    // Help: the table of contents, the keyword index, the screen topic (4).
+    void OnHelpContents();
+    void OnHelpIndex();
+    void OnHelpScreens();
+    void OnHomePage();
+    // Context help for a control ID: ID 9 (the Help button) or 0 and below gets the
+    // general help, any other ID the topic ID + 0x10000.
+    void OnHelpRequest(int controlId);
+    // Shows help topic context; when the help pages are missing, says so.
+    void WinHelp(int context);
+    // The path of the help pages' entry that WinHelp checks.
+    QString HelpFilePath() const;
+
+    // The status prompt shown while nothing else is.
+    static QString IdleText();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    void createMenus();
+    void createToolBar();
+    void createStatusBar();
+    void registerCommands();
+    void idleUpdate();
+
+    CTavikDoc *m_doc = nullptr;
+    CTavikView *m_view = nullptr;
+    QToolBar *m_toolBar = nullptr;
+    QLabel *m_panes[5] = {};
+    QTimer *m_idleTimer = nullptr;
+};
+
+// Registers the texts, status prompts and shortcuts of every command.
+void RegisterCommandTexts();
+// The toolbar tooltip of a command (the part of its prompt after "\n").
+QString CommandToolTip(int id);
+
+} // namespace trovell

@@ -1,0 +1,160 @@
+#include "app/CTavikApp.h"
+
+#include "app/CFileUtil.h"
+#include "app/CMainFrame.h"
+#include "app/CSplashWnd.h"
+#include "doc/CommandIds.h"
+#include "doc/CommandTable.h"
+#include "model/DataPaths.h"
+#include "platform/Dialogs.h"
+
+#if __has_include("app/CAboutDlg.h")
+#include "app/CAboutDlg.h"
+#define TROVELL_HAVE_ABOUT_DLG 1
+#endif
+
+#include <QDir>
+
+namespace trovell {
+
+namespace {
+
+CTavikApp *g_app = nullptr;
+
+std::string WithSlash(const QString &folder)
+{
+    std::string s = QDir::fromNativeSeparators(folder).toStdString();
+    if (s.empty() || s.back() != '/')
+        s += '/';
+    return s;
+}
+
+} // namespace
+
+CTavikApp::CTavikApp(QObject *parent) : QObject(parent)
+{
+    if (!g_app)
+        g_app = this;
+}
+
+CTavikApp::~CTavikApp()
+{
+    if (g_app == this) {
+        CommandTable::Instance().UnregisterOwner(CommandOwner::Application);
+        g_app = nullptr;
+    }
+    delete m_mainFrame.data();
+}
+
+CTavikApp *CurrentApp()
+{
+    return g_app;
+}
+
+CTavikApp &TheApp()
+{
+    if (g_app)
+        return *g_app;
+    // Widgets made without an application object (in tests) read these.
+    static CTavikApp *standIn = [] {
+        auto *app = new CTavikApp;
+        if (g_app == app)
+            g_app = nullptr;
+        app->m_startFolder = WithSlash(QDir::currentPath());
+        app->m_dataFolder = app->m_startFolder;
+        app->m_settings.SetDefaultColors();
+        return app;
+    }();
+    return *standIn;
+}
+
+CMainFrame *CTavikApp::MainFrame() const
+{
+    return m_mainFrame.data();
+}
+
+CTavikDoc *CTavikApp::Document() const
+{
+    return m_mainFrame ? m_mainFrame->Document() : nullptr;
+}
+
+CTavikView *CTavikApp::View() const
+{
+    return m_mainFrame ? m_mainFrame->View() : nullptr;
+}
+
+bool CTavikApp::InitInstance()
+{
+    return InitInstance(StartOptions{});
+}
+
+bool CTavikApp::InitInstance(const StartOptions &options)
+{
+    CSplashWnd::EnableSplashScreen(options.showSplash);
+    registerCommands();
+
+    // The frame makes the document and the view with its panels, and shows the
+    // splash over itself.
+    m_mainFrame = new CMainFrame(options.showSplash);
+    if (options.showMaximized)
+        m_mainFrame->showMaximized();
+    else
+        m_mainFrame->show();
+    m_mainFrame->update();
+
+    m_startFolder =
+        WithSlash(options.startFolder.isEmpty() ? QDir::currentPath() : options.startFolder);
+    LoadSettings();
+    // The data always lies below the start folder, whatever the file says.
+    m_dataFolder = m_startFolder;
+
+    CFileUtil util;
+    util.MakeFolders(m_dataFolder + kDataFolderName);
+    util.MakeFolders(m_dataFolder + kDataFolderName + "/" + kHallFolderName);
+    util.MakeFolders(m_dataFolder + kDataFolderName + "/" + kPerformanceFolderName);
+
+    if (options.sendNewCommand)
+        CommandTable::Instance().Run(cmd::FileNew);
+    return true;
+}
+
+int CTavikApp::ExitInstance(int exitCode)
+{
+    SaveSettings();
+    return exitCode;
+}
+
+int CTavikApp::LoadSettings()
+{
+    m_settings.dataFolder = m_dataFolder;
+    return trovell::LoadSettings(m_startFolder, m_settings);
+}
+
+int CTavikApp::SaveSettings()
+{
+    m_settings.dataFolder = m_dataFolder;
+    return trovell::SaveSettings(m_startFolder, m_settings);
+}
+
+void CTavikApp::OnAppAbout()
+{
+#ifdef TROVELL_HAVE_ABOUT_DLG
+    CAboutDlg dlg(m_mainFrame);
+    ui::RunModal(&dlg);
+#endif
+}
+
+void CTavikApp::registerCommands()
+{
+    CommandTable &t = CommandTable::Instance();
+    const auto owner = CommandOwner::Application;
+    t.Register(cmd::AppAbout, owner, [this] { OnAppAbout(); });
+    t.Register(cmd::AppExit, owner, [this] {
+        if (m_mainFrame)
+            m_mainFrame->close();
+    });
+    // Printer setup belongs to printing.
+    t.Register(cmd::FilePrintSetup, owner, [] {});
+}
+
+} // namespace trovell

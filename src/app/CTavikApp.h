@@ -1,0 +1,79 @@
+#pragma once
+
+// The application object: starts the program, keeps the start folder, the data
+// folder and the display colours that every part of the program reads, and
+// writes the settings file "TROVELL.INI" at exit.
+
+#include "app/Settings.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <string>
+
+namespace trovell {
+
+class CMainFrame;
+class CTavikDoc;
+class CTavikView;
+
+class CTavikApp : public QObject
+{
+    Q_OBJECT
+public:
+    // How InitInstance starts the program. Production uses the defaults; tests
+    // and the screenshot tool switch off the splash, the maximised window or the
+    // start dialog and give their own start folder.
+    struct StartOptions
+    {
+        QString startFolder;      // empty: the current directory
+        bool showSplash = true;
+        bool showMaximized = true;
+        bool sendNewCommand = true; // end start-up with the start dialog
+    };
+
+    // The first application object made becomes the one TheApp() returns until
+    // it is destroyed.
+    explicit CTavikApp(QObject *parent = nullptr);
+    ~CTavikApp() override;
+
+    // Start-up: main frame with document and view, splash, settings, data folders,
+    // then the New command. False when the main frame could not be made.
+    bool InitInstance();
+    bool InitInstance(const StartOptions &options);
+    // Writes the settings file; returns the exit code to hand on.
+    int ExitInstance(int exitCode = 0);
+
+    // 0 read; when the file cannot be opened, the result of SaveSettings.
+    int LoadSettings();
+    // 0 written, -1 not.
+    int SaveSettings();
+
+    CMainFrame *MainFrame() const;
+    CTavikDoc *Document() const;
+    CTavikView *View() const;
+
+    // The About command (57664).
+    void OnAppAbout();
+
+    // UTF-8 paths ending with "/".
+    std::string m_startFolder;
+    std::string m_dataFolder;
+    // The five display colours (settings.dataFolder is only what the file says).
+    AppSettings m_settings;
+
+private:
+    void registerCommands();
+
+    QPointer<CMainFrame> m_mainFrame;
+};
+
+// The application object. When none exists (widget tests that make no
+// application), a stand-in with the default colours and the current directory as
+// start and data folder answers, so that widgets can always read their colours.
+CTavikApp &TheApp();
+// The one existing application object or nullptr.
+CTavikApp *CurrentApp();
+
+} // namespace trovell

@@ -1,0 +1,367 @@
+#include "doc/CTavikDoc.h"
+
+#include "app/CTavikApp.h"
+#include "doc/CommandIds.h"
+#include "doc/CommandTable.h"
+#include "model/DataPaths.h"
+#include "platform/Dialogs.h"
+#include "platform/UiText.h"
+#include "view/CTavikView.h"
+#include "view/EditMode.h"
+
+#if __has_include("performance/CFileChoiceDlg.h")
+#include "performance/CFileChoiceDlg.h"
+#define TROVELL_HAVE_FILE_CHOICE 1
+#endif
+#if __has_include("hall/HallWizard.h")
+#include "hall/HallWizard.h"
+#define TROVELL_HAVE_HALL_WIZARD 1
+#endif
+#if __has_include("performance/PerformanceDlg.h")
+#include "performance/PerformanceDlg.h"
+#define TROVELL_HAVE_CREATE_PERFORMANCE 1
+#endif
+
+#include <QDialog>
+#include <QWidget>
+
+namespace trovell {
+
+namespace {
+
+bool IsPerformanceMode(int mode)
+{
+    return mode == Reservation || mode == PerformanceCreation || mode == ReservationList;
+}
+
+bool IsKnownMode(int mode)
+{
+    return mode == SeatCreation || IsPerformanceMode(mode);
+}
+
+} // namespace
+
+CTavikDoc::CTavikDoc(QObject *parent) : QObject(parent)
+{
+    registerCommands();
+}
+
+CTavikDoc::~CTavikDoc()
+{
+    CommandTable::Instance().UnregisterOwner(CommandOwner::Document);
+}
+
+int CTavikDoc::GetMode() const
+{
+    return m_view ? m_view->GetMode() : SeatCreation;
+}
+
+QWidget *CTavikDoc::DialogParent() const
+{
+    return m_view ? m_view->window() : nullptr;
+}
+
+std::string CTavikDoc::DataFolder() const
+{
+    return TheApp().m_dataFolder;
+}
+
+void CTavikDoc::SetTitle(const QString &title)
+{
+    if (title == m_title)
+        return;
+    m_title = title;
+    emit titleChanged(m_title);
+}
+
+void CTavikDoc::UpdateAllViews(int hint)
+{
+    if (m_view)
+        m_view->OnUpdate(hint);
+    emit updated(hint);
+}
+
+void CTavikDoc::reportLoad(int result, const QString &name)
+{
+    if (result != kLoadDamaged)
+        return;
+    ui::ShowMessage(DialogParent(),
+                    QStringLiteral("「%1」は途中で切れているため、全部は読み込めませんでした。\n"
+                                   "読み込めたところまでの座席を開きます。\n"
+                                   "このまま保存すると、読み込めなかった部分は失われます。")
+                        .arg(name));
+}
+
+int CTavikDoc::OpenFile()
+{
+    const int mode = GetMode();
+    m_seats.SetCurrent(-1);
+    if (!IsKnownMode(mode))
+        return -1;
+
+    HallHeader header;
+    m_seats.GetHeader(header);
+    const QString openEntry = mode == SeatCreation ? ui::FromField(header.hallName)
+                                                   : ui::FromSjis(PerformanceKey(header));
+    QString chosen;
+#ifdef TROVELL_HAVE_FILE_CHOICE
+    CFileChoiceDlg dlg(mode, DataFolder(), openEntry, DialogParent());
+    connect(&dlg, &CFileChoiceDlg::deleted, this, [this](const QString &name) {
+        HallHeader h;
+        m_seats.GetHeader(h);
+        if (name == ui::FromSjis(PerformanceKey(h))) {
+            m_seats.RemoveAllSeats();
+            UpdateAllViews(2);
+        }
+    });
+    if (ui::RunModal(&dlg) != QDialog::Accepted)
+        return -1;
+    chosen = dlg.Chosen();
+#else
+    (void)openEntry;
+    return -1;
+#endif
+
+    if (IsModified()) {
+        ui::Answer a = ui::Ask(DialogParent(),
+                               QStringLiteral("ファイルが変更されています。保存しますか？"));
+        if (a == ui::Answer::Cancel)
+            return -1;
+        if (a == ui::Answer::Yes)
+            SaveForMode();
+    }
+
+    if (m_seats.GetCount() > 0) {
+        m_seats.RemoveAllSeats();
+        m_seats.ResetHeader();
+    }
+
+    const std::string name = ui::ToSjis(chosen);
+    if (mode == SeatCreation) {
+        OpenHall(name);
+    } else {
+        m_seats.ResetHeader();
+        OpenPerformance(name);
+    }
+
+    if (mode == Reservation) {
+        bool untyped = false;
+        for (const SeatRecord &s : m_seats.Seats()) {
+            if (s.seatType < 0) {
+                untyped = true;
+                break;
+            }
+        }
+        if (untyped) {
+            ui::ShowMessage(DialogParent(),
+                            QStringLiteral("このファイルは席種指定していない座席が含まれています"));
+            m_seats.RemoveAllSeats();
+            m_seats.ResetHeader();
+        }
+    }
+    return 0;
+}
+
+int CTavikDoc::OpenHall(const std::string &sjisName)
+{
+    if (m_seats.GetCount() > 0) {
+        m_seats.RemoveAllSeats();
+        m_seats.ResetHeader();
+    }
+    int result = m_seats.LoadFile(HallFilePath(DataFolder(), sjisName));
+    m_seats.BuildRowLabels();
+    UpdateTitle();
+    UpdateAllViews(2);
+    reportLoad(result, ui::FromSjis(sjisName));
+    return 0;
+}
+
+int CTavikDoc::OpenPerformance(const std::string &sjisKey)
+{
+    const std::string folder = PerformanceFolderPath(DataFolder(), sjisKey);
+    if (!folder.empty()) {
+        m_playGuides.LoadPlayGuides(folder);
+        m_seatTypes.LoadSeatTypes(folder);
+    }
+    int result = m_seats.LoadFile(PerformanceFilePath(DataFolder(), sjisKey));
+    UpdateTitle();
+    m_seats.BuildRowLabels();
+    reportLoad(result, ui::FromSjis(sjisKey));
+    return result;
+}
+
+int CTavikDoc::SaveHall()
+{
+    HallHeader header;
+    m_seats.GetHeader(header);
+    const std::string path = HallFilePath(DataFolder(), GetText(header.hallName));
+    if (path.empty() || m_seats.SaveFile(path) != 0)
+        return -1;
+    m_seats.ClearUndo();
+    return 0;
+}
+
+int CTavikDoc::SavePerformance()
+{
+    HallHeader header;
+    m_seats.GetHeader(header);
+    const std::string key = PerformanceKey(header);
+    const std::string folder = PerformanceFolderPath(DataFolder(), key);
+    if (folder.empty())
+        return -1;
+    if (m_playGuides.SavePlayGuides(folder) == -1)
+        return -1;
+    if (m_seatTypes.SaveSeatTypes(folder) == -1)
+        return -1;
+    int result = m_seats.SaveFile(PerformanceFilePath(DataFolder(), key));
+    if (result == 0)
+        m_seats.ClearUndo();
+    return result == 0 ? 0 : -1;
+}
+
+int CTavikDoc::SaveForMode()
+{
+    return GetMode() == SeatCreation ? SaveHall() : SavePerformance();
+}
+
+void CTavikDoc::UpdateTitle()
+{
+    const int mode = GetMode();
+    HallHeader header;
+    m_seats.GetHeader(header);
+    QString prefix;
+    QString text;
+    // An empty header holds no performance, so its key "_" names nothing.
+    const bool hasPerformance = header.performanceName[0] != '\0' ||
+                                header.performanceDate[0] != '\0' || header.startTime[0] != '\0';
+    switch (mode) {
+    case SeatCreation:
+        prefix = QStringLiteral("座席作成ﾓｰﾄﾞ");
+        text = ui::FromField(header.hallName);
+        break;
+    case PerformanceCreation:
+        prefix = QStringLiteral("公演作成ﾓｰﾄﾞ");
+        if (hasPerformance)
+            text = ui::FromSjis(PerformanceKey(header));
+        break;
+    case Reservation:
+    case ReservationList:
+        prefix = QStringLiteral("予約ﾓｰﾄﾞ　　 ");
+        if (hasPerformance)
+            text = ui::FromSjis(PerformanceKey(header));
+        break;
+    default: break;
+    }
+    SetTitle(text.isEmpty() ? prefix : QStringLiteral("%1   -  %2").arg(prefix, text));
+}
+
+int CTavikDoc::RunHallWizard()
+{
+#ifdef TROVELL_HAVE_HALL_WIZARD
+    return RunHallWizardDialog(
+        DialogParent(), m_seats, [this] { return SaveHall(); }, [this] { UpdateTitle(); });
+#else
+    return -1;
+#endif
+}
+
+int CTavikDoc::CreatePerformance()
+{
+#ifdef TROVELL_HAVE_CREATE_PERFORMANCE
+    return trovell::CreatePerformance(DialogParent(), m_seats, m_seatTypes, m_playGuides,
+                                      DataFolder(), [this] { UpdateTitle(); });
+#else
+    return -1;
+#endif
+}
+
+void CTavikDoc::OnFileOpen()
+{
+    // The start dialog is the one way to open a file.
+    CommandTable::Instance().Run(cmd::FileNew);
+}
+
+void CTavikDoc::OnFileSave()
+{
+    const int mode = GetMode();
+    if (!IsKnownMode(mode))
+        return;
+    if (ui::Ask(DialogParent(), QStringLiteral("上書き保存します。よろしいですか？")) !=
+        ui::Answer::Yes)
+        return;
+    if (m_seats.GetCount() == 0) {
+        ui::ShowMessage(DialogParent(), QStringLiteral("保存するデータがありません。"));
+        return;
+    }
+    int result = mode == SeatCreation ? SaveHall() : SavePerformance();
+    if (result == -1)
+        ui::ShowMessage(DialogParent(), QStringLiteral("保存できませんでした。"));
+}
+
+void CTavikDoc::OnFileClose()
+{
+    if (IsModified()) {
+        ui::Answer a =
+            ui::Ask(DialogParent(), QStringLiteral("編集中のファイルを保存しますか？"));
+        if (a == ui::Answer::Cancel)
+            return;
+        if (a == ui::Answer::Yes)
+            SaveForMode();
+    }
+    m_seats.RemoveAllSeats();
+    m_seats.ResetHeader();
+    m_seats.ClearUndo();
+    m_playGuides.ResetPlayGuides();
+    m_seatTypes.ResetSeatTypes(ReservedSeating);
+    m_seats.SetCurrent(-1);
+    UpdateAllViews(2);
+}
+
+// The sales commands open the sales screens of the reservation panels.
+void CTavikDoc::OnSalesInput() {}
+void CTavikDoc::OnListSalesInput() {}
+void CTavikDoc::OnSalesTotals() {}
+void CTavikDoc::OnEditClear() {}
+void CTavikDoc::OnSeatExtract() {}
+
+void CTavikDoc::registerCommands()
+{
+    CommandTable &t = CommandTable::Instance();
+    const auto owner = CommandOwner::Document;
+    auto modeIs = [this](std::initializer_list<int> modes) {
+        std::vector<int> list(modes);
+        return [this, list] {
+            const int m = GetMode();
+            for (int x : list)
+                if (x == m)
+                    return true;
+            return false;
+        };
+    };
+    t.Register(cmd::FileOpen, owner, [this] { OnFileOpen(); });
+    t.Register(cmd::FileSave, owner, [this] { OnFileSave(); });
+    t.Register(cmd::FileClose, owner, [this] { OnFileClose(); });
+
+    t.Register(cmd::SeatDelete, owner, [this] { OnDeleteSeats(); },
+               modeIs({SeatCreation, PerformanceCreation}));
+    t.Register(cmd::SeatAdd, owner, [this] { OnAddSeat(); },
+               modeIs({SeatCreation, PerformanceCreation}));
+    t.Register(cmd::SeatEditDetail, owner, [this] { OnEditSeat(); },
+               modeIs({SeatCreation, PerformanceCreation}));
+    t.Register(cmd::SeatEdit, owner, [this] { OnEditSeat(); });
+    t.Register(cmd::AisleRightAll, owner, [this] { OnAisleRight(0); }, modeIs({SeatCreation}));
+    t.Register(cmd::AisleRightFloor, owner, [this] { OnAisleRight(1); }, modeIs({SeatCreation}));
+    t.Register(cmd::AisleRightBlock, owner, [this] { OnAisleRight(2); }, modeIs({SeatCreation}));
+    t.Register(cmd::AisleBelow, owner, [this] { OnAisleBelow(); }, modeIs({SeatCreation}));
+    t.Register(cmd::EditUndo, owner, [this] { OnUndo(); },
+               [this] { return m_seats.GetUndoCount() > 0; });
+
+    t.Register(cmd::SalesInput, owner, [this] { OnSalesInput(); }, modeIs({Reservation}));
+    t.Register(cmd::SalesTotals, owner, [this] { OnSalesTotals(); }, modeIs({Reservation}));
+    t.Register(cmd::ListSalesInput, owner, [this] { OnListSalesInput(); },
+               modeIs({ReservationList}));
+    t.Register(cmd::EditClear, owner, [this] { OnEditClear(); }, modeIs({ReservationList}));
+    t.Register(cmd::SeatExtract, owner, [this] { OnSeatExtract(); }, modeIs({ReservationList}));
+}
+
+} // namespace trovell

@@ -1,0 +1,107 @@
+#pragma once
+
+// The application's one document: the open hall or performance with its seat
+// types and play guides. It is never replaced; opening, creating or closing a
+// file empties and refills the same tables. Which file kind it opens and saves is
+// decided by the view's mode at that moment.
+
+#include "model/SeatTable.h"
+#include "model/SeatTypeTable.h"
+
+#include <QObject>
+#include <QString>
+
+#include <string>
+
+class QWidget;
+
+namespace trovell {
+
+class CTavikView;
+
+class CTavikDoc : public QObject
+{
+    Q_OBJECT
+public:
+    explicit CTavikDoc(QObject *parent = nullptr);
+    ~CTavikDoc() override;
+
+    // The view whose mode decides what the document opens and saves.
+    void SetView(CTavikView *view) { m_view = view; }
+    CTavikView *View() const { return m_view; }
+    // The view's mode; SeatCreation while there is no view.
+    int GetMode() const;
+    // The window that owns the document's message boxes and dialogs.
+    QWidget *DialogParent() const;
+    // The data folder of the application (UTF-8, ending with "/").
+    std::string DataFolder() const;
+
+    // Unsaved changes: the undo history is not empty.
+    bool IsModified() const { return m_seats.GetUndoCount() != 0; }
+
+    // Let the user choose a hall (mode 0) or a performance (modes 1 to 3) and
+    // open it. 0 / -1.
+    int OpenFile();
+    // Loads the hall file of the Shift-JIS hall name. 0.
+    int OpenHall(const std::string &sjisName);
+    // Loads the performance with the Shift-JIS key: play guides, seat types, seats.
+    // The caller has emptied the seat table. The result of loading the seats.
+    int OpenPerformance(const std::string &sjisKey);
+    // 0 / -1.
+    int SaveHall();
+    int SavePerformance();
+    // Saves the file kind of the current mode (the questions' Yes).
+    int SaveForMode();
+    // Sets the title from the mode and the header.
+    void UpdateTitle();
+    // Creates a new hall with the wizard. 0 / -1.
+    int RunHallWizard();
+    // Creates a new performance from a hall. 0 / -1.
+    int CreatePerformance();
+
+    // The document title the main window shows.
+    QString Title() const { return m_title; }
+    void SetTitle(const QString &title);
+
+    // Tells the views that the document changed: 1 redraw at the current zoom,
+    // 2 reload everything.
+    void UpdateAllViews(int hint);
+
+    // File commands.
+    void OnFileOpen();
+    void OnFileSave();
+    void OnFileClose();
+
+    // Seat editing commands (CTavikDocEdit.cpp).
+    void OnDeleteSeats();
+    void OnAddSeat();
+    void OnEditSeat();
+    void OnAisleRight(int variant); // 0 all floors, 1 current floor, 2 aisle block
+    void OnAisleBelow();
+    void OnUndo();
+
+    // Sales commands.
+    void OnSalesInput();
+    void OnListSalesInput();
+    void OnSalesTotals();
+    void OnEditClear();
+    void OnSeatExtract();
+
+    PlayGuideTable m_playGuides;
+    SeatTypeTable m_seatTypes;
+    SeatTable m_seats;
+
+signals:
+    void titleChanged(const QString &title);
+    void updated(int hint);
+
+private:
+    void registerCommands();
+    // After a load: tells the user when the file was damaged.
+    void reportLoad(int result, const QString &name);
+
+    CTavikView *m_view = nullptr;
+    QString m_title;
+};
+
+} // namespace trovell

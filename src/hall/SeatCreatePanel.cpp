@@ -1,0 +1,24 @@
+#include "hall/SeatCreatePanel.h"
+
+#include <QVBoxLayout>
+
+namespace trovell {
+
+SeatCreatePanel::SeatCreatePanel(CTavikDoc *doc, CTavikView *view, QWidget *parent)
+    : ModePanel(doc, view, parent)
+{
+    setObjectName(QStringLiteral("dialog132"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+}
+
+void SeatCreatePanel::ShowSeat(int index)
+{
+    m_shownSeat = index;
+}
+
+void SeatCreatePanel::RefreshFromDocument()
+{
+}
+
+} // namespace trovell

@@ -1,0 +1,37 @@
+#pragma once
+
+// The common face of the four mode panels that the view hosts: each shows the
+// seat map of its mode and its own controls, shows the details of a picked seat
+// and reloads all its controls from the document.
+
+#include <QWidget>
+
+namespace trovell {
+
+class CTavikDoc;
+class CTavikView;
+class SeatMapWnd;
+
+class ModePanel : public QWidget
+{
+    Q_OBJECT
+public:
+    ModePanel(CTavikDoc *doc, CTavikView *view, QWidget *parent);
+
+    // The seat with this index was picked (-1: none).
+    virtual void ShowSeat(int index) = 0;
+    // Reloads every control from the document (the panel's own reload operation).
+    virtual void Reload() = 0;
+    // The panel's seat map; nullptr while the panel has none.
+    SeatMapWnd *Map() const { return m_map; }
+
+    CTavikDoc *Document() const { return m_doc; }
+    CTavikView *View() const { return m_view; }
+
+protected:
+    CTavikDoc *m_doc;
+    CTavikView *m_view;
+    SeatMapWnd *m_map = nullptr;
+};
+
+} // namespace trovell
