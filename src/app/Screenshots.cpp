@@ -1,35 +1,192 @@
 #include "app/Screenshots.h"
 
 #include "app/CMainFrame.h"
+#include "app/CSplashWnd.h"
 #include "app/CTavikApp.h"
+#include "doc/CTavikDoc.h"
+#include "doc/CommandIds.h"
+#include "doc/CommandTable.h"
+#include "model/DataPaths.h"
 #include "platform/ScriptedDialogs.h"
+#include "platform/UiText.h"
+#include "view/CTavikView.h"
+
+#if __has_include("app/COptionsDlg.h")
+#include "app/COptionsDlg.h"
+#define TROVELL_HAVE_OPTIONS_DLG 1
+#endif
+#if __has_include("app/CAboutDlg.h")
+#include "app/CAboutDlg.h"
+#define TROVELL_HAVE_ABOUT_DLG 1
+#endif
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPixmap>
 
 #include <cstdio>
+#include <functional>
+#include <vector>
 
 namespace trovell {
 
+namespace {
+
+// What every screen needs: the running program, the scripted dialogs and the
+// folder the pictures go to.
+struct Shots
+{
+    CTavikApp &app;
+    ui::ScriptedDialogs &dialogs;
+    QDir dir;
+    int failures = 0;
+
+    CMainFrame *Frame() const { return app.MainFrame(); }
+    CTavikDoc *Doc() const { return app.Document(); }
+    CTavikView *View() const { return app.View(); }
+
+    void Settle() const
+    {
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+    }
+
+    void Save(const QPixmap &picture, const QString &name)
+    {
+        const QString path = dir.filePath(name + QStringLiteral(".png"));
+        if (picture.isNull() || !picture.save(path)) {
+            std::fprintf(stderr, "trovell: cannot write %s\n", qPrintable(path));
+            ++failures;
+            return;
+        }
+        std::printf("%s\n", qPrintable(path));
+    }
+
+    void Grab(QWidget *widget, const QString &name)
+    {
+        Settle();
+        Save(widget->grab(), name);
+    }
+
+    // The next modal dialog is pictured and then cancelled (or handled by then).
+    void GrabNextDialog(const QString &name,
+                        std::function<int(QDialog *)> then = [](QDialog *) {
+                            return int(QDialog::Rejected);
+                        })
+    {
+        dialogs.QueueDialog([this, name, then](QDialog *dlg) {
+            Grab(dlg, name);
+            return then(dlg);
+        });
+    }
+};
+
+// The first hall in the hall folder, as a Shift-JIS name ("" when none).
+std::string FirstHall(const std::string &dataFolder)
+{
+    QDir halls(QString::fromStdString(HallFolderPath(dataFolder)));
+    const QStringList files =
+        halls.entryList({QStringLiteral("*.HAL")}, QDir::Files, QDir::Name);
+    if (files.isEmpty())
+        return {};
+    return ui::ToSjis(QFileInfo(files.first()).completeBaseName());
+}
+
+void ShotMainWindow(Shots &s)
+{
+    const std::string hall = FirstHall(s.app.m_dataFolder);
+    if (!hall.empty()) {
+        s.View()->SetMode(SeatCreation);
+        s.Doc()->OpenHall(hall);
+    }
+    s.Grab(s.Frame(), QStringLiteral("main-window"));
+}
+
+void ShotMenus(Shots &s)
+{
+    const QList<QAction *> menus = s.Frame()->menuBar()->actions();
+    for (QAction *a : menus) {
+        QMenu *menu = a->menu();
+        if (!menu)
+            continue;
+        emit menu->aboutToShow();
+        menu->popup(s.Frame()->mapToGlobal(QPoint(20, 20)));
+        s.Grab(menu, QStringLiteral("menu-") + menu->objectName().mid(4).toLower());
+        menu->hide();
+    }
+}
+
+void ShotSplash(Shots &s)
+{
+    s.Save(CSplashWnd::Picture(), QStringLiteral("splash"));
+}
+
+void ShotStartDialog(Shots &s)
+{
+    s.GrabNextDialog(QStringLiteral("start-dialog"));
+    CommandTable::Instance().Run(cmd::FileNew);
+}
+
+void ShotFileChoice(Shots &s)
+{
+    s.View()->SetMode(SeatCreation);
+    s.GrabNextDialog(QStringLiteral("file-choice-halls"));
+    s.Doc()->OpenFile();
+}
+
+void ShotOptions(Shots &s)
+{
+#ifdef TROVELL_HAVE_OPTIONS_DLG
+    s.GrabNextDialog(QStringLiteral("options"));
+    CommandTable::Instance().Run(cmd::Options);
+#else
+    (void)s;
+#endif
+}
+
+void ShotAbout(Shots &s)
+{
+#ifdef TROVELL_HAVE_ABOUT_DLG
+    s.GrabNextDialog(QStringLiteral("about"));
+    CommandTable::Instance().Run(cmd::AppAbout);
+#else
+    (void)s;
+#endif
+}
+
+// Every screen, in the order they are taken. Add a screen by writing a
+// function above and naming it here.
+const std::vector<void (*)(Shots &)> kScreens = {
+    ShotMainWindow, ShotMenus, ShotSplash, ShotStartDialog, ShotFileChoice, ShotOptions, ShotAbout,
+};
+
+} // namespace
+
 int RunScreenshots(const QString &dir)
 {
-    QDir().mkpath(dir);
+    if (!QDir().mkpath(dir)) {
+        std::fprintf(stderr, "trovell: cannot make %s\n", qPrintable(dir));
+        return 1;
+    }
     ui::ScriptedDialogs dialogs;
     CTavikApp app;
     CTavikApp::StartOptions options;
     options.showSplash = false;
     options.showMaximized = false;
     options.sendNewCommand = false;
-    app.InitInstance(options);
-    app.MainFrame()->resize(1024, 720);
-    QApplication::processEvents();
-    const QString path = QDir(dir).filePath(QStringLiteral("main-window.png"));
-    if (!app.MainFrame()->grab().save(path)) {
-        std::fprintf(stderr, "trovell: cannot write %s\n", qPrintable(path));
+    if (!app.InitInstance(options))
         return 1;
-    }
-    return 0;
+    app.MainFrame()->resize(1024, 720);
+
+    Shots shots{app, dialogs, QDir(dir)};
+    for (auto screen : kScreens)
+        screen(shots);
+    // The pictures were taken in a throw-away folder; nothing is saved there.
+    app.Document()->m_seats.ClearUndo();
+    return shots.failures == 0 ? 0 : 1;
 }
 
 } // namespace trovell

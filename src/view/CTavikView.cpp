@@ -70,6 +70,12 @@ ModePanel *CTavikView::Panel(int mode) const
     }
 }
 
+void CTavikView::SetMode(int mode)
+{
+    m_mode = mode;
+    LayoutPanels();
+}
+
 void CTavikView::LayoutPanels()
 {
     if (ModePanel *panel = CurrentPanel())

@@ -34,6 +34,9 @@ public:
     CMainFrame *Frame() const { return m_frame; }
 
     int GetMode() const { return m_mode; }
+    // Sets the mode without asking or opening anything and shows its panel
+    // (the screenshot tool and the tests start in a mode this way).
+    void SetMode(int mode);
     // Asks to save unsaved changes, changes the mode and opens a file of the new
     // mode's kind where needed (a cancelled choice restores the old mode).
     void SwitchMode(int newMode);

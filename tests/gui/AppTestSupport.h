@@ -1,0 +1,111 @@
+#pragma once
+
+// Support of the tests that run the whole program: a fresh temporary start
+// folder, the scripted dialog seam and an application object started in it, and
+// helpers that put halls and performances into its data folder.
+
+#include "GuiTestSupport.h"
+
+#include "app/CMainFrame.h"
+#include "app/CTavikApp.h"
+#include "doc/CTavikDoc.h"
+#include "doc/CommandTable.h"
+#include "model/DataPaths.h"
+#include "model/SeatTable.h"
+#include "platform/ScriptedDialogs.h"
+#include "platform/ShiftJis.h"
+#include "view/CTavikView.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+#include <string>
+
+namespace trovell::test {
+
+class AppTest : public GuiTest
+{
+protected:
+    void SetUp() override
+    {
+        GuiTest::SetUp();
+        CommandTable::Instance().Reset();
+        ASSERT_TRUE(m_dir.isValid());
+        m_dialogs = std::make_unique<ui::ScriptedDialogs>();
+        m_app = std::make_unique<CTavikApp>();
+    }
+
+    void TearDown() override
+    {
+        m_app.reset();
+        m_dialogs.reset();
+        CommandTable::Instance().Reset();
+    }
+
+    // Starts the program in the temporary start folder: no splash, a normal
+    // window, and (unless asked for) no start dialog.
+    void Start(bool sendNewCommand = false)
+    {
+        CTavikApp::StartOptions options;
+        options.startFolder = m_dir.path();
+        options.showSplash = false;
+        options.showMaximized = false;
+        options.sendNewCommand = sendNewCommand;
+        ASSERT_TRUE(m_app->InitInstance(options));
+    }
+
+    // The start folder, UTF-8, ending with "/".
+    std::string StartFolder() const { return m_dir.path().toStdString() + "/"; }
+    QString StartPath(const QString &relative) const { return m_dir.filePath(relative); }
+
+    CTavikApp &App() { return *m_app; }
+    CMainFrame *Frame() { return m_app->MainFrame(); }
+    CTavikDoc *Doc() { return m_app->Document(); }
+    CTavikView *View() { return m_app->View(); }
+    ui::ScriptedDialogs &Dialogs() { return *m_dialogs; }
+
+    // A seat at (x, y) on floor 1 in row rowNo.
+    static SeatRecord MakeSeat(int rowNo, int seatNo, int x, int y, int floor = 1)
+    {
+        SeatRecord s;
+        SeatTable::InitSeat(s);
+        s.rowNo = rowNo;
+        s.seatNo = seatNo;
+        s.x = x;
+        s.y = y;
+        s.floor = floor;
+        return s;
+    }
+
+    // Writes a hall of rows x seats (10 units apart) into the hall folder.
+    void WriteHall(const char *utf8Name, int rows, int seatsPerRow)
+    {
+        SeatTable t;
+        HallHeader h;
+        t.GetHeader(h);
+        SetText(h.hallName, sjis::Text(utf8Name));
+        t.SetHeader(h);
+        for (int r = 0; r < rows; ++r)
+            for (int s = 0; s < seatsPerRow; ++s) {
+                SeatRecord seat = MakeSeat(r + 1, s + 1, s * 10, r * 10);
+                t.AddSeat(&seat);
+            }
+        ASSERT_EQ(t.SaveFile(HallFilePath(StartFolder(), sjis::Text(utf8Name))), 0);
+    }
+
+    // Gives the open document one unsaved change.
+    void MakeChange()
+    {
+        SeatRecord seat = MakeSeat(1, 1, 0, 0);
+        SeatTable &t = Doc()->m_seats;
+        t.AddSeat(&seat);
+        t.RecordUndo(t.GetCount() - 1, UndoGroup::None, UndoKind::Inserted);
+        ASSERT_TRUE(Doc()->IsModified());
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<ui::ScriptedDialogs> m_dialogs;
+    std::unique_ptr<CTavikApp> m_app;
+};
+
+} // namespace trovell::test

@@ -1,0 +1,277 @@
+// The view's modes: which commands are enabled and ticked in each, the save
+// questions of mode switches and of New, the display switches and the counts.
+
+#include "AppTestSupport.h"
+
+#include "doc/CommandIds.h"
+
+#include <QDialog>
+#include <QMenu>
+
+#include <filesystem>
+
+namespace trovell::test {
+namespace {
+
+using namespace Qt::StringLiterals;
+namespace fs = std::filesystem;
+
+QString Utf(const char *s)
+{
+    return QString::fromUtf8(s);
+}
+
+class ViewModesTest : public AppTest
+{
+protected:
+    bool Enabled(int id) { return CommandTable::Instance().IsEnabled(id); }
+    bool Checked(int id) { return CommandTable::Instance().IsChecked(id); }
+};
+
+// Enabled (E) / ticked (T) per mode 0..3; "." neither.
+struct Rule
+{
+    int id;
+    const char *enabled; // four characters, one per mode: 1 enabled, 0 not
+    const char *checked; // four characters, one per mode: 1 ticked, 0 not, - unchecked
+};
+
+TEST_F(ViewModesTest, CommandsAreEnabledAndTickedByMode)
+{
+    Start();
+    const Rule rules[] = {
+        {cmd::FileNew, "1111", "----"},
+        {cmd::FileOpen, "1111", "----"},
+        {cmd::FileSave, "1111", "----"},
+        {cmd::FileClose, "1111", "----"},
+        {cmd::SeatDelete, "1010", "----"},
+        {cmd::SeatAdd, "1010", "----"},
+        {cmd::SeatEditDetail, "1010", "----"},
+        {cmd::SeatEdit, "1111", "----"},
+        {cmd::AisleRightAll, "1000", "----"},
+        {cmd::AisleRightFloor, "1000", "----"},
+        {cmd::AisleRightBlock, "1000", "----"},
+        {cmd::AisleBelow, "1000", "----"},
+        {cmd::SalesInput, "0100", "----"},
+        {cmd::SalesTotals, "0100", "----"},
+        {cmd::ListSalesInput, "0001", "----"},
+        {cmd::EditClear, "0001", "----"},
+        {cmd::SeatExtract, "0001", "----"},
+        {cmd::ModeSeatCreation, "1000", "1000"},
+        {cmd::ModePerformanceCreation, "1111", "0010"},
+        {cmd::ModeReservation, "1111", "0100"},
+        {cmd::ModeReservationList, "0101", "0001"},
+        {cmd::ListToggleUnused, "0001", "----"},
+        {cmd::ShowSeatNumbers, "1111", "1111"},
+        {cmd::ShowPlayGuides, "0110", "1111"},
+        {cmd::ShowSeatTypes, "0110", "1111"},
+        {cmd::Options, "1111", "----"},
+        {cmd::FilePageSetup, "1111", "----"},
+        {cmd::FilePrint, "1111", "----"},
+        {cmd::FilePrintPreview, "1111", "----"},
+        {cmd::EditUndo, "0000", "----"},
+        {cmd::Help, "1111", "----"},
+        {cmd::AppAbout, "1111", "----"},
+        {cmd::ViewToolbar, "1111", "1111"},
+    };
+    for (int mode = 0; mode < 4; ++mode) {
+        View()->SetMode(mode);
+        for (const Rule &r : rules) {
+            EXPECT_EQ(Enabled(r.id), r.enabled[mode] == '1') << r.id << " mode " << mode;
+            if (r.checked[mode] == '-')
+                EXPECT_FALSE(CommandTable::Instance().IsCheckable(r.id)) << r.id;
+            else
+                EXPECT_EQ(Checked(r.id), r.checked[mode] == '1') << r.id << " mode " << mode;
+        }
+    }
+}
+
+TEST_F(ViewModesTest, MenuItemsAreGreyedAfreshWhenTheMenuOpens)
+{
+    Start();
+    QMenu *edit = Frame()->findChild<QMenu *>(u"menuEdit"_s);
+    ASSERT_NE(edit, nullptr);
+    auto action = [&](int id) -> QAction * {
+        for (QAction *a : edit->findChildren<QAction *>())
+            if (CommandTable::IdOf(a) == id)
+                return a;
+        return nullptr;
+    };
+    View()->SetMode(Reservation);
+    emit edit->aboutToShow();
+    EXPECT_TRUE(action(cmd::SalesInput)->isEnabled());
+    EXPECT_FALSE(action(cmd::AisleBelow)->isEnabled());
+    View()->SetMode(SeatCreation);
+    emit edit->aboutToShow();
+    EXPECT_FALSE(action(cmd::SalesInput)->isEnabled());
+    EXPECT_TRUE(action(cmd::AisleBelow)->isEnabled());
+}
+
+TEST_F(ViewModesTest, UndoIsEnabledOnlyWhileThereAreUnsavedChanges)
+{
+    Start();
+    EXPECT_FALSE(Enabled(cmd::EditUndo));
+    Doc()->m_seats.SetCurrent(0);
+    EXPECT_FALSE(Enabled(cmd::EditUndo));
+    MakeChange();
+    EXPECT_TRUE(Enabled(cmd::EditUndo));
+    Dialogs().QueueAnswer(ui::Answer::No);
+    CommandTable::Instance().Run(cmd::FileClose);
+    EXPECT_EQ(Dialogs().MessageTexts(), QStringList{Utf("編集中のファイルを保存しますか？")});
+    EXPECT_FALSE(Enabled(cmd::EditUndo));
+    EXPECT_EQ(Doc()->m_seats.GetCount(), 0);
+}
+
+TEST_F(ViewModesTest, DisplaySwitchesToggleAndTick)
+{
+    Start();
+    View()->SetMode(Reservation);
+    for (int id : {cmd::ShowSeatNumbers, cmd::ShowSeatTypes, cmd::ShowPlayGuides}) {
+        EXPECT_TRUE(Checked(id));
+        CommandTable::Instance().Run(id);
+        EXPECT_FALSE(Checked(id)) << id;
+    }
+    EXPECT_TRUE(View()->IsSeatNumberHidden());
+    EXPECT_TRUE(View()->IsSeatTypeColorHidden());
+    EXPECT_TRUE(View()->IsPlayGuideHidden());
+    CommandTable::Instance().Run(cmd::ShowSeatNumbers);
+    EXPECT_FALSE(View()->IsSeatNumberHidden());
+}
+
+TEST_F(ViewModesTest, SwitchingModeWithChangesAsksAndCancelKeepsEverything)
+{
+    Start();
+    MakeChange();
+    Dialogs().QueueAnswer(ui::Answer::Cancel);
+    CommandTable::Instance().Run(cmd::ModePerformanceCreation);
+    EXPECT_EQ(Dialogs().MessageTexts(), QStringList{Utf("現在編集中のファイルを保存しますか？")});
+    EXPECT_TRUE(Dialogs().DialogsRun().isEmpty());
+    EXPECT_EQ(View()->GetMode(), SeatCreation);
+    EXPECT_TRUE(Doc()->IsModified());
+}
+
+TEST_F(ViewModesTest, SwitchingModeWithNoForgetsTheChangesBeforeTheFileChoice)
+{
+    Start();
+    MakeChange();
+    Dialogs().QueueAnswer(ui::Answer::No);
+    int undoAtChoice = -1;
+    Dialogs().QueueDialog([&](QDialog *) {
+        undoAtChoice = Doc()->m_seats.GetUndoCount();
+        return int(QDialog::Rejected);
+    });
+    CommandTable::Instance().Run(cmd::ModePerformanceCreation);
+    ASSERT_EQ(Dialogs().DialogsRun().size(), 1);
+    EXPECT_EQ(undoAtChoice, 0);
+    // The choice was cancelled: the old mode comes back.
+    EXPECT_EQ(View()->GetMode(), SeatCreation);
+    EXPECT_FALSE(Doc()->IsModified());
+}
+
+TEST_F(ViewModesTest, SwitchingModeWithYesSavesTheHallFirst)
+{
+    WriteHall("小ホール", 1, 2);
+    Start();
+    Doc()->OpenHall(sjis::Text("小ホール"));
+    MakeChange();
+    Dialogs().QueueAnswer(ui::Answer::Yes);
+    CommandTable::Instance().Run(cmd::ModePerformanceCreation);
+    SeatTable saved;
+    ASSERT_EQ(saved.LoadFile(HallFilePath(StartFolder(), sjis::Text("小ホール"))), 0);
+    EXPECT_EQ(saved.GetCount(), 3);
+}
+
+TEST_F(ViewModesTest, ReservationAndTheListShareTheOpenPerformance)
+{
+    Start();
+    View()->SetMode(Reservation);
+    CommandTable::Instance().Run(cmd::ModeReservationList);
+    EXPECT_EQ(View()->GetMode(), ReservationList);
+    EXPECT_TRUE(Dialogs().DialogsRun().isEmpty());
+    CommandTable::Instance().Run(cmd::ModeReservation);
+    EXPECT_EQ(View()->GetMode(), Reservation);
+    EXPECT_TRUE(Dialogs().DialogsRun().isEmpty());
+
+    // From the list, choosing the list again asks for a performance.
+    View()->SetMode(ReservationList);
+    CommandTable::Instance().Run(cmd::ModeReservationList);
+    EXPECT_EQ(Dialogs().DialogsRun().size(), 1);
+    EXPECT_EQ(View()->GetMode(), ReservationList);
+}
+
+TEST_F(ViewModesTest, NewAsksToSaveFirst)
+{
+    Start();
+    MakeChange();
+    Dialogs().QueueAnswer(ui::Answer::Cancel);
+    CommandTable::Instance().Run(cmd::FileNew);
+    EXPECT_TRUE(Dialogs().DialogsRun().isEmpty());
+    EXPECT_TRUE(Doc()->IsModified());
+
+    Dialogs().QueueAnswer(ui::Answer::No);
+    CommandTable::Instance().Run(cmd::FileNew);
+    EXPECT_EQ(Dialogs().DialogsRun().size(), 1); // the start dialog
+    EXPECT_FALSE(Doc()->IsModified());
+    EXPECT_EQ(Dialogs().MessageTexts().size(), 2);
+}
+
+TEST_F(ViewModesTest, OpenSendsNewAndSaveAsksFirst)
+{
+    Start();
+    CommandTable::Instance().Run(cmd::FileOpen);
+    EXPECT_EQ(Dialogs().DialogsRun().size(), 1);
+
+    Dialogs().QueueAnswer(ui::Answer::Yes);
+    CommandTable::Instance().Run(cmd::FileSave);
+    EXPECT_EQ(Dialogs().MessageTexts(),
+              (QStringList{Utf("上書き保存します。よろしいですか？"), Utf("保存するデータがありません。")}));
+
+    Dialogs().ClearRecords();
+    Dialogs().QueueAnswer(ui::Answer::No);
+    CommandTable::Instance().Run(cmd::FileSave);
+    EXPECT_EQ(Dialogs().MessageTexts(), QStringList{Utf("上書き保存します。よろしいですか？")});
+}
+
+TEST_F(ViewModesTest, AFailedSaveIsReportedAndKeepsTheChanges)
+{
+    Start();
+    MakeChange(); // a hall without a name cannot be saved
+    Dialogs().QueueAnswer(ui::Answer::Yes);
+    CommandTable::Instance().Run(cmd::FileSave);
+    EXPECT_EQ(Dialogs().MessageTexts().last(), Utf("保存できませんでした。"));
+    EXPECT_TRUE(Doc()->IsModified());
+}
+
+TEST_F(ViewModesTest, StatusBarCountsSeatsAndSales)
+{
+    Start();
+    SeatTable &t = Doc()->m_seats;
+    for (int i = 0; i < 10; ++i) {
+        SeatRecord s = MakeSeat(1, i + 1, i * 10, 0);
+        s.seatType = i < 2 ? kUnusedSeatType : 0;
+        s.reservationMethod = i >= 7 ? ReservationPhone : ReservationNone;
+        t.AddSeat(&s);
+    }
+    Doc()->UpdateAllViews(2);
+    EXPECT_EQ(Frame()->StatusText(1), Utf("全座席数　10席"));
+    EXPECT_EQ(Frame()->StatusText(2), QString());
+    View()->SetMode(Reservation);
+    Doc()->UpdateAllViews(1);
+    EXPECT_EQ(Frame()->StatusText(2), Utf("販売済席数　3席　残り販売可能席数 5席"));
+}
+
+TEST_F(ViewModesTest, OpeningADamagedHallTellsTheUser)
+{
+    WriteHall("壊れた会場", 3, 3);
+    const std::string path = HallFilePath(StartFolder(), sjis::Text("壊れた会場"));
+    fs::resize_file(path, fs::file_size(path) - 100);
+    Start();
+    Doc()->OpenHall(sjis::Text("壊れた会場"));
+    EXPECT_EQ(Doc()->m_seats.GetCount(), 8);
+    ASSERT_EQ(Dialogs().MessageTexts().size(), 1);
+    EXPECT_TRUE(Dialogs().MessageTexts()[0].contains(Utf("壊れた会場")));
+    EXPECT_EQ(Doc()->Title(), Utf("座席作成ﾓｰﾄﾞ   -  壊れた会場"));
+}
+
+} // namespace
+} // namespace trovell::test
