@@ -343,8 +343,12 @@ void CMainFrame::WinHelp(int context)
 #endif
     QApplication::restoreOverrideCursor();
     if (!available) {
+#ifdef TROVELL_HAVE_HELP_WINDOW
+        ui::ShowMessage(this, MissingHelpMessage(path));
+#else
         ui::ShowMessage(this,
                         QStringLiteral("Not Exist Html Help File\n\n   File Path [ %1 ]").arg(path));
+#endif
         return;
     }
 #ifdef TROVELL_HAVE_HELP_WINDOW

@@ -132,9 +132,13 @@ void ShotStartDialog(Shots &s)
 
 void ShotFileChoice(Shots &s)
 {
+#if __has_include("performance/CFileChoiceDlg.h")
     s.View()->SetMode(SeatCreation);
     s.GrabNextDialog(QStringLiteral("file-choice-halls"));
     s.Doc()->OpenFile();
+#else
+    (void)s;
+#endif
 }
 
 void ShotOptions(Shots &s)

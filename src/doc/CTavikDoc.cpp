@@ -17,8 +17,8 @@
 #include "hall/HallWizard.h"
 #define TROVELL_HAVE_HALL_WIZARD 1
 #endif
-#if __has_include("performance/PerformanceDlg.h")
-#include "performance/PerformanceDlg.h"
+#if __has_include("performance/CreatePerformance.h")
+#include "performance/CreatePerformance.h"
 #define TROVELL_HAVE_CREATE_PERFORMANCE 1
 #endif
 

@@ -128,7 +128,7 @@ void CTavikView::OnFileNew()
     if (!askSaveAndForget())
         return;
 #ifdef TROVELL_HAVE_NEW_FILE_DLG
-    CNewFileDlg dlg(window());
+    ui::CNewFileDlg dlg(window());
     if (ui::RunModal(&dlg) != QDialog::Accepted)
         return;
     const int oldMode = m_mode;

@@ -8,7 +8,7 @@
 
 #include "view/EditMode.h"
 
-#include <QPoint>
+#include <QPointF>
 #include <QWidget>
 
 class QStackedLayout;
@@ -61,8 +61,8 @@ public:
     void OnSeatMove();
 
     // World point of the last right-click on the seat-creation map (add seat).
-    void SetRightClickPoint(const QPoint &world) { m_rightClickPoint = world; }
-    QPoint RightClickPoint() const { return m_rightClickPoint; }
+    void SetRightClickPoint(const QPointF &world) { m_rightClickPoint = world; }
+    QPointF RightClickPoint() const { return m_rightClickPoint; }
 
     SeatCreatePanel *SeatCreatePane() const { return m_seatCreate; }
     PerformancePanel *PerformancePane() const { return m_performance; }
@@ -90,7 +90,7 @@ private:
     int m_seatNumberHidden = 0;
     int m_seatTypeColorHidden = 0;
     int m_playGuideHidden = 0;
-    QPoint m_rightClickPoint;
+    QPointF m_rightClickPoint;
     QStackedLayout *m_stack = nullptr;
     SeatCreatePanel *m_seatCreate = nullptr;
     PerformancePanel *m_performance = nullptr;
