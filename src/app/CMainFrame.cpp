@@ -274,6 +274,10 @@ void CMainFrame::closeEvent(QCloseEvent *event)
     CSplashWnd *splash = CSplashWnd::Current();
     if (splash)
         splash->HideSplashScreen();
+#ifdef TROVELL_HAVE_HELP_WINDOW
+    // The help window goes with the program.
+    HelpWindow::Destroy();
+#endif
     event->accept();
 }
 

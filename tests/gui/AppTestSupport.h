@@ -18,6 +18,7 @@
 
 #include <QTemporaryDir>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -90,6 +91,7 @@ protected:
                 SeatRecord seat = MakeSeat(r + 1, s + 1, s * 10, r * 10);
                 t.AddSeat(&seat);
             }
+        std::filesystem::create_directories(HallFolderPath(StartFolder()));
         ASSERT_EQ(t.SaveFile(HallFilePath(StartFolder(), sjis::Text(utf8Name))), 0);
     }
 

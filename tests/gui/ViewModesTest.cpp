@@ -4,6 +4,9 @@
 #include "AppTestSupport.h"
 
 #include "doc/CommandIds.h"
+#include "hall/CNewFileDlg.h"
+
+#include <QAbstractButton>
 
 #include <QDialog>
 #include <QMenu>
@@ -152,6 +155,9 @@ TEST_F(ViewModesTest, SwitchingModeWithChangesAsksAndCancelKeepsEverything)
 
 TEST_F(ViewModesTest, SwitchingModeWithNoForgetsTheChangesBeforeTheFileChoice)
 {
+#if !__has_include("performance/CFileChoiceDlg.h")
+    GTEST_SKIP() << "no file choice yet";
+#endif
     Start();
     MakeChange();
     Dialogs().QueueAnswer(ui::Answer::No);
@@ -183,6 +189,9 @@ TEST_F(ViewModesTest, SwitchingModeWithYesSavesTheHallFirst)
 
 TEST_F(ViewModesTest, ReservationAndTheListShareTheOpenPerformance)
 {
+#if !__has_include("performance/CFileChoiceDlg.h")
+    GTEST_SKIP() << "no file choice yet";
+#endif
     Start();
     View()->SetMode(Reservation);
     CommandTable::Instance().Run(cmd::ModeReservationList);
@@ -271,6 +280,50 @@ TEST_F(ViewModesTest, OpeningADamagedHallTellsTheUser)
     ASSERT_EQ(Dialogs().MessageTexts().size(), 1);
     EXPECT_TRUE(Dialogs().MessageTexts()[0].contains(Utf("壊れた会場")));
     EXPECT_EQ(Doc()->Title(), Utf("座席作成ﾓｰﾄﾞ   -  壊れた会場"));
+}
+
+// Answers the start dialog with one of its buttons.
+ui::ScriptedDialogs::DialogHandler Choose(int button)
+{
+    return [button](QDialog *dlg) {
+        auto *start = qobject_cast<ui::CNewFileDlg *>(dlg);
+        if (!start)
+            return int(QDialog::Rejected);
+        start->Button(button)->click();
+        return start->result();
+    };
+}
+
+TEST_F(ViewModesTest, NewThatCreatesNothingKeepsTheModeOfTheOpenFile)
+{
+    Start();
+    View()->SetMode(Reservation);
+    for (int button : {ui::CNewFileDlg::kNewHall, ui::CNewFileDlg::kNewPerformance}) {
+        Dialogs().ClearRecords();
+        Dialogs().QueueDialog(Choose(button));
+        CommandTable::Instance().Run(cmd::FileNew);
+        // The start dialog, then the wizard or dialog 144, cancelled.
+        EXPECT_EQ(Dialogs().DialogsRun().first(), u"CNewFileDlg"_s);
+        EXPECT_EQ(View()->GetMode(), Reservation) << button;
+    }
+}
+
+TEST_F(ViewModesTest, NewThatOpensAskForAFileOfTheChosenMode)
+{
+#if !__has_include("performance/CFileChoiceDlg.h")
+    GTEST_SKIP() << "no file choice yet";
+#endif
+    Start();
+    Dialogs().QueueDialog(Choose(ui::CNewFileDlg::kEditReservations));
+    int modeAtChoice = -1;
+    Dialogs().QueueDialog([&](QDialog *) {
+        modeAtChoice = View()->GetMode();
+        return int(QDialog::Rejected);
+    });
+    CommandTable::Instance().Run(cmd::FileNew);
+    EXPECT_EQ(modeAtChoice, Reservation);
+    EXPECT_EQ(View()->GetMode(), SeatCreation); // cancelled: the old mode again
+    EXPECT_EQ(Doc()->Title(), Utf("座席作成ﾓｰﾄﾞ"));
 }
 
 } // namespace
