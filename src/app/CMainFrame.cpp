@@ -231,8 +231,7 @@ void CMainFrame::SetStatusText(int pane, const QString &text)
 {
     if (pane < 1 || pane > 3 || !m_panes[pane])
         return;
-    m_panes[pane]->setText(text);
-    m_panes[pane]->repaint();
+    m_panes[pane]->setText(text); // schedules the pane's redraw
 }
 
 QString CMainFrame::StatusText(int pane) const

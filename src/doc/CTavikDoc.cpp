@@ -258,7 +258,7 @@ void CTavikDoc::UpdateTitle()
 int CTavikDoc::RunHallWizard()
 {
 #ifdef TROVELL_HAVE_HALL_WIZARD
-    return RunHallWizardDialog(
+    return ui::RunHallWizardDialog(
         DialogParent(), m_seats, [this] { return SaveHall(); }, [this] { UpdateTitle(); });
 #else
     return -1;

@@ -45,12 +45,12 @@ protected:
 
     // Starts the program in the temporary start folder: no splash, a normal
     // window, and (unless asked for) no start dialog.
-    void Start(bool sendNewCommand = false)
+    void Start(bool sendNewCommand = false, bool maximized = false)
     {
         CTavikApp::StartOptions options;
         options.startFolder = m_dir.path();
         options.showSplash = false;
-        options.showMaximized = false;
+        options.showMaximized = maximized;
         options.sendNewCommand = sendNewCommand;
         ASSERT_TRUE(m_app->InitInstance(options));
     }

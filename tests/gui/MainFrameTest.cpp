@@ -96,8 +96,9 @@ TEST_F(MainFrameTest, AnEmptySettingsFileGivesBlackColoursAndIsRewrittenAtExit)
 
 TEST_F(MainFrameTest, StartUpEndsWithTheStartDialog)
 {
-    Start(/*sendNewCommand=*/true);
-    ASSERT_EQ(Dialogs().DialogsRun().size(), 1);
+    Start(/*sendNewCommand=*/true, /*maximized=*/true);
+    EXPECT_TRUE(Frame()->isMaximized());
+    ASSERT_EQ(Dialogs().DialogsRun(), QStringList{u"CNewFileDlg"_s});
     EXPECT_EQ(View()->GetMode(), SeatCreation);
     EXPECT_TRUE(Frame()->isVisible());
 }
