@@ -20,8 +20,17 @@
 #define TROVELL_HAVE_ABOUT_DLG 1
 #endif
 
+#if __has_include("hall/HallWizard.h")
+#include "hall/HallWizard.h"
+#define TROVELL_HAVE_HALL_WIZARD 1
+#endif
+#include "hall/CNewFileDlg.h"
+
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
+#include <QWizard>
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
@@ -141,6 +150,57 @@ void ShotFileChoice(Shots &s)
 #endif
 }
 
+// Answers the start dialog with one of its buttons.
+std::function<int(QDialog *)> ChooseStart(int button)
+{
+    return [button](QDialog *dlg) {
+        auto *start = qobject_cast<ui::CNewFileDlg *>(dlg);
+        if (!start || !start->Button(button))
+            return int(QDialog::Rejected);
+        start->Button(button)->click();
+        return start->result();
+    };
+}
+
+void ShotHallWizard(Shots &s)
+{
+#ifdef TROVELL_HAVE_HALL_WIZARD
+    s.dialogs.QueueDialog(ChooseStart(ui::CNewFileDlg::kNewHall));
+    s.dialogs.QueueDialog([&s](QDialog *dlg) {
+        auto *wizard = qobject_cast<QWizard *>(dlg);
+        if (!wizard)
+            return int(QDialog::Rejected);
+        s.Grab(wizard, QStringLiteral("hall-wizard-1-name"));
+        if (auto *name = wizard->currentPage()->findChild<QLineEdit *>())
+            name->setText(QStringLiteral("市民ホール"));
+        wizard->next();
+        const QList<QLineEdit *> edits = wizard->currentPage()->findChildren<QLineEdit *>();
+        if (edits.size() >= 2) {
+            edits[0]->setText(QStringLiteral("12"));
+            edits[1]->setText(QStringLiteral("24"));
+        }
+        s.Grab(wizard, QStringLiteral("hall-wizard-2-seats"));
+        wizard->next();
+        s.Grab(wizard, QStringLiteral("hall-wizard-3-finish"));
+        return int(QDialog::Rejected);
+    });
+    CommandTable::Instance().Run(cmd::FileNew);
+#else
+    (void)s;
+#endif
+}
+
+void ShotNewPerformance(Shots &s)
+{
+#if __has_include("performance/CreatePerformance.h")
+    s.dialogs.QueueDialog(ChooseStart(ui::CNewFileDlg::kNewPerformance));
+    s.GrabNextDialog(QStringLiteral("new-performance"));
+    CommandTable::Instance().Run(cmd::FileNew);
+#else
+    (void)s;
+#endif
+}
+
 void ShotOptions(Shots &s)
 {
 #ifdef TROVELL_HAVE_OPTIONS_DLG
@@ -164,7 +224,8 @@ void ShotAbout(Shots &s)
 // Every screen, in the order they are taken. Add a screen by writing a
 // function above and naming it here.
 const std::vector<void (*)(Shots &)> kScreens = {
-    ShotMainWindow, ShotMenus, ShotSplash, ShotStartDialog, ShotFileChoice, ShotOptions, ShotAbout,
+    ShotMainWindow, ShotMenus,     ShotSplash,         ShotStartDialog, ShotFileChoice,
+    ShotHallWizard, ShotNewPerformance, ShotOptions, ShotAbout,
 };
 
 } // namespace
