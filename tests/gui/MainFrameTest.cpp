@@ -287,7 +287,7 @@ TEST_F(MainFrameTest, ClosingWithYesInPerformanceModeSavesThePerformance)
     Dialogs().QueueAnswer(ui::Answer::Yes);
     EXPECT_TRUE(Frame()->close());
     EXPECT_TRUE(fs::exists(PerformanceFilePath(StartFolder(), "A_200405181830")));
-    EXPECT_TRUE(fs::exists(PerformanceFolderPath(StartFolder(), "A_200405181830") +
+    EXPECT_TRUE(fs::exists(fs::path(PerformanceFolderPath(StartFolder(), "A_200405181830")) /
                            kPlayGuideFileName));
 }
 
