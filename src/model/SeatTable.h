@@ -132,7 +132,14 @@ public:
     int RecordUndo(int index, UndoGroup group, UndoKind kind);
     int Undo();
     int GetUndoCount() const;
+    // Empties the history (entries and snapshots) and the redo history.
     void ClearUndo();
+
+    // Redo. Undo keeps what it undid, a change or a whole group, so that Redo can
+    // make it again, recording its undo entries anew; a new change empties it.
+    int Redo();
+    int GetRedoCount() const; // changes and groups that can be redone
+    void ClearRedo();
 
     // Files: 0 written / read, -1 cannot create / open, kLoadDamaged (LoadFile)
     // when the file is shorter than it says. SaveFile is atomic.

@@ -20,8 +20,14 @@ class QtDialogs final : public DialogSeam
 public:
     Answer Message(QWidget *parent, const QString &text, Buttons buttons, Icon icon) override
     {
+        return CaptionedMessage(parent, AppCaption(), text, buttons, icon);
+    }
+
+    Answer CaptionedMessage(QWidget *parent, const QString &caption, const QString &text,
+                            Buttons buttons, Icon icon) override
+    {
         QMessageBox box(parent);
-        box.setWindowTitle(AppCaption());
+        box.setWindowTitle(caption);
         box.setText(text);
         switch (icon) {
         case Icon::None: box.setIcon(QMessageBox::NoIcon); break;

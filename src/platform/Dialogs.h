@@ -32,6 +32,13 @@ public:
     // A message box with the program's caption; returns the button chosen
     // (Cancel when the box is closed otherwise).
     virtual Answer Message(QWidget *parent, const QString &text, Buttons buttons, Icon icon) = 0;
+    // The same with a caption of its own in place of the program's.
+    virtual Answer CaptionedMessage(QWidget *parent, const QString &caption, const QString &text,
+                                    Buttons buttons, Icon icon)
+    {
+        (void)caption;
+        return Message(parent, text, buttons, icon);
+    }
     // Runs a dialog modally; QDialog::Accepted or QDialog::Rejected.
     virtual int RunModal(QDialog *dialog) = 0;
     // Shows a pop-up menu at a global position; the action chosen or nullptr.
@@ -56,6 +63,11 @@ void InstallDialogs(DialogSeam *seam);
 inline Answer ShowMessage(QWidget *parent, const QString &text, Icon icon = Icon::Warning)
 {
     return Dialogs().Message(parent, text, Buttons::Ok, icon);
+}
+inline Answer ShowMessage(QWidget *parent, const QString &text, const QString &caption,
+                          Icon icon = Icon::Warning)
+{
+    return Dialogs().CaptionedMessage(parent, caption, text, Buttons::Ok, icon);
 }
 inline Answer Ask(QWidget *parent, const QString &text, Buttons buttons = Buttons::YesNoCancel)
 {

@@ -41,9 +41,16 @@ bool ScriptedDialogs::AllConsumed() const
            m_fileNames.empty();
 }
 
-Answer ScriptedDialogs::Message(QWidget *, const QString &text, Buttons buttons, Icon icon)
+Answer ScriptedDialogs::Message(QWidget *parent, const QString &text, Buttons buttons,
+                                Icon icon)
 {
-    m_messages.push_back({text, buttons, icon});
+    return CaptionedMessage(parent, AppCaption(), text, buttons, icon);
+}
+
+Answer ScriptedDialogs::CaptionedMessage(QWidget *, const QString &caption, const QString &text,
+                                         Buttons buttons, Icon icon)
+{
+    m_messages.push_back({text, buttons, icon, caption});
     if (!m_answers.empty()) {
         Answer a = m_answers.front();
         m_answers.pop_front();

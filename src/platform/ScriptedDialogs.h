@@ -24,6 +24,7 @@ public:
         QString text;
         Buttons buttons;
         Icon icon;
+        QString caption;
     };
 
     // Answers for the next message boxes, in order; when none is queued a box is
@@ -53,6 +54,8 @@ public:
     bool AllConsumed() const;
 
     Answer Message(QWidget *parent, const QString &text, Buttons buttons, Icon icon) override;
+    Answer CaptionedMessage(QWidget *parent, const QString &caption, const QString &text,
+                            Buttons buttons, Icon icon) override;
     int RunModal(QDialog *dialog) override;
     QAction *PopupMenu(QMenu *menu, const QPoint &globalPos) override;
     std::optional<QColor> ChooseColor(QWidget *parent, const QColor &initial,

@@ -1,0 +1,43 @@
+#include "hall/SeatDialogParts.h"
+
+#include <QBoxLayout>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include <algorithm>
+#include <climits>
+
+namespace trovell {
+
+QDialogButtonBox *AddOkCancel(QDialog *dialog, QBoxLayout *layout)
+{
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("ｷｬﾝｾﾙ"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    return buttons;
+}
+
+SpinSpan PositionSpan(const SeatTable &table, bool xAxis, int low, int high, int value)
+{
+    long long from = std::min(low, value);
+    long long to = std::max(high, value);
+    for (const SeatRecord &s : table.Seats()) {
+        const long long v = xAxis ? s.x : s.y;
+        from = std::min(from, v);
+        to = std::max(to, v + 10);
+    }
+    return {static_cast<int>(std::max<long long>(from, INT_MIN)),
+            static_cast<int>(std::min<long long>(to, INT_MAX))};
+}
+
+void ApplySpan(QSpinBox *spin, const SpinSpan &span)
+{
+    spin->setRange(span.from, span.to);
+}
+
+} // namespace trovell

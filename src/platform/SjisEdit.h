@@ -1,0 +1,23 @@
+#pragma once
+
+// Text edits whose content must fit a fixed Shift-JIS field of the records: the
+// edit never holds more bytes than the field takes, and a double-byte character
+// is never cut in half.
+
+#include <QString>
+
+class QLineEdit;
+
+namespace trovell::ui {
+
+// Keeps the edit's text within maxBytes Shift-JIS bytes. Whatever is typed or
+// pasted beyond that is dropped from the inserted part, so the text already
+// there stays as it was.
+void LimitSjisBytes(QLineEdit *edit, int maxBytes);
+
+// The text an edit keeps when an edit turned before into after: after itself
+// when it fits, else after with its inserted part cut to fit. cursor (may be
+// null) gets the position just behind what was kept of the insertion.
+QString FitSjisEdit(const QString &before, const QString &after, int maxBytes, int *cursor);
+
+} // namespace trovell::ui
