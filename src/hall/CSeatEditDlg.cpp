@@ -37,6 +37,8 @@ CSeatEditDlg::CSeatEditDlg(const SeatTable &table, QWidget *parent)
     m_seatEdit->setObjectName(QStringLiteral("seatText"));
     ui::LimitSjisBytes(m_rowEdit, kLabelBytes);
     ui::LimitSjisBytes(m_seatEdit, kLabelBytes);
+    m_rowEdit->setMaximumWidth(90);
+    m_seatEdit->setMaximumWidth(90);
     grid->addWidget(new QLabel(QStringLiteral("席番号"), this), 0, 0);
     grid->addWidget(m_rowEdit, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("列"), this), 0, 2);
@@ -58,6 +60,7 @@ CSeatEditDlg::CSeatEditDlg(const SeatTable &table, QWidget *parent)
     m_floorEdit = new QLineEdit(this);
     m_floorEdit->setObjectName(QStringLiteral("floor"));
     m_floorEdit->setReadOnly(true);
+    m_floorEdit->setMaximumWidth(90);
     grid->addWidget(m_floorEdit, 2, 1);
     grid->addWidget(new QLabel(QStringLiteral("階"), this), 2, 2);
 

@@ -183,7 +183,8 @@ TEST_F(SeatDialogsTest, SeatInsertWorksOutTheNumbersOfEachKindAndRefusesClashes)
     // Floor 1: rows 1-10 of 12 seats; floor 2: rows 11-12 of 4 seats (numbering
     // continued).
     SeatTable t = MakeHall({{{1, 10, 12}}, {{2, 2, 4}}}, true);
-    SeatRecord free = MakeSeat(1, 0, 0, 200, 200, "特", "1");
+    // A free seat (no numbers) alone on floor 3.
+    SeatRecord free = MakeSeat(3, 0, 0, 200, 200, "特", "1");
     t.AddSeat(&free);
 
     const QString floorMsg = QStringLiteral("「 階 」は0以上の値を入力して下さい。");
@@ -200,7 +201,7 @@ TEST_F(SeatDialogsTest, SeatInsertWorksOutTheNumbersOfEachKindAndRefusesClashes)
         {u"A", u"1", 1, InsertNewRow, u"", 11, 1},
         {u"3", u"1", 1, InsertNewRow,
          u"「 1 」階、列名 「 3 」は存在するので別の列名にしてください。", 0, 0},
-        {u"特", u"1", 1, InsertNewRow, u"", 11, 1}, // the free seat has no numbers
+        {u"特", u"1", 3, InsertNewRow, u"", 1, 1}, // the free seat makes no row
         // Continued numbering: row count of floor 2 is 12 - 11 + 1 = 2, so the new
         // row gets number 3, which floor 1 uses.
         {u"B", u"1", 2, InsertNewRow, u"", 3, 1},
@@ -209,11 +210,13 @@ TEST_F(SeatDialogsTest, SeatInsertWorksOutTheNumbersOfEachKindAndRefusesClashes)
          u"「 1 」階、列名 「 4 」の席名 「 12 」は存在するので別の席名にしてください。", 0, 0},
         {u"99", u"1", 1, InsertRowEnd,
          u"「 1 」階、列名 「 99 」は存在しない列なので挿入することが出来ません！", 0, 0},
-        {u"特", u"2", 1, InsertRowEnd,
-         u"「 1 」階、列名 「 特 」は存在しない列なので挿入することが出来ません！", 0, 0},
+        {u"特", u"2", 3, InsertRowEnd,
+         u"「 3 」階、列名 「 特 」は存在しない列なので挿入することが出来ません！", 0, 0},
         {u"1", u"1", 2, InsertNewFloor, u"「 2 」階は存在するので別の階にしてください。", 0,
          0},
-        {u"1", u"1", 3, InsertNewFloor, u"", 1, 1},
+        {u"1", u"1", 4, InsertNewFloor, u"", 1, 1},
+        {u"1", u"1", 3, InsertNewFloor, u"「 3 」階は存在するので別の階にしてください。", 0,
+         0},
     };
     for (const Case &c : cases) {
         const auto check = CSeatInsertDlg::CheckInsert(t, QString::fromUtf16(c.row),
@@ -280,8 +283,9 @@ TEST_F(SeatDialogsTest, AisleSamplesShowTheSelectedSeatInGreenAndDifferPerChoice
     }
     for (int a : ids) {
         for (int b : ids) {
-            if (a < b)
+            if (a < b) {
                 EXPECT_NE(AisleSample(a), AisleSample(b)) << a << " " << b;
+            }
         }
     }
     EXPECT_TRUE(AisleSample(169).isNull());
@@ -348,8 +352,9 @@ TEST_F(SeatDialogsTest, HallRenameRefusesNamesThatCannotBeAFileName)
         const auto check = CHallRenameDlg::CheckName(QString::fromUtf16(c.name));
         EXPECT_EQ(check.message, c.refused ? bad : QString())
             << QString::fromUtf16(c.name).toStdString();
-        if (c.refused)
+        if (c.refused) {
             EXPECT_EQ(check.caption, QStringLiteral("エラー"));
+        }
     }
     EXPECT_FALSE(CHallRenameDlg::CheckName(QString()).message.isEmpty());
 
