@@ -102,6 +102,7 @@ void SeatTable::PutSeat(const SeatRecord &record, int index, int32_t selectedVal
 void SeatTable::RemoveAllSeats()
 {
     m_seats.clear();
+    m_redo.clear();
     Touch();
 }
 
@@ -192,6 +193,8 @@ int SeatTable::RecordUndo(int index, UndoGroup group, UndoKind kind)
         return -1;
     }
 
+    if (!m_redoing)
+        m_redo.clear(); // a new change: what was undone can no longer be redone
     if (group == UndoGroup::Begin)
         m_groupOpen = 1;
     else if (group == UndoGroup::End)
@@ -232,16 +235,19 @@ void SeatTable::UndoOne(const UndoEntry &entry, const SeatRecord &snapshot)
     case UndoKind::Removed:
         if (entry.index < 0 || entry.index > count)
             return;
+        NoteUndone(entry);
         m_seats.insert(m_seats.begin() + entry.index, snapshot);
         break;
     case UndoKind::Modified:
         if (entry.index < 0 || entry.index >= count)
             return;
+        NoteUndone(entry);
         m_seats[entry.index] = snapshot;
         break;
     case UndoKind::Inserted:
         if (entry.index < 0 || entry.index >= count)
             return;
+        NoteUndone(entry);
         m_seats.erase(m_seats.begin() + entry.index);
         break;
     default:
@@ -286,6 +292,8 @@ bool SeatTable::UndoRemovedRun()
     }
     if (restored < 2)
         return false;
+    for (std::size_t pos : m_runPositions)
+        NoteUndone(m_undoEntries[pos]);
 
     m_seats.resize(count + restored);
     std::size_t src = count;        // one past the next old seat to move
@@ -310,17 +318,22 @@ int SeatTable::Undo()
     if (m_undoEntries.empty())
         return 0;
     const UndoEntry last = m_undoEntries.back();
+    m_undoing = RedoUnit{};
     if (last.group == UndoGroup::None) {
         UndoOne(last, m_undoSnapshots.back());
         PopUndo();
+        KeepUndone();
         return 0;
     }
     PopUndo();
     if (last.group == UndoGroup::Begin)
         return 0; // an empty group that was never closed
+    m_undoing.group = true;
+    m_undoing.end = last;
     while (!m_undoEntries.empty()) {
         const UndoEntry &e = m_undoEntries.back();
         if (e.group != UndoGroup::None) {
+            m_undoing.begin = e;
             PopUndo();
             break;
         }
@@ -329,6 +342,7 @@ int SeatTable::Undo()
         UndoOne(e, m_undoSnapshots.back());
         PopUndo();
     }
+    KeepUndone();
     return 0;
 }
 
@@ -341,6 +355,7 @@ void SeatTable::ClearUndo()
 {
     m_undoEntries.clear();
     m_undoSnapshots.clear();
+    m_redo.clear();
 }
 
 } // namespace trovell

@@ -155,6 +155,21 @@ private:
     bool UndoRemovedRun();
     void PopUndo();
 
+    // Redo history (SeatTableRedo.cpp). Each unit is one undone change or group:
+    // its entries in the order Undo took them back, and for each Modified or
+    // Inserted entry the seat that Undo replaced or removed.
+    struct RedoUnit
+    {
+        bool group = false;
+        UndoEntry begin{-1, UndoGroup::Begin, UndoKind::Modified};
+        UndoEntry end{-1, UndoGroup::End, UndoKind::Modified};
+        std::vector<UndoEntry> steps;
+        std::vector<SeatRecord> seats;
+        bool lost = false; // memory ran out while noting it
+    };
+    void NoteUndone(const UndoEntry &entry);
+    void KeepUndone();
+
     int32_t m_groupOpen = 0;
     int32_t m_current = -1;
     std::vector<SeatRecord> m_seats;
@@ -165,6 +180,9 @@ private:
     uint64_t m_revision = 0;
     std::string m_loadProblem;
     std::vector<std::size_t> m_runPositions; // scratch of UndoRemovedRun
+    std::vector<RedoUnit> m_redo;
+    RedoUnit m_undoing; // the unit Undo is taking back
+    bool m_redoing = false;
 };
 
 } // namespace trovell
