@@ -26,7 +26,7 @@ CHallRenameDlg::CHallRenameDlg(QWidget *parent) : QDialog(parent)
     m_edit = new QLineEdit(this);
     m_edit->setObjectName(QStringLiteral("name"));
     m_edit->setMinimumWidth(280);
-    ui::LimitSjisBytes(m_edit, kNameBytes);
+    ui::KeepSjisBytes(m_edit, kNameBytes);
     layout->addWidget(m_edit);
     AddOkCancel(this, layout);
 }

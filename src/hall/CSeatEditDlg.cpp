@@ -35,8 +35,8 @@ CSeatEditDlg::CSeatEditDlg(const SeatTable &table, QWidget *parent)
     m_rowEdit->setObjectName(QStringLiteral("rowText"));
     m_seatEdit = new QLineEdit(this);
     m_seatEdit->setObjectName(QStringLiteral("seatText"));
-    ui::LimitSjisBytes(m_rowEdit, kLabelBytes);
-    ui::LimitSjisBytes(m_seatEdit, kLabelBytes);
+    ui::KeepSjisBytes(m_rowEdit, kLabelBytes);
+    ui::KeepSjisBytes(m_seatEdit, kLabelBytes);
     m_rowEdit->setMaximumWidth(90);
     m_seatEdit->setMaximumWidth(90);
     grid->addWidget(new QLabel(QStringLiteral("席番号"), this), 0, 0);

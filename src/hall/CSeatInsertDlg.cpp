@@ -42,8 +42,8 @@ CSeatInsertDlg::CSeatInsertDlg(const SeatTable &table, QWidget *parent)
     m_rowEdit->setObjectName(QStringLiteral("rowText"));
     m_seatEdit = new QLineEdit(seatBox);
     m_seatEdit->setObjectName(QStringLiteral("seatText"));
-    ui::LimitSjisBytes(m_rowEdit, kLabelBytes);
-    ui::LimitSjisBytes(m_seatEdit, kLabelBytes);
+    ui::KeepSjisBytes(m_rowEdit, kLabelBytes);
+    ui::KeepSjisBytes(m_seatEdit, kLabelBytes);
     // A hall has at most five floors; 0 is the start value when no floor could
     // be proposed, and OK asks for a floor then.
     m_floorSpin = new QSpinBox(seatBox);

@@ -45,7 +45,7 @@ QString FitSjisEdit(const QString &before, const QString &after, int maxBytes, i
     return result;
 }
 
-void LimitSjisBytes(QLineEdit *edit, int maxBytes)
+void KeepSjisBytes(QLineEdit *edit, int maxBytes)
 {
     auto last = std::make_shared<QString>(edit->text());
     QObject::connect(edit, &QLineEdit::textChanged, edit, [edit, maxBytes, last](const QString &text) {

@@ -13,7 +13,7 @@ namespace trovell::ui {
 // Keeps the edit's text within maxBytes Shift-JIS bytes. Whatever is typed or
 // pasted beyond that is dropped from the inserted part, so the text already
 // there stays as it was.
-void LimitSjisBytes(QLineEdit *edit, int maxBytes);
+void KeepSjisBytes(QLineEdit *edit, int maxBytes);
 
 // The text an edit keeps when an edit turned before into after: after itself
 // when it fits, else after with its inserted part cut to fit. cursor (may be

@@ -101,7 +101,7 @@ TEST_F(SeatDialogsTest, SjisEditsKeepWithinTheirFieldAndNeverHalveACharacter)
     }
 
     QLineEdit edit;
-    LimitSjisBytes(&edit, 7);
+    KeepSjisBytes(&edit, 7);
     test::ShowActive(edit);
     QTest::keyClicks(&edit, QStringLiteral("abcdefghij"));
     EXPECT_EQ(edit.text(), QStringLiteral("abcdefg"));
