@@ -19,6 +19,7 @@
 #include "app/CAboutDlg.h"
 #define TROVELL_HAVE_ABOUT_DLG 1
 #endif
+#include "app/HelpWindow.h"
 
 #if __has_include("hall/HallWizard.h")
 #include "hall/HallWizard.h"
@@ -221,11 +222,35 @@ void ShotAbout(Shots &s)
 #endif
 }
 
+// The help window: its contents page, the page of help topic 4 "画面の説明" and
+// the keyword index filtered by a reading.
+void ShotHelp(Shots &s)
+{
+    const QString start = QString::fromStdString(s.app.m_startFolder);
+    if (!ShowHelpContents(start)) {
+        QString path;
+        HelpAvailable(start, &path);
+        std::fprintf(stderr, "trovell: no help pages at %s\n", qPrintable(path));
+        ++s.failures;
+        return;
+    }
+    HelpWindow *help = HelpWindow::Instance();
+    help->resize(920, 680);
+    s.Grab(help, QStringLiteral("help-contents"));
+    ShowHelpContext(start, kHelpScreensTopic, s.Frame());
+    s.Grab(help, QStringLiteral("help-screens"));
+    ShowHelpIndex(start);
+    help->KeywordFilter()->setText(QStringLiteral("せきしゅ"));
+    s.Grab(help, QStringLiteral("help-index"));
+    help->KeywordFilter()->clear();
+    HelpWindow::Destroy();
+}
+
 // Every screen, in the order they are taken. Add a screen by writing a
 // function above and naming it here.
 const std::vector<void (*)(Shots &)> kScreens = {
     ShotMainWindow, ShotMenus,     ShotSplash,         ShotStartDialog, ShotFileChoice,
-    ShotHallWizard, ShotNewPerformance, ShotOptions, ShotAbout,
+    ShotHallWizard, ShotNewPerformance, ShotOptions, ShotAbout, ShotHelp,
 };
 
 } // namespace
