@@ -1,0 +1,208 @@
+// The document: opening through dialog 142, saving, closing, damaged files.
+
+#include "AppTestSupport.h"
+
+#include "doc/CommandIds.h"
+#include "performance/CFileChoiceDlg.h"
+
+#include <QDialog>
+#include <QListWidget>
+
+#include <filesystem>
+
+namespace trovell::test {
+namespace {
+
+using namespace Qt::StringLiterals;
+namespace fs = std::filesystem;
+
+QString Utf(const char *s)
+{
+    return QString::fromUtf8(s);
+}
+
+class DocumentTest : public AppTest
+{
+protected:
+    // Writes a performance "NAME_DATETIME" with seats seats, the first
+    // untypedSeats of them without a seat type.
+    void WritePerformance(const char *name, int seats, int untypedSeats = 0)
+    {
+        SeatTable t;
+        HallHeader h;
+        t.GetHeader(h);
+        SetText(h.hallName, sjis::Text("大ホール"));
+        SetText(h.performanceName, sjis::Text(name));
+        SetText(h.performanceDate, "20040518");
+        SetText(h.startTime, "1830");
+        t.SetHeader(h);
+        for (int i = 0; i < seats; ++i) {
+            SeatRecord s = MakeSeat(1, i + 1, i * 10, 0);
+            s.seatType = i < untypedSeats ? -1 : 0;
+            t.AddSeat(&s);
+        }
+        const std::string key = PerformanceKey(h);
+        fs::create_directories(PerformanceFolderPath(StartFolder(), key));
+        ASSERT_EQ(t.SaveFile(PerformanceFilePath(StartFolder(), key)), 0);
+    }
+
+    // Chooses the entry named name in dialog 142.
+    static ui::ScriptedDialogs::DialogHandler Pick(const QString &name)
+    {
+        return [name](QDialog *dlg) {
+            auto *choice = qobject_cast<CFileChoiceDlg *>(dlg);
+            if (!choice)
+                return int(QDialog::Rejected);
+            auto *list = choice->findChild<QListWidget *>();
+            const auto items = list->findItems(name, Qt::MatchExactly);
+            if (items.isEmpty())
+                return int(QDialog::Rejected);
+            list->setCurrentItem(items.first());
+            choice->accept();
+            return choice->result();
+        };
+    }
+
+    static ui::ScriptedDialogs::DialogHandler Cancel()
+    {
+        return [](QDialog *) { return int(QDialog::Rejected); };
+    }
+};
+
+TEST_F(DocumentTest, OpeningAHallThroughTheChoiceSetsTitleAndSeats)
+{
+    WriteHall("大ホール", 2, 5);
+    Start();
+    Dialogs().QueueDialog(Pick(Utf("大ホール")));
+    CommandTable::Instance().Run(cmd::ModeSeatCreation);
+    EXPECT_EQ(Doc()->m_seats.GetCount(), 10);
+    EXPECT_EQ(Frame()->windowTitle(), Utf("Trovell - 座席作成ﾓｰﾄﾞ   -  大ホール"));
+    EXPECT_EQ(Frame()->StatusText(1), Utf("全座席数　10席"));
+    EXPECT_FALSE(Doc()->IsModified());
+}
+
+TEST_F(DocumentTest, CancellingTheChoiceAsksNothingAndChangesNothing)
+{
+    WriteHall("大ホール", 1, 3);
+    Start();
+    Doc()->OpenHall(sjis::Text("大ホール"));
+    MakeChange();
+    Dialogs().QueueDialog(Cancel());
+    EXPECT_EQ(Doc()->OpenFile(), -1);
+    EXPECT_TRUE(Dialogs().MessageTexts().isEmpty());
+    EXPECT_EQ(Doc()->m_seats.GetCount(), 4);
+    EXPECT_TRUE(Doc()->IsModified());
+}
+
+TEST_F(DocumentTest, UnsavedChangesAreAskedAboutOnlyAfterAFileWasChosen)
+{
+    WriteHall("大ホール", 1, 3);
+    WriteHall("小ホール", 1, 2);
+    Start();
+    Doc()->OpenHall(sjis::Text("大ホール"));
+    MakeChange();
+
+    Dialogs().QueueDialog(Pick(Utf("小ホール")));
+    Dialogs().QueueAnswer(ui::Answer::Cancel);
+    EXPECT_EQ(Doc()->OpenFile(), -1);
+    EXPECT_EQ(Dialogs().MessageTexts(), QStringList{Utf("ファイルが変更されています。保存しますか？")});
+    EXPECT_EQ(Doc()->m_seats.GetCount(), 4);
+
+    Dialogs().QueueDialog(Pick(Utf("小ホール")));
+    Dialogs().QueueAnswer(ui::Answer::Yes);
+    EXPECT_EQ(Doc()->OpenFile(), 0);
+    EXPECT_EQ(Doc()->m_seats.GetCount(), 2);
+    SeatTable saved;
+    ASSERT_EQ(saved.LoadFile(HallFilePath(StartFolder(), sjis::Text("大ホール"))), 0);
+    EXPECT_EQ(saved.GetCount(), 4);
+}
+
+TEST_F(DocumentTest, AReservationNeedsASeatTypeOnEverySeat)
+{
+    WritePerformance("春の会", 5, 1);
+    Start();
+    Dialogs().QueueDialog(Pick(Utf("春の会_200405181830")));
+    CommandTable::Instance().Run(cmd::ModeReservation);
+    EXPECT_EQ(Dialogs().MessageTexts(),
+              QStringList{Utf("このファイルは席種指定していない座席が含まれています")});
+    EXPECT_EQ(Doc()->m_seats.GetCount(), 0);
+    EXPECT_EQ(View()->GetMode(), Reservation);
+
+    // The same performance opens for performance creation.
+    Dialogs().QueueDialog(Pick(Utf("春の会_200405181830")));
+    CommandTable::Instance().Run(cmd::ModePerformanceCreation);
+    EXPECT_EQ(Doc()->m_seats.GetCount(), 5);
+    EXPECT_EQ(Doc()->Title(), Utf("公演作成ﾓｰﾄﾞ   -  春の会_200405181830"));
+}
+
+TEST_F(DocumentTest, DeletingTheOpenPerformanceInTheChoiceEmptiesTheDocument)
+{
+    WritePerformance("春の会", 4);
+    Start();
+    View()->SetMode(PerformanceCreation);
+    Doc()->OpenPerformance(sjis::Text("春の会_200405181830"));
+    ASSERT_EQ(Doc()->m_seats.GetCount(), 4);
+    Dialogs().QueueDialog([](QDialog *dlg) {
+        auto *choice = qobject_cast<CFileChoiceDlg *>(dlg);
+        if (choice)
+            choice->DeleteSelected(); // the open one is preselected; Yes to the question
+        return int(QDialog::Rejected);
+    });
+    Doc()->OpenFile();
+    EXPECT_EQ(Doc()->m_seats.GetCount(), 0);
+    EXPECT_FALSE(fs::exists(PerformanceFolderPath(StartFolder(), sjis::Text("春の会_200405181830"))));
+}
+
+TEST_F(DocumentTest, SavingAPerformanceWritesItsTablesToo)
+{
+    WritePerformance("春の会", 3);
+    Start();
+    View()->SetMode(PerformanceCreation);
+    Doc()->OpenPerformance(sjis::Text("春の会_200405181830"));
+    MakeChange();
+    Dialogs().QueueAnswer(ui::Answer::Yes);
+    CommandTable::Instance().Run(cmd::FileSave);
+    EXPECT_TRUE(Dialogs().MessageTexts() == QStringList{Utf("上書き保存します。よろしいですか？")});
+    EXPECT_FALSE(Doc()->IsModified());
+    const fs::path folder = PerformanceFolderPath(StartFolder(), sjis::Text("春の会_200405181830"));
+    EXPECT_EQ(fs::file_size(folder / kSeatTypeFileName), 3080u);
+    EXPECT_EQ(fs::file_size(folder / kPlayGuideFileName), 5280u);
+}
+
+TEST_F(DocumentTest, CloseEmptiesTheDocumentAndKeepsModeAndTitle)
+{
+    WriteHall("大ホール", 1, 3);
+    Start();
+    Doc()->OpenHall(sjis::Text("大ホール"));
+    Doc()->m_seats.SetCurrent(1);
+    MakeChange();
+    Dialogs().QueueAnswer(ui::Answer::Cancel);
+    CommandTable::Instance().Run(cmd::FileClose);
+    EXPECT_EQ(Doc()->m_seats.GetCount(), 4);
+
+    Dialogs().QueueAnswer(ui::Answer::No);
+    CommandTable::Instance().Run(cmd::FileClose);
+    EXPECT_EQ(Doc()->m_seats.GetCount(), 0);
+    EXPECT_EQ(Doc()->m_seats.GetCurrent(), -1);
+    EXPECT_FALSE(Doc()->IsModified());
+    EXPECT_EQ(Doc()->Title(), Utf("座席作成ﾓｰﾄﾞ   -  大ホール"));
+    SeatTable saved;
+    ASSERT_EQ(saved.LoadFile(HallFilePath(StartFolder(), sjis::Text("大ホール"))), 0);
+    EXPECT_EQ(saved.GetCount(), 3);
+}
+
+TEST_F(DocumentTest, ADamagedPerformanceOpensAsFarAsItGoes)
+{
+    WritePerformance("秋の会", 6);
+    const std::string path = PerformanceFilePath(StartFolder(), sjis::Text("秋の会_200405181830"));
+    fs::resize_file(path, fs::file_size(path) - kRecordSize - 10);
+    Start();
+    Dialogs().QueueDialog(Pick(Utf("秋の会_200405181830")));
+    CommandTable::Instance().Run(cmd::ModePerformanceCreation);
+    EXPECT_EQ(Doc()->m_seats.GetCount(), 4);
+    ASSERT_EQ(Dialogs().MessageTexts().size(), 1);
+    EXPECT_TRUE(Dialogs().MessageTexts()[0].contains(Utf("秋の会_200405181830")));
+}
+
+} // namespace
+} // namespace trovell::test
