@@ -2,9 +2,9 @@
 
 #include "model/DataPaths.h"
 #include "performance/CFileChoiceDlg.h"
-#include "performance/SjisLimit.h"
 #include "platform/Dialogs.h"
 #include "platform/ShiftJis.h"
+#include "platform/SjisEdit.h"
 #include "platform/UiText.h"
 
 #include <QButtonGroup>
@@ -52,7 +52,7 @@ CPerformanceDlg::CPerformanceDlg(const std::string &dataFolder, QWidget *parent)
     m_name = new QLineEdit(this);
     m_name->setObjectName(QStringLiteral("performanceName"));
     m_name->setMinimumWidth(260);
-    ui::LimitSjisBytes(m_name, 255);
+    ui::KeepSjisBytes(m_name, 255);
 
     m_date = new QDateEdit(QDate::currentDate(), this);
     m_date->setObjectName(QStringLiteral("performanceDate"));

@@ -2,8 +2,8 @@
 
 #include "model/SeatRecord.h"
 #include "performance/ColorSwatch.h"
-#include "performance/SjisLimit.h"
 #include "platform/Dialogs.h"
+#include "platform/SjisEdit.h"
 #include "platform/UiText.h"
 
 #include <QCheckBox>
@@ -40,7 +40,7 @@ CPlayGuideDlg::CPlayGuideDlg(const PlayGuideTable &table, QWidget *parent)
         r.name = new QLineEdit(ui::FromField(e.name), this);
         r.name->setObjectName(QStringLiteral("name%1").arg(i));
         r.name->setMinimumWidth(200);
-        ui::LimitSjisBytes(r.name, 255);
+        ui::KeepSjisBytes(r.name, 255);
         r.colour = e.colour;
         r.swatch = new ui::ColorSwatch(ui::ColorSwatch::Style::Fill, this);
         r.swatch->setObjectName(QStringLiteral("swatch%1").arg(i));

@@ -2,8 +2,8 @@
 
 #include "model/SeatRecord.h"
 #include "performance/ColorSwatch.h"
-#include "performance/SjisLimit.h"
 #include "platform/Dialogs.h"
+#include "platform/SjisEdit.h"
 #include "platform/UiText.h"
 
 #include <QCheckBox>
@@ -44,7 +44,7 @@ CSeatTypeDlg::CSeatTypeDlg(const SeatTypeTable &table, QWidget *parent)
         r.name = new QLineEdit(ui::FromField(e.name), box);
         r.name->setObjectName(QStringLiteral("name%1").arg(i));
         r.name->setMinimumWidth(180);
-        ui::LimitSjisBytes(r.name, 255);
+        ui::KeepSjisBytes(r.name, 255);
         r.price = new QLineEdit(QString::number(e.price), box);
         r.price->setObjectName(QStringLiteral("price%1").arg(i));
         r.price->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
