@@ -1,0 +1,358 @@
+#include "cli/Commands.h"
+
+#include "cli/Json.h"
+#include "hall/SeatGenerator.h"
+#include "model/DataPaths.h"
+#include "model/SeatTable.h"
+#include "platform/ShiftJis.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <sys/stat.h>
+
+namespace trovell::cli {
+
+namespace {
+
+// Rows and seats one --floor may ask for, and the whole hall: far beyond the
+// wizard's 100 x 100 per floor, yet small enough that every position fits and
+// the seats fit in memory.
+constexpr int kMaxRowsOrSeats = 10000;
+constexpr int64_t kMaxHallSeats = 1000000;
+
+std::optional<int> ParseNumber(std::string_view text)
+{
+    int value = 0;
+    if (text.empty())
+        return std::nullopt;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+std::vector<std::string_view> Split(std::string_view text, char separator)
+{
+    std::vector<std::string_view> parts;
+    while (true) {
+        const size_t at = text.find(separator);
+        parts.push_back(text.substr(0, at));
+        if (at == std::string_view::npos)
+            return parts;
+        text.remove_prefix(at + 1);
+    }
+}
+
+// ROWSxSEATS[:ROWKIND:SEATKIND[:restart]]
+FloorSpec ParseFloor(const std::string &text)
+{
+    const std::string wrong = "--floor の形式が正しくありません: " + text +
+                              "（ROWSxSEATS[:ROWKIND:SEATKIND[:restart]]）";
+    const std::vector<std::string_view> parts = Split(text, ':');
+    if (parts.size() != 1 && parts.size() != 3 && parts.size() != 4)
+        throw CliError(wrong);
+    const size_t x = parts[0].find_first_of("xX");
+    if (x == std::string_view::npos)
+        throw CliError(wrong);
+    const std::optional<int> rows = ParseNumber(parts[0].substr(0, x));
+    const std::optional<int> seats = ParseNumber(parts[0].substr(x + 1));
+    if (!rows || !seats)
+        throw CliError(wrong);
+    if (*rows < 0 || *seats < 0 || *rows > kMaxRowsOrSeats || *seats > kMaxRowsOrSeats)
+        throw CliError("列数と席数は 0 から " + std::to_string(kMaxRowsOrSeats) +
+                       " までです: " + text);
+    FloorSpec spec;
+    spec.rows = *rows;
+    spec.seats = *seats;
+    if (parts.size() >= 3) {
+        const std::optional<int> rowKind = ParseNumber(parts[1]);
+        const std::optional<int> seatKind = ParseNumber(parts[2]);
+        auto isKind = [](const std::optional<int> &k) {
+            return k && (*k == NamingNumber || *k == NamingHiragana || *k == NamingAlphabet);
+        };
+        if (!isKind(rowKind) || !isKind(seatKind))
+            throw CliError("名前の付け方は 0（数字）、1（五十音）、2（アルファベット）のどれかです: " +
+                           text);
+        spec.rowNaming = *rowKind;
+        spec.seatNaming = *seatKind;
+    }
+    if (parts.size() == 4) {
+        if (parts[3] != "restart")
+            throw CliError(wrong);
+        spec.restartRows = true;
+    }
+    return spec;
+}
+
+// "--key value" or "--key=value"; advances i past what it used.
+bool TakeOption(const Args &args, size_t &i, const char *key, std::string &value)
+{
+    const std::string &arg = args[i];
+    const size_t keyLength = std::strlen(key);
+    if (arg == key) {
+        if (i + 1 >= args.size())
+            throw CliError(std::string(key) + " の後に値がありません");
+        value = args[i + 1];
+        i += 2;
+        return true;
+    }
+    if (arg.size() > keyLength && arg.compare(0, keyLength, key) == 0 && arg[keyLength] == '=') {
+        value = arg.substr(keyLength + 1);
+        i += 1;
+        return true;
+    }
+    return false;
+}
+
+std::string OneFile(const Args &args, const char *command)
+{
+    if (args.size() != 1 || args[0].empty())
+        throw CliError(std::string(command) + " にはファイルを一つ指定してください");
+    return args[0];
+}
+
+// Loads a hall or performance file; throws when it cannot be opened. Returns
+// whether the file was whole.
+bool Load(SeatTable &table, const std::string &path)
+{
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        throw CliError("ファイルを開けません: " + path);
+    const int result = table.LoadFile(path);
+    if (result == -1)
+        throw CliError("ファイルを開けません: " + path);
+    return result == 0;
+}
+
+void ReportDamaged(const std::string &path, const SeatTable &table)
+{
+    const std::string line = "trovell-cli: " + path + ": " + table.GetLoadProblem() + "\n";
+    std::fputs(line.c_str(), stderr);
+}
+
+// The size fields exactly as the file holds them; missing ones stay unset.
+struct FileFields
+{
+    std::optional<int32_t> formatNumber;
+    std::optional<int32_t> headerSize;
+    std::optional<int32_t> recordSize;
+    std::optional<int32_t> count;
+};
+
+FileFields ReadFileFields(const std::string &path)
+{
+    FileFields fields;
+    std::FILE *file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return fields;
+    int32_t values[2];
+    if (std::fread(values, 4, 2, file) == 2) {
+        fields.formatNumber = values[0];
+        fields.headerSize = values[1];
+        if (values[1] >= 0 && ::fseeko(file, off_t(8) + values[1], SEEK_SET) == 0
+            && std::fread(values, 4, 2, file) == 2) {
+            fields.recordSize = values[0];
+            fields.count = values[1];
+        }
+    }
+    std::fclose(file);
+    return fields;
+}
+
+void AppendOptionalField(std::string &out, std::string_view key,
+                         const std::optional<int32_t> &value, bool first = false)
+{
+    AppendJsonKey(out, key, first);
+    if (value)
+        AppendJsonInt(out, *value);
+    else
+        out += "null";
+}
+
+void AppendSeat(std::string &out, const SeatRecord &s)
+{
+    out += '{';
+    AppendJsonField(out, "rowNo", s.rowNo, true);
+    AppendJsonField(out, "seatNo", s.seatNo);
+    AppendJsonSjisField(out, "rowLabel", s.rowLabel, sizeof s.rowLabel);
+    AppendJsonSjisField(out, "seatLabel", s.seatLabel, sizeof s.seatLabel);
+    AppendJsonField(out, "x", s.x);
+    AppendJsonField(out, "y", s.y);
+    AppendJsonField(out, "floor", s.floor);
+    AppendJsonField(out, "seatType", s.seatType);
+    AppendJsonField(out, "amount", s.amount);
+    AppendJsonField(out, "reservationDate", s.reservationDate);
+    AppendJsonField(out, "deliveryMethod", s.deliveryMethod);
+    AppendJsonField(out, "paid", s.paid);
+    AppendJsonField(out, "paymentMethod", s.paymentMethod);
+    AppendJsonField(out, "reservationMethod", s.reservationMethod);
+    AppendJsonField(out, "playGuide", s.playGuide);
+    AppendJsonField(out, "paymentDate", s.paymentDate);
+    AppendJsonSjisField(out, "memo", s.memo, sizeof s.memo);
+    AppendJsonSjisField(out, "enteredBy", s.enteredBy, sizeof s.enteredBy);
+    AppendJsonField(out, "selected", s.selected);
+    out += '}';
+}
+
+} // namespace
+
+bool WriteOut(const std::string &text)
+{
+    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size()
+           && std::fflush(stdout) == 0;
+}
+
+// Writes the file as the hall wizard's Finish saves a new hall: an emptied table,
+// a header with only the hall name, the floors after the summary rule, the
+// seats in the order they were generated.
+int RunGenerate(const Args &args)
+{
+    std::optional<std::string> name;
+    std::optional<std::string> out;
+    FloorSpecs floors{};
+    size_t floorCount = 0;
+    for (size_t i = 0; i < args.size();) {
+        std::string value;
+        if (TakeOption(args, i, "--name", value)) {
+            name = value;
+        } else if (TakeOption(args, i, "--out", value)) {
+            out = value;
+        } else if (TakeOption(args, i, "--floor", value)) {
+            if (floorCount == floors.size())
+                throw CliError("--floor は 5 つ（1 階から 5 階）までです");
+            floors[floorCount++] = ParseFloor(value);
+        } else {
+            throw CliError("generate の引数が正しくありません: " + args[i]);
+        }
+    }
+    if (!name || !out)
+        throw CliError("generate には --name と --out が必要です");
+    if (out->empty())
+        throw CliError("--out のファイル名が空です");
+
+    const std::optional<std::string> hallName = sjis::FromUtf8(*name);
+    if (!hallName)
+        throw CliError("会場名に Shift-JIS で表せない文字があります: " + *name);
+    if (hallName->empty())
+        throw CliError("会場名が空です");
+    if (hallName->size() > sizeof(HallHeader::hallName) - 1)
+        throw CliError("会場名が長すぎます（Shift-JIS で 255 バイトまで）");
+    if (!IsSafeName(*hallName))
+        throw CliError("会場名にファイル名として使えない文字があります: " + *name);
+
+    NormalizeFloorSpecs(floors);
+    int64_t total = 0;
+    for (const FloorSpec &spec : floors) {
+        if (spec.rows == 0)
+            break; // generation stops at the first empty floor
+        total += int64_t(spec.rows) * spec.seats;
+    }
+    if (total > kMaxHallSeats)
+        throw CliError("座席が多すぎます（一つの会場で " + std::to_string(kMaxHallSeats) +
+                       " 席まで）");
+
+    SeatTable table;
+    table.RemoveAllSeats();
+    table.ResetHeader();
+    table.ClearRowLabels();
+    HallHeader header;
+    table.GetHeader(header);
+    SetText(header.hallName, *hallName);
+    std::memset(header.performanceName, 0, sizeof header.performanceName);
+    std::memset(header.performanceDate, 0, sizeof header.performanceDate);
+    std::memset(header.startTime, 0, sizeof header.startTime);
+    table.SetHeader(header);
+    GenerateSeats(table, floors);
+    if (table.SaveFile(*out) != 0)
+        throw CliError("ファイルを書き込めません: " + *out);
+    return kExitOk;
+}
+
+int RunDump(const Args &args)
+{
+    const std::string path = OneFile(args, "dump");
+    SeatTable table;
+    const bool whole = Load(table, path);
+    const FileFields fields = ReadFileFields(path);
+    HallHeader h;
+    table.GetHeader(h);
+
+    std::string out;
+    out.reserve(1024 + size_t(table.GetCount()) * 420);
+    out += '{';
+    AppendOptionalField(out, "formatNumber", fields.formatNumber, true);
+    AppendOptionalField(out, "headerSize", fields.headerSize);
+    AppendOptionalField(out, "recordSize", fields.recordSize);
+    AppendOptionalField(out, "count", fields.count);
+    AppendJsonKey(out, "header", false);
+    out += '{';
+    AppendJsonSjisField(out, "hallName", h.hallName, sizeof h.hallName, true);
+    AppendJsonSjisField(out, "performanceName", h.performanceName, sizeof h.performanceName);
+    AppendJsonSjisField(out, "performanceDate", h.performanceDate, sizeof h.performanceDate);
+    AppendJsonSjisField(out, "startTime", h.startTime, sizeof h.startTime);
+    AppendJsonField(out, "seatingKind", h.seatingKind);
+    out += '}';
+    AppendJsonKey(out, "seats", false);
+    out += '[';
+    for (int i = 0; i < table.GetCount(); ++i) {
+        out += i == 0 ? "\n  " : ",\n  ";
+        AppendSeat(out, table.SeatAt(i));
+    }
+    out += table.GetCount() == 0 ? "]}\n" : "\n]}\n";
+    if (!WriteOut(out))
+        throw CliError("出力を書き込めません");
+    if (!whole) {
+        ReportDamaged(path, table);
+        return kExitDamaged;
+    }
+    return kExitOk;
+}
+
+int RunRowLabels(const Args &args)
+{
+    const std::string path = OneFile(args, "rowlabels");
+    SeatTable table;
+    const bool whole = Load(table, path);
+    table.BuildRowLabels();
+
+    std::string out;
+    out.reserve(16 + table.RowLabels().size() * 80);
+    out += '[';
+    bool first = true;
+    for (const RowLabel &label : table.RowLabels()) {
+        out += first ? "\n  {" : ",\n  {";
+        first = false;
+        AppendJsonField(out, "rowNo", label.rowNo, true);
+        AppendJsonSjisField(out, "label", label.label, sizeof label.label);
+        AppendJsonField(out, "x", label.x);
+        AppendJsonField(out, "y", label.y);
+        AppendJsonField(out, "floor", label.floor);
+        out += '}';
+    }
+    out += first ? "]\n" : "\n]\n";
+    if (!WriteOut(out))
+        throw CliError("出力を書き込めません");
+    if (!whole) {
+        ReportDamaged(path, table);
+        return kExitDamaged;
+    }
+    return kExitOk;
+}
+
+const char *UsageText()
+{
+    return "使い方:\n"
+           "  trovell-cli generate --name NAME --out FILE "
+           "[--floor ROWSxSEATS[:ROWKIND:SEATKIND[:restart]]]...\n"
+           "      会場ファイルを作ります。--floor は 1 階から順に 5 つまで。\n"
+           "      ROWKIND, SEATKIND: 0 = 数字, 1 = 五十音, 2 = アルファベット（既定 0）。\n"
+           "      restart: この階の列番号を 1 から数え直します。\n"
+           "  trovell-cli dump FILE        ファイルの中身を JSON で出力します。\n"
+           "  trovell-cli rowlabels FILE   列名ラベルを JSON で出力します。\n"
+           "  trovell-cli check FILE       ファイルが壊れていないか調べます。\n"
+           "終了コード: 0 = 成功, 1 = ファイルが壊れている, 2 = 使い方の誤りまたは開けないファイル\n";
+}
+
+} // namespace trovell::cli

@@ -1,0 +1,356 @@
+// trovell-cli run as a separate program, as organisers' scripts run it.
+
+#include "model/SeatTable.h"
+#include "platform/ShiftJis.h"
+
+#include "ReferenceFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+extern char **environ;
+
+namespace trovell {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CliRun
+{
+    int exitCode = -1; // -1 when the program did not exit normally (a crash)
+    std::string out;
+    std::string err;
+};
+
+int CountLines(const std::string &text)
+{
+    int lines = 0;
+    for (char c : text)
+        lines += c == '\n';
+    return lines;
+}
+
+class CliTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_dir = fs::temp_directory_path() /
+                ("trovell-cli-test-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    std::string Path(const std::string &name) const { return (m_dir / name).string(); }
+
+    void WriteFile(const std::string &path, const std::string &bytes)
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.write(bytes.data(), std::streamsize(bytes.size()));
+    }
+
+    CliRun Cli(const std::vector<std::string> &args)
+    {
+        const std::string outPath = Path("stdout.txt");
+        const std::string errPath = Path("stderr.txt");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        std::vector<std::string> all{TROVELL_CLI};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char *> argv;
+        for (std::string &arg : all)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        CliRun run;
+        const int spawned =
+            posix_spawn(&pid, TROVELL_CLI, &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) {
+            ADD_FAILURE() << "cannot start " << TROVELL_CLI;
+            return run;
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        if (WIFEXITED(status))
+            run.exitCode = WEXITSTATUS(status);
+        run.out = testref::ReadBytes(outPath);
+        run.err = testref::ReadBytes(errPath);
+        return run;
+    }
+
+    // A usage error or unopenable file: exit 2, one line on stderr, nothing else.
+    void ExpectRefused(const std::vector<std::string> &args)
+    {
+        const CliRun run = Cli(args);
+        EXPECT_EQ(run.exitCode, 2) << ::testing::PrintToString(args);
+        EXPECT_EQ(CountLines(run.err), 1) << run.err;
+        EXPECT_EQ(run.err.rfind("trovell-cli: ", 0), 0u) << run.err;
+        EXPECT_TRUE(run.out.empty()) << run.out;
+    }
+
+    fs::path m_dir;
+};
+
+TEST_F(CliTest, GenerateWritesTheReferenceHallsByteForByte)
+{
+    struct Case
+    {
+        const char *file;
+        std::vector<std::string> args;
+    };
+    const Case cases[] = {
+        {"two-floors.HAL", {"--name", "小ホール", "--floor", "2x6", "--floor", "2x4"}},
+        {"three-floors-naming.HAL",
+         {"--name", "大ホール", "--floor", "3x4:1:2", "--floor", "2x3:2:0:restart",
+          "--floor=1x30:0:2"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        std::vector<std::string> args{"generate", "--out", Path("out.HAL")};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const CliRun run = Cli(args);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_TRUE(run.err.empty());
+        const std::string expected = testref::ReadBytes(testref::ReferencePath(c.file));
+        const std::string written = testref::ReadBytes(Path("out.HAL"));
+        ASSERT_EQ(written.size(), expected.size());
+        EXPECT_TRUE(written == expected);
+    }
+}
+
+TEST_F(CliTest, GenerateAppliesTheSummaryRuleAndStopsAtAnEmptyFloor)
+{
+    // Floor 2 has seats but no rows: both counts become 0, so its 10 seats no
+    // longer widen the hall (floor 1 stays at x 0), and floor 3 is not made.
+    const CliRun gen = Cli({"generate", "--name", "H", "--out", Path("h.HAL"), "--floor", "1x3",
+                         "--floor", "0x10", "--floor", "1x2"});
+    ASSERT_EQ(gen.exitCode, 0) << gen.err;
+    const CliRun dump = Cli({"dump", Path("h.HAL")});
+    ASSERT_EQ(dump.exitCode, 0) << dump.err;
+    const testjson::Value hall = testjson::Parse(dump.out);
+    ASSERT_EQ(hall["count"].Int(), 3);
+    EXPECT_EQ(hall["seats"][0]["x"].Int(), 0);
+    EXPECT_EQ(hall["header"]["hallName"].Str(), "H");
+    EXPECT_EQ(hall["header"]["seatingKind"].Int(), -1);
+
+    // Without floors the hall has no seats.
+    ASSERT_EQ(Cli({"generate", "--name", "空", "--out", Path("e.HAL")}).exitCode, 0);
+    EXPECT_EQ(fs::file_size(Path("e.HAL")), 1044u);
+}
+
+TEST_F(CliTest, GenerateRefusesBadArguments)
+{
+    const std::string out = Path("bad.HAL");
+    const std::vector<std::vector<std::string>> cases = {
+        {"generate"},
+        {"generate", "--name", "H"},
+        {"generate", "--out", out},
+        {"generate", "--name", "H", "--out"},
+        {"generate", "--name", "H", "--out", out, "--floor", "3y4"},
+        {"generate", "--name", "H", "--out", out, "--floor", "3x"},
+        {"generate", "--name", "H", "--out", out, "--floor", "-1x4"},
+        {"generate", "--name", "H", "--out", out, "--floor", "3x4:1"},
+        {"generate", "--name", "H", "--out", out, "--floor", "3x4:3:0"},
+        {"generate", "--name", "H", "--out", out, "--floor", "3x4:0:0:again"},
+        {"generate", "--name", "H", "--out", out, "--floor", "99999x4"},
+        {"generate", "--name", "H", "--out", out, "--floor", "1000x1000", "--floor", "1000x1000"},
+        {"generate", "--name", "H", "--out", out, "--floor", "1x1", "--floor", "1x1", "--floor",
+         "1x1", "--floor", "1x1", "--floor", "1x1", "--floor", "1x1"},
+        {"generate", "--name", "", "--out", out},
+        {"generate", "--name", "\xF0\x9F\x98\x80", "--out", out}, // no Shift-JIS for it
+        {"generate", "--name", std::string(256, 'a'), "--out", out},
+        {"generate", "--name", "../x", "--out", out},
+        {"generate", "--name", "H", "--out", out, "--rows", "3"},
+        {"generate", "--name", "H", "--out", Path("no/such/folder/x.HAL"), "--floor", "1x1"},
+        {"unknown"},
+        {},
+    };
+    for (const auto &args : cases)
+        ExpectRefused(args);
+    EXPECT_FALSE(fs::exists(out));
+
+    const CliRun help = Cli({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("generate"), std::string::npos);
+}
+
+TEST_F(CliTest, DumpListsEveryFieldOfTheReferenceHall)
+{
+    const CliRun run = Cli({"dump", testref::ReferencePath("three-floors-naming.HAL")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const testjson::Value dump = testjson::Parse(run.out);
+    const testjson::Value expected = testref::ReadJson("three-floors-naming.dump.json");
+    EXPECT_EQ(dump["formatNumber"].Int(), 1000);
+    EXPECT_EQ(dump["headerSize"].Int(), 1028);
+    EXPECT_EQ(dump["recordSize"].Int(), 660);
+    EXPECT_EQ(dump["count"].Int(), 48);
+    for (const char *key :
+         {"hallName", "performanceName", "performanceDate", "startTime", "seatingKind"}) {
+        const testjson::Value &want = expected["header"][key];
+        const testjson::Value &got = dump["header"][key];
+        if (want.kind == testjson::Value::Kind::String)
+            EXPECT_EQ(got.Str(), want.Str()) << key;
+        else
+            EXPECT_EQ(got.Int(), want.Int()) << key;
+    }
+    const testjson::Value &seats = dump["seats"];
+    ASSERT_EQ(seats.Size(), expected["seats"].Size());
+    for (size_t i = 0; i < seats.Size(); ++i) {
+        const testjson::Value &want = expected["seats"][i];
+        const testjson::Value &got = seats[i];
+        EXPECT_EQ(got.Size(), 19u);
+        for (const auto &[key, value] : want.members) {
+            if (key == "index")
+                continue;
+            if (value.kind == testjson::Value::Kind::String)
+                EXPECT_EQ(got[key].Str(), value.Str()) << i << " " << key;
+            else
+                EXPECT_EQ(got[key].Int(), value.Int()) << i << " " << key;
+        }
+    }
+}
+
+TEST_F(CliTest, DumpEscapesTextsAndShowsInvalidBytesAsReplacement)
+{
+    SeatTable table;
+    SeatRecord seat;
+    SeatTable::InitSeat(seat);
+    seat.floor = 1;
+    SetText(seat.memo, std::string("a\"b\\c\nd\x01") + "\xFF" + sjis::Text("席"));
+    std::memcpy(seat.enteredBy, "\x82", 2); // half of a double-byte character
+    table.AddSeat(&seat);
+    ASSERT_EQ(table.SaveFile(Path("t.HAL")), 0);
+    const CliRun run = Cli({"dump", Path("t.HAL")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("\\u0001"), std::string::npos);
+    const testjson::Value dump = testjson::Parse(run.out);
+    EXPECT_EQ(dump["seats"][0]["memo"].Str(), "a\"b\\c\nd\x01\xEF\xBF\xBD席");
+    EXPECT_EQ(dump["seats"][0]["enteredBy"].Str(), "\xEF\xBF\xBD");
+}
+
+TEST_F(CliTest, RowLabelsOfTheReferenceHalls)
+{
+    for (const char *name : {"two-floors", "three-floors-naming"}) {
+        SCOPED_TRACE(name);
+        const CliRun run = Cli({"rowlabels", testref::ReferencePath(std::string(name) + ".HAL")});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const testjson::Value labels = testjson::Parse(run.out);
+        const testjson::Value expected = testref::ReadJson(std::string(name) + ".rowlabels.json");
+        ASSERT_EQ(labels.Size(), expected.Size());
+        for (size_t i = 0; i < labels.Size(); ++i) {
+            EXPECT_EQ(labels[i].Size(), 5u);
+            for (const auto &[key, value] : expected[i].members) {
+                if (value.kind == testjson::Value::Kind::String)
+                    EXPECT_EQ(labels[i][key].Str(), value.Str()) << i << key;
+                else
+                    EXPECT_EQ(labels[i][key].Int(), value.Int()) << i << key;
+            }
+        }
+    }
+}
+
+TEST_F(CliTest, CheckFindsEachProblemOnItsOwnLine)
+{
+    const std::string sound = testref::ReadBytes(testref::ReferencePath("two-floors.HAL"));
+    WriteFile(Path("sound.HAL"), sound);
+    const CliRun ok = Cli({"check", Path("sound.HAL")});
+    EXPECT_EQ(ok.exitCode, 0) << ok.out;
+    EXPECT_EQ(CountLines(ok.out), 1);
+
+    // Seat 0: floor 6; seat 1: seat type 10 and play guide -2; seat 2: an
+    // unterminated row label; the header: an unterminated start time.
+    std::string bad = sound;
+    auto put = [&bad](size_t at, int32_t value) { std::memcpy(&bad[at], &value, 4); };
+    const size_t records = 1044;
+    put(records + offsetof(SeatRecord, floor), 6);
+    put(records + 660 + offsetof(SeatRecord, seatType), 10);
+    put(records + 660 + offsetof(SeatRecord, playGuide), -2);
+    std::memset(&bad[records + 2 * 660 + offsetof(SeatRecord, rowLabel)], 'A', 8);
+    std::memset(&bad[8 + offsetof(HallHeader, startTime)], '1', 128);
+    WriteFile(Path("bad.HAL"), bad);
+    const CliRun run = Cli({"check", Path("bad.HAL")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(CountLines(run.out), 5) << run.out;
+
+    // Wrong sizes and bytes after the last record.
+    std::string odd = sound + "xyz";
+    std::memcpy(&odd[0], "\x01\x00\x00\x00", 4);
+    WriteFile(Path("odd.HAL"), odd);
+    const CliRun oddRun = Cli({"check", Path("odd.HAL")});
+    EXPECT_EQ(oddRun.exitCode, 1);
+    EXPECT_EQ(CountLines(oddRun.out), 2) << oddRun.out;
+}
+
+TEST_F(CliTest, DamagedFilesNeverCrashAnyCommand)
+{
+    const std::string sound = testref::ReadBytes(testref::ReferencePath("two-floors.HAL"));
+    std::vector<std::pair<std::string, std::string>> files = {
+        {"empty", ""},
+        {"tiny", "\xE8\x03"},
+        {"no-count", sound.substr(0, 1040)},
+        {"truncated", sound.substr(0, 1044 + 660 * 3 + 100)},
+    };
+    std::mt19937 random(12252004);
+    for (int i = 0; i < 6; ++i) {
+        std::string bytes(std::uniform_int_distribution<size_t>(1, 5000)(random), '\0');
+        for (char &c : bytes)
+            c = char(random());
+        if (i >= 3) // plausible sizes with garbage records and a wild count
+            std::memcpy(bytes.data(), sound.data(), std::min<size_t>(1044, bytes.size()));
+        if (i == 5 && bytes.size() >= 1044)
+            std::memcpy(&bytes[1040], "\xFF\xFF\xFF\x7F", 4);
+        files.emplace_back("random" + std::to_string(i), bytes);
+    }
+    for (const auto &[name, bytes] : files) {
+        SCOPED_TRACE(name);
+        const std::string path = Path(name + ".HAL");
+        WriteFile(path, bytes);
+        const CliRun check = Cli({"check", path});
+        EXPECT_EQ(check.exitCode, 1);
+        EXPECT_GE(CountLines(check.out), 1);
+        EXPECT_TRUE(check.err.empty()) << check.err;
+        for (const char *command : {"dump", "rowlabels"}) {
+            const CliRun run = Cli({command, path});
+            EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 1) << command << run.err;
+            if (run.exitCode == 1) {
+                EXPECT_EQ(CountLines(run.err), 1) << command << run.err;
+            }
+            EXPECT_NO_THROW(testjson::Parse(run.out)) << command;
+        }
+    }
+
+    // The truncated file keeps its whole records.
+    const CliRun dump = Cli({"dump", Path("truncated.HAL")});
+    EXPECT_EQ(dump.exitCode, 1);
+    const testjson::Value partial = testjson::Parse(dump.out);
+    EXPECT_EQ(partial["count"].Int(), 20);
+    EXPECT_EQ(partial["seats"].Size(), 3u);
+
+    ExpectRefused({"check", Path("missing.HAL")});
+    ExpectRefused({"dump", Path("missing.HAL")});
+    ExpectRefused({"rowlabels", m_dir.string()});
+    ExpectRefused({"check"});
+    ExpectRefused({"dump", Path("empty.HAL"), Path("tiny.HAL")});
+}
+
+} // namespace
+} // namespace trovell
