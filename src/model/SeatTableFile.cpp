@@ -53,6 +53,32 @@ private:
     std::FILE *m_file;
 };
 
+// A text that fills its whole field without a NUL (a damaged or foreign file)
+// would run into the next field wherever it is read as a string: end it in the
+// field's last byte. Sound files always hold the NUL, so their bytes stay.
+template <std::size_t N>
+void terminate(char (&field)[N])
+{
+    if (!IsTerminated(field, N))
+        field[N - 1] = '\0';
+}
+
+void terminateTexts(SeatRecord &s)
+{
+    terminate(s.rowLabel);
+    terminate(s.seatLabel);
+    terminate(s.memo);
+    terminate(s.enteredBy);
+}
+
+void terminateTexts(HallHeader &h)
+{
+    terminate(h.hallName);
+    terminate(h.performanceName);
+    terminate(h.performanceDate);
+    terminate(h.startTime);
+}
+
 std::string shortFileProblem(int announced, int read)
 {
     return "ファイルが途中で終わっています（座席 " + std::to_string(announced) + " 件のうち " +
@@ -163,6 +189,9 @@ int SeatTable::LoadFile(const std::string &path)
         }
     }
     std::fclose(f);
+    terminateTexts(m_header);
+    for (std::size_t i = before; i < m_seats.size(); ++i)
+        terminateTexts(m_seats[i]);
     ClearUndo();
     Touch();
     return result;

@@ -36,6 +36,11 @@ bool readEntries(const std::string &path, Entry *entries, int count)
     if (failed)
         return false;
     std::memset(read + got, 0, sizeof(Entry) * (static_cast<std::size_t>(count) - got));
+    // A name that fills its field without a NUL (a damaged file) would run into
+    // the next field when shown: end it in the field's last byte.
+    for (std::size_t i = 0; i < got; ++i)
+        if (!IsTerminated(read[i].name, sizeof read[i].name))
+            read[i].name[sizeof read[i].name - 1] = '\0';
     std::memcpy(entries, read, sizeof(Entry) * static_cast<std::size_t>(count));
     return true;
 }

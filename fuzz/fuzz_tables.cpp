@@ -1,0 +1,56 @@
+// The seat-type and play-guide files: any bytes read without a crash, every entry
+// either read whole or left zero, and a table written back is the fixed size with
+// every name NUL-terminated inside its field.
+
+#include "FuzzSupport.h"
+#include "model/FileIo.h"
+#include "model/SeatRecord.h"
+#include "model/SeatTypeTable.h"
+
+#include <string>
+
+using namespace trovell;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const std::string folder = fuzz::ScratchFolder() + "perf";
+    static bool made = [&] { return std::system(("mkdir -p '" + folder + "'").c_str()) == 0; }();
+    (void)made;
+    fuzz::WriteScratch(std::string("perf/") + kSeatTypeFileName, data, size);
+    fuzz::WriteScratch(std::string("perf/") + kPlayGuideFileName, data, size);
+
+    SeatTypeTable seatTypes;
+    PlayGuideTable playGuides;
+    fuzz::Require(seatTypes.LoadSeatTypes(folder) == 0, "seat-type file did not open");
+    fuzz::Require(playGuides.LoadPlayGuides(folder) == 0, "play-guide file did not open");
+
+    // What was not in the file is zero, never left over from the defaults.
+    for (int i = 0; i < kSeatTypeCount; ++i) {
+        SeatTypeEntry e;
+        seatTypes.GetSeatType(i, e);
+        if (size < static_cast<size_t>(i + 1) * sizeof(SeatTypeEntry)) {
+            SeatTypeEntry zero{};
+            fuzz::Require(std::memcmp(&e, &zero, sizeof e) == 0, "short seat-type entry filled");
+        }
+    }
+
+    const std::string out = fuzz::ScratchFolder() + "out";
+    static bool madeOut = [&] { return std::system(("mkdir -p '" + out + "'").c_str()) == 0; }();
+    (void)madeOut;
+    fuzz::Require(seatTypes.SaveSeatTypes(out) == 0, "seat types not written");
+    fuzz::Require(playGuides.SavePlayGuides(out) == 0, "play guides not written");
+    std::string bytes;
+    fuzz::Require(ReadWholeFile(out + "/" + kSeatTypeFileName, bytes), "seat types unreadable");
+    fuzz::Require(bytes.size() == kSeatTypeFileSize, "seat-type file has the wrong size");
+    for (int i = 0; i < kSeatTypeCount; ++i) {
+        const auto *e = reinterpret_cast<const SeatTypeEntry *>(bytes.data() + i * 308);
+        fuzz::Require(IsTerminated(e->name, sizeof e->name), "seat-type name not terminated");
+    }
+    fuzz::Require(ReadWholeFile(out + "/" + kPlayGuideFileName, bytes), "play guides unreadable");
+    fuzz::Require(bytes.size() == kPlayGuideFileSize, "play-guide file has the wrong size");
+    for (int i = 0; i < kPlayGuideCount; ++i) {
+        const auto *e = reinterpret_cast<const PlayGuideEntry *>(bytes.data() + i * 264);
+        fuzz::Require(IsTerminated(e->name, sizeof e->name), "play-guide name not terminated");
+    }
+    return 0;
+}
