@@ -31,12 +31,33 @@ std::string HallBytes(int32_t headerSize, const std::string &header, int32_t rec
            Int32Bytes(count) + records;
 }
 
+// Every byte patterned, each text ended early so that the bytes after its NUL
+// are patterned too (the reader ends a text that fills its whole field).
 SeatRecord PatternSeat(int i)
 {
     SeatRecord r;
     for (std::size_t b = 0; b < sizeof r; ++b)
         reinterpret_cast<unsigned char *>(&r)[b] = static_cast<unsigned char>(i * 7 + b);
+    r.rowLabel[3] = r.seatLabel[3] = r.memo[3] = r.enteredBy[3] = '\0';
     return r;
+}
+
+// Filler bytes with a NUL at the end of each text field of the header or a record.
+std::string HeaderFiller(char c)
+{
+    std::string s(1028, c);
+    for (std::size_t end : {255, 511, 767, 895})
+        s[end] = '\0';
+    return s;
+}
+
+std::string RecordFiller(char c, std::size_t size)
+{
+    std::string s(size, c);
+    for (std::size_t end : {15, 23, 323, 579})
+        if (end < size)
+            s[end] = '\0';
+    return s;
 }
 
 std::string RecordBytes(const SeatRecord &r)
@@ -74,6 +95,9 @@ TEST(HallFile, SaveThenLoadKeepsEveryByteAndEmptiesUndo)
     HallHeader h;
     std::memset(&h, 0xA5, sizeof h); // bytes after each NUL survive too
     SetText(h.hallName, sjis::Text("大ホール"));
+    SetText(h.performanceName, "P");
+    SetText(h.performanceDate, "20040518");
+    SetText(h.startTime, "1830");
     table.SetHeader(h);
     for (int i = 0; i < 5; ++i) {
         SeatRecord r = PatternSeat(i);
@@ -123,8 +147,9 @@ TEST(HallFile, LoadAppendsToTheSeatsThere)
 TEST(HallFile, OtherHeaderAndRecordSizesRead)
 {
     HallHeader previous;
-    std::memset(&previous, 'P', sizeof previous);
-    const std::string header(1028, 'H');
+    const std::string previousBytes = HeaderFiller('P');
+    std::memcpy(&previous, previousBytes.data(), sizeof previous);
+    const std::string header = HeaderFiller('H');
     struct Case
     {
         int32_t headerSize;
@@ -142,11 +167,11 @@ TEST(HallFile, OtherHeaderAndRecordSizesRead)
         SCOPED_TRACE(c.what);
         std::string records;
         for (int i = 0; i < 3; ++i)
-            records += std::string(c.recordSize, static_cast<char>('a' + i));
+            records += RecordFiller(static_cast<char>('a' + i), c.recordSize);
         TempFolder tmp;
         WriteBytes(tmp.File("s.HAL"),
-                   HallBytes(c.headerSize, std::string(c.headerSize, 'H'), c.recordSize, 3,
-                             records));
+                   HallBytes(c.headerSize, (header + std::string(100, 'H')).substr(0, c.headerSize),
+                             c.recordSize, 3, records));
         SeatTable table;
         table.SetHeader(previous);
         ASSERT_EQ(table.LoadFile(tmp.File("s.HAL")), 0) << table.GetLoadProblem();
@@ -155,12 +180,12 @@ TEST(HallFile, OtherHeaderAndRecordSizesRead)
         const std::size_t replaced = std::min<std::size_t>(c.headerSize, 1028);
         EXPECT_EQ(std::string(reinterpret_cast<char *>(&h), replaced), header.substr(0, replaced));
         EXPECT_EQ(std::string(reinterpret_cast<char *>(&h) + replaced, 1028 - replaced),
-                  std::string(1028 - replaced, 'P'));
+                  previousBytes.substr(replaced));
         ASSERT_EQ(table.GetCount(), 3);
         const std::size_t used = std::min<std::size_t>(c.recordSize, 660);
         for (int i = 0; i < 3; ++i) {
             const std::string got = RecordBytes(table.SeatAt(i));
-            EXPECT_EQ(got.substr(0, used), std::string(used, static_cast<char>('a' + i)));
+            EXPECT_EQ(got.substr(0, used), RecordFiller(static_cast<char>('a' + i), used));
             EXPECT_EQ(got.substr(used), std::string(660 - used, '\0'));
         }
     }

@@ -132,6 +132,7 @@ TEST(Tables, WriteAndReadBackGiveIdenticalTables)
     for (int i = 0; i < kPlayGuideCount; ++i) {
         PlayGuideEntry e;
         std::memset(&e, 0x80 + i, sizeof e);
+        e.name[200] = 0;
         guides.SetPlayGuide(e, i);
     }
     ASSERT_EQ(types.SaveSeatTypes(tmp.Path()), 0);
@@ -158,14 +159,16 @@ TEST(Tables, ShortFilesKeepWholeEntriesAndZeroTheRest)
 {
     TempFolder tmp;
     // Two and a half seat types.
-    WriteBytes(tmp.File("RESEVESYS.DAT"), std::string(308 * 2 + 150, '\x11'));
+    std::string entry(308, '\x11');
+    entry[4 + 255] = '\0'; // the name ends inside its field
+    WriteBytes(tmp.File("RESEVESYS.DAT"), entry + entry + std::string(150, '\x11'));
     SeatTypeTable types;
     ASSERT_EQ(types.LoadSeatTypes(tmp.Path()), 0);
     for (int i = 0; i < kSeatTypeCount; ++i) {
         SeatTypeEntry e;
         types.GetSeatType(i, e);
         const std::string bytes(reinterpret_cast<char *>(&e), sizeof e);
-        EXPECT_EQ(bytes, std::string(sizeof e, i < 2 ? '\x11' : '\0')) << i;
+        EXPECT_EQ(bytes, i < 2 ? entry : std::string(sizeof e, '\0')) << i;
     }
     WriteBytes(tmp.File("PLAYGUIDE.DAT"), "");
     PlayGuideTable guides;
