@@ -7,6 +7,16 @@
 //
 // Each subclass draws itself completely in Draw(), which takes any QPainter, so
 // that a button can also be rendered into an image.
+//
+// Typical use in a panel:
+//     auto *all = new CFlatButton(QStringLiteral("全表示"), this);
+//     all->SetFaceColor(MakeColorRef(150, 200, 150));
+//     all->SetTextColor(MakeColorRef(60, 120, 60));
+//     all->SetFont(12, true);
+//     auto *zoomIn = new CImageButton(QStringLiteral("拡大"), this);
+//     zoomIn->SetBitmap(kBitmapZoomIn, 0, 0, MakeColorRef(192, 192, 192));
+//     zoomIn->SetImageOffset(6);
+// Clicks arrive as QPushButton::clicked.
 
 #include "model/SeatTypeTable.h"
 

@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QPalette>
 
+#include <algorithm>
+
 namespace trovell::ui {
 
 namespace {
@@ -199,6 +201,27 @@ void CImageButton::drawImage(QPainter &painter, const QRect &target, bool enable
                       shapeOf(scaled, pal.color(QPalette::Active, QPalette::Light)));
     painter.drawImage(target.topLeft(),
                       shapeOf(scaled, pal.color(QPalette::Active, QPalette::Dark)));
+}
+
+QSize CImageButton::sizeHint() const
+{
+    QSize size = CHoverButton::sizeHint();
+    if (!HasImage())
+        return size;
+    const int margin = std::max(m_margin, 4);
+    const QSize textSize = text().isEmpty()
+                               ? QSize(0, 0)
+                               : fontMetrics().size(Qt::TextShowMnemonic, text()) + QSize(8, 8);
+    if (m_imageAbove) {
+        size.setWidth(std::max(size.width(), m_imageWidth + 2 * margin));
+        size.setHeight(std::max(size.height(), m_imageHeight + m_gap + margin +
+                                                   textSize.height() + margin));
+    } else if (m_imageBeside) {
+        size.setWidth(std::max(size.width(), margin + m_imageWidth + m_gap + textSize.width() +
+                                                  margin));
+        size.setHeight(std::max(size.height(), m_imageHeight + 2 * margin));
+    }
+    return size;
 }
 
 void CImageButton::Draw(QPainter &painter, const ButtonState &state) const

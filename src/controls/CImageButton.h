@@ -52,6 +52,8 @@ public:
     QRect ImageRect(const ButtonState &state) const;
 
     void Draw(QPainter &painter, const ButtonState &state) const override;
+    // Room for the caption and the image as they are placed.
+    QSize sizeHint() const override;
 
 private:
     QRect innerRect(const ButtonState &state) const;
