@@ -127,6 +127,7 @@ void CMainFrame::createMenus()
                         sep,                   c(cmd::AppExit)};
     const Items edit = {
         c(cmd::EditUndo),
+        c(cmd::EditRedo),
         sep,
         sub("座席編集",
             {c(cmd::SeatAdd), c(cmd::SeatEditDetail), c(cmd::SeatMove), c(cmd::SeatDelete)}),
@@ -156,7 +157,8 @@ void CMainFrame::createMenus()
 
     // The keyboard shortcuts live on the commands' main actions; they act while
     // the main window is active (not inside a dialog in front of it).
-    for (int id : {cmd::FileNew, cmd::FileOpen, cmd::FileSave, cmd::FilePrint, cmd::EditUndo}) {
+    for (int id : {cmd::FileNew, cmd::FileOpen, cmd::FileSave, cmd::FilePrint, cmd::EditUndo,
+                   cmd::EditRedo}) {
         QAction *a = t.Action(id);
         a->setShortcutContext(Qt::WindowShortcut);
         addAction(a);

@@ -29,6 +29,7 @@ const TextRow kTexts[] = {
     {cmd::FilePageSetup, "ページの設定", "用紙の余白を設定します\nページの設定"},
     {cmd::AppExit, "ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)", "Trovell を終了します\n終了"},
     {cmd::EditUndo, "元に戻す(&U)\tCtrl+Z", "直前の変更を取り消します\n元に戻す"},
+    {cmd::EditRedo, "やり直し(&R)\tCtrl+Y", "元に戻した変更をもう一度行います\nやり直し"},
     {cmd::SeatAdd, "追加(&I)", "座席を追加します\n座席追加"},
     {cmd::SeatEditDetail, "詳細編集&E)", "選択した座席の名前と位置を編集します\n座席編集"},
     {cmd::SeatEdit, "座席編集(&E)", "選択した座席の名前と位置を編集します\n座席編集"},
@@ -84,6 +85,7 @@ QList<QKeySequence> ShortcutsOf(int id)
     case cmd::FileSave: return Keys({Qt::CTRL | Qt::Key_S});
     case cmd::FilePrint: return Keys({Qt::CTRL | Qt::Key_P});
     case cmd::EditUndo: return Keys({Qt::CTRL | Qt::Key_Z, Qt::ALT | Qt::Key_Backspace});
+    case cmd::EditRedo: return Keys({Qt::CTRL | Qt::Key_Y, Qt::CTRL | Qt::SHIFT | Qt::Key_Z});
     case cmd::EditCopy: return Keys({Qt::CTRL | Qt::Key_C, Qt::CTRL | Qt::Key_Insert});
     case cmd::EditCut: return Keys({Qt::CTRL | Qt::Key_X, Qt::SHIFT | Qt::Key_Delete});
     case cmd::EditPaste: return Keys({Qt::CTRL | Qt::Key_V, Qt::SHIFT | Qt::Key_Insert});

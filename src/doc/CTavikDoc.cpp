@@ -355,6 +355,8 @@ void CTavikDoc::registerCommands()
     t.Register(cmd::AisleBelow, owner, [this] { OnAisleBelow(); }, modeIs({SeatCreation}));
     t.Register(cmd::EditUndo, owner, [this] { OnUndo(); },
                [this] { return m_seats.GetUndoCount() > 0; });
+    t.Register(cmd::EditRedo, owner, [this] { OnRedo(); },
+               [this] { return m_seats.GetRedoCount() > 0; });
 
     t.Register(cmd::SalesInput, owner, [this] { OnSalesInput(); }, modeIs({Reservation}));
     t.Register(cmd::SalesTotals, owner, [this] { OnSalesTotals(); }, modeIs({Reservation}));

@@ -79,6 +79,8 @@ public:
     void OnAisleRight(int variant); // 0 all floors, 1 current floor, 2 aisle block
     void OnAisleBelow();
     void OnUndo();
+    // Makes again what the last undo took back; enabled while there is one.
+    void OnRedo();
 
     // Sales commands.
     void OnSalesInput();

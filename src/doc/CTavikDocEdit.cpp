@@ -1,140 +1,101 @@
-// The document's seat editing commands: delete, add, edit, aisles and undo.
-// Each changes seats through the seat table's operations (which record undo),
-// rebuilds the row labels and updates the views: hint 1 after a delete, 2 else.
+// The document's seat editing commands: delete, add, edit, aisles, undo and
+// redo. Each changes seats through the seat-editing operations (which record
+// undo and rebuild the row labels) and updates the views: hint 1 after a
+// delete, 2 otherwise.
 
 #include "doc/CTavikDoc.h"
 
+#include "doc/SeatCommands.h"
+#include "hall/CSeatEditDlg.h"
+#include "hall/CSeatInsertDlg.h"
 #include "platform/Dialogs.h"
-#include "view/EditMode.h"
+#include "platform/UiText.h"
+#include "view/CTavikView.h"
 
-#include <vector>
+#include <QDialog>
+#include <QPointF>
 
 namespace trovell {
 
+namespace {
+constexpr int kLabelBytes = 7;
+} // namespace
+
 void CTavikDoc::OnDeleteSeats()
 {
-    const int current = m_seats.GetCurrent();
-    const int count = m_seats.GetCount();
-    std::vector<int> selected;
-    for (int i = 0; i < count; ++i) {
-        if (m_seats.SeatAt(i).selected != 0)
-            selected.push_back(i);
-    }
-    if (!selected.empty()) {
-        m_seats.RecordUndo(-1, UndoGroup::Begin, UndoKind::Removed);
-        m_seats.RemoveSeats(selected);
-        m_seats.RecordUndo(-1, UndoGroup::End, UndoKind::Removed);
-        m_seats.SetCurrent(-1);
-    } else if (current >= 0) {
-        // The current index stays: it now names the seat that followed.
-        m_seats.RemoveSeat(current);
-    } else {
+    if (DeleteSeats(m_seats) == DeleteOutcome::Nothing) {
         ui::ShowMessage(DialogParent(), QStringLiteral("削除する座席が選択されていません"));
         return;
     }
-    m_seats.BuildRowLabels();
     UpdateAllViews(1);
 }
 
 void CTavikDoc::OnAddSeat()
 {
+    const QPointF point = m_view ? m_view->RightClickPoint() : QPointF();
+    const NewSeatProposal proposal = ProposeNewSeat(m_seats, point.x(), point.y());
+    CSeatInsertDlg dlg(m_seats, DialogParent());
+    dlg.SetPosition(proposal.x, proposal.y, proposal.floor);
+    if (ui::RunModal(&dlg) != QDialog::Accepted)
+        return;
+    SeatPlacement seat;
+    seat.rowNo = dlg.RowNo();
+    seat.seatNo = dlg.SeatNo();
+    seat.rowLabel = ui::ToSjisLimited(dlg.RowText(), kLabelBytes);
+    seat.seatLabel = ui::ToSjisLimited(dlg.SeatText(), kLabelBytes);
+    seat.x = dlg.X();
+    seat.y = dlg.Y();
+    seat.floor = dlg.Floor();
+    if (AddNewSeat(m_seats, seat) != 0)
+        return;
+    UpdateAllViews(2);
 }
 
 void CTavikDoc::OnEditSeat()
 {
-    if (m_seats.GetCurrent() < 0) {
+    if (!HasCurrentSeat(m_seats)) {
         ui::ShowMessage(DialogParent(), QStringLiteral("座席を選択してください。"));
         return;
     }
+    const int current = m_seats.GetCurrent();
+    SeatRecord seat;
+    m_seats.GetSeat(current, seat);
+    CSeatEditDlg dlg(m_seats, DialogParent());
+    dlg.SetSeat(seat);
+    if (ui::RunModal(&dlg) != QDialog::Accepted)
+        return;
+    ApplySeatEdit(m_seats, current, ui::ToSjisLimited(dlg.RowText(), kLabelBytes),
+                  ui::ToSjisLimited(dlg.SeatText(), kLabelBytes), dlg.X(), dlg.Y(), dlg.Floor());
+    UpdateAllViews(2);
 }
 
 void CTavikDoc::OnAisleRight(int variant)
 {
-    const int current = m_seats.GetCurrent();
-    if (current < 0 || current >= m_seats.GetCount()) {
+    if (InsertAisleRight(m_seats, variant) < 0) {
         ui::ShowMessage(DialogParent(), QStringLiteral("挿入する箇所を選択してください"));
         return;
     }
-    SeatRecord s;
-    m_seats.GetSeat(current, s);
-
-    // The seat lines are the Y values minY, minY + 10, ...; an empty line is an
-    // aisle. The block is bounded by the nearest empty line above and below.
-    const Extent extent = m_seats.GetExtent();
-    const int minY = extent.minY;
-    const int maxY = extent.maxY;
-    const int lineCount = maxY >= minY ? (maxY - minY) / 10 + 1 : 0;
-    std::vector<char> occupied(static_cast<size_t>(lineCount > 0 ? lineCount : 0), 0);
-    for (const SeatRecord &r : m_seats.Seats()) {
-        const int line = (r.y - minY) / 10;
-        if (line >= 0 && line < lineCount)
-            occupied[static_cast<size_t>(line)] = 1;
-    }
-    const int selLine = (s.y - minY) / 10;
-    int top = 0;
-    int bottom = 0;
-    bool found = false;
-    for (int i = 0; i < lineCount; ++i) {
-        if (occupied[static_cast<size_t>(i)])
-            continue;
-        if (i < selLine) {
-            top = minY + 10 * i;
-        } else {
-            bottom = minY + 10 * i;
-            found = true;
-            break;
-        }
-    }
-    if (!found || bottom == 0)
-        bottom = maxY + 10;
-
-    m_seats.RecordUndo(-1, UndoGroup::Begin, UndoKind::Modified);
-    const int count = m_seats.GetCount();
-    for (int i = 0; i < count; ++i) {
-        const SeatRecord &r = m_seats.SeatAt(i);
-        bool moves = r.x >= s.x + 10;
-        if (variant == 1 || variant == 2)
-            moves = moves && r.floor == s.floor;
-        if (variant == 2)
-            moves = moves && top < r.y && r.y < bottom;
-        if (moves) {
-            SeatRecord copy = r;
-            copy.x += 10;
-            m_seats.SetSeat(copy, i);
-        }
-    }
-    m_seats.RecordUndo(-1, UndoGroup::End, UndoKind::Modified);
-    m_seats.BuildRowLabels();
     UpdateAllViews(2);
 }
 
 void CTavikDoc::OnAisleBelow()
 {
-    const int current = m_seats.GetCurrent();
-    if (current < 0 || current >= m_seats.GetCount()) {
+    if (InsertAisleBelow(m_seats) < 0) {
         ui::ShowMessage(DialogParent(), QStringLiteral("挿入する箇所を選択してください"));
         return;
     }
-    const int limit = (m_seats.SeatAt(current).y / 10 + 1) * 10;
-    m_seats.RecordUndo(-1, UndoGroup::Begin, UndoKind::Modified);
-    const int count = m_seats.GetCount();
-    for (int i = 0; i < count; ++i) {
-        if (m_seats.SeatAt(i).y >= limit) {
-            SeatRecord copy = m_seats.SeatAt(i);
-            copy.y += 10;
-            m_seats.SetSeat(copy, i);
-        }
-    }
-    m_seats.RecordUndo(-1, UndoGroup::End, UndoKind::Modified);
-    m_seats.BuildRowLabels();
     UpdateAllViews(2);
 }
 
 void CTavikDoc::OnUndo()
 {
-    m_seats.Undo();
-    if (GetMode() != ReservationList)
-        m_seats.BuildRowLabels();
+    UndoSeatChange(m_seats, GetMode());
+    UpdateAllViews(2);
+}
+
+void CTavikDoc::OnRedo()
+{
+    RedoSeatChange(m_seats, GetMode());
     UpdateAllViews(2);
 }
 

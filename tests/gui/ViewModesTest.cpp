@@ -73,6 +73,7 @@ TEST_F(ViewModesTest, CommandsAreEnabledAndTickedByMode)
         {cmd::FilePrint, "1111", "----"},
         {cmd::FilePrintPreview, "1111", "----"},
         {cmd::EditUndo, "0000", "----"},
+        {cmd::EditRedo, "0000", "----"},
         {cmd::Help, "1111", "----"},
         {cmd::AppAbout, "1111", "----"},
         {cmd::ViewToolbar, "1111", "1111"},
