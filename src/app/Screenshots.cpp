@@ -168,19 +168,24 @@ void ShotHallWizard(Shots &s)
 #ifdef TROVELL_HAVE_HALL_WIZARD
     s.dialogs.QueueDialog(ChooseStart(ui::CNewFileDlg::kNewHall));
     s.dialogs.QueueDialog([&s](QDialog *dlg) {
-        auto *wizard = qobject_cast<QWizard *>(dlg);
+        auto *wizard = qobject_cast<ui::CHallWizard *>(dlg);
         if (!wizard)
             return int(QDialog::Rejected);
         s.Grab(wizard, QStringLiteral("hall-wizard-1-name"));
-        if (auto *name = wizard->currentPage()->findChild<QLineEdit *>())
-            name->setText(QStringLiteral("市民ホール"));
+        wizard->PageHall()->NameEdit()->setText(QStringLiteral("市民ホール"));
         wizard->next();
-        const QList<QLineEdit *> edits = wizard->currentPage()->findChildren<QLineEdit *>();
-        if (edits.size() >= 2) {
-            edits[0]->setText(QStringLiteral("12"));
-            edits[1]->setText(QStringLiteral("24"));
-        }
+        // Floor 1 as the user types it, then floor 2 with its seats suggested
+        // from floor 1.
+        ui::CPageSeat *seats = wizard->PageSeat();
+        seats->RowsEdit()->setText(QStringLiteral("12"));
+        seats->SeatsEdit()->setText(QStringLiteral("24"));
+        seats->OnCountEdited();
         s.Grab(wizard, QStringLiteral("hall-wizard-2-seats"));
+        seats->OnFloorUp();
+        seats->RowsEdit()->setText(QStringLiteral("6"));
+        seats->OnCountEdited();
+        seats->Control(ui::CPageSeat::kRestartRows)->click();
+        s.Grab(wizard, QStringLiteral("hall-wizard-2-seats-floor2"));
         wizard->next();
         s.Grab(wizard, QStringLiteral("hall-wizard-3-finish"));
         return int(QDialog::Rejected);

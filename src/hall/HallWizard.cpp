@@ -559,6 +559,8 @@ CHallWizard::CHallWizard(QWidget *parent)
     setPage(kPageSeat, m_pageSeat);
     setPage(kPageFinish, m_pageFinish);
     setStartId(kPageHall);
+    // One size for every page: the summary's lines need the most room.
+    setMinimumSize(640, 380);
     connect(this, &QWizard::currentIdChanged, this, &CHallWizard::onPageChanged);
 }
 
