@@ -1,6 +1,7 @@
 #include "model/SeatTable.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 namespace trovell {
@@ -64,14 +65,16 @@ void SeatTable::RemoveSeats(const std::vector<int> &ascendingIndexes)
     for (auto it = indexes.rbegin(); it != indexes.rend(); ++it)
         RecordUndo(*it, UndoGroup::None, UndoKind::Removed);
 
+    // Close each gap by moving the run of kept seats after it down at once.
     std::size_t write = static_cast<std::size_t>(indexes.front());
-    std::size_t next = 0;
-    for (std::size_t read = write; read < m_seats.size(); ++read) {
-        if (next < indexes.size() && static_cast<std::size_t>(indexes[next]) == read) {
-            ++next;
-            continue;
+    for (std::size_t k = 0; k < indexes.size(); ++k) {
+        const std::size_t from = static_cast<std::size_t>(indexes[k]) + 1;
+        const std::size_t to =
+            k + 1 < indexes.size() ? static_cast<std::size_t>(indexes[k + 1]) : m_seats.size();
+        if (to > from) {
+            std::memmove(&m_seats[write], &m_seats[from], (to - from) * sizeof(SeatRecord));
+            write += to - from;
         }
-        m_seats[write++] = m_seats[read];
     }
     m_seats.resize(write);
     Touch();
@@ -174,13 +177,9 @@ void SeatTable::ClearSelection()
 
 int SeatTable::RecordUndo(int index, UndoGroup group, UndoKind kind)
 {
-    SeatRecord snapshot;
+    static const SeatRecord kNoSeat{};
     const int at = std::max(index, 0);
-    if (at < GetCount())
-        snapshot = m_seats[at];
-    else
-        std::memset(&snapshot, 0, sizeof snapshot);
-
+    const SeatRecord &snapshot = at < GetCount() ? m_seats[at] : kNoSeat;
     try {
         m_undoSnapshots.push_back(snapshot);
         try {
@@ -224,7 +223,7 @@ void SeatTable::TrimUndo()
         if (unit >= m_undoEntries.size())
             break;
         m_undoEntries.erase(m_undoEntries.begin(), m_undoEntries.begin() + unit);
-        m_undoSnapshots.erase(m_undoSnapshots.begin(), m_undoSnapshots.begin() + unit);
+        m_undoSnapshots.pop_front(unit);
     }
 }
 
@@ -295,17 +294,20 @@ bool SeatTable::UndoRemovedRun()
     for (std::size_t pos : m_runPositions)
         NoteUndone(m_undoEntries[pos]);
 
+    // From the back: the old seats after each restored position move up by the
+    // number of restored seats before them, then the snapshot goes in.
     m_seats.resize(count + restored);
-    std::size_t src = count;        // one past the next old seat to move
-    std::size_t j = restored;       // one past the next restored seat
-    for (std::size_t w = count + restored; w-- > 0 && j > 0;) {
-        const std::size_t pos = m_runPositions[j - 1];
-        if (static_cast<std::size_t>(m_undoEntries[pos].index) == w) {
-            m_seats[w] = m_undoSnapshots[pos];
-            --j;
-        } else {
-            m_seats[w] = m_seats[--src];
-        }
+    std::size_t src = count; // one past the old seats not moved yet
+    std::size_t end = count + restored;
+    for (std::size_t j = restored; j-- > 0;) {
+        const std::size_t pos = m_runPositions[j];
+        const std::size_t at = static_cast<std::size_t>(m_undoEntries[pos].index);
+        const std::size_t moved = end - at - 1;
+        if (moved > 0)
+            std::memmove(&m_seats[at + 1], &m_seats[src - moved], moved * sizeof(SeatRecord));
+        src -= moved;
+        m_seats[at] = m_undoSnapshots[pos];
+        end = at;
     }
     for (std::size_t i = 0; i < taken; ++i)
         PopUndo();

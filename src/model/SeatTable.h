@@ -6,6 +6,7 @@
 // Seats go in and out as whole copies. The undo history is also the document's
 // state of unsaved changes: non-empty means changed.
 
+#include "model/BlockDeque.h"
 #include "model/SeatRecord.h"
 
 #include <cstdint>
@@ -173,7 +174,7 @@ private:
     int32_t m_groupOpen = 0;
     int32_t m_current = -1;
     std::vector<SeatRecord> m_seats;
-    std::deque<SeatRecord> m_undoSnapshots;
+    BlockDeque<SeatRecord, 256> m_undoSnapshots;
     std::deque<UndoEntry> m_undoEntries;
     std::vector<RowLabel> m_rowLabels;
     HallHeader m_header;

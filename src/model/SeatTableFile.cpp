@@ -6,51 +6,116 @@
 #include "model/FileIo.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <fcntl.h>
 #include <new>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace trovell {
 
 namespace {
 
 constexpr std::size_t kPrefixSize = 4 + 4 + kHeaderSize + 4 + 4; // 1044
-constexpr std::size_t kChunkRecords = 4096;
 
 void putInt32(unsigned char *at, int32_t value)
 {
     std::memcpy(at, &value, 4);
 }
 
-// Reads from a file and remembers whether it ran short.
-class Reader
+// A file's bytes: mapped for a regular file (one copy from the page cache into
+// the seat list, as fast as a plain read), read into memory otherwise.
+class FileBytes
 {
 public:
-    explicit Reader(std::FILE *file) : m_file(file) {}
-
-    bool Read(void *data, std::size_t size)
+    ~FileBytes()
     {
-        return std::fread(data, 1, size, m_file) == size;
+        if (m_map)
+            ::munmap(m_map, m_size);
+    }
+
+    // false when the file cannot be opened or read.
+    bool Open(const std::string &path)
+    {
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        struct stat st;
+        bool ok = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
+        if (ok && S_ISREG(st.st_mode) && st.st_size > 0) {
+            void *map = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ,
+                               MAP_PRIVATE | MAP_POPULATE, fd, 0);
+            if (map != MAP_FAILED) {
+                m_map = map;
+                m_size = static_cast<std::size_t>(st.st_size);
+                ::close(fd);
+                return true;
+            }
+        }
+        if (ok) {
+            char buffer[65536];
+            for (;;) {
+                ssize_t n = ::read(fd, buffer, sizeof buffer);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n < 0)
+                    ok = false;
+                if (n <= 0)
+                    break;
+                m_copy.append(buffer, static_cast<std::size_t>(n));
+            }
+        }
+        ::close(fd);
+        m_size = m_copy.size();
+        return ok;
+    }
+
+    const unsigned char *Data() const
+    {
+        return m_map ? static_cast<const unsigned char *>(m_map)
+                     : reinterpret_cast<const unsigned char *>(m_copy.data());
+    }
+    std::size_t Size() const { return m_size; }
+
+private:
+    void *m_map = nullptr;
+    std::size_t m_size = 0;
+    std::string m_copy;
+};
+
+// Reads forward through the bytes; every read checks that they are there.
+class Cursor
+{
+public:
+    Cursor(const unsigned char *data, std::size_t size) : m_data(data), m_size(size) {}
+
+    std::size_t Left() const { return m_size - m_pos; }
+    const unsigned char *Here() const { return m_data + m_pos; }
+    bool Read(void *out, std::size_t n)
+    {
+        if (n > Left())
+            return false;
+        if (n > 0)
+            std::memcpy(out, Here(), n);
+        m_pos += n;
+        return true;
     }
     bool ReadInt32(int32_t &value) { return Read(&value, 4); }
-    std::size_t ReadRecords(void *data, std::size_t size, std::size_t count)
+    bool Skip(std::size_t n)
     {
-        return std::fread(data, size, count, m_file);
-    }
-    bool Skip(std::size_t size)
-    {
-        char buffer[4096];
-        while (size > 0) {
-            std::size_t n = std::min(size, sizeof buffer);
-            if (!Read(buffer, n))
-                return false;
-            size -= n;
-        }
+        if (n > Left())
+            return false;
+        m_pos += n;
         return true;
     }
 
 private:
-    std::FILE *m_file;
+    const unsigned char *m_data;
+    std::size_t m_size;
+    std::size_t m_pos = 0;
 };
 
 // A text that fills its whole field without a NUL (a damaged or foreign file)
@@ -79,7 +144,7 @@ void terminateTexts(HallHeader &h)
     terminate(h.startTime);
 }
 
-std::string shortFileProblem(int announced, int read)
+std::string shortFileProblem(int announced, std::size_t read)
 {
     return "ファイルが途中で終わっています（座席 " + std::to_string(announced) + " 件のうち " +
            std::to_string(read) + " 件を読み込みました）。";
@@ -108,19 +173,19 @@ int SeatTable::SaveFile(const std::string &path)
     return 0;
 }
 
+// Sizes in the file are not trusted: a header above 1028 bytes reads 1028 and
+// skips the rest, a record above 660 bytes reads 660 and skips the rest, a
+// smaller record leaves the rest of the seat zero. Records are taken while the
+// count and the file last; a file that ends early keeps the whole records read
+// and gives kLoadDamaged with the reason in m_loadProblem.
 int SeatTable::LoadFile(const std::string &path)
 {
-    std::FILE *f = std::fopen(path.c_str(), "rb");
-    if (!f)
+    FileBytes bytes;
+    if (!bytes.Open(path))
         return -1;
-    struct stat st;
-    if (::fstat(::fileno(f), &st) != 0 || S_ISDIR(st.st_mode)) {
-        std::fclose(f);
-        return -1;
-    }
 
     m_loadProblem.clear();
-    Reader in(f);
+    Cursor in(bytes.Data(), bytes.Size());
     int result = kLoadDamaged;
     const std::size_t before = m_seats.size();
     int32_t format = 0;
@@ -129,8 +194,8 @@ int SeatTable::LoadFile(const std::string &path)
     int32_t count = 0;
     HallHeader header = m_header;
     if (!in.ReadInt32(format) || !in.ReadInt32(headerSize)) {
-        m_loadProblem = st.st_size == 0 ? "ファイルが空です。"
-                                        : "ファイルの先頭が途中で終わっています。";
+        m_loadProblem = bytes.Size() == 0 ? "ファイルが空です。"
+                                          : "ファイルの先頭が途中で終わっています。";
     } else if (headerSize < 0) {
         m_loadProblem = "見出しの大きさ (" + std::to_string(headerSize) + ") が正しくありません。";
     } else if (!in.Read(&header, std::min<std::size_t>(headerSize, kHeaderSize)) ||
@@ -147,36 +212,24 @@ int SeatTable::LoadFile(const std::string &path)
             m_loadProblem =
                 "座席の大きさ (" + std::to_string(recordSize) + ") が正しくありません。";
         } else {
-            result = 0;
-            std::size_t remaining = static_cast<std::size_t>(count);
+            // Only the records the file really holds are ever made room for.
+            const std::size_t size = static_cast<std::size_t>(recordSize);
+            const std::size_t held = std::min<std::size_t>(count, in.Left() / size);
+            result = held == static_cast<std::size_t>(count) ? 0 : kLoadDamaged;
             try {
-                if (recordSize == kRecordSize) {
-                    // Whole chunks straight into the list; a short file allocates
-                    // no more than one chunk beyond what it holds.
-                    while (remaining > 0) {
-                        std::size_t want = std::min(remaining, kChunkRecords);
-                        std::size_t at = m_seats.size();
-                        m_seats.resize(at + want);
-                        std::size_t got = in.ReadRecords(&m_seats[at], kRecordSize, want);
-                        remaining -= got;
-                        if (got < want) {
-                            m_seats.resize(at + got);
-                            result = kLoadDamaged;
-                            break;
-                        }
-                    }
+                m_seats.reserve(before + held);
+                const unsigned char *at = in.Here();
+                if (size == kRecordSize &&
+                    reinterpret_cast<std::uintptr_t>(at) % alignof(SeatRecord) == 0) {
+                    const auto *first = reinterpret_cast<const SeatRecord *>(at);
+                    m_seats.insert(m_seats.end(), first, first + held);
                 } else {
-                    const std::size_t used = std::min<std::size_t>(recordSize, kRecordSize);
-                    const std::size_t extra = static_cast<std::size_t>(recordSize) - used;
-                    while (remaining > 0) {
-                        SeatRecord seat;
+                    const std::size_t used = std::min<std::size_t>(size, kRecordSize);
+                    SeatRecord seat;
+                    for (std::size_t i = 0; i < held; ++i, at += size) {
                         std::memset(&seat, 0, sizeof seat);
-                        if (!in.Read(&seat, used) || !in.Skip(extra)) {
-                            result = kLoadDamaged;
-                            break;
-                        }
+                        std::memcpy(&seat, at, used);
                         m_seats.push_back(seat);
-                        --remaining;
                     }
                 }
             } catch (const std::bad_alloc &) {
@@ -184,11 +237,9 @@ int SeatTable::LoadFile(const std::string &path)
                 m_loadProblem = "メモリが足りないため、座席をすべては読み込めませんでした。";
             }
             if (result == kLoadDamaged && m_loadProblem.empty())
-                m_loadProblem =
-                    shortFileProblem(count, static_cast<int>(m_seats.size() - before));
+                m_loadProblem = shortFileProblem(count, m_seats.size() - before);
         }
     }
-    std::fclose(f);
     terminateTexts(m_header);
     for (std::size_t i = before; i < m_seats.size(); ++i)
         terminateTexts(m_seats[i]);

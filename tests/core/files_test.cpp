@@ -162,6 +162,7 @@ TEST(HallFile, OtherHeaderAndRecordSizesRead)
         {1028, 600, "a smaller record leaves the rest zero"},
         {1028, 700, "a larger record reads 660 bytes and skips the rest"},
         {0, 1, "nothing of the header, one-byte records"},
+        {1001, 660, "a header of odd size leaves the records unaligned in the file"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -380,3 +380,47 @@ TEST(SeatTable, RevisionGrowsOnEveryChangeToSeats)
 
 } // namespace
 } // namespace trovell
+
+#include "model/BlockDeque.h"
+
+#include <deque>
+#include <random>
+
+namespace trovell {
+namespace {
+
+// The block queue behind the undo snapshots against std::deque, with small
+// blocks so that every block boundary is crossed often.
+TEST(BlockDeque, BehavesLikeADeque)
+{
+    BlockDeque<int, 4> blocks;
+    std::deque<int> plain;
+    std::mt19937 random(7);
+    for (int step = 0; step < 20000; ++step) {
+        const unsigned op = random() % 10;
+        if (op < 5 || plain.empty()) {
+            blocks.push_back(step);
+            plain.push_back(step);
+        } else if (op < 8) {
+            blocks.pop_back();
+            plain.pop_back();
+        } else if (op < 9) {
+            const std::size_t n = random() % 7;
+            blocks.pop_front(n);
+            plain.erase(plain.begin(), plain.begin() + std::min(n, plain.size()));
+        } else if (step % 50 == 0) {
+            blocks.clear();
+            plain.clear();
+        }
+        ASSERT_EQ(blocks.size(), plain.size());
+        if (!plain.empty()) {
+            ASSERT_EQ(blocks.back(), plain.back());
+            ASSERT_EQ(blocks[0], plain[0]);
+            const std::size_t i = random() % plain.size();
+            ASSERT_EQ(blocks[i], plain[i]);
+        }
+    }
+}
+
+} // namespace
+} // namespace trovell

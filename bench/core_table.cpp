@@ -1,0 +1,276 @@
+// Seat table and hall file costs at 5,000 and 50,000 seats, beside plain stdio
+// baselines over the same bytes and one pass over every seat.
+
+#include "model/SeatTable.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using namespace trovell;
+
+namespace {
+
+// 5 floors of rows x 100 seats on the wizard's 10-unit grid: 10 rows a floor for
+// 5,000 seats, 100 rows for 50,000.
+void BuildHall(SeatTable &table, int seatCount)
+{
+    const int seatsPerRow = 100;
+    const int rowsPerFloor = seatCount / (kMaxFloor * seatsPerRow);
+    HallHeader header;
+    std::memset(&header, 0, sizeof header);
+    SetText(header.hallName, "Bench Hall");
+    header.seatingKind = -1;
+    table.SetHeader(header);
+    int y = 0;
+    int rowNo = 0;
+    for (int floor = 1; floor <= kMaxFloor; ++floor) {
+        for (int row = 0; row < rowsPerFloor; ++row) {
+            ++rowNo;
+            y += 10;
+            for (int seat = 1; seat <= seatsPerRow; ++seat) {
+                SeatRecord r;
+                SeatTable::InitSeat(r);
+                r.rowNo = rowNo;
+                r.seatNo = seat;
+                SetText(r.rowLabel, std::to_string(rowNo));
+                SetText(r.seatLabel, std::to_string(seat));
+                r.x = (seat - 1) * 10;
+                r.y = y;
+                r.floor = floor;
+                r.selected = 0;
+                table.AddSeat(&r);
+            }
+        }
+        y += 20;
+    }
+}
+
+// One table per size, built once.
+SeatTable &Hall(int seatCount)
+{
+    static std::map<int, std::unique_ptr<SeatTable>> halls;
+    auto &slot = halls[seatCount];
+    if (!slot) {
+        slot = std::make_unique<SeatTable>();
+        BuildHall(*slot, seatCount);
+    }
+    return *slot;
+}
+
+const std::string &BenchFolder()
+{
+    static const std::string folder = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "trovell-bench-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            std::abort();
+        static std::string *kept = new std::string(pattern);
+        std::atexit([] { std::filesystem::remove_all(*kept); });
+        return pattern;
+    }();
+    return folder;
+}
+
+std::string HallPath(int seatCount)
+{
+    return BenchFolder() + "/hall-" + std::to_string(seatCount) + ".HAL";
+}
+
+// The file's bytes exactly as SaveFile lays them out.
+std::string FileBytes(const SeatTable &table)
+{
+    std::string bytes;
+    auto put = [&](int32_t v) { bytes.append(reinterpret_cast<const char *>(&v), 4); };
+    HallHeader header;
+    table.GetHeader(header);
+    put(kFormatNumber);
+    put(kHeaderSize);
+    bytes.append(reinterpret_cast<const char *>(&header), sizeof header);
+    put(kRecordSize);
+    put(table.GetCount());
+    bytes.append(reinterpret_cast<const char *>(table.Seats().data()),
+                 table.Seats().size() * sizeof(SeatRecord));
+    return bytes;
+}
+
+void SyncFolder(const std::string &folder)
+{
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+void BM_SaveFile(benchmark::State &state)
+{
+    SeatTable &table = Hall(static_cast<int>(state.range(0)));
+    const std::string path = HallPath(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        if (table.SaveFile(path) != 0)
+            state.SkipWithError("SaveFile failed");
+    }
+    state.SetBytesProcessed(state.iterations() * (1044 + 660 * state.range(0)));
+}
+
+// The same bytes with plain stdio and the same durability as a save: the file
+// and its folder are synced.
+void BM_PlainWrite(benchmark::State &state)
+{
+    const std::string bytes = FileBytes(Hall(static_cast<int>(state.range(0))));
+    const std::string path = HallPath(static_cast<int>(state.range(0))) + ".plain";
+    for (auto _ : state) {
+        std::FILE *f = std::fopen(path.c_str(), "wb");
+        if (!f) {
+            state.SkipWithError("cannot create");
+            break;
+        }
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fflush(f);
+        ::fsync(::fileno(f));
+        std::fclose(f);
+        SyncFolder(BenchFolder());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
+}
+
+void BM_LoadFile(benchmark::State &state)
+{
+    const int n = static_cast<int>(state.range(0));
+    const std::string path = HallPath(n);
+    Hall(n).SaveFile(path);
+    for (auto _ : state) {
+        SeatTable table;
+        if (table.LoadFile(path) != 0 || table.GetCount() != n)
+            state.SkipWithError("LoadFile failed");
+        benchmark::DoNotOptimize(table.Seats().data());
+    }
+    state.SetBytesProcessed(state.iterations() * (1044 + 660 * state.range(0)));
+}
+
+void BM_PlainRead(benchmark::State &state)
+{
+    const int n = static_cast<int>(state.range(0));
+    const std::string path = HallPath(n);
+    Hall(n).SaveFile(path);
+    const std::size_t size = std::filesystem::file_size(path);
+    for (auto _ : state) {
+        std::FILE *f = std::fopen(path.c_str(), "rb");
+        if (!f) {
+            state.SkipWithError("cannot open");
+            break;
+        }
+        std::unique_ptr<char[]> buffer(new char[size]);
+        if (std::fread(buffer.get(), 1, size, f) != size)
+            state.SkipWithError("short read");
+        std::fclose(f);
+        benchmark::DoNotOptimize(buffer.get());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(size));
+}
+
+// One pass copying out every seat, as the panels and scans do.
+void BM_OnePass(benchmark::State &state)
+{
+    const SeatTable &table = Hall(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        int64_t sum = 0;
+        SeatRecord r;
+        for (int i = 0; i < table.GetCount(); ++i) {
+            table.GetSeat(i, r);
+            sum += r.x + r.y + r.floor + r.rowNo + r.seatNo + r.selected + r.seatType +
+                   r.reservationMethod + static_cast<unsigned char>(r.rowLabel[0]);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+// Deleting every tenth seat as one selected group, then undoing it.
+void BM_GroupDeleteUndo(benchmark::State &state)
+{
+    SeatTable &table = Hall(static_cast<int>(state.range(0)));
+    table.ClearUndo();
+    for (int i = 0; i < table.GetCount(); i += 10)
+        table.SetSelected(i, 1);
+    std::vector<int> picked;
+    for (auto _ : state) {
+        picked.clear();
+        for (int i = 0; i < table.GetCount(); ++i)
+            if (table.IsSelected(i) == 1)
+                picked.push_back(i);
+        table.RecordUndo(-1, UndoGroup::Begin, UndoKind::Modified);
+        table.RemoveSeats(picked);
+        table.RecordUndo(-1, UndoGroup::End, UndoKind::Modified);
+        table.Undo();
+    }
+    if (table.GetUndoCount() != 0)
+        state.SkipWithError("history not empty after undo");
+    table.ClearSelection();
+}
+
+// An aisle across the whole hall: every seat right of the middle column moves
+// one pitch to the right in one group, then the group is undone.
+void BM_AisleInsertUndo(benchmark::State &state)
+{
+    SeatTable &table = Hall(static_cast<int>(state.range(0)));
+    table.ClearUndo();
+    const int middle = 500;
+    for (auto _ : state) {
+        table.RecordUndo(-1, UndoGroup::Begin, UndoKind::Modified);
+        SeatRecord r;
+        for (int i = 0; i < table.GetCount(); ++i) {
+            if (table.SeatAt(i).x > middle) {
+                table.GetSeat(i, r);
+                r.x += 10;
+                table.SetSeat(r, i);
+            }
+        }
+        table.RecordUndo(-1, UndoGroup::End, UndoKind::Modified);
+        table.Undo();
+    }
+}
+
+// 20,000 single changes with the history already at its limit: each one drops
+// the oldest entry.
+void BM_SetSeatPastLimit(benchmark::State &state)
+{
+    SeatTable &table = Hall(static_cast<int>(state.range(0)));
+    table.ClearUndo();
+    const int n = table.GetCount();
+    SeatRecord r;
+    for (int i = 0; i < SeatTable::UndoLimit; ++i) {
+        table.GetSeat(i % n, r);
+        table.SetSeat(r, i % n);
+    }
+    for (auto _ : state) {
+        for (int i = 0; i < 20000; ++i) {
+            const int at = (i * 7) % n;
+            table.GetSeat(at, r);
+            r.amount = i;
+            table.SetSeat(r, at);
+        }
+    }
+    if (table.GetUndoCount() != SeatTable::UndoLimit)
+        state.SkipWithError("history not at its limit");
+    table.ClearUndo();
+}
+
+} // namespace
+
+#define TROVELL_SIZES ->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime()
+BENCHMARK(BM_SaveFile) TROVELL_SIZES;
+BENCHMARK(BM_PlainWrite) TROVELL_SIZES;
+BENCHMARK(BM_LoadFile) TROVELL_SIZES;
+BENCHMARK(BM_PlainRead) TROVELL_SIZES;
+BENCHMARK(BM_OnePass) TROVELL_SIZES;
+BENCHMARK(BM_GroupDeleteUndo) TROVELL_SIZES;
+BENCHMARK(BM_AisleInsertUndo) TROVELL_SIZES;
+BENCHMARK(BM_SetSeatPastLimit) TROVELL_SIZES;

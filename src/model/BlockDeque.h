@@ -1,0 +1,110 @@
+#pragma once
+
+// A double-ended queue of trivially copyable values kept in fixed blocks of N,
+// for the undo history's seat snapshots: appending, dropping from either end and
+// indexing are O(1), and a block is allocated once per N values rather than once
+// per value (std::deque gives a record of 660 bytes a node of its own). One
+// emptied block is kept for reuse, so a history that fills and drains at the
+// same pace does not allocate.
+
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <type_traits>
+
+namespace trovell {
+
+template <typename T, std::size_t N>
+class BlockDeque
+{
+    static_assert(std::is_trivially_copyable_v<T>);
+
+public:
+    std::size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+
+    T &operator[](std::size_t i)
+    {
+        const std::size_t at = m_head + i;
+        return m_blocks[at / N][at % N];
+    }
+    const T &operator[](std::size_t i) const
+    {
+        const std::size_t at = m_head + i;
+        return m_blocks[at / N][at % N];
+    }
+    T &back() { return (*this)[m_size - 1]; }
+    const T &back() const { return (*this)[m_size - 1]; }
+
+    // Strong guarantee: on std::bad_alloc nothing has changed.
+    void push_back(const T &value)
+    {
+        const std::size_t at = m_head + m_size;
+        if (at == m_blocks.size() * N) {
+            std::unique_ptr<T[]> block =
+                m_spare ? std::move(m_spare) : std::make_unique_for_overwrite<T[]>(N);
+            try {
+                m_blocks.push_back(std::move(block));
+            } catch (...) {
+                m_spare = std::move(block);
+                throw;
+            }
+        }
+        m_blocks[at / N][at % N] = value;
+        ++m_size;
+    }
+
+    void pop_back()
+    {
+        --m_size;
+        if (m_size == 0) {
+            clear();
+            return;
+        }
+        if ((m_head + m_size) % N == 0)
+            release(m_blocks.size() - 1);
+    }
+
+    // Drops the first n values.
+    void pop_front(std::size_t n)
+    {
+        if (n >= m_size) {
+            clear();
+            return;
+        }
+        m_head += n;
+        m_size -= n;
+        while (m_head >= N) {
+            release(0);
+            m_head -= N;
+        }
+    }
+
+    void clear()
+    {
+        if (!m_spare && !m_blocks.empty())
+            m_spare = std::move(m_blocks.front());
+        m_blocks.clear();
+        m_head = 0;
+        m_size = 0;
+    }
+
+private:
+    void release(std::size_t block)
+    {
+        std::unique_ptr<T[]> freed = std::move(m_blocks[block]);
+        if (block == 0)
+            m_blocks.pop_front();
+        else
+            m_blocks.pop_back();
+        if (!m_spare)
+            m_spare = std::move(freed);
+    }
+
+    std::deque<std::unique_ptr<T[]>> m_blocks;
+    std::unique_ptr<T[]> m_spare;
+    std::size_t m_head = 0; // position of the first value in the first block
+    std::size_t m_size = 0;
+};
+
+} // namespace trovell
