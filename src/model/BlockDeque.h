@@ -20,6 +20,21 @@ class BlockDeque
     static_assert(std::is_trivially_copyable_v<T>);
 
 public:
+    BlockDeque() = default;
+    BlockDeque(const BlockDeque &other) { *this = other; }
+    BlockDeque(BlockDeque &&) noexcept = default;
+    BlockDeque &operator=(BlockDeque &&) noexcept = default;
+    BlockDeque &operator=(const BlockDeque &other)
+    {
+        if (this == &other)
+            return *this;
+        BlockDeque copy;
+        for (std::size_t i = 0; i < other.size(); ++i)
+            copy.push_back(other[i]);
+        *this = std::move(copy);
+        return *this;
+    }
+
     std::size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
 

@@ -412,6 +412,10 @@ TEST(BlockDeque, BehavesLikeADeque)
             blocks.clear();
             plain.clear();
         }
+        if (step % 997 == 0) {
+            BlockDeque<int, 4> copy(blocks);
+            blocks = copy;
+        }
         ASSERT_EQ(blocks.size(), plain.size());
         if (!plain.empty()) {
             ASSERT_EQ(blocks.back(), plain.back());
