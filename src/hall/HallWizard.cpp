@@ -229,7 +229,7 @@ bool CPageHall::validatePage()
     m_name = m_nameEdit->text();
     const QString problem = HallNameProblem(m_name);
     if (!problem.isEmpty()) {
-        ShowMessage(this, problem, Icon::Warning);
+        ShowMessage(this, problem, QStringLiteral("エラー"), Icon::Warning);
         m_nameEdit->setFocus();
         return false;
     }
@@ -622,9 +622,15 @@ int RunHallWizardDialog(QWidget *parent, SeatTable &seats, std::function<int()> 
     if (!saveHall || saveHall() != 0) {
         seats.RemoveAllSeats();
         seats.ResetHeader();
-        // The title must not go on naming a hall that was not saved.
+        // The title must not go on naming a hall that was not saved, and the user
+        // must learn that nothing was created.
         if (updateTitle)
             updateTitle();
+        ShowMessage(parent,
+                    QStringLiteral("会場「%1」のファイルを保存できませんでした。\n"
+                                   "データフォルダーの空き容量と書き込みの権限を確かめて下さい。")
+                        .arg(FromSjis(name)),
+                    Icon::Critical);
         return -1;
     }
     seats.SortSeats();

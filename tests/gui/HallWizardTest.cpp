@@ -478,4 +478,6 @@ TEST_F(RunHallWizardTest, AFailedSaveLeavesAnEmptyHall)
     EXPECT_EQ(header.hallName[0], '\0');
     EXPECT_EQ(titles, 2);
     EXPECT_EQ(nameAtTitle, "");
+    ASSERT_EQ(dialogs.Messages().size(), 1u);
+    EXPECT_EQ(dialogs.Messages()[0].icon, Icon::Critical);
 }
