@@ -1,27 +1,126 @@
 #pragma once
 
-// The performance panel (dialog 138): assigns seat types, prices and play guides to the seats of a performance.
+// The performance panel (dialog 138): the seat map of the open performance on
+// the left; on the right the performance's details, the picked seat's details,
+// and the legends of the seat types and play guides. It assigns a seat type or a
+// play guide to the current seat and the selected seats, opens the seat-type and
+// play-guide settings and changes the performance's name, date, time and
+// seating type.
 
 #include "view/ModePanel.h"
 
+#include "model/SeatTypeTable.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+
 namespace trovell {
+
+namespace ui {
+class CFlatButton;
+class CImageButton;
+class ColorSwatch;
+} // namespace ui
 
 class PerformancePanel : public ModePanel
 {
     Q_OBJECT
 public:
     PerformancePanel(CTavikDoc *doc, CTavikView *view, QWidget *parent = nullptr);
+    ~PerformancePanel() override;
+
+    static constexpr int kLegendRows = 10;
+    static constexpr int kMapLeft = 5;
+    static constexpr int kMapTop = 5;
+    static constexpr int kMapWidth = 583;
 
     void ShowSeat(int index) override;
-    // Reloads every control from the document.
+    // Reloads the lists, the performance's details and the legends.
     void RefreshFromDocument();
     void Reload() override { RefreshFromDocument(); }
 
     // The seat shown (-1: none).
     int ShownSeat() const { return m_shownSeat; }
 
+    // Assigns the seat type (play guide) at a drop-down list position to the
+    // current seat and every selected seat, as one undo group; what choosing
+    // that item in the list does.
+    void AssignSeatType(int listPosition);
+    void AssignPlayGuide(int listPosition);
+    // The "設定" buttons: the settings dialog, and after OK the tables, the panel
+    // and the map are brought up to date.
+    void OnSeatTypeSettings();
+    void OnPlayGuideSettings();
+    // "変更": changes the performance's name, date, time and seating type.
+    void OnChangeDetails();
+    // The play-guide legend's pages: 0 guides 1 to 10, 1 guides 11 to 20.
+    void ShowPlayGuidePage(int page);
+    int PlayGuidePage() const { return m_guidePage; }
+    // The zoom and floor buttons.
+    void OnZoomOut();
+    void OnZoomIn();
+    void OnAllFloors();
+    void OnNextFloor();
+
+    // Controls, for the tests and the screenshots.
+    QComboBox *SeatTypeList() const { return m_typeList; }
+    QComboBox *PlayGuideList() const { return m_guideList; }
+    QLineEdit *Field(int id) const;
+    QLabel *SeatingLabel() const { return m_seating; }
+    QLabel *SeatTypeLegendName(int row) const { return m_typeNames[row]; }
+    ui::ColorSwatch *SeatTypeLegendSwatch(int row) const { return m_typeSwatches[row]; }
+    QLabel *PlayGuideLegendName(int row) const { return m_guideNames[row]; }
+    ui::ColorSwatch *PlayGuideLegendSwatch(int row) const { return m_guideSwatches[row]; }
+    ui::CFlatButton *FloorButton() const { return m_floorButton; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    QWidget *buildDetails();
+    QWidget *buildSeatDetails();
+    QWidget *buildLegends();
+    QWidget *buildMapButtons();
+    void drawLegends();
+    void drawPlayGuideLegend();
+    void relayoutMap();
+    void showZoom();
+    void placeMap();
+
     int m_shownSeat = -1;
+    int m_guidePage = 0;
+
+    ui::CFlatButton *m_allFloors = nullptr;
+    ui::CFlatButton *m_floorButton = nullptr;
+    ui::CImageButton *m_zoomOut = nullptr;
+    ui::CImageButton *m_zoomIn = nullptr;
+    QLineEdit *m_zoom = nullptr;
+
+    QLineEdit *m_performanceName = nullptr;
+    QLineEdit *m_hallName = nullptr;
+    QLineEdit *m_date = nullptr;
+    QLineEdit *m_time = nullptr;
+    QLabel *m_seating = nullptr;
+    ui::CFlatButton *m_change = nullptr;
+
+    QLineEdit *m_rowLabel = nullptr;
+    QLineEdit *m_seatLabel = nullptr;
+    QLineEdit *m_floor = nullptr;
+    QComboBox *m_typeList = nullptr;
+    QLineEdit *m_price = nullptr;
+    QComboBox *m_guideList = nullptr;
+
+    ui::ColorSwatch *m_typeSwatches[kLegendRows] = {};
+    QLabel *m_typeNames[kLegendRows] = {};
+    ui::CFlatButton *m_typeSettings = nullptr;
+    ui::ColorSwatch *m_guideSwatches[kLegendRows] = {};
+    QLabel *m_guideNames[kLegendRows] = {};
+    ui::CFlatButton *m_prevPage = nullptr;
+    ui::CFlatButton *m_nextPage = nullptr;
+    ui::CFlatButton *m_guideSettings = nullptr;
+
+    QWidget *m_side = nullptr;
 };
 
 } // namespace trovell

@@ -1,0 +1,390 @@
+// The performance panel: details, seat details, assignments, legends, settings
+// and the change of the performance's details.
+
+#include "AppTestSupport.h"
+
+#include "performance/CPerformanceDlg.h"
+#include "performance/CPlayGuideDlg.h"
+#include "performance/CSeatTypeDlg.h"
+#include "performance/ColorSwatch.h"
+#include "performance/PerformancePanel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTime>
+
+#include <cstring>
+#include <filesystem>
+
+namespace trovell::test {
+namespace {
+
+QString Utf(const char *s)
+{
+    return QString::fromUtf8(s);
+}
+
+class PerformancePanelTest : public AppTest
+{
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        Start();
+        View()->SetMode(PerformanceCreation);
+        SeatTable &t = Doc()->m_seats;
+        HallHeader h;
+        t.GetHeader(h);
+        SetText(h.hallName, sjis::Text("小ホール"));
+        SetText(h.performanceName, sjis::Text("春の公演"));
+        SetText(h.performanceDate, "20040518");
+        SetText(h.startTime, "1830");
+        h.seatingKind = 0;
+        t.SetHeader(h);
+        for (int i = 0; i < 6; ++i) {
+            SeatRecord s = MakeSeat(1, i + 1, i * 10, 0, i < 4 ? 1 : 2);
+            SetText(s.rowLabel, "A");
+            SetText(s.seatLabel, std::to_string(i + 1));
+            s.selected = 0;
+            t.AddSeat(&s);
+        }
+        // Seat types 0, 1 and 3 defined.
+        SeatTypeTable &types = Doc()->m_seatTypes;
+        for (int i = 0; i < kSeatTypeCount; ++i) {
+            SeatTypeEntry e;
+            types.GetSeatType(i, e);
+            e.used = (i == 0 || i == 1 || i == 3) ? 1 : 0;
+            types.SetSeatType(e, i);
+        }
+        for (int i : {2, 5}) {
+            PlayGuideEntry g;
+            Doc()->m_playGuides.GetPlayGuide(i, g);
+            g.used = 1;
+            SetText(g.name, i == 2 ? sjis::Text("ぴあ") : sjis::Text("窓口"));
+            Doc()->m_playGuides.SetPlayGuide(g, i);
+        }
+        // The performance's own folder, as creating it made it.
+        std::filesystem::create_directories(
+            PerformanceFolderPath(StartFolder(), PerformanceKey(h)));
+        Panel()->RefreshFromDocument();
+    }
+
+    PerformancePanel *Panel() { return View()->PerformancePane(); }
+    SeatTable &Seats() { return Doc()->m_seats; }
+    int TypeOf(int i) { return Seats().SeatAt(i).seatType; }
+    int GuideOf(int i) { return Seats().SeatAt(i).playGuide; }
+
+    QStringList Items(QComboBox *list)
+    {
+        QStringList items;
+        for (int i = 0; i < list->count(); ++i)
+            items << list->itemText(i);
+        return items;
+    }
+
+    // Dialog 144 in edit mode, changed and closed with OK.
+    static ui::ScriptedDialogs::DialogHandler Edit(const QString &name, int kind = 0)
+    {
+        return [name, kind](QDialog *d) {
+            auto *dlg = qobject_cast<CPerformanceDlg *>(d);
+            if (!dlg)
+                return int(QDialog::Rejected);
+            dlg->SetName(name);
+            dlg->SetSeatingKind(kind);
+            dlg->accept();
+            return dlg->result();
+        };
+    }
+
+    QString PerformancePath(const char *relative)
+    {
+        return QString::fromStdString(PerformancesFolderPath(StartFolder())) + Utf(relative);
+    }
+};
+
+TEST_F(PerformancePanelTest, ShowsThePerformanceDetailsAndTheLists)
+{
+    PerformancePanel *p = Panel();
+    EXPECT_EQ(p->Field(1051)->text(), Utf("春の公演"));
+    EXPECT_EQ(p->Field(1099)->text(), Utf("小ホール"));
+    EXPECT_EQ(p->Field(1153)->text(), Utf("2004/05/18"));
+    EXPECT_EQ(p->Field(1154)->text(), Utf("18:30"));
+    EXPECT_EQ(p->SeatingLabel()->text(), Utf("全席指定"));
+    EXPECT_EQ(Items(p->SeatTypeList()), (QStringList{Utf("指定なし"), Utf("SS席"), Utf("S席"), Utf("B席")}));
+    EXPECT_EQ(Items(p->PlayGuideList()), (QStringList{Utf("指定なし"), Utf("ぴあ"), Utf("窓口")}));
+    EXPECT_TRUE(p->Field(1051)->isReadOnly());
+
+    HallHeader h;
+    Seats().GetHeader(h);
+    h.seatingKind = 1;
+    SetText(h.startTime, "18"); // too short: the time shown stays
+    Seats().SetHeader(h);
+    p->RefreshFromDocument();
+    EXPECT_EQ(p->SeatingLabel()->text(), Utf("全席自由"));
+    EXPECT_EQ(p->Field(1154)->text(), Utf("18:30"));
+    h.seatingKind = -1;
+    Seats().SetHeader(h);
+    p->RefreshFromDocument();
+    EXPECT_EQ(p->SeatingLabel()->text(), Utf("席指定タイプ指定なし"));
+    // Refreshing twice does not pile up the items.
+    EXPECT_EQ(p->SeatTypeList()->count(), 4);
+}
+
+TEST_F(PerformancePanelTest, ShowSeatPlacesTheSeatTypeAmongTheDefinedOnes)
+{
+    SeatRecord s;
+    Seats().GetSeat(0, s);
+    s.seatType = 3;
+    s.playGuide = 5;
+    Seats().SetSeat(s, 0);
+    PerformancePanel *p = Panel();
+    p->ShowSeat(0);
+    EXPECT_EQ(p->SeatTypeList()->currentIndex(), 3);
+    EXPECT_EQ(p->SeatTypeList()->currentText(), Utf("B席"));
+    EXPECT_EQ(p->Field(1049)->text(), Utf("3,000"));
+    EXPECT_EQ(p->PlayGuideList()->currentIndex(), 2);
+    EXPECT_EQ(p->Field(1101)->text(), Utf("A"));
+    EXPECT_EQ(p->Field(1102)->text(), Utf("1"));
+    EXPECT_EQ(p->Field(1007)->text(), Utf("1"));
+
+    p->ShowSeat(4); // no seat type, floor 2
+    EXPECT_EQ(p->SeatTypeList()->currentIndex(), 0);
+    EXPECT_EQ(p->Field(1049)->text(), Utf("0"));
+    EXPECT_EQ(p->Field(1007)->text(), Utf("2"));
+
+    p->ShowSeat(-1); // price and floor keep what they showed
+    EXPECT_EQ(p->Field(1049)->text(), Utf("0"));
+    EXPECT_EQ(p->Field(1007)->text(), Utf("2"));
+    EXPECT_EQ(p->Field(1101)->text(), QString());
+    EXPECT_EQ(p->SeatTypeList()->currentIndex(), 0);
+
+    s.seatType = 2; // a type not offered has no item
+    Seats().SetSeat(s, 0);
+    p->ShowSeat(0);
+    EXPECT_EQ(p->SeatTypeList()->currentIndex(), -1);
+}
+
+TEST_F(PerformancePanelTest, SeatTypeGoesToTheBandAsOneUndoStepAndEndsTheSelection)
+{
+    Seats().SetCurrent(0);
+    for (int i : {1, 2, 3})
+        Seats().SetSelected(i, 1);
+    // The third item after "指定なし" is seat type 3.
+    emit Panel()->SeatTypeList()->activated(3);
+    for (int i : {0, 1, 2, 3}) {
+        EXPECT_EQ(TypeOf(i), 3) << i;
+        EXPECT_EQ(Seats().IsSelected(i), 0) << i;
+    }
+    EXPECT_EQ(TypeOf(4), -1);
+    EXPECT_EQ(Seats().GetCurrent(), -1);
+    EXPECT_TRUE(Doc()->IsModified());
+
+    Seats().Undo();
+    for (int i : {0, 1, 2, 3})
+        EXPECT_EQ(TypeOf(i), -1) << i;
+    EXPECT_FALSE(Doc()->IsModified());
+}
+
+TEST_F(PerformancePanelTest, PlayGuideGoesToTheBandAndKeepsTheSelection)
+{
+    Seats().SetCurrent(5);
+    for (int i : {1, 2})
+        Seats().SetSelected(i, 1);
+    emit Panel()->PlayGuideList()->activated(2); // 窓口, play guide 5
+    for (int i : {1, 2, 5})
+        EXPECT_EQ(GuideOf(i), 5) << i;
+    EXPECT_EQ(GuideOf(0), -1);
+    EXPECT_EQ(Seats().IsSelected(1), 1);
+    EXPECT_EQ(Seats().GetCurrent(), 5);
+
+    emit Panel()->PlayGuideList()->activated(0); // 指定なし
+    for (int i : {1, 2, 5})
+        EXPECT_EQ(GuideOf(i), -1) << i;
+    Seats().Undo();
+    for (int i : {1, 2, 5})
+        EXPECT_EQ(GuideOf(i), 5) << i;
+
+    // With no current seat only the selected seats change.
+    Seats().SetCurrent(-1);
+    emit Panel()->PlayGuideList()->activated(1);
+    EXPECT_EQ(GuideOf(1), 2);
+    EXPECT_EQ(GuideOf(5), 5);
+}
+
+TEST_F(PerformancePanelTest, NothingToAssignLeavesTheDocumentUnchanged)
+{
+    Seats().SetCurrent(-1);
+    emit Panel()->SeatTypeList()->activated(1);
+    EXPECT_FALSE(Doc()->IsModified());
+}
+
+TEST_F(PerformancePanelTest, LegendsShowTheDefinedEntriesAndTheGuidePages)
+{
+    PerformancePanel *p = Panel();
+    EXPECT_EQ(p->SeatTypeLegendName(0)->text(), Utf("SS席"));
+    EXPECT_EQ(p->SeatTypeLegendName(2)->text(), Utf("B席"));
+    EXPECT_EQ(p->SeatTypeLegendSwatch(2)->Color(), MakeColorRef(180, 255, 180));
+    EXPECT_EQ(p->SeatTypeLegendName(3)->text(), QString());
+    EXPECT_FALSE(p->SeatTypeLegendSwatch(3)->Color());
+    EXPECT_EQ(p->PlayGuideLegendName(1)->text(), Utf("窓口"));
+    EXPECT_EQ(p->PlayGuideLegendSwatch(1)->Color(), MakeColorRef(150, 255, 230));
+
+    // The swatches are drawn: a filled seat-type swatch, a framed play guide.
+    p->resize(1100, 700);
+    QImage typeImg = p->SeatTypeLegendSwatch(0)->grab().toImage();
+    EXPECT_EQ(QColor(typeImg.pixel(typeImg.width() / 2, typeImg.height() / 2)),
+              QColor(200, 170, 170));
+    QImage guideImg = p->PlayGuideLegendSwatch(0)->grab().toImage();
+    EXPECT_EQ(QColor(guideImg.pixel(0, 0)), QColor(255, 255, 0));
+    EXPECT_NE(QColor(guideImg.pixel(guideImg.width() / 2, guideImg.height() / 2)),
+              QColor(255, 255, 0));
+
+    auto *next = p->findChild<QPushButton *>(QStringLiteral("button1180"));
+    auto *prev = p->findChild<QPushButton *>(QStringLiteral("button1149"));
+    next->click();
+    EXPECT_EQ(p->PlayGuidePage(), 1);
+    for (int r = 0; r < PerformancePanel::kLegendRows; ++r) {
+        EXPECT_EQ(p->PlayGuideLegendName(r)->text(), QString());
+        EXPECT_FALSE(p->PlayGuideLegendSwatch(r)->Color());
+    }
+    next->click();
+    EXPECT_EQ(p->PlayGuidePage(), 1);
+    prev->click();
+    EXPECT_EQ(p->PlayGuideLegendName(0)->text(), Utf("ぴあ"));
+}
+
+TEST_F(PerformancePanelTest, SettingsApplyOnOkOnly)
+{
+    PerformancePanel *p = Panel();
+    SeatTypeEntry before;
+    Doc()->m_seatTypes.GetSeatType(1, before);
+
+    Dialogs().QueueDialog([](QDialog *d) {
+        auto *dlg = qobject_cast<CSeatTypeDlg *>(d);
+        dlg->NameEdit(1)->setText(QStringLiteral("X"));
+        return int(QDialog::Rejected);
+    });
+    p->findChild<QPushButton *>(QStringLiteral("button1044"))->click();
+    SeatTypeEntry e;
+    Doc()->m_seatTypes.GetSeatType(1, e);
+    EXPECT_EQ(std::memcmp(&e, &before, sizeof e), 0);
+
+    Dialogs().QueueDialog([](QDialog *d) {
+        auto *dlg = qobject_cast<CSeatTypeDlg *>(d);
+        dlg->UsedBox(2)->setChecked(true);
+        dlg->NameEdit(2)->setText(QStringLiteral("学生"));
+        dlg->accept();
+        return dlg->result();
+    });
+    p->findChild<QPushButton *>(QStringLiteral("button1044"))->click();
+    EXPECT_EQ(Items(p->SeatTypeList()).at(3), Utf("学生"));
+    EXPECT_EQ(p->SeatTypeLegendName(2)->text(), Utf("学生"));
+    EXPECT_FALSE(Doc()->IsModified()); // settings are no seat change
+
+    Dialogs().QueueDialog([](QDialog *d) {
+        auto *dlg = qobject_cast<CPlayGuideDlg *>(d);
+        dlg->UsedBox(12)->setChecked(true);
+        dlg->NameEdit(12)->setText(QStringLiteral("電話"));
+        dlg->accept();
+        return dlg->result();
+    });
+    p->findChild<QPushButton *>(QStringLiteral("button1118"))->click();
+    EXPECT_EQ(Items(p->PlayGuideList()).last(), Utf("電話"));
+    p->ShowPlayGuidePage(1);
+    EXPECT_EQ(p->PlayGuideLegendName(0)->text(), Utf("電話"));
+    EXPECT_TRUE(Dialogs().AllConsumed());
+}
+
+TEST_F(PerformancePanelTest, ChangingOnlyTheSeatingTypeChangesNothing)
+{
+    Dialogs().QueueDialog(Edit(Utf("春の公演"), 1));
+    Panel()->findChild<QPushButton *>(QStringLiteral("button1194"))->click();
+    EXPECT_TRUE(Dialogs().Messages().empty());
+    HallHeader h;
+    Seats().GetHeader(h);
+    EXPECT_EQ(h.seatingKind, 0);
+    EXPECT_FALSE(QFileInfo::exists(PerformancePath("春の公演_200405181830/春の公演_200405181830.PLY")));
+}
+
+TEST_F(PerformancePanelTest, ANewNameSavesBothAndSwitchesToTheNewOne)
+{
+    Dialogs().QueueDialog(Edit(Utf("夏の公演"), 1));
+    Dialogs().QueueAnswer(ui::Answer::Yes);
+    Panel()->OnChangeDetails();
+    ASSERT_EQ(Dialogs().Messages().size(), 1u);
+    EXPECT_EQ(Dialogs().Messages()[0].text,
+              Utf("別名で新たにファイルを作成します。現在編集中のファイルは削除されません。"));
+    EXPECT_EQ(Dialogs().Messages()[0].buttons, ui::Buttons::YesNo);
+    EXPECT_EQ(Dialogs().Messages()[0].icon, ui::Icon::Information);
+    EXPECT_TRUE(QFileInfo::exists(PerformancePath("春の公演_200405181830/春の公演_200405181830.PLY")));
+    for (const char *f : {"夏の公演_200405181830/夏の公演_200405181830.PLY",
+                          "夏の公演_200405181830/RESEVESYS.DAT",
+                          "夏の公演_200405181830/PLAYGUIDE.DAT"})
+        EXPECT_TRUE(QFileInfo::exists(PerformancePath(f))) << f;
+    HallHeader h;
+    Seats().GetHeader(h);
+    EXPECT_EQ(PerformanceKey(h), sjis::Text("夏の公演_200405181830"));
+    EXPECT_EQ(h.seatingKind, 1);
+    EXPECT_EQ(GetText(h.hallName), sjis::Text("小ホール"));
+    EXPECT_EQ(Panel()->Field(1051)->text(), Utf("夏の公演"));
+    EXPECT_EQ(Panel()->SeatingLabel()->text(), Utf("全席自由"));
+    EXPECT_TRUE(Doc()->Title().endsWith(Utf("夏の公演_200405181830")));
+}
+
+TEST_F(PerformancePanelTest, ANameThatExistsAsksBeforeOverwriting)
+{
+    const QString other = PerformancePath("秋の公演_200405181830/");
+    QDir().mkpath(other);
+    QFile stale(other + QStringLiteral("TOTAL.CSV"));
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.close();
+
+    // No: nothing changes.
+    Dialogs().QueueDialog(Edit(Utf("秋の公演")));
+    Dialogs().QueueAnswer(ui::Answer::No);
+    Panel()->OnChangeDetails();
+    ASSERT_EQ(Dialogs().Messages().size(), 1u);
+    EXPECT_EQ(Dialogs().Messages()[0].text,
+              Utf("同じ名前、日時の公演ファイルが存在します。\n上書きしますか？"));
+    HallHeader h;
+    Seats().GetHeader(h);
+    EXPECT_EQ(GetText(h.performanceName), sjis::Text("春の公演"));
+    EXPECT_EQ(QDir(other).entryList(QDir::Files), QStringList{QStringLiteral("TOTAL.CSV")});
+    EXPECT_FALSE(QFileInfo::exists(PerformancePath("春の公演_200405181830/春の公演_200405181830.PLY")));
+
+    // Yes: the other performance is replaced by this one.
+    Dialogs().QueueDialog(Edit(Utf("秋の公演")));
+    Dialogs().QueueAnswer(ui::Answer::Yes);
+    Panel()->OnChangeDetails();
+    Seats().GetHeader(h);
+    EXPECT_EQ(GetText(h.performanceName), sjis::Text("秋の公演"));
+    EXPECT_FALSE(QFileInfo::exists(other + QStringLiteral("TOTAL.CSV")));
+    EXPECT_TRUE(QFileInfo::exists(other + Utf("秋の公演_200405181830.PLY")));
+}
+
+TEST_F(PerformancePanelTest, AFolderThatCannotBeMadeLeavesTheHeader)
+{
+    // A plain file where the new performance's folder would go.
+    const QString blocker = PerformancePath("冬の公演_200405181830");
+    QFile f(blocker);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    Dialogs().QueueDialog(Edit(Utf("冬の公演")));
+    Dialogs().QueueAnswer(ui::Answer::Yes);
+    Panel()->OnChangeDetails();
+    EXPECT_EQ(Dialogs().MessageTexts().last(), Utf("変更することができませんでした。"));
+    HallHeader h;
+    Seats().GetHeader(h);
+    EXPECT_EQ(GetText(h.performanceName), sjis::Text("春の公演"));
+    // Saved under its old name before the attempt.
+    EXPECT_TRUE(QFileInfo::exists(PerformancePath("春の公演_200405181830/春の公演_200405181830.PLY")));
+}
+
+} // namespace
+} // namespace trovell::test
