@@ -14,6 +14,7 @@
 #endif
 
 #include <QDir>
+#include <QScreen>
 
 namespace trovell {
 
@@ -96,8 +97,12 @@ bool CTavikApp::InitInstance(const StartOptions &options)
     // The frame makes the document and the view with its panels, and shows the
     // splash over itself.
     m_mainFrame = new CMainFrame(options.showSplash);
-    if (options.showMaximized)
+    if (options.showMaximized) {
+        // Cover the screen even where no window manager maximises windows.
+        if (QScreen *screen = m_mainFrame->screen())
+            m_mainFrame->setGeometry(screen->availableGeometry());
         m_mainFrame->showMaximized();
+    }
     else
         m_mainFrame->show();
     m_mainFrame->update();
