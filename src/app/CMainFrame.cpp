@@ -11,10 +11,7 @@
 #include "platform/Dialogs.h"
 #include "view/CTavikView.h"
 
-#if __has_include("app/HelpWindow.h")
 #include "app/HelpWindow.h"
-#define TROVELL_HAVE_HELP_WINDOW 1
-#endif
 
 #include <QAction>
 #include <QApplication>
@@ -275,43 +272,31 @@ void CMainFrame::closeEvent(QCloseEvent *event)
     CSplashWnd *splash = CSplashWnd::Current();
     if (splash)
         splash->HideSplashScreen();
-#ifdef TROVELL_HAVE_HELP_WINDOW
     // The help window goes with the program.
     HelpWindow::Destroy();
-#endif
     event->accept();
 }
 
 QString CMainFrame::HelpFilePath() const
 {
     QString path;
-#ifdef TROVELL_HAVE_HELP_WINDOW
     HelpAvailable(QString::fromStdString(TheApp().m_startFolder), &path);
-#else
-    path = QString::fromStdString(TheApp().m_startFolder) + QStringLiteral("HELP/index.html");
-#endif
     return path;
 }
 
 void CMainFrame::OnHelpContents()
 {
-#ifdef TROVELL_HAVE_HELP_WINDOW
     ShowHelpContents(QString::fromStdString(TheApp().m_startFolder));
-#endif
 }
 
 void CMainFrame::OnHelpIndex()
 {
-#ifdef TROVELL_HAVE_HELP_WINDOW
     ShowHelpIndex(QString::fromStdString(TheApp().m_startFolder));
-#endif
 }
 
 void CMainFrame::OnHelpScreens()
 {
-#ifdef TROVELL_HAVE_HELP_WINDOW
     ShowHelpContext(QString::fromStdString(TheApp().m_startFolder), kScreensTopic, nullptr);
-#endif
 }
 
 void CMainFrame::OnHomePage()
@@ -339,28 +324,14 @@ void CMainFrame::WinHelp(int context)
     if (QWidget *grabber = QWidget::mouseGrabber())
         grabber->releaseMouse();
 
-    bool available = false;
     QString path;
-#ifdef TROVELL_HAVE_HELP_WINDOW
-    available = HelpAvailable(QString::fromStdString(TheApp().m_startFolder), &path);
-#else
-    path = HelpFilePath();
-#endif
+    const bool available = HelpAvailable(QString::fromStdString(TheApp().m_startFolder), &path);
     QApplication::restoreOverrideCursor();
     if (!available) {
-#ifdef TROVELL_HAVE_HELP_WINDOW
         ui::ShowMessage(this, MissingHelpMessage(path));
-#else
-        ui::ShowMessage(this,
-                        QStringLiteral("Not Exist Html Help File\n\n   File Path [ %1 ]").arg(path));
-#endif
         return;
     }
-#ifdef TROVELL_HAVE_HELP_WINDOW
     ShowHelpContext(QString::fromStdString(TheApp().m_startFolder), context, this);
-#else
-    (void)context;
-#endif
 }
 
 } // namespace trovell

@@ -8,10 +8,7 @@
 #include "model/DataPaths.h"
 #include "platform/Dialogs.h"
 
-#if __has_include("app/CAboutDlg.h")
 #include "app/CAboutDlg.h"
-#define TROVELL_HAVE_ABOUT_DLG 1
-#endif
 
 #include <QDir>
 #include <QScreen>
@@ -143,10 +140,8 @@ int CTavikApp::SaveSettings()
 
 void CTavikApp::OnAppAbout()
 {
-#ifdef TROVELL_HAVE_ABOUT_DLG
     CAboutDlg dlg(m_mainFrame);
     ui::RunModal(&dlg);
-#endif
 }
 
 void CTavikApp::registerCommands()

@@ -11,27 +11,17 @@
 #include "platform/UiText.h"
 #include "view/CTavikView.h"
 
-#if __has_include("app/COptionsDlg.h")
 #include "app/COptionsDlg.h"
-#define TROVELL_HAVE_OPTIONS_DLG 1
-#endif
-#if __has_include("app/CAboutDlg.h")
 #include "app/CAboutDlg.h"
-#define TROVELL_HAVE_ABOUT_DLG 1
-#endif
 #include "app/HelpWindow.h"
 
-#if __has_include("hall/HallWizard.h")
 #include "hall/HallWizard.h"
-#define TROVELL_HAVE_HALL_WIZARD 1
-#endif
 #include "hall/CNewFileDlg.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
-#include <QWizard>
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
@@ -142,13 +132,9 @@ void ShotStartDialog(Shots &s)
 
 void ShotFileChoice(Shots &s)
 {
-#if __has_include("performance/CFileChoiceDlg.h")
     s.View()->SetMode(SeatCreation);
     s.GrabNextDialog(QStringLiteral("file-choice-halls"));
     s.Doc()->OpenFile();
-#else
-    (void)s;
-#endif
 }
 
 // Answers the start dialog with one of its buttons.
@@ -165,7 +151,6 @@ std::function<int(QDialog *)> ChooseStart(int button)
 
 void ShotHallWizard(Shots &s)
 {
-#ifdef TROVELL_HAVE_HALL_WIZARD
     s.dialogs.QueueDialog(ChooseStart(ui::CNewFileDlg::kNewHall));
     s.dialogs.QueueDialog([&s](QDialog *dlg) {
         auto *wizard = qobject_cast<ui::CHallWizard *>(dlg);
@@ -191,40 +176,25 @@ void ShotHallWizard(Shots &s)
         return int(QDialog::Rejected);
     });
     CommandTable::Instance().Run(cmd::FileNew);
-#else
-    (void)s;
-#endif
 }
 
 void ShotNewPerformance(Shots &s)
 {
-#if __has_include("performance/CreatePerformance.h")
     s.dialogs.QueueDialog(ChooseStart(ui::CNewFileDlg::kNewPerformance));
     s.GrabNextDialog(QStringLiteral("new-performance"));
     CommandTable::Instance().Run(cmd::FileNew);
-#else
-    (void)s;
-#endif
 }
 
 void ShotOptions(Shots &s)
 {
-#ifdef TROVELL_HAVE_OPTIONS_DLG
     s.GrabNextDialog(QStringLiteral("options"));
     CommandTable::Instance().Run(cmd::Options);
-#else
-    (void)s;
-#endif
 }
 
 void ShotAbout(Shots &s)
 {
-#ifdef TROVELL_HAVE_ABOUT_DLG
     s.GrabNextDialog(QStringLiteral("about"));
     CommandTable::Instance().Run(cmd::AppAbout);
-#else
-    (void)s;
-#endif
 }
 
 // The help window: its contents page, the page of help topic 4 "画面の説明" and

@@ -9,18 +9,9 @@
 #include "view/CTavikView.h"
 #include "view/EditMode.h"
 
-#if __has_include("performance/CFileChoiceDlg.h")
 #include "performance/CFileChoiceDlg.h"
-#define TROVELL_HAVE_FILE_CHOICE 1
-#endif
-#if __has_include("hall/HallWizard.h")
 #include "hall/HallWizard.h"
-#define TROVELL_HAVE_HALL_WIZARD 1
-#endif
-#if __has_include("performance/CreatePerformance.h")
 #include "performance/CreatePerformance.h"
-#define TROVELL_HAVE_CREATE_PERFORMANCE 1
-#endif
 
 #include <QDialog>
 #include <QWidget>
@@ -103,8 +94,6 @@ int CTavikDoc::OpenFile()
     m_seats.GetHeader(header);
     const QString openEntry = mode == SeatCreation ? ui::FromField(header.hallName)
                                                    : ui::FromSjis(PerformanceKey(header));
-    QString chosen;
-#ifdef TROVELL_HAVE_FILE_CHOICE
     CFileChoiceDlg dlg(mode, DataFolder(), openEntry, DialogParent());
     connect(&dlg, &CFileChoiceDlg::deleted, this, [this](const QString &name) {
         HallHeader h;
@@ -116,11 +105,7 @@ int CTavikDoc::OpenFile()
     });
     if (ui::RunModal(&dlg) != QDialog::Accepted)
         return -1;
-    chosen = dlg.Chosen();
-#else
-    (void)openEntry;
-    return -1;
-#endif
+    const QString chosen = dlg.Chosen();
 
     if (IsModified()) {
         ui::Answer a = ui::Ask(DialogParent(),
@@ -257,22 +242,14 @@ void CTavikDoc::UpdateTitle()
 
 int CTavikDoc::RunHallWizard()
 {
-#ifdef TROVELL_HAVE_HALL_WIZARD
     return ui::RunHallWizardDialog(
         DialogParent(), m_seats, [this] { return SaveHall(); }, [this] { UpdateTitle(); });
-#else
-    return -1;
-#endif
 }
 
 int CTavikDoc::CreatePerformance()
 {
-#ifdef TROVELL_HAVE_CREATE_PERFORMANCE
     return trovell::CreatePerformance(DialogParent(), m_seats, m_seatTypes, m_playGuides,
                                       DataFolder(), [this] { UpdateTitle(); });
-#else
-    return -1;
-#endif
 }
 
 void CTavikDoc::OnFileOpen()

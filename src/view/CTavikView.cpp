@@ -11,14 +11,8 @@
 #include "sales/ReservationListPanel.h"
 #include "sales/ReservationPanel.h"
 
-#if __has_include("hall/CNewFileDlg.h")
 #include "hall/CNewFileDlg.h"
-#define TROVELL_HAVE_NEW_FILE_DLG 1
-#endif
-#if __has_include("app/COptionsDlg.h")
 #include "app/COptionsDlg.h"
-#define TROVELL_HAVE_OPTIONS_DLG 1
-#endif
 #if __has_include("view/SeatMapWnd.h")
 #include "view/SeatMapWnd.h"
 #define TROVELL_HAVE_SEAT_MAP 1
@@ -127,7 +121,6 @@ void CTavikView::OnFileNew()
 {
     if (!askSaveAndForget())
         return;
-#ifdef TROVELL_HAVE_NEW_FILE_DLG
     ui::CNewFileDlg dlg(window());
     if (ui::RunModal(&dlg) != QDialog::Accepted)
         return;
@@ -147,7 +140,6 @@ void CTavikView::OnFileNew()
         openForMode(oldMode);
     }
     finishModeChange();
-#endif
 }
 
 void CTavikView::OnUpdate(int hint)
@@ -231,11 +223,9 @@ void CTavikView::TogglePlayGuides()
 
 void CTavikView::OnOptions()
 {
-#ifdef TROVELL_HAVE_OPTIONS_DLG
     COptionsDlg dlg(TheApp().m_settings, window());
     if (ui::RunModal(&dlg) == QDialog::Accepted)
         m_doc->UpdateAllViews(1);
-#endif
 }
 
 void CTavikView::OnSeatMove()

@@ -5,8 +5,11 @@
 
 #include "doc/CommandIds.h"
 #include "hall/CNewFileDlg.h"
+#include "hall/HallWizard.h"
 
 #include <QAbstractButton>
+#include <QInputMethodEvent>
+#include <QLineEdit>
 
 #include <QDialog>
 #include <QMenu>
@@ -156,9 +159,6 @@ TEST_F(ViewModesTest, SwitchingModeWithChangesAsksAndCancelKeepsEverything)
 
 TEST_F(ViewModesTest, SwitchingModeWithNoForgetsTheChangesBeforeTheFileChoice)
 {
-#if !__has_include("performance/CFileChoiceDlg.h")
-    GTEST_SKIP() << "no file choice yet";
-#endif
     Start();
     MakeChange();
     Dialogs().QueueAnswer(ui::Answer::No);
@@ -190,9 +190,6 @@ TEST_F(ViewModesTest, SwitchingModeWithYesSavesTheHallFirst)
 
 TEST_F(ViewModesTest, ReservationAndTheListShareTheOpenPerformance)
 {
-#if !__has_include("performance/CFileChoiceDlg.h")
-    GTEST_SKIP() << "no file choice yet";
-#endif
     Start();
     View()->SetMode(Reservation);
     CommandTable::Instance().Run(cmd::ModeReservationList);
@@ -283,6 +280,16 @@ TEST_F(ViewModesTest, OpeningADamagedHallTellsTheUser)
     EXPECT_EQ(Doc()->Title(), Utf("座席作成ﾓｰﾄﾞ   -  壊れた会場"));
 }
 
+// Types text into an edit as the user would (edits react to user edits only).
+void TypeInto(QLineEdit *edit, const QString &text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(edit, &commit);
+}
+
 // Answers the start dialog with one of its buttons.
 ui::ScriptedDialogs::DialogHandler Choose(int button)
 {
@@ -309,11 +316,35 @@ TEST_F(ViewModesTest, NewThatCreatesNothingKeepsTheModeOfTheOpenFile)
     }
 }
 
+TEST_F(ViewModesTest, NewHallFromTheWizardIsSavedAndShownInSeatCreation)
+{
+    Start();
+    View()->SetMode(PerformanceCreation);
+    Dialogs().QueueDialog(Choose(ui::CNewFileDlg::kNewHall));
+    Dialogs().QueueDialog([](QDialog *dlg) {
+        auto *wizard = qobject_cast<ui::CHallWizard *>(dlg);
+        if (!wizard)
+            return int(QDialog::Rejected);
+        TypeInto(wizard->PageHall()->NameEdit(), Utf("新ホール"));
+        wizard->next();
+        TypeInto(wizard->PageSeat()->RowsEdit(), u"3"_s);
+        TypeInto(wizard->PageSeat()->SeatsEdit(), u"4"_s);
+        wizard->next();
+        return int(QDialog::Accepted);
+    });
+    CommandTable::Instance().Run(cmd::FileNew);
+    EXPECT_TRUE(Dialogs().AllConsumed());
+    EXPECT_EQ(View()->GetMode(), SeatCreation);
+    EXPECT_EQ(Doc()->m_seats.GetCount(), 12);
+    EXPECT_FALSE(Doc()->IsModified());
+    EXPECT_EQ(Frame()->windowTitle(), Utf("Trovell - 座席作成ﾓｰﾄﾞ   -  新ホール"));
+    SeatTable saved;
+    ASSERT_EQ(saved.LoadFile(HallFilePath(StartFolder(), sjis::Text("新ホール"))), 0);
+    EXPECT_EQ(saved.GetCount(), 12);
+}
+
 TEST_F(ViewModesTest, NewThatOpensAskForAFileOfTheChosenMode)
 {
-#if !__has_include("performance/CFileChoiceDlg.h")
-    GTEST_SKIP() << "no file choice yet";
-#endif
     Start();
     Dialogs().QueueDialog(Choose(ui::CNewFileDlg::kEditReservations));
     int modeAtChoice = -1;
