@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPixmap>
 
 #include <cstdio>
@@ -65,10 +66,28 @@ struct Shots
         std::printf("%s\n", qPrintable(path));
     }
 
+    // A window's picture with a caption bar holding its title, as the desktop
+    // would frame it (the offscreen platform draws no window frames).
     void Grab(QWidget *widget, const QString &name)
     {
         Settle();
-        Save(widget->grab(), name);
+        const QPixmap content = widget->grab();
+        const QString title = widget->isWindow() ? widget->windowTitle() : QString();
+        if (title.isEmpty() || widget->inherits("QMenu")) {
+            Save(content, name);
+            return;
+        }
+        constexpr int kCaption = 24;
+        QPixmap framed(content.width(), content.height() + kCaption);
+        framed.fill(QColor(70, 90, 140));
+        QPainter p(&framed);
+        p.setPen(Qt::white);
+        p.setFont(ui::GothicFont(13, QFont::Bold));
+        p.drawText(QRect(8, 0, framed.width() - 16, kCaption), Qt::AlignVCenter | Qt::AlignLeft,
+                   title);
+        p.drawPixmap(0, kCaption, content);
+        p.end();
+        Save(framed, name);
     }
 
     // The next modal dialog is pictured and then cancelled (or handled by then).
