@@ -17,9 +17,13 @@
 
 #include "hall/HallWizard.h"
 #include "hall/CNewFileDlg.h"
+#include "performance/CPerformanceDlg.h"
+#include "performance/PerformancePanel.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDate>
+#include <QTime>
 #include <QDialog>
 #include <QLineEdit>
 #include <QDir>
@@ -28,6 +32,7 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -204,6 +209,77 @@ void ShotNewPerformance(Shots &s)
     CommandTable::Instance().Run(cmd::FileNew);
 }
 
+// A performance of the hall with seat types and play guides given to bands of
+// seats through the panel, then its two settings dialogs.
+void ShotPerformancePanel(Shots &s)
+{
+    s.dialogs.QueueDialog(ChooseStart(ui::CNewFileDlg::kNewPerformance));
+    s.dialogs.QueueDialog([](QDialog *dlg) {
+        auto *details = qobject_cast<CPerformanceDlg *>(dlg);
+        if (!details)
+            return int(QDialog::Rejected);
+        details->SetName(QStringLiteral("春の定期演奏会"));
+        details->SetDate(QDate(2004, 5, 18));
+        details->SetTime(QTime(18, 30));
+        details->accept();
+        return details->result();
+    });
+    CommandTable::Instance().Run(cmd::FileNew);
+    PerformancePanel *panel = s.View()->PerformancePane();
+    SeatTable &seats = s.Doc()->m_seats;
+    if (s.View()->GetMode() != PerformanceCreation || seats.GetCount() == 0) {
+        std::fprintf(stderr, "trovell: no performance to picture\n");
+        ++s.failures;
+        return;
+    }
+
+    const char *guides[] = {"チケットセンター", "プレイガイドA", "劇場窓口"};
+    for (int i = 0; i < 3; ++i) {
+        PlayGuideEntry g;
+        s.Doc()->m_playGuides.GetPlayGuide(i, g);
+        g.used = 1;
+        SetText(g.name, ui::ToSjis(QString::fromUtf8(guides[i])));
+        s.Doc()->m_playGuides.SetPlayGuide(g, i);
+    }
+    panel->RefreshFromDocument();
+
+    // Bands by row: list positions 1 SS席, 2 S席, 3 A席, 4 B席; the first seats of
+    // each row go to play guides 1 to 3.
+    auto assign = [&](auto pick, auto apply) {
+        seats.SetCurrent(-1);
+        seats.ClearSelection();
+        for (int i = 0; i < seats.GetCount(); ++i) {
+            if (pick(seats.SeatAt(i)))
+                seats.SetSelected(i, 1);
+        }
+        apply();
+    };
+    for (int band = 1; band <= 4; ++band) {
+        assign([band](const SeatRecord &r) {
+            const int row = r.floor == 1 ? r.rowNo : 12 + r.rowNo;
+            return std::min(4, 1 + (row - 1) / 4) == band;
+        }, [&] { panel->AssignSeatType(band); });
+    }
+    for (int guide = 1; guide <= 3; ++guide) {
+        assign([guide](const SeatRecord &r) {
+            return r.floor == 1 && r.seatNo <= 3 && r.rowNo % 3 == guide - 1;
+        }, [&] { panel->AssignPlayGuide(guide); });
+    }
+    seats.ClearSelection();
+    s.Doc()->UpdateAllViews(2);
+    seats.SetCurrent(30);
+    for (int i = 31; i < 36; ++i)
+        seats.SetSelected(i, 1);
+    s.View()->SeatPicked(30);
+    s.Grab(s.Frame(), QStringLiteral("performance-panel"));
+
+    s.GrabNextDialog(QStringLiteral("seat-type-settings"));
+    panel->findChild<QAbstractButton *>(QStringLiteral("button1044"))->click();
+    s.GrabNextDialog(QStringLiteral("play-guide-settings"));
+    panel->findChild<QAbstractButton *>(QStringLiteral("button1118"))->click();
+    seats.ClearSelection();
+}
+
 void ShotOptions(Shots &s)
 {
     s.GrabNextDialog(QStringLiteral("options"));
@@ -244,7 +320,7 @@ void ShotHelp(Shots &s)
 // function above and naming it here.
 const std::vector<void (*)(Shots &)> kScreens = {
     ShotMainWindow, ShotMenus,     ShotSplash,         ShotStartDialog, ShotFileChoice,
-    ShotHallWizard, ShotNewPerformance, ShotOptions, ShotAbout, ShotHelp,
+    ShotHallWizard, ShotNewPerformance, ShotPerformancePanel, ShotOptions, ShotAbout, ShotHelp,
 };
 
 } // namespace

@@ -215,13 +215,17 @@ QWidget *PerformancePanel::buildSeatDetails()
     place->addWidget(m_seatLabel);
     place->addWidget(new QLabel(QStringLiteral("番"), box));
     place->addStretch();
-    grid->addLayout(place, 0, 0, 1, 4);
+    grid->addLayout(place, 0, 0, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("席種"), box), 1, 0);
     grid->addWidget(m_typeList, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("金額"), box), 1, 2);
-    grid->addWidget(m_price, 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("プレイガイド"), box), 2, 0);
-    grid->addWidget(m_guideList, 2, 1, 1, 3);
+    auto *price = new QHBoxLayout;
+    price->setSpacing(4);
+    price->addWidget(m_price);
+    price->addStretch();
+    grid->addWidget(new QLabel(QStringLiteral("金額"), box), 2, 0);
+    grid->addLayout(price, 2, 1);
+    grid->addWidget(new QLabel(QStringLiteral("プレイガイド"), box), 3, 0);
+    grid->addWidget(m_guideList, 3, 1);
     grid->setColumnStretch(1, 1);
     return box;
 }
