@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 
 namespace trovell {
 
@@ -23,10 +24,40 @@ const std::string &Syllables()
     return syllables;
 }
 
+// The label of a kind for a number, made once per number while one floor is
+// appended: a row's seats share their row label.
+class LabelMaker
+{
+public:
+    explicit LabelMaker(int kind) : m_kind(kind) {}
+    // False for a kind that writes no labels.
+    bool Writes() const
+    {
+        return m_kind == NamingNumber || m_kind == NamingHiragana || m_kind == NamingAlphabet;
+    }
+    const std::string &For(int number)
+    {
+        if (!m_made || number != m_number) {
+            m_label = NameFor(m_kind, number);
+            m_number = number;
+            m_made = true;
+        }
+        return m_label;
+    }
+
+private:
+    int m_kind;
+    bool m_made = false;
+    int m_number = 0;
+    std::string m_label;
+};
+
 // Appends one floor; false when the table could not take a seat (memory ran out),
-// after which nothing more is appended.
+// after which nothing more is appended. With naming kinds, each seat gets its
+// labels before it is appended, the same labels that naming the floor's seats
+// afterwards gives, in one pass over the records instead of three.
 bool AppendFloor(SeatTable &table, int &y, int x0, int &rowCounter, int floor, int rows,
-                 int seats)
+                 int seats, LabelMaker *rowNames = nullptr, LabelMaker *seatNames = nullptr)
 {
     if (rows <= 0 || seats <= 0)
         return true;
@@ -37,11 +68,17 @@ bool AppendFloor(SeatTable &table, int &y, int x0, int &rowCounter, int floor, i
         SeatTable::InitSeat(seat);
         seat.rowNo = ClampToInt(int64_t(rowCounter) + i);
         seat.y = ClampToInt(firstY + 10 * int64_t(i - 1));
+        if (rowNames && rowNames->Writes())
+            SetText(seat.rowLabel, rowNames->For(seat.rowNo));
         for (int j = 1; j <= seats; ++j) {
             seat.floor = floor;
             seat.seatNo = j;
             seat.x = ClampToInt(int64_t(x0) + 10 * int64_t(j - 1));
             seat.selected = 0;
+            if (seatNames && seatNames->Writes()) {
+                std::memset(seat.seatLabel, 0, sizeof seat.seatLabel);
+                SetText(seat.seatLabel, seatNames->For(j));
+            }
             if (table.AddSeat(&seat) != 0) {
                 ok = false;
                 break;
@@ -80,12 +117,12 @@ void GenerateSeats(SeatTable &table, const FloorSpecs &floors)
             break; // this floor and every floor above it stay empty
         // Each seat fewer than the widest floor moves the floor right by half a pitch.
         const int x0 = ClampToInt(5 * (int64_t(widest) - spec.seats));
-        const int start = table.GetCount();
         if (spec.restartRows)
             rowCounter = 0;
-        const bool ok = AppendFloor(table, y, x0, rowCounter, f, spec.rows, spec.seats);
-        table.ApplyNaming(NameRowLabel, spec.rowNaming, start);
-        table.ApplyNaming(NameSeatLabel, spec.seatNaming, start);
+        LabelMaker rowNames(spec.rowNaming);
+        LabelMaker seatNames(spec.seatNaming);
+        const bool ok = AppendFloor(table, y, x0, rowCounter, f, spec.rows, spec.seats,
+                                    &rowNames, &seatNames);
         if (!ok)
             return; // out of memory: the seats made so far stay, labelled
         y = ClampToInt(int64_t(y) + 20);

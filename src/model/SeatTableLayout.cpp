@@ -31,7 +31,35 @@ int ClampToInt(int64_t value)
     return static_cast<int>(value);
 }
 
-bool InRowStructure(const SeatRecord &seat) { return seat.seatNo != 0 && seat.rowNo != 0; }
+// The fields the layout scans read, copied out of the records in one pass so
+// that the later passes run over 16 bytes a seat instead of 660.
+struct SeatKey
+{
+    int32_t floor;
+    int32_t rowNo;
+    int32_t seatNo;
+    int32_t x;
+};
+
+std::vector<SeatKey> ExtractKeys(const std::vector<SeatRecord> &seats)
+{
+    std::vector<SeatKey> keys(seats.size());
+    const size_t count = seats.size();
+    constexpr size_t kAhead = 8; // records are 660 bytes apart: fetch ahead of the loop
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count)
+            __builtin_prefetch(&seats[i + kAhead].rowNo);
+        const SeatRecord &seat = seats[i];
+        keys[i] = SeatKey{seat.floor, seat.rowNo, seat.seatNo, seat.x};
+    }
+    return keys;
+}
+
+template <typename Seat>
+bool InRowStructure(const Seat &seat)
+{
+    return seat.seatNo != 0 && seat.rowNo != 0;
+}
 
 // Row number statistics of one floor with the starting values of both rules:
 // GetRowRange starts its minimum at 999, GetRowCount at 9999.
@@ -77,7 +105,8 @@ FloorRows ScanFloorRows(const std::vector<SeatRecord> &seats, int floor)
 
 // One step of the row-count rule of GetSeatCountInRow: the counter grows for each
 // seat of the row unless it already equals that seat's number + 1.
-void CountSeatInRow(int64_t &counter, const SeatRecord &seat)
+template <typename Seat>
+void CountSeatInRow(int64_t &counter, const Seat &seat)
 {
     if (counter != int64_t(seat.seatNo) + 1)
         ++counter;
@@ -88,11 +117,11 @@ void CountSeatInRow(int64_t &counter, const SeatRecord &seat)
 class RowSeatCounts
 {
 public:
-    explicit RowSeatCounts(const std::vector<SeatRecord> &seats)
+    explicit RowSeatCounts(const std::vector<SeatKey> &seats)
     {
         int64_t *counter = nullptr;
         uint64_t lastKey = 0;
-        for (const SeatRecord &seat : seats) {
+        for (const SeatKey &seat : seats) {
             const uint64_t key = Key(seat.floor, seat.rowNo);
             if (!counter || key != lastKey) {
                 counter = &m_counts[key]; // node-based: the address stays valid
@@ -144,9 +173,9 @@ private:
 class FloorCounts
 {
 public:
-    explicit FloorCounts(const std::vector<SeatRecord> &seats)
+    explicit FloorCounts(const std::vector<SeatKey> &seats)
     {
-        for (const SeatRecord &seat : seats) {
+        for (const SeatKey &seat : seats) {
             if (seat.floor < 1)
                 ++m_below;
             else if (seat.floor <= kMaxFloor)
@@ -185,7 +214,7 @@ struct RowEnds
     int32_t rightX = -1;
     int32_t rightIdx = -1;
 
-    void Add(const SeatRecord &seat, int32_t index)
+    void Add(const SeatKey &seat, int32_t index)
     {
         if (leftX >= seat.x) {
             leftX = seat.x;
@@ -325,16 +354,18 @@ int SeatTable::CountSeatsUpToFloor(int floor) const
     return count;
 }
 
+namespace {
+
 // Walks the rows 1 .. GetTotalRowCount(): each row's seats must follow each other
 // on the right floor, in non-decreasing seat number, and row numbers must not go
 // back except to 1. The per-row counts and the floor boundaries are worked out
 // once, and stretches of row numbers that hold no seat are stepped over at once:
 // they change nothing in the walk.
-int SeatTable::CheckOrder() const
+int CheckOrderOf(const std::vector<SeatKey> &seats)
 {
-    const int64_t count = int64_t(m_seats.size());
+    const int64_t count = int64_t(seats.size());
     std::array<FloorRows, kMaxFloor> floors;
-    for (const SeatRecord &seat : m_seats)
+    for (const SeatKey &seat : seats)
         if (seat.floor >= 1 && seat.floor <= kMaxFloor)
             floors[seat.floor - 1].Add(seat.rowNo);
     int64_t totalRows = 0;
@@ -343,8 +374,8 @@ int SeatTable::CheckOrder() const
     if (totalRows == 0)
         return 0;
 
-    const RowSeatCounts rowCounts(m_seats);
-    const FloorCounts floorCounts(m_seats);
+    const RowSeatCounts rowCounts(seats);
+    const FloorCounts floorCounts(seats);
 
     int64_t f = 1;
     int64_t boundary = floorCounts.UpTo(1);
@@ -354,7 +385,7 @@ int SeatTable::CheckOrder() const
     for (int64_t k = 1; k <= totalRows;) {
         if (j >= count)
             break; // every seat has been looked at
-        const SeatRecord &first = m_seats[size_t(j)];
+        const SeatKey &first = seats[size_t(j)];
         if (j == boundary) {
             ++f;
             boundary = floorCounts.UpTo(f);
@@ -367,7 +398,7 @@ int SeatTable::CheckOrder() const
             return -1;
         prevRow = first.rowNo;
         for (int64_t i = j + 1; i < end; ++i) {
-            const SeatRecord &seat = m_seats[size_t(i)];
+            const SeatKey &seat = seats[size_t(i)];
             if (i == boundary) {
                 ++f;
                 boundary = floorCounts.UpTo(f);
@@ -386,11 +417,20 @@ int SeatTable::CheckOrder() const
     return 0;
 }
 
-// Floor, row and seat order, by a stable sort on (floor, rowNo, seatNo): keys are
-// sorted first, the records are then moved once.
+} // namespace
+
+int SeatTable::CheckOrder() const
+{
+    return CheckOrderOf(ExtractKeys(m_seats));
+}
+
+// Floor, row and seat order, by a stable sort on (floor, rowNo, seatNo): the keys
+// are sorted, then every record is moved once to its place along the cycles of
+// the permutation, without a second list.
 void SeatTable::SortSeats()
 {
-    if (CheckOrder() == 0)
+    const std::vector<SeatKey> seatKeys = ExtractKeys(m_seats);
+    if (CheckOrderOf(seatKeys) == 0)
         return;
     struct Key
     {
@@ -399,12 +439,9 @@ void SeatTable::SortSeats()
         int32_t seatNo;
         int32_t index;
     };
-    std::vector<Key> keys;
-    keys.reserve(m_seats.size());
-    for (size_t i = 0; i < m_seats.size(); ++i) {
-        const SeatRecord &seat = m_seats[i];
-        keys.push_back({seat.floor, seat.rowNo, seat.seatNo, int32_t(i)});
-    }
+    std::vector<Key> keys(seatKeys.size());
+    for (size_t i = 0; i < seatKeys.size(); ++i)
+        keys[i] = Key{seatKeys[i].floor, seatKeys[i].rowNo, seatKeys[i].seatNo, int32_t(i)};
     std::sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
         if (a.floor != b.floor)
             return a.floor < b.floor;
@@ -414,11 +451,27 @@ void SeatTable::SortSeats()
             return a.seatNo < b.seatNo;
         return a.index < b.index;
     });
-    std::vector<SeatRecord> sorted;
-    sorted.reserve(m_seats.size());
-    for (const Key &key : keys)
-        sorted.push_back(m_seats[size_t(key.index)]);
-    m_seats.swap(sorted);
+
+    // Position p receives the record now at keys[p].index.
+    std::vector<int32_t> from(keys.size());
+    for (size_t p = 0; p < keys.size(); ++p)
+        from[p] = keys[p].index;
+    for (size_t start = 0; start < from.size(); ++start) {
+        if (from[start] == int32_t(start))
+            continue;
+        const SeatRecord held = m_seats[start];
+        size_t to = start;
+        while (true) {
+            const size_t source = size_t(from[to]);
+            from[to] = int32_t(to);
+            if (source == start) {
+                m_seats[to] = held;
+                break;
+            }
+            m_seats[to] = m_seats[source];
+            to = source;
+        }
+    }
     Touch();
 }
 
@@ -429,11 +482,12 @@ int SeatTable::BuildRowLabels()
 {
     m_rowLabels.clear();
 
-    const int64_t count = int64_t(m_seats.size());
+    const std::vector<SeatKey> keys = ExtractKeys(m_seats);
+    const int64_t count = int64_t(keys.size());
     std::array<std::vector<int32_t>, kMaxFloor> onFloor;
     std::array<FloorRows, kMaxFloor> floorRows;
     for (int64_t i = 0; i < count; ++i) {
-        const SeatRecord &seat = m_seats[size_t(i)];
+        const SeatKey &seat = keys[size_t(i)];
         if (seat.floor >= 1 && seat.floor <= kMaxFloor) {
             onFloor[seat.floor - 1].push_back(int32_t(i));
             floorRows[seat.floor - 1].Add(seat.rowNo);
@@ -465,7 +519,7 @@ int SeatTable::BuildRowLabels()
         if (n <= int64_t(seats.size()) * 4 + 1024) {
             std::vector<RowEnds> all(static_cast<size_t>(n));
             for (int32_t i : seats) {
-                const SeatRecord &seat = m_seats[size_t(i)];
+                const SeatKey &seat = keys[size_t(i)];
                 if (!InRowStructure(seat))
                     continue;
                 const int64_t r = int64_t(seat.rowNo) - minRow;
@@ -482,7 +536,7 @@ int SeatTable::BuildRowLabels()
             // Row numbers far apart: only the rows that hold seats, in row order.
             std::vector<std::pair<int64_t, int32_t>> byRow;
             for (int32_t i : seats) {
-                const SeatRecord &seat = m_seats[size_t(i)];
+                const SeatKey &seat = keys[size_t(i)];
                 if (!InRowStructure(seat))
                     continue;
                 const int64_t r = int64_t(seat.rowNo) - minRow;
@@ -497,7 +551,7 @@ int SeatTable::BuildRowLabels()
                 RowEnds row;
                 size_t b = a;
                 for (; b < byRow.size() && byRow[b].first == byRow[a].first; ++b)
-                    row.Add(m_seats[size_t(byRow[b].second)], byRow[b].second);
+                    row.Add(keys[size_t(byRow[b].second)], byRow[b].second);
                 if (row.leftIdx != -1)
                     rows.push_back(row);
                 a = b;
@@ -522,7 +576,7 @@ int SeatTable::BuildRowLabels()
         if (dense) {
             std::vector<uint8_t> taken(size_t(cols), 0);
             for (int32_t i : seats) {
-                const SeatRecord &seat = m_seats[size_t(i)];
+                const SeatKey &seat = keys[size_t(i)];
                 if (!InRowStructure(seat))
                     continue;
                 const int64_t c = (int64_t(seat.x) - minX) / 10;
@@ -534,7 +588,7 @@ int SeatTable::BuildRowLabels()
                     occupied.push_back(c);
         } else {
             for (int32_t i : seats) {
-                const SeatRecord &seat = m_seats[size_t(i)];
+                const SeatKey &seat = keys[size_t(i)];
                 if (!InRowStructure(seat))
                     continue;
                 const int64_t c = (int64_t(seat.x) - minX) / 10;
@@ -560,7 +614,7 @@ int SeatTable::BuildRowLabels()
             if (dense)
                 nearDense.assign(size_t(cols), 0);
             for (int32_t i : seats) {
-                const int64_t d = int64_t(m_seats[size_t(i)].x) - minX;
+                const int64_t d = int64_t(keys[size_t(i)].x) - minX;
                 const int64_t lo = std::max<int64_t>(FloorDiv(d - 10, 10) + 1, 0);
                 const int64_t hi = std::min<int64_t>(CeilDiv(d + 10, 10) - 1, cols - 1);
                 for (int64_t c = lo; c <= hi; ++c) {
@@ -656,15 +710,23 @@ void SeatTable::ApplyNaming(int target, int kind, int firstIndex)
         return;
     if (firstIndex < 0 || firstIndex >= GetCount())
         return;
+    // Neighbouring seats mostly share their number (a row's seats their row
+    // number), so a label is made only when the number changes.
+    bool made = false;
+    int32_t madeFor = 0;
+    std::string label;
     for (size_t i = size_t(firstIndex); i < m_seats.size(); ++i) {
         SeatRecord &seat = m_seats[i];
-        if (target == NameRowLabel) {
-            std::memset(seat.rowLabel, 0, sizeof seat.rowLabel);
-            SetText(seat.rowLabel, NameFor(kind, seat.rowNo));
-        } else {
-            std::memset(seat.seatLabel, 0, sizeof seat.seatLabel);
-            SetText(seat.seatLabel, NameFor(kind, seat.seatNo));
+        const int32_t number = target == NameRowLabel ? seat.rowNo : seat.seatNo;
+        if (!made || number != madeFor) {
+            label = NameFor(kind, number);
+            madeFor = number;
+            made = true;
         }
+        static_assert(sizeof seat.rowLabel == sizeof seat.seatLabel);
+        char *field = target == NameRowLabel ? seat.rowLabel : seat.seatLabel;
+        std::memset(field, 0, sizeof seat.rowLabel);
+        SetFieldText(field, sizeof seat.rowLabel, label);
     }
     Touch();
 }

@@ -1,0 +1,120 @@
+// The seat generator and the layout operations at 5,000 and 50,000 seats (five
+// floors of 10 or 100 rows of 100 seats). Each must grow linearly with the seats.
+//
+// A 5,000-seat table (3.3 MB) would stay in a core's cache from one iteration to
+// the next while a 50,000-seat one cannot, which would compare cache speed
+// rather than growth. So every benchmark works in turn on enough copies of its
+// table to fill 64 MB (20 copies of the small one, 2 of the large): each call
+// finds its seats out of the core's cache, as a call after the user's other work
+// does, at both sizes.
+
+#include "hall/SeatGenerator.h"
+#include "model/SeatTable.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+namespace trovell {
+namespace {
+
+FloorSpecs HallOf(int seats)
+{
+    FloorSpecs floors;
+    for (FloorSpec &floor : floors) {
+        floor.rows = seats / (kMaxFloor * 100);
+        floor.seats = 100;
+    }
+    return floors;
+}
+
+size_t CopiesFor(int seats)
+{
+    constexpr size_t kWorkingSet = 64u << 20;
+    const size_t bytes = size_t(seats) * sizeof(SeatRecord);
+    return std::max<size_t>(1, (kWorkingSet + bytes - 1) / bytes);
+}
+
+std::vector<SeatTable> Halls(int seats)
+{
+    SeatTable hall;
+    GenerateSeats(hall, HallOf(seats));
+    return std::vector<SeatTable>(CopiesFor(seats), hall);
+}
+
+// The document's one table, emptied and filled again as the hall wizard does.
+void BM_GenerateSeats(benchmark::State &state)
+{
+    const int seats = int(state.range(0));
+    const FloorSpecs floors = HallOf(seats);
+    std::vector<SeatTable> tables = Halls(seats);
+    size_t next = 0;
+    for (auto _ : state) {
+        SeatTable &table = tables[next++ % tables.size()];
+        table.RemoveAllSeats();
+        GenerateSeats(table, floors);
+        benchmark::DoNotOptimize(table.GetCount());
+    }
+    state.SetItemsProcessed(state.iterations() * seats);
+}
+BENCHMARK(BM_GenerateSeats)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+void BM_BuildRowLabels(benchmark::State &state)
+{
+    std::vector<SeatTable> tables = Halls(int(state.range(0)));
+    size_t next = 0;
+    for (auto _ : state) {
+        SeatTable &table = tables[next++ % tables.size()];
+        table.BuildRowLabels();
+        benchmark::DoNotOptimize(table.GetRowLabelCount());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_BuildRowLabels)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+void BM_CheckOrder(benchmark::State &state)
+{
+    const std::vector<SeatTable> tables = Halls(int(state.range(0)));
+    size_t next = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(tables[next++ % tables.size()].CheckOrder());
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_CheckOrder)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+// Writes more than the caches hold, so that the next call reads its seats from
+// memory.
+void Evict()
+{
+    static std::vector<char> scratch(96u << 20);
+    std::memset(scratch.data(), int(scratch[0]) + 1, scratch.size());
+    benchmark::ClobberMemory();
+}
+
+// The generated hall stored backwards, sorted back into order; the reversed
+// copy is made outside the measured time.
+void BM_SortSeatsReversed(benchmark::State &state)
+{
+    const std::vector<SeatTable> halls = Halls(int(state.range(0)));
+    SeatTable reversed;
+    for (int i = halls[0].GetCount() - 1; i >= 0; --i)
+        reversed.AddSeat(&halls[0].SeatAt(i));
+    std::vector<SeatTable> tables(halls.size(), reversed);
+    size_t next = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        SeatTable &table = tables[next++ % tables.size()];
+        table = reversed;
+        // Copying warmed the cache with this table: push it out again.
+        Evict();
+        state.ResumeTiming();
+        table.SortSeats();
+        benchmark::DoNotOptimize(table.SeatAt(0).rowNo);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_SortSeatsReversed)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace trovell
