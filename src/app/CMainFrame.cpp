@@ -266,8 +266,11 @@ void CMainFrame::closeEvent(QCloseEvent *event)
             event->ignore();
             return;
         }
-        if (a == ui::Answer::Yes)
-            m_doc->SaveForMode();
+        // A failed save keeps the program open with the changes.
+        if (a == ui::Answer::Yes && !m_doc->SaveBeforeLeaving()) {
+            event->ignore();
+            return;
+        }
     }
     CSplashWnd *splash = CSplashWnd::Current();
     if (splash)

@@ -76,11 +76,13 @@ void CTavikDoc::reportLoad(int result, const QString &name)
 {
     if (result != kLoadDamaged)
         return;
-    ui::ShowMessage(DialogParent(),
-                    QStringLiteral("「%1」は途中で切れているため、全部は読み込めませんでした。\n"
-                                   "読み込めたところまでの座席を開きます。\n"
-                                   "このまま保存すると、読み込めなかった部分は失われます。")
-                        .arg(name));
+    QString text = QStringLiteral("「%1」は壊れているため、全部は読み込めませんでした。\n").arg(name);
+    const QString problem = QString::fromStdString(m_seats.GetLoadProblem());
+    if (!problem.isEmpty())
+        text += problem + QLatin1Char('\n');
+    text += QStringLiteral("読み込めたところまでの座席を開きます。\n"
+                           "このまま保存すると、読み込めなかった部分は失われます。");
+    ui::ShowMessage(DialogParent(), text);
 }
 
 int CTavikDoc::OpenFile()
@@ -112,8 +114,8 @@ int CTavikDoc::OpenFile()
                                QStringLiteral("ファイルが変更されています。保存しますか？"));
         if (a == ui::Answer::Cancel)
             return -1;
-        if (a == ui::Answer::Yes)
-            SaveForMode();
+        if (a == ui::Answer::Yes && !SaveBeforeLeaving())
+            return -1;
     }
 
     if (m_seats.GetCount() > 0) {
@@ -209,6 +211,14 @@ int CTavikDoc::SaveForMode()
     return GetMode() == SeatCreation ? SaveHall() : SavePerformance();
 }
 
+bool CTavikDoc::SaveBeforeLeaving()
+{
+    if (SaveForMode() == 0)
+        return true;
+    ui::ShowMessage(DialogParent(), QStringLiteral("保存できませんでした。"));
+    return false;
+}
+
 void CTavikDoc::UpdateTitle()
 {
     const int mode = GetMode();
@@ -282,8 +292,8 @@ void CTavikDoc::OnFileClose()
             ui::Ask(DialogParent(), QStringLiteral("編集中のファイルを保存しますか？"));
         if (a == ui::Answer::Cancel)
             return;
-        if (a == ui::Answer::Yes)
-            SaveForMode();
+        if (a == ui::Answer::Yes && !SaveBeforeLeaving())
+            return;
     }
     m_seats.RemoveAllSeats();
     m_seats.ResetHeader();

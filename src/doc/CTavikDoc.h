@@ -50,8 +50,11 @@ public:
     // 0 / -1.
     int SaveHall();
     int SavePerformance();
-    // Saves the file kind of the current mode (the questions' Yes).
+    // Saves the file kind of the current mode. 0 / -1.
     int SaveForMode();
+    // The Yes of a question before the open file is left: saves, and when that
+    // fails says so and returns false, so that the caller keeps the file open.
+    bool SaveBeforeLeaving();
     // Sets the title from the mode and the header.
     void UpdateTitle();
     // Creates a new hall with the wizard. 0 / -1.

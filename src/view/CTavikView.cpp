@@ -83,8 +83,8 @@ bool CTavikView::askSaveAndForget()
     ui::Answer a = ui::Ask(window(), QStringLiteral("現在編集中のファイルを保存しますか？"));
     if (a == ui::Answer::Cancel)
         return false;
-    if (a == ui::Answer::Yes)
-        m_doc->SaveForMode();
+    if (a == ui::Answer::Yes && !m_doc->SaveBeforeLeaving())
+        return false;
     m_doc->m_seats.ClearUndo();
     return true;
 }

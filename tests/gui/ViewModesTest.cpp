@@ -12,6 +12,8 @@
 #include <QLineEdit>
 
 #include <QDialog>
+
+#include <functional>
 #include <QMenu>
 
 #include <filesystem>
@@ -247,6 +249,36 @@ TEST_F(ViewModesTest, AFailedSaveIsReportedAndKeepsTheChanges)
     CommandTable::Instance().Run(cmd::FileSave);
     EXPECT_EQ(Dialogs().MessageTexts().last(), Utf("保存できませんでした。"));
     EXPECT_TRUE(Doc()->IsModified());
+}
+
+TEST_F(ViewModesTest, AFailedSaveAtAQuestionKeepsTheFileAndItsChanges)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(CMainFrame *)> leave;
+    };
+    const Case cases[] = {
+        {"close the program", [](CMainFrame *f) { f->close(); }},
+        {"switch mode", [](CMainFrame *) { CommandTable::Instance().Run(cmd::ModePerformanceCreation); }},
+        {"new", [](CMainFrame *) { CommandTable::Instance().Run(cmd::FileNew); }},
+        {"close the file", [](CMainFrame *) { CommandTable::Instance().Run(cmd::FileClose); }},
+    };
+    Start();
+    ShowActive(*Frame());
+    for (const Case &c : cases) {
+        Dialogs().ClearRecords();
+        MakeChange(); // a hall without a name: its save fails
+        const int count = Doc()->m_seats.GetCount();
+        Dialogs().QueueAnswer(ui::Answer::Yes);
+        c.leave(Frame());
+        EXPECT_EQ(Dialogs().MessageTexts().last(), Utf("保存できませんでした。")) << c.name;
+        EXPECT_TRUE(Dialogs().DialogsRun().isEmpty()) << c.name;
+        EXPECT_TRUE(Frame()->isVisible()) << c.name;
+        EXPECT_TRUE(Doc()->IsModified()) << c.name;
+        EXPECT_EQ(Doc()->m_seats.GetCount(), count) << c.name;
+        EXPECT_EQ(View()->GetMode(), SeatCreation) << c.name;
+    }
 }
 
 TEST_F(ViewModesTest, StatusBarCountsSeatsAndSales)
