@@ -9,6 +9,7 @@
 #include "model/FileIo.h"
 #include "model/SeatTable.h"
 
+#include <cstdio>
 #include <string>
 
 using namespace trovell;
@@ -47,6 +48,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     fuzz::Require(static_cast<size_t>(table.GetCount()) <= size, "more seats than bytes");
 
     FileReport report = CheckFileBytes(bytes);
+    // The check over the file on disk is the same check.
+    std::FILE *file = std::fopen(path.c_str(), "rb");
+    fuzz::Require(file != nullptr, "the input file did not open");
+    const FileReport onDisk = CheckFile(file);
+    std::fclose(file);
+    fuzz::Require(onDisk.problems == report.problems && onDisk.damaged == report.damaged,
+                  "the check differs between the file and its bytes");
     fuzz::Require((r == kLoadDamaged) == report.damaged,
                   "the reader and the check disagree on a short file");
     for (int i = 0; i < table.GetCount(); ++i) {

@@ -5,134 +5,245 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace trovell {
 
 namespace {
 
-int32_t readInt32(std::string_view bytes, std::size_t at)
+// Where the check reads from: a file or bytes in memory.
+class Source
 {
-    int32_t v = 0;
-    std::memcpy(&v, bytes.data() + at, 4);
-    return v;
-}
+public:
+    virtual ~Source() = default;
+    virtual int64_t Size() const = 0;
+    // The bytes at offset; false when they are not all there.
+    virtual bool ReadAt(int64_t offset, void *data, std::size_t size) = 0;
+};
 
-std::string seatName(int index)
+class FileSource final : public Source
 {
-    return "座席 " + std::to_string(index + 1) + ": ";
-}
-
-void checkSeat(const SeatRecord &s, int index, std::vector<std::string> &problems)
-{
-    if (s.floor < 1 || s.floor > kMaxFloor)
-        problems.push_back(seatName(index) + "階 (" + std::to_string(s.floor) +
-                           ") が 1 から 5 の範囲にありません");
-    if (s.seatType < -1 || s.seatType > 9)
-        problems.push_back(seatName(index) + "席種 (" + std::to_string(s.seatType) +
-                           ") が範囲にありません");
-    if (s.playGuide < -1 || s.playGuide > 19)
-        problems.push_back(seatName(index) + "プレイガイド (" + std::to_string(s.playGuide) +
-                           ") が範囲にありません");
-    struct Field
+public:
+    FileSource(std::FILE *file, int64_t size) : m_file(file), m_size(size) {}
+    int64_t Size() const override { return m_size; }
+    bool ReadAt(int64_t offset, void *data, std::size_t size) override
     {
-        const char *data;
+        if (offset != m_position && ::fseeko(m_file, off_t(offset), SEEK_SET) != 0) {
+            m_position = -1;
+            return false;
+        }
+        const bool whole = std::fread(data, 1, size, m_file) == size;
+        m_position = whole ? offset + int64_t(size) : -1;
+        return whole;
+    }
+
+private:
+    std::FILE *m_file;
+    int64_t m_size;
+    int64_t m_position = -1;
+};
+
+class BytesSource final : public Source
+{
+public:
+    explicit BytesSource(std::string_view bytes) : m_bytes(bytes) {}
+    int64_t Size() const override { return int64_t(m_bytes.size()); }
+    bool ReadAt(int64_t offset, void *data, std::size_t size) override
+    {
+        if (offset < 0 || uint64_t(offset) > m_bytes.size() ||
+            size > m_bytes.size() - std::size_t(offset))
+            return false;
+        std::memcpy(data, m_bytes.data() + offset, size);
+        return true;
+    }
+
+private:
+    std::string_view m_bytes;
+};
+
+class Problems
+{
+public:
+    explicit Problems(FileReport &report) : m_report(report) {}
+    ~Problems()
+    {
+        if (m_moreSeatLines > 0)
+            Add("ほかに座席の問題が " + std::to_string(m_moreSeatLines) + " 件あります。");
+    }
+    void Add(std::string line) { m_report.problems.push_back(std::move(line)); }
+    void Damaged(std::string line)
+    {
+        m_report.damaged = true;
+        Add(std::move(line));
+    }
+    // Damaged for a reason a line already given names.
+    void Damaged() { m_report.damaged = true; }
+    void Unreadable()
+    {
+        m_report.unreadable = true;
+        Add("ファイルを読めません。");
+    }
+    void AddSeat(int64_t index, const std::string &what)
+    {
+        if (m_seatLines < kMaxSeatProblemLines)
+            Add(std::to_string(index + 1) + " 番目の座席: " + what);
+        else
+            ++m_moreSeatLines;
+        ++m_seatLines;
+    }
+
+private:
+    FileReport &m_report;
+    int64_t m_seatLines = 0;
+    int64_t m_moreSeatLines = 0;
+};
+
+const char *const kNotTerminated = "が欄の中で終わっていません（NUL がありません）。";
+
+void checkSeat(Problems &problems, int64_t index, const SeatRecord &seat)
+{
+    if (seat.floor < 1 || seat.floor > kMaxFloor)
+        problems.AddSeat(index, "階が 1〜5 の範囲外です（" + std::to_string(seat.floor) + "）。");
+    if (seat.seatType < -1 || seat.seatType > 9)
+        problems.AddSeat(index,
+                         "席種が -1〜9 の範囲外です（" + std::to_string(seat.seatType) + "）。");
+    if (seat.playGuide < -1 || seat.playGuide > 19)
+        problems.AddSeat(index, "プレイガイドが -1〜19 の範囲外です（" +
+                                    std::to_string(seat.playGuide) + "）。");
+    struct Text
+    {
+        const char *field;
         std::size_t size;
-        const char *name;
+        const char *what;
     };
-    const Field fields[] = {{s.rowLabel, sizeof s.rowLabel, "列名"},
-                            {s.seatLabel, sizeof s.seatLabel, "席名"},
-                            {s.memo, sizeof s.memo, "メモ"},
-                            {s.enteredBy, sizeof s.enteredBy, "入力者"}};
-    for (const Field &f : fields)
-        if (!IsTerminated(f.data, f.size))
-            problems.push_back(seatName(index) + f.name + "が欄の中で終わっていません");
+    const Text texts[] = {
+        {seat.rowLabel, sizeof seat.rowLabel, "列名"},
+        {seat.seatLabel, sizeof seat.seatLabel, "席名"},
+        {seat.memo, sizeof seat.memo, "メモ"},
+        {seat.enteredBy, sizeof seat.enteredBy, "入力者"},
+    };
+    for (const Text &text : texts)
+        if (!IsTerminated(text.field, text.size))
+            problems.AddSeat(index, std::string(text.what) + kNotTerminated);
 }
 
-} // namespace
-
-FileReport CheckFileBytes(std::string_view bytes)
+// Follows the reader's steps: format number, header size, header, record size,
+// count, records. What the reader reports as damaged is marked so.
+void check(Problems &problems, Source &file)
 {
-    FileReport report;
-    auto &problems = report.problems;
-    const std::size_t size = bytes.size();
-
+    const int64_t size = file.Size();
+    int32_t prefix[2];
     if (size < 8) {
-        report.damaged = true;
-        problems.push_back(size == 0 ? "ファイルが空です" : "ファイルの先頭が途中で終わっています");
-        return report;
+        problems.Damaged(size == 0 ? std::string("ファイルが空です。")
+                                   : "ファイルが短すぎます（" + std::to_string(size) + " バイト）。");
+        return;
     }
-    const int32_t headerSize = readInt32(bytes, 4);
-    if (headerSize < 0) {
-        report.damaged = true;
-        problems.push_back("見出しの大きさ (" + std::to_string(headerSize) + ") が正しくありません");
-        return report;
-    }
+    if (!file.ReadAt(0, prefix, sizeof prefix))
+        return problems.Unreadable();
+    const int32_t format = prefix[0];
+    const int32_t headerSize = prefix[1];
+    if (format != kFormatNumber)
+        problems.Add("形式番号が 1000 ではありません（" + std::to_string(format) + "）。");
     if (headerSize != kHeaderSize)
-        problems.push_back("見出しの大きさが " + std::to_string(headerSize) + " です (" +
-                           std::to_string(kHeaderSize) + " のはず)");
-    const std::size_t countsAt = 8 + static_cast<std::size_t>(headerSize);
-    if (size < countsAt) {
-        report.damaged = true;
-        problems.push_back("ファイルが会場の見出しの途中で終わっています");
-        return report;
+        problems.Add("見出しの大きさが 1028 ではありません（" + std::to_string(headerSize) + "）。");
+    if (headerSize < 0) {
+        problems.Damaged(); // nothing after it can be found
+        return;
     }
 
     HallHeader header;
     std::memset(&header, 0, sizeof header);
-    std::memcpy(&header, bytes.data() + 8, std::min<std::size_t>(headerSize, kHeaderSize));
-    const std::pair<const char *, std::size_t> texts[] = {
-        {header.hallName, sizeof header.hallName},
-        {header.performanceName, sizeof header.performanceName},
-        {header.performanceDate, sizeof header.performanceDate},
-        {header.startTime, sizeof header.startTime}};
-    for (const auto &[data, len] : texts)
-        if (!IsTerminated(data, len))
-            problems.push_back("見出しの文字が欄の中で終わっていません");
+    const std::size_t headerRead = std::min<std::size_t>(std::size_t(headerSize), sizeof header);
+    const int64_t afterHeader = 8 + int64_t(headerSize);
+    if (afterHeader > size) {
+        problems.Damaged("ファイルが会場の見出しの途中で終わっています。");
+        return;
+    }
+    if (!file.ReadAt(8, &header, headerRead))
+        return problems.Unreadable();
+    const struct
+    {
+        const char *field;
+        std::size_t size;
+        const char *what;
+    } headerTexts[] = {
+        {header.hallName, sizeof header.hallName, "会場名"},
+        {header.performanceName, sizeof header.performanceName, "公演名"},
+        {header.performanceDate, sizeof header.performanceDate, "公演日"},
+        {header.startTime, sizeof header.startTime, "開演時刻"},
+    };
+    for (const auto &text : headerTexts)
+        if (!IsTerminated(text.field, text.size))
+            problems.Add(std::string(text.what) + kNotTerminated);
 
-    if (size < countsAt + 8) {
-        report.damaged = true;
-        problems.push_back("ファイルが座席数の前で終わっています");
-        return report;
+    int32_t sizes[2];
+    if (afterHeader + 8 > size) {
+        problems.Damaged("ファイルが座席数の前で終わっています。");
+        return;
     }
-    const int32_t recordSize = readInt32(bytes, countsAt);
-    const int32_t count = readInt32(bytes, countsAt + 4);
-    const std::size_t recordsAt = countsAt + 8;
-    const std::size_t available = size - recordsAt;
-
-    if (count < 0)
-        problems.push_back("座席数 (" + std::to_string(count) + ") が負です");
-    if (count <= 0) {
-        if (available > 0)
-            problems.push_back("座席の後ろに " + std::to_string(available) +
-                               " バイトの余分なデータがあります");
-        return report;
-    }
-    if (recordSize <= 0) {
-        report.damaged = true;
-        problems.push_back("座席の大きさ (" + std::to_string(recordSize) + ") が正しくありません");
-        return report;
-    }
+    if (!file.ReadAt(afterHeader, sizes, sizeof sizes))
+        return problems.Unreadable();
+    const int32_t recordSize = sizes[0];
+    const int32_t count = sizes[1];
     if (recordSize != kRecordSize)
-        problems.push_back("座席の大きさが " + std::to_string(recordSize) + " です (" +
-                           std::to_string(kRecordSize) + " のはず)");
-
-    const std::size_t held = available / static_cast<std::size_t>(recordSize);
-    const std::size_t whole = std::min<std::size_t>(held, static_cast<std::size_t>(count));
-    if (held < static_cast<std::size_t>(count)) {
-        report.damaged = true;
-        problems.push_back("座席数は " + std::to_string(count) + " ですが、ファイルには " +
-                           std::to_string(held) + " 件分しかありません");
-    } else if (available > whole * recordSize) {
-        problems.push_back("座席の後ろに " + std::to_string(available - whole * recordSize) +
-                           " バイトの余分なデータがあります");
+        problems.Add("座席の大きさが 660 ではありません（" + std::to_string(recordSize) + "）。");
+    if (count < 0) {
+        problems.Add("座席数が負の数です（" + std::to_string(count) + "）。");
+        return;
+    }
+    if (count > 0 && recordSize <= 0) {
+        problems.Damaged(); // the records cannot be found
+        return;
     }
 
-    const std::size_t used = std::min<std::size_t>(recordSize, kRecordSize);
-    for (std::size_t i = 0; i < whole; ++i) {
+    const int64_t first = afterHeader + 8;
+    const int64_t room = size - first;
+    const int64_t needed = int64_t(count) * std::max<int32_t>(recordSize, 0);
+    const int64_t present = recordSize > 0 ? std::min<int64_t>(count, room / recordSize) : 0;
+    if (room < needed)
+        problems.Damaged("ファイルが途中で終わっています（座席 " + std::to_string(count) +
+                         " 件のうち " + std::to_string(present) + " 件分しかありません）。");
+    else if (room > needed)
+        problems.Add("座席の後に余分な " + std::to_string(room - needed) + " バイトがあります。");
+
+    // The records present, read as the program reads them: a shorter record
+    // leaves the rest zero, a longer one has its excess skipped.
+    const std::size_t used =
+        std::min<std::size_t>(std::size_t(std::max<int32_t>(recordSize, 0)), kRecordSize);
+    for (int64_t i = 0; i < present; ++i) {
         SeatRecord seat;
         std::memset(&seat, 0, sizeof seat);
-        std::memcpy(&seat, bytes.data() + recordsAt + i * recordSize, used);
-        checkSeat(seat, static_cast<int>(i), problems);
+        if (!file.ReadAt(first + i * recordSize, &seat, used))
+            return problems.Unreadable();
+        checkSeat(problems, i, seat);
+    }
+}
+
+} // namespace
+
+FileReport CheckFile(std::FILE *file)
+{
+    FileReport report;
+    struct stat st;
+    if (!file || ::fstat(::fileno(file), &st) != 0 || !S_ISREG(st.st_mode)) {
+        Problems(report).Unreadable();
+        return report;
+    }
+    FileSource source(file, int64_t(st.st_size));
+    {
+        Problems problems(report);
+        check(problems, source);
+    }
+    return report;
+}
+
+FileReport CheckFileBytes(std::string_view bytes)
+{
+    FileReport report;
+    BytesSource source(bytes);
+    {
+        Problems problems(report);
+        check(problems, source);
     }
     return report;
 }
