@@ -3,14 +3,18 @@
 // A double-ended queue of trivially copyable values kept in fixed blocks of N,
 // for the undo history's seat snapshots: appending, dropping from either end and
 // indexing are O(1), and a block is allocated once per N values rather than once
-// per value (std::deque gives a record of 660 bytes a node of its own). One
-// emptied block is kept for reuse, so a history that fills and drains at the
-// same pace does not allocate.
+// per value (std::deque gives a record of 660 bytes a node of its own). Emptied
+// blocks go to a small pool shared by the queues of one thread (at most about
+// 16 MiB), so that a large group recorded and undone again and again does not
+// hand its memory back to the system and fault it in anew each time.
 
+#include <algorithm>
 #include <cstddef>
 #include <deque>
 #include <memory>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace trovell {
 
@@ -22,8 +26,15 @@ class BlockDeque
 public:
     BlockDeque() = default;
     BlockDeque(const BlockDeque &other) { *this = other; }
-    BlockDeque(BlockDeque &&) noexcept = default;
-    BlockDeque &operator=(BlockDeque &&) noexcept = default;
+    BlockDeque(BlockDeque &&other) noexcept { swap(other); }
+    BlockDeque &operator=(BlockDeque &&other) noexcept
+    {
+        if (this != &other) {
+            clear();
+            swap(other);
+        }
+        return *this;
+    }
     BlockDeque &operator=(const BlockDeque &other)
     {
         if (this == &other)
@@ -56,12 +67,11 @@ public:
     {
         const std::size_t at = m_head + m_size;
         if (at == m_blocks.size() * N) {
-            std::unique_ptr<T[]> block =
-                m_spare ? std::move(m_spare) : std::make_unique_for_overwrite<T[]>(N);
+            std::unique_ptr<T[]> block = takeBlock();
             try {
                 m_blocks.push_back(std::move(block));
             } catch (...) {
-                m_spare = std::move(block);
+                giveBlock(std::move(block));
                 throw;
             }
         }
@@ -97,14 +107,52 @@ public:
 
     void clear()
     {
-        if (!m_spare && !m_blocks.empty())
-            m_spare = std::move(m_blocks.front());
+        for (std::unique_ptr<T[]> &block : m_blocks)
+            giveBlock(std::move(block));
         m_blocks.clear();
         m_head = 0;
         m_size = 0;
     }
 
+    ~BlockDeque() { clear(); }
+
+    void swap(BlockDeque &other) noexcept
+    {
+        m_blocks.swap(other.m_blocks);
+        std::swap(m_head, other.m_head);
+        std::swap(m_size, other.m_size);
+    }
+
 private:
+    static constexpr std::size_t kPoolBlocks =
+        std::max<std::size_t>(1, (std::size_t{16} << 20) / (N * sizeof(T)));
+
+    static std::vector<std::unique_ptr<T[]>> &pool()
+    {
+        thread_local std::vector<std::unique_ptr<T[]>> blocks;
+        return blocks;
+    }
+    static std::unique_ptr<T[]> takeBlock()
+    {
+        std::vector<std::unique_ptr<T[]>> &p = pool();
+        if (p.empty())
+            return std::make_unique_for_overwrite<T[]>(N);
+        std::unique_ptr<T[]> block = std::move(p.back());
+        p.pop_back();
+        return block;
+    }
+    static void giveBlock(std::unique_ptr<T[]> block)
+    {
+        std::vector<std::unique_ptr<T[]>> &p = pool();
+        if (block && p.size() < kPoolBlocks) {
+            try {
+                p.reserve(kPoolBlocks);
+                p.push_back(std::move(block));
+            } catch (...) {
+            }
+        }
+    }
+
     void release(std::size_t block)
     {
         std::unique_ptr<T[]> freed = std::move(m_blocks[block]);
@@ -112,12 +160,10 @@ private:
             m_blocks.pop_front();
         else
             m_blocks.pop_back();
-        if (!m_spare)
-            m_spare = std::move(freed);
+        giveBlock(std::move(freed));
     }
 
     std::deque<std::unique_ptr<T[]>> m_blocks;
-    std::unique_ptr<T[]> m_spare;
     std::size_t m_head = 0; // position of the first value in the first block
     std::size_t m_size = 0;
 };

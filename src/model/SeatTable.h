@@ -165,7 +165,7 @@ private:
         UndoEntry begin{-1, UndoGroup::Begin, UndoKind::Modified};
         UndoEntry end{-1, UndoGroup::End, UndoKind::Modified};
         std::vector<UndoEntry> steps;
-        std::vector<SeatRecord> seats;
+        BlockDeque<SeatRecord, 256> seats;
         bool lost = false; // memory ran out while noting it
     };
     void NoteUndone(const UndoEntry &entry);

@@ -221,14 +221,23 @@ int SeatTable::LoadFile(const std::string &path)
                 const unsigned char *at = in.Here();
                 if (size == kRecordSize &&
                     reinterpret_cast<std::uintptr_t>(at) % alignof(SeatRecord) == 0) {
+                    // In slices, so that each slice's texts are checked while
+                    // it is still in the cache.
                     const auto *first = reinterpret_cast<const SeatRecord *>(at);
-                    m_seats.insert(m_seats.end(), first, first + held);
+                    for (std::size_t done = 0; done < held;) {
+                        const std::size_t n = std::min<std::size_t>(held - done, 64);
+                        m_seats.insert(m_seats.end(), first + done, first + done + n);
+                        for (std::size_t i = m_seats.size() - n; i < m_seats.size(); ++i)
+                            terminateTexts(m_seats[i]);
+                        done += n;
+                    }
                 } else {
                     const std::size_t used = std::min<std::size_t>(size, kRecordSize);
                     SeatRecord seat;
                     for (std::size_t i = 0; i < held; ++i, at += size) {
                         std::memset(&seat, 0, sizeof seat);
                         std::memcpy(&seat, at, used);
+                        terminateTexts(seat);
                         m_seats.push_back(seat);
                     }
                 }
@@ -241,8 +250,6 @@ int SeatTable::LoadFile(const std::string &path)
         }
     }
     terminateTexts(m_header);
-    for (std::size_t i = before; i < m_seats.size(); ++i)
-        terminateTexts(m_seats[i]);
     ClearUndo();
     Touch();
     return result;
