@@ -42,15 +42,21 @@ QString Text(const char *utf8)
     return QString::fromUtf8(utf8);
 }
 
-// Sends F1 in any of the program's windows to the frame's context help.
-class HelpKeyFilter : public QObject
+// Sends F1 in any of the program's windows to the frame's context help, and
+// keeps the shortcuts' enablement current.
+class KeyFilter : public QObject
 {
 public:
-    explicit HelpKeyFilter(CMainFrame *frame) : QObject(frame), m_frame(frame) {}
+    explicit KeyFilter(CMainFrame *frame) : QObject(frame), m_frame(frame) {}
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        // A key may be a shortcut: ask the commands afresh before Qt matches it.
+        if (event->type() == QEvent::ShortcutOverride) {
+            CommandTable::Instance().UpdateActions();
+            return false;
+        }
         if (event->type() != QEvent::KeyPress)
             return false;
         auto *key = static_cast<QKeyEvent *>(event);
@@ -89,7 +95,7 @@ CMainFrame::CMainFrame(bool showSplash, QWidget *parent) : QMainWindow(parent)
     connect(m_doc, &CTavikDoc::titleChanged, this, &CMainFrame::UpdateFrameTitle);
     UpdateFrameTitle();
 
-    qApp->installEventFilter(new HelpKeyFilter(this));
+    qApp->installEventFilter(new KeyFilter(this));
 
     m_idleTimer = new QTimer(this);
     m_idleTimer->setInterval(kIdleMs);

@@ -356,6 +356,35 @@ TEST_F(MainFrameTest, ContextHelpAsksForTheControlTopicAndReportsMissingPages)
     EXPECT_TRUE(texts[0].endsWith(u" ]"_s));
 }
 
+TEST_F(MainFrameTest, HelpButtonAndUnnumberedControlsGetTheGeneralHelp)
+{
+    Start();
+    ShowActive(*Frame());
+    QWidget helpButton(Frame());
+    ui::SetControlId(&helpButton, 9);
+    helpButton.setFocusPolicy(Qt::StrongFocus);
+    helpButton.show();
+    helpButton.setFocus();
+    QTest::keyClick(&helpButton, Qt::Key_F1);
+    QTest::keyClick(Frame(), Qt::Key_F1);
+    // The general help asks for no topic, so the missing pages are not reported.
+    EXPECT_TRUE(Dialogs().MessageTexts().isEmpty());
+}
+
+TEST_F(MainFrameTest, KeyboardShortcutsRunTheirCommands)
+{
+    Start();
+    ShowActive(*Frame());
+    Dialogs().QueueAnswer(ui::Answer::No);
+    QTest::keyClick(Frame(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(Dialogs().MessageTexts(), QStringList{Utf("上書き保存します。よろしいですか？")});
+    QTest::keyClick(Frame(), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(Dialogs().DialogsRun(), QStringList{u"CNewFileDlg"_s});
+    MakeChange();
+    QTest::keyClick(Frame(), Qt::Key_Backspace, Qt::AltModifier);
+    EXPECT_FALSE(Doc()->IsModified());
+}
+
 TEST_F(MainFrameTest, HomePageOpensTheMakersAddress)
 {
     Start();
