@@ -14,6 +14,7 @@
 #include "performance/ColorSwatch.h"
 #include "performance/CreatePerformance.h"
 #include "performance/PerformancePanelText.h"
+#include "performance/SeatAssignment.h"
 #include "platform/Dialogs.h"
 #include "platform/UiText.h"
 
@@ -345,60 +346,15 @@ void PerformancePanel::ShowSeat(int index)
 
 void PerformancePanel::AssignSeatType(int listPosition)
 {
-    SeatTable &seats = m_doc->m_seats;
-    const int type = perf::SeatTypeAtListPosition(m_doc->m_seatTypes, listPosition);
-    const int current = seats.GetCurrent();
-    const int count = seats.GetCount();
-    const bool anySelected = std::any_of(seats.Seats().begin(), seats.Seats().end(),
-                                         [](const SeatRecord &s) { return s.selected != 0; });
-    // Nothing to assign to: no empty undo group that would mark the document changed.
-    if ((current >= 0 && current < count) || anySelected) {
-        seats.RecordUndo(-1, UndoGroup::Begin, UndoKind::Modified);
-        SeatRecord seat;
-        if (current >= 0 && current < count) {
-            seats.GetSeat(current, seat);
-            seat.seatType = type;
-            seats.SetSeat(seat, current);
-        }
-        for (int i = 0; i < count; ++i) {
-            if (seats.SeatAt(i).selected == 0)
-                continue;
-            seats.GetSeat(i, seat);
-            seat.seatType = type;
-            seat.selected = 0;
-            seats.SetSeat(seat, i);
-        }
-        seats.RecordUndo(-1, UndoGroup::End, UndoKind::Modified);
-    }
-    seats.SetCurrent(-1);
+    AssignSeatTypeToSeats(m_doc->m_seats,
+                          perf::SeatTypeAtListPosition(m_doc->m_seatTypes, listPosition));
     relayoutMap();
 }
 
 void PerformancePanel::AssignPlayGuide(int listPosition)
 {
-    SeatTable &seats = m_doc->m_seats;
-    const int guide = perf::PlayGuideAtListPosition(m_doc->m_playGuides, listPosition);
-    const int current = seats.GetCurrent();
-    const int count = seats.GetCount();
-    const bool anySelected = std::any_of(seats.Seats().begin(), seats.Seats().end(),
-                                         [](const SeatRecord &s) { return s.selected != 0; });
-    if ((current >= 0 && current < count) || anySelected) {
-        seats.RecordUndo(-1, UndoGroup::Begin, UndoKind::Modified);
-        SeatRecord seat;
-        if (current >= 0 && current < count) {
-            seats.GetSeat(current, seat);
-            seat.playGuide = guide;
-            seats.SetSeat(seat, current);
-        }
-        for (int i = 0; i < count; ++i) {
-            if (seats.SeatAt(i).selected == 0)
-                continue;
-            seats.GetSeat(i, seat);
-            seat.playGuide = guide;
-            seats.SetSeat(seat, i);
-        }
-        seats.RecordUndo(-1, UndoGroup::End, UndoKind::Modified);
-    }
+    AssignPlayGuideToSeats(m_doc->m_seats,
+                           perf::PlayGuideAtListPosition(m_doc->m_playGuides, listPosition));
     relayoutMap();
 }
 
