@@ -3,6 +3,9 @@
 
 #include "AppTestSupport.h"
 
+#include "doc/CommandIds.h"
+#include "hall/CNewFileDlg.h"
+#include "performance/CFileChoiceDlg.h"
 #include "performance/CPerformanceDlg.h"
 #include "performance/CPlayGuideDlg.h"
 #include "performance/CSeatTypeDlg.h"
@@ -16,6 +19,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTime>
 
@@ -384,6 +388,94 @@ TEST_F(PerformancePanelTest, AFolderThatCannotBeMadeLeavesTheHeader)
     EXPECT_EQ(GetText(h.performanceName), sjis::Text("春の公演"));
     // Saved under its old name before the attempt.
     EXPECT_TRUE(QFileInfo::exists(PerformancePath("春の公演_200405181830/春の公演_200405181830.PLY")));
+}
+
+} // namespace
+} // namespace trovell::test
+
+namespace trovell::test {
+namespace {
+
+// The whole road of a new user: a performance from a hall, seat types and play
+// guides defined and given to seats, saved, closed and opened again.
+class PerformanceRoadTest : public AppTest
+{
+};
+
+TEST_F(PerformanceRoadTest, CreatedAndAssignedPerformanceReopensAsLeft)
+{
+    WriteHall("小ホール", 2, 5);
+    Start();
+    Dialogs().QueueDialog([](QDialog *d) { // the start dialog: "公演の新規作成"
+        auto *start = qobject_cast<ui::CNewFileDlg *>(d);
+        start->Button(ui::CNewFileDlg::kNewPerformance)->click();
+        return start->result();
+    });
+    Dialogs().QueueDialog([](QDialog *d) {
+        auto *dlg = qobject_cast<CPerformanceDlg *>(d);
+        dlg->SetName(QStringLiteral("A"));
+        dlg->SetDate(QDate(2004, 5, 18));
+        dlg->SetTime(QTime(18, 30));
+        dlg->accept();
+        return dlg->result();
+    });
+    CommandTable::Instance().Run(cmd::FileNew);
+    ASSERT_EQ(View()->GetMode(), PerformanceCreation);
+    ASSERT_EQ(Doc()->m_seats.GetCount(), 10);
+    EXPECT_TRUE(Doc()->Title().endsWith(QStringLiteral("A_200405181830")));
+
+    PerformancePanel *p = View()->PerformancePane();
+    Dialogs().QueueDialog([](QDialog *d) {
+        auto *dlg = qobject_cast<CPlayGuideDlg *>(d);
+        dlg->UsedBox(0)->setChecked(true);
+        dlg->NameEdit(0)->setText(QStringLiteral("窓口"));
+        dlg->accept();
+        return dlg->result();
+    });
+    p->OnPlayGuideSettings();
+
+    SeatTable &seats = Doc()->m_seats;
+    seats.SetCurrent(-1);
+    seats.ClearSelection(); // the test hall's seats come with selected = -1
+    for (int i = 0; i < 5; ++i)
+        seats.SetSelected(i, 1);
+    emit p->PlayGuideList()->activated(1);
+    emit p->SeatTypeList()->activated(2); // S席
+    seats.SetCurrent(9);
+    emit p->SeatTypeList()->activated(5); // 未使用席
+    EXPECT_TRUE(Doc()->IsModified());
+
+    Dialogs().QueueAnswer(ui::Answer::Yes); // "上書き保存します。よろしいですか？"
+    CommandTable::Instance().Run(cmd::FileSave);
+    EXPECT_FALSE(Doc()->IsModified());
+    CommandTable::Instance().Run(cmd::FileClose);
+    EXPECT_EQ(seats.GetCount(), 0);
+
+    Dialogs().QueueDialog([](QDialog *d) {
+        auto *choice = qobject_cast<CFileChoiceDlg *>(d);
+        auto *list = choice->findChild<QListWidget *>();
+        const auto items = list->findItems(QStringLiteral("A_200405181830"), Qt::MatchExactly);
+        if (items.isEmpty())
+            return int(QDialog::Rejected);
+        list->setCurrentItem(items.first());
+        choice->accept();
+        return choice->result();
+    });
+    CommandTable::Instance().Run(cmd::ModePerformanceCreation);
+    ASSERT_EQ(seats.GetCount(), 10);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(seats.SeatAt(i).seatType, 1) << i;
+        EXPECT_EQ(seats.SeatAt(i).playGuide, 0) << i;
+        EXPECT_EQ(seats.SeatAt(i).selected, 0) << i;
+    }
+    EXPECT_EQ(seats.SeatAt(9).seatType, 9);
+    EXPECT_EQ(seats.SeatAt(5).seatType, -1);
+    EXPECT_EQ(p->PlayGuideLegendName(0)->text(), QStringLiteral("窓口"));
+    EXPECT_EQ(p->Field(1051)->text(), QStringLiteral("A"));
+    p->ShowSeat(0);
+    EXPECT_EQ(p->SeatTypeList()->currentText(), QStringLiteral("S席"));
+    EXPECT_EQ(p->PlayGuideList()->currentText(), QStringLiteral("窓口"));
+    EXPECT_TRUE(Dialogs().AllConsumed());
 }
 
 } // namespace
