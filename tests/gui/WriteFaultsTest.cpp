@@ -1,0 +1,177 @@
+// The Save command when the disk fails at any step of any of its files: the
+// user is told "保存できませんでした。", the changes stay undoable, the file
+// that failed keeps its previous bytes and no temporary file is left behind.
+
+#include "AppTestSupport.h"
+
+#include "../core/WriteFaults.h"
+#include "doc/CommandIds.h"
+#include "model/SeatTypeTable.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+namespace trovell::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Bytes(const fs::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> Names(const fs::path &folder)
+{
+    std::vector<std::string> out;
+    for (const auto &e : fs::directory_iterator(folder))
+        out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+class WriteFaultsTest : public AppTest
+{
+protected:
+    const std::string m_key = sjis::Text("春の会_200405181830");
+
+    fs::path PerformanceFolder() const { return PerformanceFolderPath(StartFolder(), m_key); }
+
+    // A performance of three seats with its two table files, as a save of the
+    // program would leave them.
+    void WritePerformance()
+    {
+        SeatTable t;
+        HallHeader h;
+        t.GetHeader(h);
+        SetText(h.hallName, sjis::Text("大ホール"));
+        SetText(h.performanceName, sjis::Text("春の会"));
+        SetText(h.performanceDate, "20040518");
+        SetText(h.startTime, "1830");
+        t.SetHeader(h);
+        for (int i = 0; i < 3; ++i) {
+            SeatRecord s = MakeSeat(1, i + 1, i * 10, 0);
+            s.seatType = 0;
+            t.AddSeat(&s);
+        }
+        fs::create_directories(PerformanceFolder());
+        ASSERT_EQ(t.SaveFile(PerformanceFilePath(StartFolder(), m_key)), 0);
+        ASSERT_EQ(SeatTypeTable().SaveSeatTypes(PerformanceFolder().string()), 0);
+        ASSERT_EQ(PlayGuideTable().SavePlayGuides(PerformanceFolder().string()), 0);
+    }
+
+    // Runs the Save command with its question answered Yes.
+    void Save()
+    {
+        Dialogs().ClearRecords();
+        Dialogs().QueueAnswer(ui::Answer::Yes);
+        CommandTable::Instance().Run(cmd::FileSave);
+    }
+};
+
+TEST_F(WriteFaultsTest, AHallSaveFailingAtAnyStepIsReportedAndKeepsFileAndUndo)
+{
+    Start();
+    const fs::path file = HallFilePath(StartFolder(), sjis::Text("大ホール"));
+    int faults = 0;
+    for (int k = 1;; ++k) {
+        WriteHall("大ホール", 2, 3);
+        const std::string before = Bytes(file);
+        Doc()->OpenHall(sjis::Text("大ホール"));
+        MakeChange();
+        const int undo = Doc()->m_seats.GetUndoCount();
+        StepFault fault(k);
+        Save();
+        if (!fault.Injected()) {
+            // Every step passed: the save went through.
+            EXPECT_FALSE(Doc()->IsModified());
+            EXPECT_EQ(Dialogs().MessageTexts().size(), 1);
+            break;
+        }
+        ++faults;
+        SCOPED_TRACE(fault.What());
+        EXPECT_EQ(Dialogs().MessageTexts().last(), QStringLiteral("保存できませんでした。"));
+        EXPECT_EQ(Doc()->m_seats.GetUndoCount(), undo);
+        EXPECT_EQ(Bytes(file), before);
+        EXPECT_EQ(Names(file.parent_path()), std::vector<std::string>{file.filename().string()});
+    }
+    EXPECT_GE(faults, 6);
+    std::printf("[ figures  ] %d write faults injected into the hall save\n", faults);
+
+    // The changes kept by a failed save are still undone by Undo.
+    WriteHall("大ホール", 2, 3);
+    Doc()->OpenHall(sjis::Text("大ホール"));
+    MakeChange();
+    {
+        StepFault fault(1);
+        Save();
+    }
+    ASSERT_EQ(Doc()->m_seats.GetCount(), 7);
+    CommandTable::Instance().Run(cmd::EditUndo);
+    EXPECT_EQ(Doc()->m_seats.GetCount(), 6);
+}
+
+TEST_F(WriteFaultsTest, APerformanceSaveFailingAtAnyStepOfItsThreeFilesIsReported)
+{
+    Start();
+    View()->SetMode(PerformanceCreation);
+    const fs::path folder = PerformanceFolder();
+    const std::vector<std::string> files = {
+        kPlayGuideFileName, kSeatTypeFileName,
+        fs::path(PerformanceFilePath(StartFolder(), m_key)).filename().string()};
+    std::vector<std::string> sorted = files;
+    std::sort(sorted.begin(), sorted.end());
+    int faults = 0;
+    std::map<std::string, int> faultsPerFile;
+    for (int k = 1;; ++k) {
+        WritePerformance();
+        std::map<std::string, std::string> before;
+        for (const std::string &f : files)
+            before[f] = Bytes(folder / f);
+        Doc()->m_seats.RemoveAllSeats();
+        Doc()->m_seats.ResetHeader();
+        ASSERT_EQ(Doc()->OpenPerformance(m_key), 0);
+        // Changes to every file: a seat, a play guide, a seat type.
+        MakeChange();
+        PlayGuideEntry guide{};
+        guide.used = 1;
+        SetText(guide.name, sjis::Text("駅前窓口"));
+        Doc()->m_playGuides.SetPlayGuide(guide, 0);
+        Doc()->m_seatTypes.ResetSeatTypes(FreeSeating);
+        const int undo = Doc()->m_seats.GetUndoCount();
+
+        StepFault fault(k);
+        Save();
+        if (!fault.Injected()) {
+            EXPECT_FALSE(Doc()->IsModified());
+            for (const std::string &f : files)
+                EXPECT_NE(Bytes(folder / f), before[f]) << f;
+            break;
+        }
+        ++faults;
+        const std::string failed = fs::path(fault.FailedTarget()).filename().string();
+        ++faultsPerFile[failed];
+        SCOPED_TRACE(fault.What());
+        // Reported, whichever file failed and whatever was written before it.
+        EXPECT_EQ(Dialogs().MessageTexts().last(), QStringLiteral("保存できませんでした。"));
+        EXPECT_EQ(Doc()->m_seats.GetUndoCount(), undo);
+        EXPECT_EQ(Bytes(folder / failed), before[failed]);
+        EXPECT_EQ(Names(folder), sorted);
+        // The files after the one that failed were not touched.
+        const auto at = std::find(files.begin(), files.end(), failed);
+        ASSERT_NE(at, files.end());
+        for (auto later = at + 1; later != files.end(); ++later)
+            EXPECT_EQ(Bytes(folder / *later), before[*later]) << *later;
+    }
+    for (const std::string &f : files)
+        EXPECT_GE(faultsPerFile[f], 6) << f;
+    std::printf("[ figures  ] %d write faults injected into the performance save\n", faults);
+}
+
+} // namespace
+} // namespace trovell::test
