@@ -13,6 +13,12 @@
 
 #include <benchmark/benchmark.h>
 
+// Both sizes, each reported as the median of five short runs, which a busy
+// machine disturbs less than one long run.
+#define TROVELL_LAYOUT_SIZES                                                                   \
+    ->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->MinTime(0.2)->Repetitions(5)   \
+        ->ReportAggregatesOnly(true)
+
 #include <cstring>
 #include <vector>
 
@@ -58,7 +64,7 @@ void BM_GenerateSeats(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations() * seats);
 }
-BENCHMARK(BM_GenerateSeats)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GenerateSeats) TROVELL_LAYOUT_SIZES;
 
 void BM_BuildRowLabels(benchmark::State &state)
 {
@@ -71,7 +77,7 @@ void BM_BuildRowLabels(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_BuildRowLabels)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildRowLabels) TROVELL_LAYOUT_SIZES;
 
 void BM_CheckOrder(benchmark::State &state)
 {
@@ -81,7 +87,7 @@ void BM_CheckOrder(benchmark::State &state)
         benchmark::DoNotOptimize(tables[next++ % tables.size()].CheckOrder());
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_CheckOrder)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckOrder) TROVELL_LAYOUT_SIZES;
 
 // Writes more than the caches hold, so that the next call reads its seats from
 // memory.
@@ -114,7 +120,7 @@ void BM_SortSeatsReversed(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_SortSeatsReversed)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortSeatsReversed) TROVELL_LAYOUT_SIZES;
 
 } // namespace
 } // namespace trovell

@@ -112,23 +112,23 @@ void CountSeatInRow(int64_t &counter, const Seat &seat)
         ++counter;
 }
 
-// GetSeatCountInRow for every (floor, row) at once, from one pass in list order,
-// and the row numbers of each floor that count at least one seat.
+// GetSeatCountInRow for every (floor, row) at once, from the seats given in list
+// order, and the row numbers of each floor that count at least one seat.
 class RowSeatCounts
 {
 public:
-    explicit RowSeatCounts(const std::vector<SeatKey> &seats)
+    void Add(const SeatKey &seat)
     {
-        int64_t *counter = nullptr;
-        uint64_t lastKey = 0;
-        for (const SeatKey &seat : seats) {
-            const uint64_t key = Key(seat.floor, seat.rowNo);
-            if (!counter || key != lastKey) {
-                counter = &m_counts[key]; // node-based: the address stays valid
-                lastKey = key;
-            }
-            CountSeatInRow(*counter, seat);
+        const uint64_t key = Key(seat.floor, seat.rowNo);
+        if (!m_counter || key != m_lastKey) {
+            m_counter = &m_counts[key]; // node-based: the address stays valid
+            m_lastKey = key;
         }
+        CountSeatInRow(*m_counter, seat);
+    }
+    // After the last seat.
+    void Finish()
+    {
         for (const auto &[key, count] : m_counts)
             if (count > 0)
                 m_rowsWithSeats.push_back(key);
@@ -167,24 +167,25 @@ private:
 
     std::unordered_map<uint64_t, int64_t> m_counts;
     std::vector<uint64_t> m_rowsWithSeats;
+    int64_t *m_counter = nullptr;
+    uint64_t m_lastKey = 0;
 };
 
 // CountSeatsUpToFloor for every floor from one pass.
 class FloorCounts
 {
 public:
-    explicit FloorCounts(const std::vector<SeatKey> &seats)
+    void Add(const SeatKey &seat)
     {
-        for (const SeatKey &seat : seats) {
-            if (seat.floor < 1)
-                ++m_below;
-            else if (seat.floor <= kMaxFloor)
-                ++m_perFloor[seat.floor - 1];
-            else
-                m_above.push_back(seat.floor);
-        }
-        std::sort(m_above.begin(), m_above.end());
+        if (seat.floor < 1)
+            ++m_below;
+        else if (seat.floor <= kMaxFloor)
+            ++m_perFloor[seat.floor - 1];
+        else
+            m_above.push_back(seat.floor);
     }
+    // After the last seat.
+    void Finish() { std::sort(m_above.begin(), m_above.end()); }
 
     int64_t UpTo(int64_t floor) const
     {
@@ -365,17 +366,21 @@ int CheckOrderOf(const std::vector<SeatKey> &seats)
 {
     const int64_t count = int64_t(seats.size());
     std::array<FloorRows, kMaxFloor> floors;
-    for (const SeatKey &seat : seats)
+    RowSeatCounts rowCounts;
+    FloorCounts floorCounts;
+    for (const SeatKey &seat : seats) {
         if (seat.floor >= 1 && seat.floor <= kMaxFloor)
             floors[seat.floor - 1].Add(seat.rowNo);
+        rowCounts.Add(seat);
+        floorCounts.Add(seat);
+    }
     int64_t totalRows = 0;
     for (const FloorRows &rows : floors)
         totalRows += rows.TotalPart();
     if (totalRows == 0)
         return 0;
-
-    const RowSeatCounts rowCounts(seats);
-    const FloorCounts floorCounts(seats);
+    rowCounts.Finish();
+    floorCounts.Finish();
 
     int64_t f = 1;
     int64_t boundary = floorCounts.UpTo(1);
@@ -417,6 +422,46 @@ int CheckOrderOf(const std::vector<SeatKey> &seats)
     return 0;
 }
 
+// The list positions in (floor, rowNo, seatNo) order, equal seats in list order:
+// a least-significant-digit radix sort over the three numbers a byte at a time,
+// skipping the bytes in which all seats agree. Linear in the number of seats.
+std::vector<int32_t> SortedOrder(const std::vector<SeatKey> &seats)
+{
+    constexpr int kDigits = 12; // seatNo, rowNo, floor: four bytes each, lowest first
+    auto digit = [](const SeatKey &key, int d) -> unsigned {
+        const int32_t field = d < 4 ? key.seatNo : d < 8 ? key.rowNo : key.floor;
+        const uint32_t ordered = uint32_t(field) ^ 0x80000000u; // signed order as unsigned
+        return (ordered >> (8 * (d % 4))) & 0xFFu;
+    };
+    const size_t n = seats.size();
+    std::vector<std::array<uint32_t, 256>> counts(kDigits);
+    for (auto &c : counts)
+        c.fill(0);
+    for (const SeatKey &key : seats)
+        for (int d = 0; d < kDigits; ++d)
+            ++counts[size_t(d)][digit(key, d)];
+
+    std::vector<int32_t> order(n);
+    for (size_t i = 0; i < n; ++i)
+        order[i] = int32_t(i);
+    std::vector<int32_t> next(n);
+    for (int d = 0; d < kDigits; ++d) {
+        std::array<uint32_t, 256> &c = counts[size_t(d)];
+        if (std::find(c.begin(), c.end(), uint32_t(n)) != c.end())
+            continue; // every seat has the same byte here
+        uint32_t at = 0;
+        for (uint32_t &bucket : c) {
+            const uint32_t size = bucket;
+            bucket = at;
+            at += size;
+        }
+        for (const int32_t index : order)
+            next[c[digit(seats[size_t(index)], d)]++] = index;
+        order.swap(next);
+    }
+    return order;
+}
+
 } // namespace
 
 int SeatTable::CheckOrder() const
@@ -424,38 +469,16 @@ int SeatTable::CheckOrder() const
     return CheckOrderOf(ExtractKeys(m_seats));
 }
 
-// Floor, row and seat order, by a stable sort on (floor, rowNo, seatNo): the keys
-// are sorted, then every record is moved once to its place along the cycles of
-// the permutation, without a second list.
+// Floor, row and seat order, by a stable sort on (floor, rowNo, seatNo): the
+// order is worked out on the keys, then every record is moved once to its place
+// along the cycles of the permutation, without a second list.
 void SeatTable::SortSeats()
 {
     const std::vector<SeatKey> seatKeys = ExtractKeys(m_seats);
     if (CheckOrderOf(seatKeys) == 0)
         return;
-    struct Key
-    {
-        int32_t floor;
-        int32_t rowNo;
-        int32_t seatNo;
-        int32_t index;
-    };
-    std::vector<Key> keys(seatKeys.size());
-    for (size_t i = 0; i < seatKeys.size(); ++i)
-        keys[i] = Key{seatKeys[i].floor, seatKeys[i].rowNo, seatKeys[i].seatNo, int32_t(i)};
-    std::sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
-        if (a.floor != b.floor)
-            return a.floor < b.floor;
-        if (a.rowNo != b.rowNo)
-            return a.rowNo < b.rowNo;
-        if (a.seatNo != b.seatNo)
-            return a.seatNo < b.seatNo;
-        return a.index < b.index;
-    });
-
-    // Position p receives the record now at keys[p].index.
-    std::vector<int32_t> from(keys.size());
-    for (size_t p = 0; p < keys.size(); ++p)
-        from[p] = keys[p].index;
+    // Position p receives the record now at from[p].
+    std::vector<int32_t> from = SortedOrder(seatKeys);
     for (size_t start = 0; start < from.size(); ++start) {
         if (from[start] == int32_t(start))
             continue;
