@@ -265,7 +265,8 @@ void BM_SetSeatPastLimit(benchmark::State &state)
 
 } // namespace
 
-#define TROVELL_SIZES ->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime()
+// Plain names ("BM_LoadFile/50000"): scripts/bench and bench/ratios.txt use them.
+#define TROVELL_SIZES ->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_SaveFile) TROVELL_SIZES;
 BENCHMARK(BM_PlainWrite) TROVELL_SIZES;
 BENCHMARK(BM_LoadFile) TROVELL_SIZES;

@@ -1,8 +1,10 @@
 #include "model/SeatTable.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
+#include <sys/mman.h>
 
 namespace trovell {
 
@@ -12,6 +14,28 @@ SeatTable::SeatTable()
 }
 
 SeatTable::~SeatTable() = default;
+
+// Makes room for count seats, growing by at least half. A large hall's list is
+// asked to lie on huge pages before it is first written: every scan and copy
+// over 50,000 seats then misses the address cache far less often.
+void SeatTable::ReserveSeats(std::size_t count)
+{
+    if (count <= m_seats.capacity())
+        return;
+    count = std::max(count, m_seats.capacity() + m_seats.capacity() / 2);
+    std::vector<SeatRecord> grown;
+    grown.reserve(count);
+#ifdef MADV_HUGEPAGE
+    constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
+    const auto first = reinterpret_cast<std::uintptr_t>(grown.data());
+    const std::uintptr_t begin = (first + kHuge - 1) & ~(kHuge - 1);
+    const std::uintptr_t end = (first + count * sizeof(SeatRecord)) & ~(kHuge - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+#endif
+    grown.insert(grown.end(), m_seats.begin(), m_seats.end());
+    m_seats.swap(grown);
+}
 
 // ---------------------------------------------------------------------------
 // Seat list
@@ -85,7 +109,9 @@ int SeatTable::AddSeat(const SeatRecord *record)
     if (!record)
         return -1;
     try {
-        m_seats.push_back(*record);
+        const SeatRecord copy = *record; // the record may lie in the list itself
+        ReserveSeats(m_seats.size() + 1);
+        m_seats.push_back(copy);
     } catch (const std::bad_alloc &) {
         return -1;
     }
@@ -235,6 +261,7 @@ void SeatTable::UndoOne(const UndoEntry &entry, const SeatRecord &snapshot)
         if (entry.index < 0 || entry.index > count)
             return;
         NoteUndone(entry);
+        ReserveSeats(m_seats.size() + 1);
         m_seats.insert(m_seats.begin() + entry.index, snapshot);
         break;
     case UndoKind::Modified:
@@ -296,6 +323,7 @@ bool SeatTable::UndoRemovedRun()
 
     // From the back: the old seats after each restored position move up by the
     // number of restored seats before them, then the snapshot goes in.
+    ReserveSeats(count + restored);
     m_seats.resize(count + restored);
     std::size_t src = count; // one past the old seats not moved yet
     std::size_t end = count + restored;

@@ -151,6 +151,7 @@ public:
 
 private:
     void Touch() { ++m_revision; }
+    void ReserveSeats(std::size_t count);
     void TrimUndo();
     void UndoOne(const UndoEntry &entry, const SeatRecord &snapshot);
     bool UndoRemovedRun();

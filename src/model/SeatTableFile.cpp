@@ -217,7 +217,7 @@ int SeatTable::LoadFile(const std::string &path)
             const std::size_t held = std::min<std::size_t>(count, in.Left() / size);
             result = held == static_cast<std::size_t>(count) ? 0 : kLoadDamaged;
             try {
-                m_seats.reserve(before + held);
+                ReserveSeats(before + held);
                 const unsigned char *at = in.Here();
                 if (size == kRecordSize &&
                     reinterpret_cast<std::uintptr_t>(at) % alignof(SeatRecord) == 0) {
