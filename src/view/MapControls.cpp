@@ -1,0 +1,113 @@
+#include "view/MapControls.h"
+
+#include "controls/CFlatButton.h"
+#include "controls/CImageButton.h"
+#include "controls/Pictures.h"
+#include "view/SeatMapWnd.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+namespace trovell {
+
+namespace {
+
+constexpr ColorRef kBitmapTransparent = MakeColorRef(192, 192, 192);
+
+ui::CFlatButton *ColourButton(QWidget *parent, int id, const QString &caption, ColorRef face,
+                              ColorRef text)
+{
+    auto *b = new ui::CFlatButton(caption, parent);
+    b->setObjectName(QStringLiteral("button%1").arg(id));
+    b->SetFaceColor(face);
+    b->SetTextColor(text);
+    b->SetFont(12, true);
+    b->setFocusPolicy(Qt::TabFocus);
+    return b;
+}
+
+ui::CImageButton *ZoomButton(QWidget *parent, int id, int bitmap, const QString &caption)
+{
+    auto *b = new ui::CImageButton(parent);
+    b->setObjectName(QStringLiteral("button%1").arg(id));
+    b->SetBitmap(bitmap, 16, 16, kBitmapTransparent);
+    b->SetImageOffset(-1);
+    b->setToolTip(caption);
+    b->setAccessibleName(caption);
+    b->setFocusPolicy(Qt::TabFocus);
+    return b;
+}
+
+} // namespace
+
+MapControls::MapControls(SeatMapWnd *map, QWidget *parent) : QWidget(parent), m_map(map)
+{
+    setObjectName(QStringLiteral("mapControls"));
+    m_showAll = ColourButton(this, 1212, QStringLiteral("全表示"), MakeColorRef(150, 200, 150),
+                             MakeColorRef(60, 120, 60));
+    m_floor = ColourButton(this, 1215, QStringLiteral("1階"), MakeColorRef(250, 180, 180),
+                           MakeColorRef(150, 100, 100));
+    m_zoomOut = ZoomButton(this, 1009, ui::kBitmapZoomOut, QStringLiteral("縮小"));
+    m_zoomIn = ZoomButton(this, 1010, ui::kBitmapZoomIn, QStringLiteral("拡大"));
+    auto *zoomLabel = new QLabel(QStringLiteral("倍率"), this);
+    m_zoomField = new QLineEdit(this);
+    m_zoomField->setObjectName(QStringLiteral("edit1230"));
+    m_zoomField->setReadOnly(true);
+    m_zoomField->setAlignment(Qt::AlignRight);
+    m_zoomField->setFocusPolicy(Qt::NoFocus);
+    auto *percent = new QLabel(QStringLiteral("%"), this);
+
+    m_showAll->setGeometry(0, 0, 84, 26);
+    m_floor->setGeometry(92, 0, 84, 26);
+    m_zoomOut->setGeometry(0, 34, 30, 26);
+    m_zoomIn->setGeometry(34, 34, 30, 26);
+    zoomLabel->setGeometry(72, 34, 30, 26);
+    m_zoomField->setGeometry(104, 36, 50, 22);
+    percent->setGeometry(158, 34, 18, 26);
+    setFixedSize(176, 60);
+
+    connect(m_showAll, &QPushButton::clicked, this, &MapControls::OnShowAll);
+    connect(m_floor, &QPushButton::clicked, this, &MapControls::OnNextFloor);
+    connect(m_zoomOut, &QPushButton::clicked, this, &MapControls::OnZoomOut);
+    connect(m_zoomIn, &QPushButton::clicked, this, &MapControls::OnZoomIn);
+    // The wheel and the view change the zoom too; the field follows them all.
+    connect(m_map, &SeatMapWnd::zoomChanged, this, &MapControls::RefreshZoom);
+    RefreshZoom();
+}
+
+void MapControls::OnShowAll()
+{
+    m_map->SetFloor(0);
+    m_floor->setText(QStringLiteral("1階"));
+    m_map->SetZoom(m_map->GetZoom());
+}
+
+void MapControls::OnNextFloor()
+{
+    const int top = m_map->HighestFloor();
+    int next = m_map->GetFloor() + 1;
+    if (next > top)
+        next = 1;
+    m_map->SetFloor(next);
+    m_floor->setText(next == top ? QStringLiteral("1階") : QStringLiteral("%1階").arg(next + 1));
+    m_map->SetZoom(m_map->GetZoom());
+}
+
+void MapControls::OnZoomOut()
+{
+    m_map->SetZoom(m_map->GetZoom() * 0.5);
+    RefreshZoom();
+}
+
+void MapControls::OnZoomIn()
+{
+    m_map->SetZoom(m_map->GetZoom() * 2);
+    RefreshZoom();
+}
+
+void MapControls::RefreshZoom()
+{
+    m_zoomField->setText(QString::number(static_cast<int>(m_map->GetZoom() * 100)));
+}
+
+} // namespace trovell

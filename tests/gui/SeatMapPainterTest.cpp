@@ -1,0 +1,286 @@
+// The seat map's drawing, checked by pixel on rendered images.
+
+#include "GuiTestSupport.h"
+#include "SeatMapTestSupport.h"
+
+#include <QPicture>
+
+using namespace trovell;
+using namespace trovell::test;
+
+namespace {
+
+constexpr QRgb kBackground = qRgb(250, 250, 250);
+const SeatMapColors kColors;
+
+class SeatMapPainterTest : public GuiTest
+{
+protected:
+    MapScene m;
+};
+
+// One seat at (100, 100): at zoom 1.0 in a 200 × 200 client a world unit is two
+// pixels and the cell is x 21 .. 40, y 1 .. 16.
+TEST_F(SeatMapPainterTest, CellLiesWhereTheMappingPutsIt)
+{
+    m.Add(MakeSeat(100, 100));
+    m.Zoom(1.0);
+    EXPECT_EQ(m.Cell(0), QRect(21, 1, 20, 16));
+}
+
+TEST_F(SeatMapPainterTest, PaintsOnlyTheBackgroundBeforeTheFirstZoomAndWithoutSeats)
+{
+    m.Add(MakeSeat(100, 100));
+    EXPECT_TRUE(AllPixels(m.Render(), QRect(0, 0, 200, 200), kBackground));
+    m.table.RemoveAllSeats();
+    m.Zoom(1.0);
+    EXPECT_TRUE(AllPixels(m.Render(), QRect(0, 0, 200, 200), kBackground));
+}
+
+TEST_F(SeatMapPainterTest, SeatTypeFillsAndPlayGuideFramesFollowTheSwitches)
+{
+    const QRgb typeColour = qRgb(0, 200, 0);
+    const QRgb guideColour = qRgb(0, 0, 255);
+    SetTypeColour(m.types, 3, MakeColorRef(0, 200, 0));
+    SetGuideColour(m.guides, 7, MakeColorRef(0, 0, 255));
+    struct Case
+    {
+        int seatType;
+        int playGuide;
+        bool typesShown;
+        bool guidesShown;
+        QRgb interior;
+        QRgb frame;
+    };
+    const Case cases[] = {
+        {-1, -1, true, true, kBackground, kColors.seatFrame},
+        {3, -1, true, true, typeColour, kColors.seatFrame},
+        {3, -1, false, true, kBackground, kColors.seatFrame},
+        {-1, 7, true, true, kBackground, guideColour},
+        {3, 7, true, false, typeColour, kColors.seatFrame},
+        {3, 7, true, true, typeColour, guideColour},
+        {42, 99, true, true, kBackground, kColors.seatFrame}, // damaged indexes: nothing
+    };
+    SeatRecord s = MakeSeat(100, 100);
+    m.Add(s);
+    m.Zoom(1.0);
+    m.scene.showSeatNumbers = false;
+    const QRect cell = m.Cell(0);
+    for (const Case &c : cases) {
+        s.seatType = c.seatType;
+        s.playGuide = c.playGuide;
+        m.table.PutSeat(s, 0, 0);
+        m.scene.showSeatTypes = c.typesShown;
+        m.scene.showPlayGuides = c.guidesShown;
+        QImage img = m.Render();
+        SCOPED_TRACE(testing::Message() << c.seatType << " " << c.playGuide << " "
+                                        << c.typesShown << c.guidesShown);
+        EXPECT_TRUE(AllPixels(img, Interior(cell), c.interior));
+        EXPECT_TRUE(AllPixels(img, QRect(cell.left(), cell.top(), cell.width(), 1), c.frame));
+        EXPECT_TRUE(AllPixels(img, QRect(cell.right(), cell.top(), 1, cell.height()), c.frame));
+        EXPECT_TRUE(AllPixels(img, QRect(cell.left(), cell.bottom(), cell.width(), 1), c.frame));
+        // Nothing spills outside the cell.
+        EXPECT_TRUE(AllPixels(img, QRect(cell.left(), cell.bottom() + 1, cell.width(), 3),
+                              kBackground));
+    }
+}
+
+TEST_F(SeatMapPainterTest, CurrentSeatAndOtherSelectedSeatsAreFilled)
+{
+    SetTypeColour(m.types, 0, MakeColorRef(0, 200, 0));
+    SeatRecord typed = MakeSeat(100, 100);
+    typed.seatType = 0;
+    m.Add(typed);              // 0: current and selected
+    m.Add(MakeSeat(110, 100)); // 1: selected
+    typed.x = 120;
+    m.Add(typed);              // 2: neither
+    m.table.SetCurrent(0);
+    m.table.SetSelected(0, 1);
+    m.table.SetSelected(1, 1);
+    m.scene.showSeatNumbers = false;
+    m.Zoom(1.0);
+    QImage img = m.Render();
+    EXPECT_TRUE(AllPixels(img, Interior(m.Cell(0)), kColors.select));
+    EXPECT_TRUE(AllPixels(img, Interior(m.Cell(1)), kColors.multiSelect));
+    EXPECT_TRUE(AllPixels(img, Interior(m.Cell(2)), qRgb(0, 200, 0)));
+    // The frames stay.
+    EXPECT_TRUE(AllPixels(img, QRect(m.Cell(0).topLeft(), QSize(m.Cell(0).width(), 1)),
+                          kColors.seatFrame));
+}
+
+TEST_F(SeatMapPainterTest, SoldMarkShowsExceptInPerformanceCreation)
+{
+    SeatRecord s = MakeSeat(100, 100);
+    s.reservationMethod = ReservationPhone;
+    m.Add(s);
+    m.Add(MakeSeat(130, 100)); // unsold
+    m.scene.showSeatNumbers = false;
+    m.Zoom(1.0);
+    for (int mode : {SeatCreation, Reservation, ReservationList, PerformanceCreation}) {
+        m.scene.mode = mode;
+        QImage img = m.Render();
+        const int sold = CountPixels(img, m.Cell(0).adjusted(-1, -1, 1, 1), kColors.sold);
+        if (mode == PerformanceCreation)
+            EXPECT_EQ(sold, 0);
+        else
+            EXPECT_GT(sold, 30) << mode; // a two-pixel diagonal over 20 × 16 pixels
+        EXPECT_EQ(CountPixels(img, m.Cell(1), kColors.sold), 0);
+    }
+}
+
+TEST_F(SeatMapPainterTest, SeatOfAnotherFloorIsNotDrawnEvenWhenCurrent)
+{
+    m.Add(MakeSeat(100, 100, 1));
+    SeatRecord upstairs = MakeSeat(130, 120, 2);
+    upstairs.reservationMethod = ReservationDirect;
+    upstairs.seatType = 0;
+    upstairs.playGuide = 0;
+    m.Add(upstairs);
+    m.table.SetCurrent(1);
+    m.table.SetSelected(1, 1);
+    m.scene.floor = 1;
+    m.Zoom(1.0);
+    QImage img = m.Render();
+    EXPECT_TRUE(AllPixels(img, m.Cell(1).adjusted(-1, -1, 1, 1), kBackground));
+    EXPECT_FALSE(AllPixels(img, m.Cell(0), kBackground));
+    // With all floors shown it is there.
+    m.scene.floor = 0;
+    m.Zoom(1.0);
+    EXPECT_FALSE(AllPixels(m.Render(), m.Cell(1), kBackground));
+}
+
+TEST_F(SeatMapPainterTest, SeatLabelAloneAtZoomOneRowAndSeatLabelOtherwise)
+{
+    m.client = QSize(400, 400);
+    m.Add(MakeSeat(100, 100, 1, "A", "1"));
+    auto renderWithRow = [&](const char *row, double zoom) {
+        SeatRecord s = MakeSeat(100, 100, 1, row, "1");
+        m.table.PutSeat(s, 0, 0);
+        WorldPoint centre{105, 104};
+        m.Zoom(zoom, &centre);
+        return m.Render();
+    };
+    // At 1.0 the row label is not part of the text; at 50 % and 200 % it is.
+    EXPECT_EQ(renderWithRow("A", 1.0), renderWithRow("WWW", 1.0));
+    EXPECT_NE(renderWithRow("A", 0.5), renderWithRow("WWW", 0.5));
+    EXPECT_NE(renderWithRow("A", 2.0), renderWithRow("WWW", 2.0));
+    // The label is drawn in the seat-name colour's tones inside the cell.
+    QImage withText = renderWithRow("A", 1.0);
+    m.scene.showSeatNumbers = false;
+    QImage without = renderWithRow("A", 1.0);
+    EXPECT_NE(withText, without);
+}
+
+TEST_F(SeatMapPainterTest, LabelsBelowOnePixelAreNotDrawn)
+{
+    EXPECT_FALSE(SeatMapPainter::SeatLabelSize(1.0, 1, 10).Drawable());
+    EXPECT_FALSE(SeatMapPainter::SeatLabelSize(2.0, 5, 10).Drawable());
+    EXPECT_FALSE(SeatMapPainter::SeatLabelSize(1.0, 10, 0).Drawable());
+    // Height is capped at twice (zoom 1.0) or five times (other zooms) the width.
+    EXPECT_EQ(SeatMapPainter::SeatLabelSize(1.0, 16, 40).height, 16);
+    EXPECT_EQ(SeatMapPainter::SeatLabelSize(2.0, 60, 80).height, 50);
+    EXPECT_EQ(SeatMapPainter::SeatLabelSize(2.0, 60, 80).width, 10);
+
+    m.client = QSize(20, 20); // a fifth of a pixel per unit: the box is 1 pixel wide
+    m.Add(MakeSeat(100, 100));
+    m.Zoom(1.0);
+    QImage with = m.Render();
+    m.scene.showSeatNumbers = false;
+    EXPECT_EQ(with, m.Render());
+}
+
+// A hall of 3 floors × 8 rows × 12 seats with every feature switched on.
+void FillHall(MapScene &m)
+{
+    SetTypeColour(m.types, 1, MakeColorRef(240, 200, 120));
+    SetGuideColour(m.guides, 2, MakeColorRef(30, 120, 200));
+    int i = 0;
+    for (int f = 1; f <= 3; ++f)
+        for (int r = 0; r < 8; ++r)
+            for (int c = 0; c < 12; ++c, ++i) {
+                std::string seat = std::to_string(c + 1);
+                std::string row = std::to_string(r + 1);
+                SeatRecord s = MakeSeat(c * 10 + (r % 2) * 5, f * 100 + r * 10, f, row.c_str(),
+                                        seat.c_str());
+                s.seatType = i % 3 == 0 ? 1 : -1;
+                s.playGuide = i % 5 == 0 ? 2 : -1;
+                s.reservationMethod = i % 7 == 0 ? 1 : 0;
+                s.selected = i % 11 == 0 ? 1 : 0;
+                m.Add(s);
+            }
+    m.table.SetCurrent(17);
+}
+
+TEST_F(SeatMapPainterTest, PaintingInPartsGivesTheSameImageAsOnePaint)
+{
+    m.client = QSize(583, 500);
+    FillHall(m);
+    for (double zoom : {1.0, 0.5, 4.0}) {
+        m.Zoom(zoom);
+        QImage whole = m.Render();
+        std::vector<QRect> strips;
+        for (int x = 0; x < 583; x += 37)
+            strips.emplace_back(x, 0, 37, 500);
+        EXPECT_EQ(m.RenderAreas(strips), whole) << zoom;
+        std::vector<QRect> bands;
+        for (int y = 0; y < 500; y += 23)
+            bands.emplace_back(0, y, 583, 23);
+        EXPECT_EQ(m.RenderAreas(bands), whole) << zoom;
+    }
+}
+
+TEST_F(SeatMapPainterTest, StampedCellsMatchPlainFills)
+{
+    // A picture is not a raster device: the painter fills and frames each cell
+    // directly there. Played back, it must give the very same pixels.
+    m.client = QSize(583, 500);
+    FillHall(m);
+    m.scene.showSeatNumbers = false;
+    for (double zoom : {1.0, 2.0, 0.5}) {
+        m.Zoom(zoom);
+        QImage raster = m.Render();
+        QPicture picture;
+        {
+            QPainter p(&picture);
+            m.painter.Paint(p, m.scene, m.geometry, m.client, QRect(QPoint(0, 0), m.client));
+        }
+        QImage played(m.client, QImage::Format_RGB32);
+        played.fill(Qt::black);
+        {
+            QPainter p(&played);
+            picture.play(&p);
+        }
+        EXPECT_EQ(played, raster) << zoom;
+    }
+}
+
+TEST_F(SeatMapPainterTest, FontsAreMadeOncePerSize)
+{
+    m.client = QSize(583, 500);
+    FillHall(m);
+    m.Zoom(1.0);
+    m.Render();
+    const int fonts = m.painter.FontCount();
+    EXPECT_GE(fonts, 1);
+    EXPECT_LE(fonts, 6); // a few rounding variants of one size, not one per label
+    m.Render();
+    EXPECT_EQ(m.painter.FontCount(), fonts);
+}
+
+TEST_F(SeatMapPainterTest, BandInvertsItsOutlineOnly)
+{
+    QImage img(50, 50, QImage::Format_RGB32);
+    img.fill(kBackground);
+    {
+        QPainter p(&img);
+        SeatMapPainter::DrawBand(p, QRect(QPoint(10, 10), QPoint(30, 20)));
+    }
+    const QRgb inverted = qRgb(5, 5, 5);
+    EXPECT_TRUE(AllPixels(img, QRect(10, 10, 21, 1), inverted));
+    EXPECT_TRUE(AllPixels(img, QRect(10, 20, 21, 1), inverted));
+    EXPECT_TRUE(AllPixels(img, QRect(10, 11, 1, 9), inverted));
+    EXPECT_TRUE(AllPixels(img, QRect(30, 11, 1, 9), inverted));
+    EXPECT_TRUE(AllPixels(img, QRect(11, 11, 19, 9), kBackground));
+}
+
+} // namespace

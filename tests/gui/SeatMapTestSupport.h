@@ -1,0 +1,132 @@
+#pragma once
+
+// Seats, tables and rendering helpers shared by the seat-map tests.
+
+#include "model/SeatTable.h"
+#include "model/SeatTypeTable.h"
+#include "platform/ShiftJis.h"
+#include "view/SeatMapGeometry.h"
+#include "view/SeatMapPainter.h"
+#include "view/SeatPositionIndex.h"
+
+#include <QImage>
+#include <QPainter>
+
+namespace trovell::test {
+
+// A plain seat of a generated hall: no seat type, no play guide, not sold, not
+// selected. Labels are UTF-8.
+inline SeatRecord MakeSeat(int x, int y, int floor = 1, const char *row = "A",
+                           const char *seat = "1")
+{
+    SeatRecord s;
+    SeatTable::InitSeat(s);
+    s.rowNo = 1;
+    s.seatNo = 1;
+    s.x = x;
+    s.y = y;
+    s.floor = floor;
+    s.selected = 0;
+    SetText(s.rowLabel, sjis::Text(row));
+    SetText(s.seatLabel, sjis::Text(seat));
+    return s;
+}
+
+inline void SetTypeColour(SeatTypeTable &types, int index, ColorRef colour, const char *name = "")
+{
+    SeatTypeEntry e{};
+    types.GetSeatType(index, e);
+    e.colour = colour;
+    e.used = 1;
+    SetText(e.name, sjis::Text(name));
+    types.SetSeatType(e, index);
+}
+
+inline void SetGuideColour(PlayGuideTable &guides, int index, ColorRef colour,
+                           const char *name = "")
+{
+    PlayGuideEntry e{};
+    guides.GetPlayGuide(index, e);
+    e.colour = colour;
+    e.used = 1;
+    SetText(e.name, sjis::Text(name));
+    guides.SetPlayGuide(e, index);
+}
+
+// A seat table with its tables and a painter, drawn into an image of the
+// client's size.
+struct MapScene
+{
+    SeatTable table;
+    SeatTypeTable types;
+    PlayGuideTable guides;
+    SeatMapScene scene;
+    SeatMapGeometry geometry;
+    SeatMapPainter painter;
+    QSize client{200, 200};
+
+    MapScene()
+    {
+        scene.seats = &table;
+        scene.seatTypes = &types;
+        scene.playGuides = &guides;
+    }
+    int Add(const SeatRecord &s)
+    {
+        table.AddSeat(&s);
+        return table.GetCount() - 1;
+    }
+    void Zoom(double zoom, WorldPoint *centre = nullptr)
+    {
+        SeatPositionIndex index;
+        index.Sync(table);
+        geometry.SetZoom(zoom, index.Extent(scene.floor), client.width(), client.height(),
+                         centre);
+    }
+    QImage Render()
+    {
+        return RenderAreas({QRect(QPoint(0, 0), client)});
+    }
+    QImage RenderAreas(const std::vector<QRect> &areas)
+    {
+        QImage image(client, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        QPainter p(&image);
+        for (const QRect &a : areas)
+            painter.Paint(p, scene, geometry, client, a);
+        return image;
+    }
+    QRect Cell(int index) const
+    {
+        const SeatRecord &s = table.SeatAt(index);
+        return SeatMapPainter::CellRect(geometry, client, s.x, s.y);
+    }
+};
+
+// Every pixel of the rectangle (inclusive) has the colour.
+inline bool AllPixels(const QImage &image, const QRect &r, QRgb colour)
+{
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if ((image.pixel(x, y) & 0xFFFFFF) != (colour & 0xFFFFFF))
+                return false;
+    return true;
+}
+
+inline int CountPixels(const QImage &image, const QRect &r, QRgb colour)
+{
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if ((image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF))
+                ++n;
+    return n;
+}
+
+// The frame pixels (one pixel along the inside) and the interior of a cell.
+inline QRect Interior(const QRect &cell)
+{
+    return cell.adjusted(1, 1, -1, -1);
+}
+
+} // namespace trovell::test
