@@ -1,5 +1,7 @@
 #include "hall/SeatCreatePanel.h"
 
+#include "view/SeatMapHost.h"
+
 #include <QVBoxLayout>
 
 namespace trovell {
@@ -10,6 +12,7 @@ SeatCreatePanel::SeatCreatePanel(CTavikDoc *doc, CTavikView *view, QWidget *pare
     setObjectName(QStringLiteral("dialog132"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    m_map = InstallSeatMap(this, {.controls = true, .moveButton = true}).map;
 }
 
 void SeatCreatePanel::ShowSeat(int index)

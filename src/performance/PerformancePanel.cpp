@@ -19,6 +19,7 @@
 #include "platform/UiText.h"
 
 #if __has_include("view/SeatMapWnd.h")
+#include "view/SeatMapHost.h"
 #include "view/SeatMapWnd.h"
 #define TROVELL_HAVE_SEAT_MAP 1
 #endif
@@ -78,6 +79,11 @@ PerformancePanel::PerformancePanel(CTavikDoc *doc, CTavikView *view, QWidget *pa
 {
     setObjectName(QStringLiteral("dialog138"));
     setFont(ui::GothicFont(12));
+#ifdef TROVELL_HAVE_SEAT_MAP
+    // The panel has zoom and floor buttons of its own.
+    m_map = InstallSeatMap(this, {.controls = false}).map;
+    connect(m_map, &SeatMapWnd::zoomChanged, this, [this] { showZoom(); });
+#endif
 
     m_side = new QWidget(this);
     m_side->setObjectName(QStringLiteral("performanceControls"));

@@ -1,5 +1,7 @@
 #include "sales/ReservationPanel.h"
 
+#include "view/SeatMapHost.h"
+
 #include <QVBoxLayout>
 
 namespace trovell {
@@ -10,6 +12,7 @@ ReservationPanel::ReservationPanel(CTavikDoc *doc, CTavikView *view, QWidget *pa
     setObjectName(QStringLiteral("dialog137"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    m_map = InstallSeatMap(this).map;
 }
 
 void ReservationPanel::ShowSeat(int index)

@@ -674,21 +674,6 @@ bool SeatMapWnd::viewportEvent(QEvent *event)
 
 // ---- move command ---------------------------------------------------------
 
-void SeatMapWnd::RegisterMoveCommand(std::function<SeatMapWnd *()> map,
-                                     std::function<int()> mode)
-{
-    CommandTable::Instance().Register(
-        cmd::SeatMove, CommandOwner::View,
-        [map] {
-            if (SeatMapWnd *m = map())
-                m->SetToolMode(m->GetToolMode() == MoveTool ? SelectTool : MoveTool);
-        },
-        [map, mode] {
-            SeatMapWnd *m = map();
-            return m && mode && mode() == SeatCreation && m->GetToolMode() == SelectTool;
-        });
-}
-
 void SeatMapWnd::BindMoveButton(QAbstractButton *button)
 {
     button->setCheckable(true);

@@ -97,11 +97,6 @@ public:
     static int MenuId(int mode);
     static std::vector<MenuItem> MenuItems(int mode);
 
-    // Registers the move command (32820) for the view: it switches the map
-    // between select and move, and is enabled in seat creation while the map
-    // is in select mode.
-    static void RegisterMoveCommand(std::function<SeatMapWnd *()> map,
-                                    std::function<int()> mode);
     // Keeps a push-like move button in step with the tool mode; clicking it
     // sends the move command, or returns a map in move mode to select.
     void BindMoveButton(QAbstractButton *button);
