@@ -17,8 +17,12 @@
 
 #include "hall/HallWizard.h"
 #include "hall/CNewFileDlg.h"
+#include "hall/SeatGenerator.h"
 #include "performance/CPerformanceDlg.h"
 #include "performance/PerformancePanel.h"
+#include "platform/ShiftJis.h"
+#include "view/ModePanel.h"
+#include "view/SeatMapWnd.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -316,11 +320,82 @@ void ShotHelp(Shots &s)
     HelpWindow::Destroy();
 }
 
+// A generated hall of three floors with two aisles through every row, on the
+// seat-creation map at 100 % and at 400 %.
+void ShotSeatMapHall(Shots &s)
+{
+    CTavikDoc *doc = s.Doc();
+    SeatTable &t = doc->m_seats;
+    t.RemoveAllSeats();
+    t.ClearUndo();
+    t.ResetHeader();
+    HallHeader header;
+    t.GetHeader(header);
+    SetText(header.hallName, sjis::Text("市民ホール"));
+    t.SetHeader(header);
+    FloorSpecs floors{};
+    floors[0] = {16, 28, NamingAlphabet, NamingNumber, false};
+    floors[1] = {6, 24, NamingNumber, NamingNumber, true};
+    floors[2] = {4, 20, NamingHiragana, NamingNumber, true};
+    GenerateSeats(t, floors);
+    s.View()->SetMode(SeatCreation);
+    // Aisles right of seats 7 and 21 of the front row, on every floor.
+    for (int seat : {6, 20}) {
+        t.SetCurrent(seat);
+        doc->OnAisleRight(0);
+    }
+    t.SetCurrent(-1);
+    t.ClearUndo();
+    doc->UpdateAllViews(2);
+    s.Grab(s.Frame(), QStringLiteral("seat-map-hall-100"));
+    if (SeatMapWnd *map = s.View()->CurrentPanel()->Map()) {
+        map->SetZoom(4.0);
+        s.Grab(s.Frame(), QStringLiteral("seat-map-hall-400"));
+    }
+}
+
+// The same hall as a performance on the reservation map: seat types by rows,
+// three play guides, some seats sold, one seat current and a few selected.
+void ShotSeatMapPerformance(Shots &s)
+{
+    CTavikDoc *doc = s.Doc();
+    SeatTable &t = doc->m_seats;
+    HallHeader header;
+    t.GetHeader(header);
+    SetText(header.performanceName, sjis::Text("夏の演奏会"));
+    SetText(header.performanceDate, "20250720");
+    SetText(header.startTime, "1830");
+    header.seatingKind = ReservedSeating;
+    t.SetHeader(header);
+    doc->m_seatTypes.ResetSeatTypes(ReservedSeating);
+    doc->m_playGuides.ResetPlayGuides();
+    for (int i = 0; i < t.GetCount(); ++i) {
+        SeatRecord seat = t.SeatAt(i);
+        const int row = seat.rowNo;
+        seat.seatType = seat.floor == 1 ? (row <= 3 ? 0 : row <= 9 ? 1 : 2) : 3;
+        seat.playGuide = seat.floor == 1 && row >= 12 ? (seat.seatNo <= 14 ? 0 : 1)
+                         : seat.floor == 3                ? 6
+                                                          : -1;
+        seat.reservationMethod = (i * 7) % 10 < 3 ? ReservationPhone : ReservationNone;
+        seat.selected = 0;
+        t.PutSeat(seat, i, 0);
+    }
+    for (int i : {40, 41, 42})
+        t.SetSelected(i, 1);
+    t.SetCurrent(38);
+    t.ClearUndo();
+    s.View()->SetMode(Reservation);
+    doc->UpdateTitle();
+    doc->UpdateAllViews(2);
+    s.Grab(s.Frame(), QStringLiteral("seat-map-performance"));
+}
+
 // Every screen, in the order they are taken. Add a screen by writing a
 // function above and naming it here.
 const std::vector<void (*)(Shots &)> kScreens = {
     ShotMainWindow, ShotMenus,     ShotSplash,         ShotStartDialog, ShotFileChoice,
     ShotHallWizard, ShotNewPerformance, ShotPerformancePanel, ShotOptions, ShotAbout, ShotHelp,
+    ShotSeatMapHall, ShotSeatMapPerformance,
 };
 
 } // namespace

@@ -7,30 +7,34 @@
 
 #include <QPaintEngine>
 #include <QPainter>
+#include <QRegion>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace trovell {
 
 namespace {
 
-// Labels may run this many world units past the right of their cell (seven
-// half-width characters at zoom 1.0, fifteen at other zooms).
-constexpr int kLabelReach = 50;
+// Labels may run this many world units past the left of their cell: seven
+// half-width characters of half the 8-unit box at zoom 1.0 are 28 units,
+// fifteen of a sixth at other zooms 20; the rest is room for the font.
+constexpr int kLabelReach = 36;
 // Cells up to this many pixels are stamped from a prepared image.
 constexpr int kMaxStampPixels = 4096;
 constexpr std::size_t kMaxStatics = 40000;
 constexpr std::size_t kMaxStamps = 2048;
+// Labels this tall or taller are stamped from prepared images on raster
+// devices, up to this many pixels of them.
+constexpr int kMinStampedTextHeight = 8;
+constexpr qsizetype kMaxTextStampPixels = 4 * 1024 * 1024;
+// Up to this many seats in the area the background skips the cells.
+constexpr std::size_t kMaxBackgroundCutouts = 1024;
 
 uint64_t FieldKey(const char (&field)[8])
 {
-    uint64_t key = 0;
-    std::size_t n = 0;
-    while (n < 8 && field[n] != '\0')
-        ++n;
-    std::memcpy(&key, field, n);
-    return key;
+    return SeatPositionIndex::LabelKey(field);
 }
 
 uint32_t FontKey(SeatMapPainter::LabelSize size)
@@ -156,6 +160,8 @@ void SeatMapPainter::ClearCaches()
     m_texts.clear();
     m_statics.clear();
     m_stamps.clear();
+    m_textStamps.clear();
+    m_textStampPixels = 0;
     m_currentFont = 0;
 }
 
@@ -249,22 +255,61 @@ void SeatMapPainter::drawText(QPainter &painter, const QPoint &topLeft, uint64_t
         st.prepare(painter.transform(), font(size));
         it = m_statics.emplace(key, std::move(st)).first;
     }
-    painter.drawStaticText(topLeft, it->second);
+    if (!m_raster || size.height < kMinStampedTextHeight) {
+        painter.drawStaticText(topLeft, it->second);
+        return;
+    }
+    // Large labels go through the glyph path slowly (stretched glyphs are
+    // transformed ones); a prepared image of the label is blended instead.
+    const QColor colour = painter.pen().color();
+    if (colour.rgb() != m_textStampColour) {
+        m_textStamps.clear();
+        m_textStampPixels = 0;
+        m_textStampColour = colour.rgb();
+    }
+    auto stamp = m_textStamps.find(key);
+    if (stamp == m_textStamps.end()) {
+        const QSizeF extent = it->second.size();
+        QImage img(static_cast<int>(std::ceil(extent.width())) + 2,
+                   static_cast<int>(std::ceil(extent.height())) + 2,
+                   QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        {
+            QPainter q(&img);
+            q.setFont(font(size));
+            q.setPen(colour);
+            q.drawStaticText(QPointF(0, 0), it->second);
+        }
+        const qsizetype pixels = static_cast<qsizetype>(img.width()) * img.height();
+        if (m_textStampPixels + pixels > kMaxTextStampPixels) {
+            m_textStamps.clear();
+            m_textStampPixels = 0;
+        }
+        m_textStampPixels += pixels;
+        stamp = m_textStamps.emplace(key, std::move(img)).first;
+    }
+    painter.drawImage(topLeft, stamp->second);
 }
 
-void SeatMapPainter::drawSeatLabel(QPainter &painter, const SeatRecord &seat, const QRect &box,
-                                   bool atOne)
+void SeatMapPainter::drawSeatLabel(QPainter &painter, const SeatTable &table, const Cell &cell,
+                                   bool atOne, const QRect &area)
 {
-    LabelSize size = atOne ? SeatLabelSize(1.0, box.width(), box.height())
-                           : SeatLabelSize(2.0, box.width(), box.height());
+    LabelSize size = atOne ? SeatLabelSize(1.0, cell.box.width(), cell.box.height())
+                           : SeatLabelSize(2.0, cell.box.width(), cell.box.height());
     if (!size.Drawable())
         return;
+    // A label that cannot reach the area is not laid out at all: at most 15
+    // half-width characters, with room for the font.
+    const QRect &box = cell.box;
+    if (box.left() + 16 * size.width + 4 < area.left() || box.left() > area.right() + 1
+        || box.top() > area.bottom() + 1 || box.top() + 2 * size.height + 2 < area.top())
+        return;
+    const SeatRecord &seat = table.SeatAt(cell.index);
     if (atOne)
-        drawText(painter, box.topLeft(), 0, FieldKey(seat.seatLabel), nullptr, seat.seatLabel,
-                 size);
+        drawText(painter, cell.box.topLeft(), 0, cell.seatKey, nullptr, seat.seatLabel, size);
     else
-        drawText(painter, box.topLeft(), FieldKey(seat.rowLabel), FieldKey(seat.seatLabel),
-                 seat.rowLabel, seat.seatLabel, size);
+        drawText(painter, cell.box.topLeft(), cell.rowKey, cell.seatKey, seat.rowLabel,
+                 seat.seatLabel, size);
 }
 
 void SeatMapPainter::Paint(QPainter &painter, const SeatMapScene &scene,
@@ -281,10 +326,11 @@ void SeatMapPainter::Paint(QPainter &painter, const SeatMapScene &scene,
 {
     painter.save();
     painter.setClipRect(area, Qt::IntersectClip);
-    painter.fillRect(area, QColor(kBackground));
+    const QColor background(kBackground);
     const SeatTable *table = scene.seats;
     if (!table || geometry.Viewport().IsEmpty() || client.isEmpty()
         || index.Count() != table->GetCount()) {
+        painter.fillRect(area, background);
         painter.restore();
         return;
     }
@@ -327,30 +373,54 @@ void SeatMapPainter::Paint(QPainter &painter, const SeatMapScene &scene,
     const bool guidesShown = scene.showPlayGuides && scene.playGuides;
     const SeatMapColors &colors = scene.colors;
 
-    // The seats to draw, in table order, with their cells and label boxes.
+    // The seats to draw, in table order, with what the steps below need of
+    // each, taken from the index rather than from the records.
     m_cells.clear();
     const std::vector<SeatPositionIndex::Entry> &entries = index.Entries();
+    const std::vector<SeatPositionIndex::Look> &looks = index.Looks();
     for (int i = 0, n = index.Count(); i < n; ++i) {
         const SeatPositionIndex::Entry &e = entries[i];
         if (e.x > maxX || e.x < minX || e.y > maxY || e.y < minY)
             continue;
         if (floor != 0 && e.floor != floor)
             continue;
-        m_cells.push_back({i, map.Rect(e.x, e.y, e.x + 10, e.y + 8),
-                           map.Rect(e.x + 1, e.y + 1, e.x + 9, e.y + 8)});
+        const SeatPositionIndex::Look &s = looks[i];
+        Cell c;
+        c.index = i;
+        c.cell = map.Rect(e.x, e.y, e.x + 10, e.y + 8);
+        c.box = map.Rect(e.x + 1, e.y + 1, e.x + 9, e.y + 8);
+        c.fill = typesShown && s.seatType >= 0 && s.seatType < kSeatTypeCount
+                     ? typeRgb[s.seatType]
+                     : 0;
+        c.frame = guidesShown && s.playGuide >= 0 && s.playGuide < kPlayGuideCount
+                      ? guideRgb[s.playGuide]
+                      : colors.seatFrame;
+        c.rowKey = atOne ? 0 : s.rowKey;
+        c.seatKey = s.seatKey;
+        c.selected = s.selected;
+        c.sold = s.sold;
+        m_cells.push_back(c);
     }
 
-    // 1. Seat-type fill, frame, play-guide frame.
-    for (const Cell &c : m_cells) {
-        const SeatRecord &s = table->SeatAt(c.index);
-        QRgb fill = 0;
-        if (typesShown && s.seatType >= 0 && s.seatType < kSeatTypeCount)
-            fill = typeRgb[s.seatType];
-        QRgb frame = colors.seatFrame;
-        if (guidesShown && s.playGuide >= 0 && s.playGuide < kPlayGuideCount)
-            frame = guideRgb[s.playGuide];
-        drawCell(painter, c.cell, frame, fill);
+    // The background, left out under the cells that cover it whole (a seat-type
+    // fill and its frame): when few large cells fill the area, most of it.
+    if (m_cells.size() <= kMaxBackgroundCutouts) {
+        QRegion open(area);
+        for (const Cell &c : m_cells)
+            if (c.fill != 0 && c.cell.width() > 0 && c.cell.height() > 0)
+                open -= c.cell & area;
+        for (const QRect &r : open)
+            painter.fillRect(r, background);
+    } else {
+        painter.fillRect(area, background);
     }
+
+    // 1. Seat-type fill, frame, play-guide frame (the play guide's colour
+    // takes the frame's place).
+    // Cells only in the list for their labels are not filled.
+    for (const Cell &c : m_cells)
+        if (c.cell.intersects(area))
+            drawCell(painter, c.cell, c.frame, c.fill);
 
     painter.setPen(QColor(colors.seatName));
     painter.setBrush(Qt::NoBrush);
@@ -360,28 +430,32 @@ void SeatMapPainter::Paint(QPainter &painter, const SeatMapScene &scene,
     if (current >= 0 && current < table->GetCount()) {
         const SeatRecord &s = table->SeatAt(current);
         if (floor == 0 || s.floor == floor) {
-            drawCell(painter, map.Rect(s.x, s.y, s.x + 10, s.y + 8), 0, colors.select);
+            Cell c{};
+            c.index = current;
+            c.cell = map.Rect(s.x, s.y, s.x + 10, s.y + 8);
+            c.box = map.Rect(s.x + 1, s.y + 1, s.x + 9, s.y + 8);
+            c.rowKey = atOne ? 0 : FieldKey(s.rowLabel);
+            c.seatKey = FieldKey(s.seatLabel);
+            drawCell(painter, c.cell, 0, colors.select);
             if (scene.showSeatNumbers)
-                drawSeatLabel(painter, s, map.Rect(s.x + 1, s.y + 1, s.x + 9, s.y + 8), atOne);
+                drawSeatLabel(painter, *table, c, atOne, area);
         }
     }
 
     // 3. The other selected seats.
     for (const Cell &c : m_cells) {
-        if (c.index == current)
+        if (!c.selected || c.index == current)
             continue;
-        const SeatRecord &s = table->SeatAt(c.index);
-        if (s.selected == 0)
-            continue;
-        drawCell(painter, c.cell, 0, colors.multiSelect);
+        if (c.cell.intersects(area))
+            drawCell(painter, c.cell, 0, colors.multiSelect);
         if (scene.showSeatNumbers)
-            drawSeatLabel(painter, s, c.box, atOne);
+            drawSeatLabel(painter, *table, c, atOne, area);
     }
 
     // 4. Labels.
     if (scene.showSeatNumbers) {
         for (const Cell &c : m_cells)
-            drawSeatLabel(painter, table->SeatAt(c.index), c.box, atOne);
+            drawSeatLabel(painter, *table, c, atOne, area);
     }
 
     // 5. Row labels, only when the whole layout is shown at its own size.
@@ -401,11 +475,11 @@ void SeatMapPainter::Paint(QPainter &painter, const SeatMapScene &scene,
 
     // 6. Sold marks, except while the performance is being set up.
     if (scene.mode != PerformanceCreation) {
-        QPen pen(QColor(colors.sold), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        // Square ends reach as far as round ones and are drawn without curves.
+        QPen pen(QColor(colors.sold), 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
         painter.setPen(pen);
         for (const Cell &c : m_cells) {
-            const SeatRecord &s = table->SeatAt(c.index);
-            if (s.reservationMethod <= 0)
+            if (!c.sold || !c.cell.adjusted(-2, -2, 2, 2).intersects(area))
                 continue;
             painter.drawLine(c.cell.left(), c.cell.top(), c.cell.left() + c.cell.width(),
                              c.cell.top() + c.cell.height());

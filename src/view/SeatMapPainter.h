@@ -108,11 +108,18 @@ public:
 
 private:
     struct Mapper;
+    // What the drawing steps need of one seat, read from its record once.
     struct Cell
     {
         int index;
         QRect cell;
         QRect box; // label box
+        QRgb fill;  // 0: none
+        QRgb frame;
+        uint64_t rowKey;
+        uint64_t seatKey;
+        bool selected;
+        bool sold;
     };
     struct StaticKey
     {
@@ -139,7 +146,8 @@ private:
     };
 
     void drawCell(QPainter &painter, const QRect &cell, QRgb frame, QRgb fill);
-    void drawSeatLabel(QPainter &painter, const SeatRecord &seat, const QRect &box, bool atOne);
+    void drawSeatLabel(QPainter &painter, const SeatTable &table, const Cell &cell, bool atOne,
+                       const QRect &area);
     void drawText(QPainter &painter, const QPoint &topLeft, uint64_t rowKey, uint64_t seatKey,
                   const char *row, const char *seat, LabelSize size);
     const QFont &font(LabelSize size);
@@ -152,6 +160,9 @@ private:
     std::unordered_map<uint64_t, QString> m_texts;
     std::unordered_map<StaticKey, QStaticText, StaticKeyHash> m_statics;
     std::unordered_map<StampKey, QImage, StampKeyHash> m_stamps;
+    std::unordered_map<StaticKey, QImage, StaticKeyHash> m_textStamps;
+    qsizetype m_textStampPixels = 0;
+    QRgb m_textStampColour = 0;
     SeatPositionIndex m_ownIndex;
 };
 

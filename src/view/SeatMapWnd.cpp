@@ -235,13 +235,18 @@ void SeatMapWnd::zoomAt(const QPoint &pos, double factor)
         SetZoom(zoom);
         return;
     }
-    // Keep the world point under the pointer where it is.
-    WorldPoint p = ScreenToWorld(pos);
+    // Keep the world point under the pointer where it is: the new viewport's
+    // left and top are placed so, and the centre handed over gives exactly them.
+    const WorldRect &vp = m_geometry.Viewport();
     const WorldRect &ext = m_geometry.Extent();
-    const double vw = ext.Width() / zoom;
-    const double vh = ext.Height() / zoom;
-    WorldPoint centre{static_cast<int>(std::lround(p.x - vw * pos.x() / c.width() + vw / 2)),
-                      static_cast<int>(std::lround(p.y - vh * pos.y() / c.height() + vh / 2))};
+    const int vw = static_cast<int>(ext.Width() / zoom + 0.5);
+    const int vh = static_cast<int>(ext.Height() / zoom + 0.5);
+    const double fx = static_cast<double>(pos.x()) / c.width();
+    const double fy = static_cast<double>(pos.y()) / c.height();
+    const double left = vp.left + fx * vp.Width() - fx * vw;
+    const double top = vp.top + fy * vp.Height() - fy * vh;
+    WorldPoint centre{static_cast<int>(std::lround(left)) + vw / 2,
+                      static_cast<int>(std::lround(top)) + vh / 2};
     SetZoom(zoom, &centre);
 }
 

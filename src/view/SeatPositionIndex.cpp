@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 namespace trovell {
 
@@ -16,8 +17,23 @@ void SeatPositionIndex::Sync(const SeatTable &table)
     m_table = &table;
     m_revision = table.GetRevision();
     m_entries.resize(seats.size());
-    for (std::size_t i = 0; i < seats.size(); ++i)
-        m_entries[i] = {seats[i].x, seats[i].y, seats[i].floor};
+    m_looks.resize(seats.size());
+    for (std::size_t i = 0; i < seats.size(); ++i) {
+        const SeatRecord &s = seats[i];
+        m_entries[i] = {s.x, s.y, s.floor};
+        m_looks[i] = {LabelKey(s.rowLabel), LabelKey(s.seatLabel), s.seatType, s.playGuide,
+                      s.selected != 0, s.reservationMethod > 0};
+    }
+}
+
+uint64_t SeatPositionIndex::LabelKey(const char (&field)[8])
+{
+    uint64_t key = 0;
+    std::size_t n = 0;
+    while (n < 8 && field[n] != '\0')
+        ++n;
+    std::memcpy(&key, field, n);
+    return key;
 }
 
 int SeatPositionIndex::HitTest(int px, int py) const

@@ -1,0 +1,551 @@
+// The seat-map window under the mouse: hit tests, clicks, Ctrl+clicks, the
+// rubber band, the move tool, pop-up menus, tooltips, wheel and scroll bars.
+
+#include "GuiTestSupport.h"
+#include "SeatMapTestSupport.h"
+
+#include "doc/CommandIds.h"
+#include "doc/CommandTable.h"
+#include "platform/ScriptedDialogs.h"
+#include "view/SeatMapWnd.h"
+
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+using namespace trovell;
+using namespace trovell::test;
+
+namespace {
+
+class SeatMapWndTest : public GuiTest
+{
+protected:
+    void SetUp() override
+    {
+        GuiTest::SetUp();
+        CommandTable::Instance().Reset();
+        m_dialogs = std::make_unique<ui::ScriptedDialogs>();
+        map = std::make_unique<SeatMapWnd>(nullptr);
+        SeatMapContext ctx;
+        ctx.seats = &table;
+        ctx.seatTypes = &types;
+        ctx.playGuides = &guides;
+        ctx.mode = [this] { return mode; };
+        map->SetContext(ctx);
+        map->resize(400, 400);
+        map->show();
+    }
+    void TearDown() override
+    {
+        map.reset();
+        m_dialogs.reset();
+        CommandTable::Instance().Reset();
+    }
+
+    int Add(int x, int y, int floor = 1, const char *row = "A", const char *seat = "1")
+    {
+        SeatRecord s = MakeSeat(x, y, floor, row, seat);
+        table.AddSeat(&s);
+        return table.GetCount() - 1;
+    }
+    // A row of seats from (100, 100), 10 units apart; the extent is 100 × 100,
+    // so a world unit is four pixels.
+    void Row(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            Add(100 + 10 * i, 100, 1, "A", std::to_string(i + 1).c_str());
+    }
+    // A client point that maps to exactly this world point.
+    QPoint At(int wx, int wy)
+    {
+        QPoint p = map->WorldToScreen(wx, wy);
+        if (map->ScreenToWorld(p) == WorldPoint{wx, wy})
+            return p;
+        for (int dy = -4; dy <= 4; ++dy)
+            for (int dx = -4; dx <= 4; ++dx) {
+                QPoint q(p.x() + dx, p.y() + dy);
+                WorldPoint w = map->ScreenToWorld(q);
+                if (w.x == wx && w.y == wy)
+                    return q;
+            }
+        ADD_FAILURE() << "no pixel for " << wx << "," << wy;
+        return p;
+    }
+    void Send(QEvent::Type type, const QPoint &pos, Qt::MouseButton button,
+              Qt::MouseButtons buttons, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QMouseEvent e(type, QPointF(pos), map->viewport()->mapToGlobal(QPointF(pos)), button,
+                      buttons, mods);
+        QCoreApplication::sendEvent(map->viewport(), &e);
+    }
+    void Press(const QPoint &p, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        Send(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton, mods);
+    }
+    void Drag(const QPoint &p, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        Send(QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton, mods);
+    }
+    void Release(const QPoint &p, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        Send(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton, mods);
+    }
+    void Click(const QPoint &p, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QTest::mouseClick(map->viewport(), Qt::LeftButton, mods, p);
+    }
+    void RightClick(const QPoint &p, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QTest::mouseClick(map->viewport(), Qt::RightButton, mods, p);
+    }
+    std::vector<int> Selected() const
+    {
+        std::vector<int> s;
+        for (int i = 0; i < table.GetCount(); ++i)
+            if (table.IsSelected(i) == 1)
+                s.push_back(i);
+        return s;
+    }
+    QImage Grab()
+    {
+        QApplication::processEvents();
+        return map->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
+    SeatTable table;
+    SeatTypeTable types;
+    PlayGuideTable guides;
+    int mode = SeatCreation;
+    std::unique_ptr<ui::ScriptedDialogs> m_dialogs;
+    std::unique_ptr<SeatMapWnd> map;
+};
+
+TEST_F(SeatMapWndTest, HitTestTakesTheFirstSeatAndLeavesOutTheCellsBottomRow)
+{
+    Add(100, 100);
+    Add(105, 100); // overlaps the first
+    map->SetZoom(1.0);
+    EXPECT_EQ(map->HitTest(107, 103), 0);
+    EXPECT_EQ(map->HitTest(112, 103), 1);
+    EXPECT_EQ(map->HitTest(100, 107), 0); // both ends of the hit area count
+    EXPECT_EQ(map->HitTest(110, 100), 0);
+    EXPECT_EQ(map->HitTest(104, 108), -1); // drawn, but not a hit
+    EXPECT_EQ(map->HitTest(99, 103), -1);
+    EXPECT_EQ(map->HitTest(116, 103), -1);
+}
+
+TEST_F(SeatMapWndTest, ClickOnEmptySpaceClearsCurrentAndSelectionWithoutPicking)
+{
+    Row(3);
+    map->SetZoom(1.0);
+    table.SetCurrent(1);
+    table.SetSelected(2, 1);
+    QSignalSpy picked(map.get(), &SeatMapWnd::seatPicked);
+    Click(At(150, 150));
+    EXPECT_EQ(table.GetCurrent(), -1);
+    EXPECT_TRUE(Selected().empty());
+    EXPECT_EQ(picked.count(), 0);
+}
+
+TEST_F(SeatMapWndTest, PlainClickMakesTheSeatCurrentAndOnItsPointAlsoSelected)
+{
+    Row(3);
+    map->SetZoom(1.0);
+    QSignalSpy picked(map.get(), &SeatMapWnd::seatPicked);
+    Click(At(116, 105));
+    EXPECT_EQ(table.GetCurrent(), 1);
+    EXPECT_TRUE(Selected().empty());
+    ASSERT_EQ(picked.count(), 1);
+    EXPECT_EQ(picked.at(0).at(0).toInt(), 1);
+
+    Click(At(123, 103)); // seat 2's point (X + 3, Y + 3)
+    EXPECT_EQ(table.GetCurrent(), 2);
+    EXPECT_EQ(Selected(), std::vector<int>{2});
+    // The map shows it at once: the current seat's interior in the selection colour.
+    const QRect cell = SeatMapPainter::CellRect(map->Geometry(), map->ClientSize(), 120, 100);
+    EXPECT_EQ(Grab().pixel(cell.left() + 2, cell.bottom() - 2) & 0xFFFFFF,
+              SeatMapColors().select & 0xFFFFFF);
+}
+
+TEST_F(SeatMapWndTest, CtrlClickTogglesTheSeatAndOnEmptySpaceClearsAll)
+{
+    Row(3);
+    map->SetZoom(1.0);
+    table.SetSelected(0, 1);
+    table.SetSelected(2, 1);
+    Click(At(106, 105), Qt::ControlModifier);
+    EXPECT_EQ(Selected(), std::vector<int>{2});
+    EXPECT_EQ(table.GetCurrent(), 0);
+    Click(At(106, 105), Qt::ControlModifier);
+    EXPECT_EQ(Selected(), (std::vector<int>{0, 2}));
+    EXPECT_EQ(table.GetCurrent(), 0);
+    EXPECT_FALSE(map->HasAnchor());
+    Click(At(150, 150), Qt::ControlModifier);
+    EXPECT_TRUE(Selected().empty());
+    EXPECT_EQ(table.GetCurrent(), -1);
+}
+
+TEST_F(SeatMapWndTest, BandSelectsSeatsWhosePointLiesInsideAndIsErasedAtRelease)
+{
+    Row(5); // points (103 + 10i, 103)
+    map->SetZoom(1.0);
+    const QPoint from = At(112, 101);
+    const QPoint to = At(133, 112); // below the seats, over the background
+    Press(from);
+    EXPECT_TRUE(map->HasAnchor());
+    Drag(At(125, 104));
+    Drag(to);
+    const QRect band = map->ShownBand();
+    EXPECT_EQ(band, QRect(from, to).normalized());
+    QImage during = Grab();
+    // The outline inverts the background under it.
+    EXPECT_EQ(during.pixel(band.left() + 2, band.bottom()) & 0xFFFFFF, 0x050505u);
+    Release(to);
+    EXPECT_TRUE(map->ShownBand().isNull());
+    EXPECT_FALSE(map->HasAnchor());
+    EXPECT_EQ(Selected(), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(Grab().pixel(band.left() + 2, band.bottom()) & 0xFFFFFF, 0xFAFAFAu);
+    EXPECT_EQ(map->LastRelease(), (WorldPoint{133, 112}));
+}
+
+TEST_F(SeatMapWndTest, BandIsNotDrawnWithCtrlOrShiftAndNeedsAPlainPress)
+{
+    Row(5);
+    map->SetZoom(1.0);
+    // A Ctrl press (on empty space) sets no anchor: nothing is selected at release.
+    Press(At(145, 112), Qt::ControlModifier);
+    Drag(At(112, 101), Qt::ControlModifier);
+    EXPECT_TRUE(map->ShownBand().isNull());
+    Release(At(112, 101), Qt::ControlModifier);
+    EXPECT_TRUE(Selected().empty());
+    // A plain press with Shift held while dragging: no band, but the release
+    // still selects what the band covers.
+    Press(At(145, 112));
+    Drag(At(112, 101), Qt::ShiftModifier);
+    EXPECT_TRUE(map->ShownBand().isNull());
+    Release(At(112, 101), Qt::ShiftModifier);
+    EXPECT_EQ(Selected(), (std::vector<int>{1, 2, 3, 4}));
+}
+
+TEST_F(SeatMapWndTest, BandOnFloorTwoSelectsOnlyFloorTwoSeats)
+{
+    Add(100, 100, 1);
+    Add(110, 100, 1);
+    Add(100, 100, 2);
+    Add(110, 100, 2);
+    map->SetFloor(2);
+    map->SetZoom(1.0);
+    Press(At(100, 100));
+    Drag(At(120, 106));
+    Release(At(120, 106));
+    EXPECT_EQ(Selected(), (std::vector<int>{2, 3}));
+}
+
+TEST_F(SeatMapWndTest, ClickOnAShownSeatIsNotHiddenByAnotherFloorsSeat)
+{
+    Add(100, 100, 1);
+    Add(100, 100, 2);
+    map->SetFloor(2);
+    map->SetZoom(1.0);
+    Click(At(105, 105));
+    EXPECT_EQ(table.GetCurrent(), 1);
+    EXPECT_EQ(map->TipText(At(105, 105)), QStringLiteral("2階 A列 1番"));
+}
+
+TEST_F(SeatMapWndTest, RightClickKeepsASelectionItFallsOnAndClearsOtherwise)
+{
+    Row(4);
+    map->SetZoom(1.0);
+    table.SetSelected(1, 1);
+    table.SetSelected(2, 1);
+    QSignalSpy picked(map.get(), &SeatMapWnd::seatPicked);
+    RightClick(At(125, 104));
+    EXPECT_EQ(Selected(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(table.GetCurrent(), 2);
+    EXPECT_EQ(picked.count(), 1);
+    // Below the hit area but within Y + 10 of a selected seat: no seat is hit,
+    // the selection stays for the menu's command.
+    RightClick(At(125, 109));
+    EXPECT_EQ(Selected(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(table.GetCurrent(), -1);
+    EXPECT_EQ(picked.count(), 1);
+    RightClick(At(135, 105)); // seat 3, not selected
+    EXPECT_TRUE(Selected().empty());
+    EXPECT_EQ(table.GetCurrent(), 3);
+    RightClick(At(105, 105), Qt::ControlModifier); // Ctrl adds
+    EXPECT_EQ(Selected(), std::vector<int>{0});
+    EXPECT_EQ(m_dialogs->MenusShown(),
+              QStringList(4, QStringLiteral("179")));
+}
+
+// The texts and command IDs of a menu, submenus indented.
+QStringList Describe(QMenu *menu, const QString &indent = QString())
+{
+    QStringList out;
+    for (QAction *a : menu->actions()) {
+        if (a->isSeparator())
+            out << indent + QStringLiteral("-");
+        else if (a->menu())
+            out << indent + a->text() << Describe(a->menu(), indent + QStringLiteral("  "));
+        else
+            out << indent + a->text() + QStringLiteral(" ")
+                       + QString::number(CommandTable::IdOf(a));
+    }
+    return out;
+}
+
+TEST_F(SeatMapWndTest, EachModeHasItsMenu)
+{
+    Row(2);
+    map->SetZoom(1.0);
+    const QStringList expected[] = {
+        {QStringLiteral("元に戻す \tCtrl + Z 57643"), QStringLiteral("座席編集(&E) 32807"),
+         QStringLiteral("追加(&I) 32805"), QStringLiteral("移動(&M) 32820"),
+         QStringLiteral("削除(&D) 32771"), QStringLiteral("-"),
+         QStringLiteral("右側に通路挿入(&W)"), QStringLiteral("  全ての階 32790"),
+         QStringLiteral("  現在の階 32791"), QStringLiteral("  上下通路内 32792"),
+         QStringLiteral("下に通路挿入 32778")},
+        {QStringLiteral("元に戻す Ctrl + Z 57643"), QStringLiteral("販売入力 32803")},
+        {QStringLiteral("元に戻す \tCtrl + Z 57643")},
+        {QStringLiteral("元に戻す \tCtrl + Z 57643"), QStringLiteral("-"),
+         QStringLiteral("クリアー 57632")},
+    };
+    const char *ids[] = {"179", "184", "183", "199"};
+    QSignalSpy points(map.get(), &SeatMapWnd::contextPoint);
+    for (int m = SeatCreation; m <= ReservationList; ++m) {
+        mode = m;
+        QStringList shown;
+        m_dialogs->QueueMenu([&shown](QMenu *menu) {
+            shown = Describe(menu);
+            return nullptr;
+        });
+        table.SetCurrent(0);
+        map->ShowContextMenu(Qt::NoModifier, At(116, 104));
+        EXPECT_EQ(m_dialogs->MenusShown().last(), QString::fromLatin1(ids[m]));
+        EXPECT_EQ(shown, expected[m]) << m;
+        // The reservation list's menu leaves the map's seats alone.
+        EXPECT_EQ(table.GetCurrent(), m == ReservationList ? 0 : 1) << m;
+    }
+    // Only seat creation tells the view where the click was, for adding a seat.
+    ASSERT_EQ(points.count(), 1);
+    EXPECT_EQ(points.at(0).at(0).toPoint(), QPoint(116, 104));
+}
+
+TEST_F(SeatMapWndTest, MenuCommandsRunThroughTheCommandTable)
+{
+    Row(2);
+    map->SetZoom(1.0);
+    int added = 0;
+    CommandTable::Instance().Register(cmd::SeatAdd, CommandOwner::Document, [&] { ++added; });
+    m_dialogs->QueueMenu([](QMenu *menu) {
+        for (QAction *a : menu->actions())
+            if (CommandTable::IdOf(a) == cmd::SeatAdd)
+                return a;
+        return static_cast<QAction *>(nullptr);
+    });
+    RightClick(At(150, 150));
+    EXPECT_EQ(added, 1);
+}
+
+TEST_F(SeatMapWndTest, MoveToolMovesTheSeatOneUndoStepPerDragStep)
+{
+    Row(3);
+    map->SetZoom(1.0);
+    QSignalSpy tool(map.get(), &SeatMapWnd::toolModeChanged);
+    QSignalSpy status(map.get(), &SeatMapWnd::statusText);
+    QSignalSpy moved(map.get(), &SeatMapWnd::seatsMoved);
+    QSignalSpy picked(map.get(), &SeatMapWnd::seatPicked);
+    map->SetToolMode(SeatMapWnd::MoveTool);
+    ASSERT_EQ(tool.count(), 1);
+    EXPECT_EQ(tool.at(0).at(0).toInt(), 1);
+
+    Press(At(115, 104));
+    EXPECT_EQ(table.GetCurrent(), 1);
+    EXPECT_EQ(map->OutlinedSeat(), 1);
+    Drag(At(118, 110));
+    Drag(At(118, 110)); // no movement: no step
+    Drag(At(125, 120));
+    EXPECT_EQ(table.GetUndoCount(), 2);
+    EXPECT_EQ(table.SeatAt(1).x, 120);
+    EXPECT_EQ(table.SeatAt(1).y, 116);
+    EXPECT_EQ(picked.count(), 2);
+    ASSERT_GE(status.count(), 1);
+    EXPECT_EQ(status.last().at(0).toInt(), 2);
+    EXPECT_EQ(status.last().at(1).toString(), QStringLiteral(" マウス座標　X=125  Y=120"));
+    Release(At(125, 120));
+    EXPECT_EQ(map->GetToolMode(), SeatMapWnd::SelectTool);
+    EXPECT_EQ(tool.last().at(0).toInt(), 0);
+    EXPECT_EQ(moved.count(), 1);
+    EXPECT_EQ(map->OutlinedSeat(), -1);
+    // Nothing but the position changed.
+    EXPECT_EQ(table.SeatAt(1).floor, 1);
+    EXPECT_STREQ(table.SeatAt(1).seatLabel, "2");
+    table.Undo();
+    EXPECT_EQ(table.SeatAt(1).y, 106);
+    table.Undo();
+    EXPECT_EQ(table.SeatAt(1).x, 110);
+    EXPECT_EQ(table.SeatAt(1).y, 100);
+}
+
+TEST_F(SeatMapWndTest, MoveDragFromEmptySpaceMovesNothingAndEndsTheTool)
+{
+    Row(3);
+    map->SetZoom(1.0);
+    QSignalSpy moved(map.get(), &SeatMapWnd::seatsMoved);
+    map->SetToolMode(SeatMapWnd::MoveTool);
+    Press(At(150, 150));
+    Drag(At(160, 160));
+    Release(At(160, 160));
+    EXPECT_EQ(table.GetUndoCount(), 0);
+    EXPECT_EQ(map->GetToolMode(), SeatMapWnd::SelectTool);
+    EXPECT_EQ(moved.count(), 0);
+}
+
+TEST_F(SeatMapWndTest, SeatDraggedOutOfTheExtentStaysReachable)
+{
+    Row(3);
+    map->SetZoom(1.0);
+    const int right = map->Geometry().Extent().right;
+    map->SetToolMode(SeatMapWnd::MoveTool);
+    Press(At(125, 104));
+    // Past the right edge of the window.
+    const QPoint outside(map->viewport()->width() + 200, At(125, 104).y());
+    Drag(outside);
+    Release(outside);
+    const int x = table.SeatAt(2).x;
+    EXPECT_GT(x, right);
+    EXPECT_EQ(map->Geometry().Extent().right, x + 22);
+    EXPECT_EQ(map->HitTest(x + 3, 103), 2);
+}
+
+TEST_F(SeatMapWndTest, TooltipTextsByMode)
+{
+    SetTypeColour(types, 1, MakeColorRef(1, 2, 3), "S席");
+    SetGuideColour(guides, 4, MakeColorRef(1, 2, 3), "チケット館");
+    SeatRecord s = MakeSeat(100, 100, 2, "Ｂ", "12");
+    s.seatType = 1;
+    s.playGuide = 4;
+    s.reservationMethod = ReservationPhone;
+    table.AddSeat(&s);
+    s.x = 110;
+    s.seatType = 1;
+    s.playGuide = -1;
+    s.reservationMethod = 0;
+    table.AddSeat(&s);
+    s.x = 120;
+    s.seatType = -1;
+    s.playGuide = 4;
+    table.AddSeat(&s);
+    map->SetZoom(1.0);
+    const QPoint sold = At(105, 104), typed = At(115, 104), untyped = At(125, 104);
+
+    mode = SeatCreation;
+    EXPECT_EQ(map->TipText(sold), QStringLiteral("2階 Ｂ列 12番"));
+    EXPECT_EQ(map->TipText(At(150, 150)), QString());
+    mode = PerformanceCreation;
+    EXPECT_EQ(map->TipText(sold),
+              QStringLiteral("2階 Ｂ列 12番\r\n席種：S席\r\nプレイガイド：チケット館"));
+    EXPECT_EQ(map->TipText(typed), QStringLiteral("2階 Ｂ列 12番\r\n席種：S席"));
+    EXPECT_EQ(map->TipText(untyped), QStringLiteral("2階 Ｂ列 12番"));
+    mode = Reservation;
+    EXPECT_EQ(map->TipText(sold), QStringLiteral("2階 Ｂ列 12番\r\n販売済み"));
+    EXPECT_EQ(map->TipText(typed), QStringLiteral("2階 Ｂ列 12番\r\n未販売"));
+    mode = ReservationList;
+    EXPECT_EQ(map->TipText(sold), QStringLiteral("2階 Ｂ列 12番"));
+}
+
+void Wheel(SeatMapWnd &map, const QPoint &pos, int delta, Qt::KeyboardModifiers mods)
+{
+    QWheelEvent e(QPointF(pos), map.viewport()->mapToGlobal(QPointF(pos)), QPoint(),
+                  QPoint(0, delta), Qt::NoButton, mods, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(map.viewport(), &e);
+}
+
+TEST_F(SeatMapWndTest, CtrlWheelZoomsAboutThePointerWithinTheLimits)
+{
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 40; ++x)
+            Add(10 * x, 10 + 10 * y);
+    // From 200 % on the scroll bars show, so the client keeps its size.
+    map->SetZoom(1.0);
+    map->SetZoom(2.0);
+    QSignalSpy zoomed(map.get(), &SeatMapWnd::zoomChanged);
+    const QPoint pointer(150, 120);
+    const WorldPoint before = map->ScreenToWorld(pointer);
+    Wheel(*map, pointer, 120, Qt::ControlModifier);
+    EXPECT_EQ(map->GetZoom(), 4.0);
+    EXPECT_EQ(zoomed.count(), 1);
+    const WorldPoint after = map->ScreenToWorld(pointer);
+    EXPECT_LE(std::abs(after.x - before.x), 1);
+    EXPECT_LE(std::abs(after.y - before.y), 1);
+    for (int i = 0; i < 5; ++i)
+        Wheel(*map, pointer, 120, Qt::ControlModifier);
+    EXPECT_EQ(map->GetZoom(), 16.0);
+    for (int i = 0; i < 7; ++i)
+        Wheel(*map, pointer, -120, Qt::ControlModifier);
+    EXPECT_EQ(map->GetZoom(), 0.5);
+}
+
+TEST_F(SeatMapWndTest, WheelAndScrollBarsMoveTheViewport)
+{
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+            Add(10 * x, 10 + 10 * y);
+    map->SetZoom(1.0);
+    EXPECT_EQ(map->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    const WorldRect whole = map->Geometry().Viewport();
+    Wheel(*map, QPoint(100, 100), -120, Qt::NoModifier);
+    EXPECT_EQ(map->Geometry().Viewport(), whole); // nowhere to go at 100 %
+
+    map->SetZoom(2.0);
+    EXPECT_EQ(map->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(map->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QScrollBar *v = map->verticalScrollBar();
+    const WorldRect ext = map->Geometry().Extent();
+    WorldRect vp = map->Geometry().Viewport();
+    EXPECT_EQ(v->maximum(), ext.Height() - vp.Height());
+    EXPECT_EQ(v->pageStep(), vp.Height());
+    EXPECT_EQ(v->value(), vp.top - ext.top);
+
+    Wheel(*map, QPoint(100, 100), -120, Qt::NoModifier);
+    EXPECT_GT(map->Geometry().Viewport().top, vp.top);
+    vp = map->Geometry().Viewport();
+    v->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(map->Geometry().Viewport().top, vp.top + 10);
+    EXPECT_EQ(v->value(), map->Geometry().Viewport().top - ext.top);
+    vp = map->Geometry().Viewport();
+    v->triggerAction(QAbstractSlider::SliderPageStepSub);
+    EXPECT_EQ(map->Geometry().Viewport().top, std::max(ext.top, vp.top - vp.Height() / 2));
+    v->setSliderPosition(v->maximum());
+    EXPECT_EQ(map->Geometry().Viewport().bottom, ext.bottom);
+}
+
+TEST_F(SeatMapWndTest, MoveButtonFollowsTheToolMode)
+{
+    Row(2);
+    map->SetZoom(1.0);
+    CommandTable::Instance().Register(cmd::SeatMove, CommandOwner::View, [this] {
+        map->SetToolMode(map->GetToolMode() == 0 ? 1 : 0);
+    });
+    QPushButton button(QStringLiteral("移動"));
+    map->BindMoveButton(&button);
+    button.click();
+    EXPECT_EQ(map->GetToolMode(), SeatMapWnd::MoveTool);
+    EXPECT_TRUE(button.isChecked());
+    Press(At(150, 150));
+    Release(At(150, 150));
+    EXPECT_FALSE(button.isChecked());
+    // Pressed again while moving, it goes back to select.
+    button.click();
+    button.click();
+    EXPECT_EQ(map->GetToolMode(), SeatMapWnd::SelectTool);
+    EXPECT_FALSE(button.isChecked());
+}
+
+} // namespace
