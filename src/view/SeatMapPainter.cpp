@@ -475,8 +475,9 @@ void SeatMapPainter::Paint(QPainter &painter, const SeatMapScene &scene,
 
     // 6. Sold marks, except while the performance is being set up.
     if (scene.mode != PerformanceCreation) {
-        // Square ends reach as far as round ones and are drawn without curves.
-        QPen pen(QColor(colors.sold), 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+        // Round ends, as the pen of the original drawing has; they also come out
+        // the same whether or not the line is clipped.
+        QPen pen(QColor(colors.sold), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
         painter.setPen(pen);
         for (const Cell &c : m_cells) {
             if (!c.sold || !c.cell.adjusted(-2, -2, 2, 2).intersects(area))

@@ -143,7 +143,9 @@ TEST_F(SeatMapPanelsTest, EachMapPanelHoldsAMapWiredToTheViewAndFrame)
         ASSERT_NE(map, nullptr) << mode;
         EXPECT_GT(panel->height(), 100);
         EXPECT_EQ(map->geometry(), QRect(5, 5, 583, panel->height() - 10)) << mode;
-        EXPECT_NE(panel->findChild<MapControls *>(), nullptr);
+        // The zoom and floor buttons (the performance panel has its own).
+        EXPECT_NE(panel->findChild<QPushButton *>(QStringLiteral("button1009")), nullptr);
+        EXPECT_NE(panel->findChild<QPushButton *>(QStringLiteral("button1215")), nullptr);
         EXPECT_EQ(panel->findChild<QPushButton *>(QStringLiteral("button1226")) != nullptr,
                   mode == SeatCreation);
         map->SetZoom(1.0);

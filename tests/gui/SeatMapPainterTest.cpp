@@ -221,11 +221,11 @@ TEST_F(SeatMapPainterTest, PaintingInPartsGivesTheSameImageAsOnePaint)
         std::vector<QRect> strips;
         for (int x = 0; x < 583; x += 37)
             strips.emplace_back(x, 0, 37, 500);
-        EXPECT_EQ(m.RenderAreas(strips), whole) << zoom;
+        EXPECT_EQ(ImageDiff(m.RenderAreas(strips), whole), "") << zoom;
         std::vector<QRect> bands;
         for (int y = 0; y < 500; y += 23)
             bands.emplace_back(0, y, 583, 23);
-        EXPECT_EQ(m.RenderAreas(bands), whole) << zoom;
+        EXPECT_EQ(ImageDiff(m.RenderAreas(bands), whole), "") << zoom;
     }
 }
 
@@ -250,7 +250,7 @@ TEST_F(SeatMapPainterTest, StampedCellsMatchPlainFills)
             QPainter p(&played);
             picture.play(&p);
         }
-        EXPECT_EQ(played, raster) << zoom;
+        EXPECT_EQ(ImageDiff(played, raster), "") << zoom;
     }
 }
 

@@ -9,8 +9,11 @@
 #include "view/SeatMapPainter.h"
 #include "view/SeatPositionIndex.h"
 
+#include <QColor>
 #include <QImage>
 #include <QPainter>
+
+#include <string>
 
 namespace trovell::test {
 
@@ -121,6 +124,24 @@ inline int CountPixels(const QImage &image, const QRect &r, QRgb colour)
             if ((image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF))
                 ++n;
     return n;
+}
+
+// "" when the images are equal, else where and how they first differ.
+inline std::string ImageDiff(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return "sizes differ";
+    int count = 0;
+    std::string first;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if ((a.pixel(x, y) & 0xFFFFFF) != (b.pixel(x, y) & 0xFFFFFF)) {
+                if (count++ == 0)
+                    first = "at (" + std::to_string(x) + ", " + std::to_string(y) + ") "
+                            + QColor(a.pixel(x, y)).name().toStdString() + " vs "
+                            + QColor(b.pixel(x, y)).name().toStdString();
+            }
+    return count == 0 ? std::string() : first + ", " + std::to_string(count) + " pixels";
 }
 
 // The frame pixels (one pixel along the inside) and the interior of a cell.
