@@ -23,7 +23,7 @@ namespace {
 constexpr int kLabelReach = 36;
 // Cells up to this many pixels are stamped from a prepared image.
 constexpr int kMaxStampPixels = 4096;
-constexpr std::size_t kMaxStatics = 40000;
+constexpr std::size_t kMaxStatics = 20000;
 constexpr std::size_t kMaxStamps = 2048;
 // Labels this tall or taller are stamped from prepared images on raster
 // devices, up to this many pixels of them.
