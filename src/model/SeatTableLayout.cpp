@@ -16,6 +16,7 @@
 #include <array>
 #include <climits>
 #include <cstring>
+#include <tuple>
 #include <unordered_map>
 
 namespace trovell {
@@ -475,7 +476,13 @@ int SeatTable::CheckOrder() const
 void SeatTable::SortSeats()
 {
     const std::vector<SeatKey> seatKeys = ExtractKeys(m_seats);
-    if (CheckOrderOf(seatKeys) == 0)
+    // The order check compares each seat with the first of its row only, so it
+    // passes a row stored as seats 1, 3, 2, 4; sort whenever the keys are not in
+    // order, so that the result is always in floor, row and seat order.
+    const auto before = [](const SeatKey &a, const SeatKey &b) {
+        return std::tie(a.floor, a.rowNo, a.seatNo) < std::tie(b.floor, b.rowNo, b.seatNo);
+    };
+    if (std::is_sorted(seatKeys.begin(), seatKeys.end(), before))
         return;
     // Position p receives the record now at from[p].
     std::vector<int32_t> from = SortedOrder(seatKeys);

@@ -608,6 +608,17 @@ TEST(SeatLayout, SortSeatsMendsRowsStoredBackwardsAndRowZero)
         order.emplace_back(seat.rowNo, seat.seatNo);
     EXPECT_EQ(order,
               (std::vector<std::pair<int, int>>{{0, 0}, {1, 1}, {1, 2}, {1, 3}, {2, 1}, {2, 2}}));
+
+    // Seats 1, 3, 2, 4 pass the order check, which looks at each row's first
+    // seat only; the sort still puts them in seat order.
+    SeatTable shuffled;
+    Add(shuffled, {Seat(1, 1, 1, 0), Seat(1, 1, 3, 20), Seat(1, 1, 2, 10), Seat(1, 1, 4, 30)});
+    EXPECT_EQ(shuffled.CheckOrder(), 0);
+    shuffled.SortSeats();
+    std::vector<int> seats;
+    for (const SeatRecord &seat : shuffled.Seats())
+        seats.push_back(seat.seatNo);
+    EXPECT_EQ(seats, (std::vector<int>{1, 2, 3, 4}));
 }
 
 TEST(SeatLayout, SortSeatsKeepsTheListOrderOfEqualSeatsAndLeavesOrderedListsAlone)
