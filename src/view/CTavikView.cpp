@@ -13,10 +13,7 @@
 
 #include "hall/CNewFileDlg.h"
 #include "app/COptionsDlg.h"
-#if __has_include("view/SeatMapWnd.h")
 #include "view/SeatMapWnd.h"
-#define TROVELL_HAVE_SEAT_MAP 1
-#endif
 
 #include <QDialog>
 #include <QStackedLayout>
@@ -152,13 +149,8 @@ void CTavikView::OnUpdate(int hint)
     if (hint == 1 || hint == 2) {
         ModePanel *panel = CurrentPanel();
         auto zoom = [hint](ModePanel *p) {
-#ifdef TROVELL_HAVE_SEAT_MAP
             if (SeatMapWnd *map = p->Map())
                 map->SetZoom(hint == 2 ? 1.0 : map->GetZoom());
-#else
-            (void)p;
-            (void)hint;
-#endif
         };
         switch (m_mode) {
         case SeatCreation:
@@ -230,10 +222,8 @@ void CTavikView::OnOptions()
 
 void CTavikView::OnSeatMove()
 {
-#ifdef TROVELL_HAVE_SEAT_MAP
     if (SeatMapWnd *map = m_seatCreate->Map())
         map->SetToolMode(map->GetToolMode() == 0 ? 1 : 0);
-#endif
 }
 
 void CTavikView::registerCommands()
@@ -266,12 +256,8 @@ void CTavikView::registerCommands()
     t.Register(cmd::SeatMove, owner, [this] { OnSeatMove(); }, [this] {
         if (m_mode != SeatCreation)
             return false;
-#ifdef TROVELL_HAVE_SEAT_MAP
         SeatMapWnd *map = m_seatCreate->Map();
         return map && map->GetToolMode() == 0;
-#else
-        return false;
-#endif
     });
     // Printing: the seat chart and the reservation list.
     t.Register(cmd::FilePageSetup, owner, [] {});

@@ -6,6 +6,8 @@
 #include "doc/CommandIds.h"
 #include "hall/CNewFileDlg.h"
 #include "hall/HallWizard.h"
+#include "hall/SeatCreatePanel.h"
+#include "view/SeatMapWnd.h"
 
 #include <QAbstractButton>
 #include <QInputMethodEvent>
@@ -129,6 +131,34 @@ TEST_F(ViewModesTest, UndoIsEnabledOnlyWhileThereAreUnsavedChanges)
     EXPECT_EQ(Dialogs().MessageTexts(), QStringList{Utf("編集中のファイルを保存しますか？")});
     EXPECT_FALSE(Enabled(cmd::EditUndo));
     EXPECT_EQ(Doc()->m_seats.GetCount(), 0);
+}
+
+TEST_F(ViewModesTest, MoveSwitchesTheSeatCreationMapAndIsOfferedOnlyWhileItSelects)
+{
+    Start();
+    SeatMapWnd *map = View()->SeatCreatePane()->Map();
+    ASSERT_NE(map, nullptr);
+    EXPECT_TRUE(Enabled(cmd::SeatMove));
+    CommandTable::Instance().Run(cmd::SeatMove);
+    EXPECT_EQ(map->GetToolMode(), SeatMapWnd::MoveTool);
+    EXPECT_FALSE(Enabled(cmd::SeatMove));
+    map->SetToolMode(SeatMapWnd::SelectTool);
+    View()->SetMode(PerformanceCreation);
+    EXPECT_FALSE(Enabled(cmd::SeatMove));
+}
+
+TEST_F(ViewModesTest, AFullUpdateShowsTheWholeLayoutAndARedrawKeepsTheZoom)
+{
+    WriteHall("大ホール", 4, 6);
+    Start();
+    Doc()->OpenHall(sjis::Text("大ホール"));
+    SeatMapWnd *map = View()->SeatCreatePane()->Map();
+    ASSERT_NE(map, nullptr);
+    map->SetZoom(4.0);
+    Doc()->UpdateAllViews(1);
+    EXPECT_DOUBLE_EQ(map->GetZoom(), 4.0);
+    Doc()->UpdateAllViews(2);
+    EXPECT_DOUBLE_EQ(map->GetZoom(), 1.0);
 }
 
 TEST_F(ViewModesTest, DisplaySwitchesToggleAndTick)
