@@ -124,33 +124,46 @@ void CMainFrame::createMenus()
     auto sub = [](const char *text, Items items) {
         return MenuItem{0, Text(text), std::move(items)};
     };
-    const Items file = {c(cmd::FileNew),       c(cmd::FileOpen),       c(cmd::FileSave),
-                        c(cmd::FileClose),     sep,                    c(cmd::FilePrint),
-                        c(cmd::FilePrintPreview), c(cmd::FilePrintSetup), c(cmd::FilePageSetup),
-                        sep,                   c(cmd::AppExit)};
-    const Items edit = {
-        c(cmd::EditUndo),
-        c(cmd::EditRedo),
-        sep,
-        sub("座席編集",
-            {c(cmd::SeatAdd), c(cmd::SeatEditDetail), c(cmd::SeatMove), c(cmd::SeatDelete)}),
-        sep,
-        c(cmd::SalesInput),
-        c(cmd::SalesTotals),
-        c(cmd::ListSalesInput),
-        c(cmd::EditClear),
-        sep,
-        sub("右側に通路挿入",
-            {c(cmd::AisleRightAll), c(cmd::AisleRightFloor), c(cmd::AisleRightBlock)}),
-        c(cmd::AisleBelow)};
-    const Items view = {c(cmd::ViewToolbar),     c(cmd::ViewStatusBar), sep,
-                        c(cmd::ShowSeatNumbers), c(cmd::ShowSeatTypes), c(cmd::ShowPlayGuides),
-                        sep,                     c(cmd::SeatExtract),   sep,
+    const Items file = {c(cmd::FileNew),
+                        c(cmd::FileOpen),
+                        c(cmd::FileSave),
+                        c(cmd::FileClose),
+                        sep,
+                        c(cmd::FilePrint),
+                        c(cmd::FilePrintPreview),
+                        c(cmd::FilePrintSetup),
+                        c(cmd::FilePageSetup),
+                        sep,
+                        c(cmd::AppExit)};
+    const Items edit = {c(cmd::EditUndo),
+                        c(cmd::EditRedo),
+                        sep,
+                        sub("座席編集", {c(cmd::SeatAdd), c(cmd::SeatEditDetail), c(cmd::SeatMove),
+                                         c(cmd::SeatDelete)}),
+                        sep,
+                        c(cmd::SalesInput),
+                        c(cmd::SalesTotals),
+                        c(cmd::ListSalesInput),
+                        c(cmd::EditClear),
+                        sep,
+                        sub("右側に通路挿入", {c(cmd::AisleRightAll), c(cmd::AisleRightFloor),
+                                               c(cmd::AisleRightBlock)}),
+                        c(cmd::AisleBelow)};
+    const Items view = {c(cmd::ViewToolbar),
+                        c(cmd::ViewStatusBar),
+                        sep,
+                        c(cmd::ShowSeatNumbers),
+                        c(cmd::ShowSeatTypes),
+                        c(cmd::ShowPlayGuides),
+                        sep,
+                        c(cmd::SeatExtract),
+                        sep,
                         c(cmd::Options)};
     const Items mode = {c(cmd::ModeSeatCreation), c(cmd::ModePerformanceCreation),
                         c(cmd::ModeReservation), sep, c(cmd::ModeReservationList)};
-    const Items help = {c(cmd::Help),         c(cmd::HelpScreens), c(cmd::HelpKeyword),
-                        c(cmd::HelpHomePage), sep,                 c(cmd::AppAbout)};
+    const Items help = {
+        c(cmd::Help), c(cmd::HelpScreens), c(cmd::HelpKeyword), c(cmd::HelpHomePage),
+        sep,          c(cmd::AppAbout)};
     QMenuBar *bar = menuBar();
     bar->addMenu(t.BuildMenu(this, QStringLiteral("menuFile"), Text("ﾌｧｲﾙ(&F)"), file));
     bar->addMenu(t.BuildMenu(this, QStringLiteral("menuEdit"), Text("編集(&E)"), edit));
@@ -175,10 +188,22 @@ void CMainFrame::createToolBar()
     m_toolBar->setObjectName(QStringLiteral("toolBar"));
     m_toolBar->setIconSize(QSize(16, 15));
     m_toolBar->setAllowedAreas(Qt::AllToolBarAreas);
-    const int layout[] = {cmd::FileNew,     cmd::FileOpen,       cmd::FileSave,   0,
-                          cmd::EditUndo,    cmd::SeatAdd,        cmd::SeatMove,   cmd::SeatEditDetail,
-                          cmd::SeatDelete,  0,                   cmd::FilePrint,  0,
-                          cmd::ListSalesInput, cmd::SalesTotals, 0,               cmd::Help};
+    const int layout[] = {cmd::FileNew,
+                          cmd::FileOpen,
+                          cmd::FileSave,
+                          0,
+                          cmd::EditUndo,
+                          cmd::SeatAdd,
+                          cmd::SeatMove,
+                          cmd::SeatEditDetail,
+                          cmd::SeatDelete,
+                          0,
+                          cmd::FilePrint,
+                          0,
+                          cmd::ListSalesInput,
+                          cmd::SalesTotals,
+                          0,
+                          cmd::Help};
     for (int id : layout) {
         if (id == 0) {
             m_toolBar->addSeparator();
@@ -216,11 +241,12 @@ void CMainFrame::registerCommands()
 {
     CommandTable &t = CommandTable::Instance();
     const auto owner = CommandOwner::Frame;
-    t.Register(cmd::ViewToolbar, owner, [this] { m_toolBar->setVisible(!m_toolBar->isVisible()); },
-               {}, [this] { return !m_toolBar->isHidden(); });
-    t.Register(cmd::ViewStatusBar, owner,
-               [this] { statusBar()->setVisible(!statusBar()->isVisible()); }, {},
-               [this] { return !statusBar()->isHidden(); });
+    t.Register(
+        cmd::ViewToolbar, owner, [this] { m_toolBar->setVisible(!m_toolBar->isVisible()); }, {},
+        [this] { return !m_toolBar->isHidden(); });
+    t.Register(
+        cmd::ViewStatusBar, owner, [this] { statusBar()->setVisible(!statusBar()->isVisible()); },
+        {}, [this] { return !statusBar()->isHidden(); });
     t.Register(cmd::Help, owner, [this] { OnHelpContents(); });
     t.Register(cmd::HelpKeyword, owner, [this] { OnHelpIndex(); });
     t.Register(cmd::HelpScreens, owner, [this] { OnHelpScreens(); });

@@ -48,8 +48,8 @@ CSplashWnd::CSplashWnd(QWidget *parent)
     m_picture = Picture();
     setFixedSize(kWidth, kHeight);
     QRect area;
-    if (QScreen *screen = parent && parent->screen() ? parent->screen()
-                                                     : QGuiApplication::primaryScreen())
+    if (QScreen *screen =
+            parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen())
         area = screen->availableGeometry();
     if (area.isValid())
         move(area.center() - QPoint(kWidth / 2, kHeight / 2));
@@ -93,7 +93,8 @@ bool CSplashWnd::eventFilter(QObject *watched, QEvent *event)
     case QEvent::NonClientAreaMouseButtonDblClick:
         HideSplashScreen();
         return true;
-    default: return QWidget::eventFilter(watched, event);
+    default:
+        return QWidget::eventFilter(watched, event);
     }
 }
 

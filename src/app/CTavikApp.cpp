@@ -99,8 +99,7 @@ bool CTavikApp::InitInstance(const StartOptions &options)
         if (QScreen *screen = m_mainFrame->screen())
             m_mainFrame->setGeometry(screen->availableGeometry());
         m_mainFrame->showMaximized();
-    }
-    else
+    } else
         m_mainFrame->show();
     m_mainFrame->update();
 

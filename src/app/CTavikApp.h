@@ -27,7 +27,7 @@ public:
     // start dialog and give their own start folder.
     struct StartOptions
     {
-        QString startFolder;      // empty: the current directory
+        QString startFolder; // empty: the current directory
         bool showSplash = true;
         bool showMaximized = true;
         bool sendNewCommand = true; // end start-up with the start dialog

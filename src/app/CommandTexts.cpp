@@ -37,14 +37,17 @@ const TextRow kTexts[] = {
     {cmd::SeatDelete, "削除(&D)", "選択した座席を削除します\n座席削除"},
     {cmd::SalesInput, "販売入力(&N)", "選択した座席の販売状況を入力します\n販売入力"},
     {cmd::SalesTotals, "売上集計(&R)", "売上を集計します\n売上集計"},
-    {cmd::ListSalesInput, "予約一覧編集(&S)", "一覧で選んだ座席の販売状況を入力します\n予約一覧編集"},
+    {cmd::ListSalesInput, "予約一覧編集(&S)",
+     "一覧で選んだ座席の販売状況を入力します\n予約一覧編集"},
     {cmd::EditClear, "クリアー(&C)", "一覧で選んだ欄を消去します\nクリアー"},
     {cmd::AisleRightAll, "全ての階", "全ての階で、選択した座席の右側に通路を挿入します"},
     {cmd::AisleRightFloor, "現在の階", "選択した座席の階で、その右側に通路を挿入します"},
-    {cmd::AisleRightBlock, "上下通路内", "上下の通路の間だけ、選択した座席の右側に通路を挿入します"},
+    {cmd::AisleRightBlock, "上下通路内",
+     "上下の通路の間だけ、選択した座席の右側に通路を挿入します"},
     {cmd::AisleBelow, "下に通路挿入", "選択した座席の下に通路を挿入します"},
     {cmd::ViewToolbar, "ﾂｰﾙ ﾊﾞｰ(&T)", "ツールバーの表示と非表示を切り替えます\nツールバー"},
-    {cmd::ViewStatusBar, "ｽﾃｰﾀｽ ﾊﾞｰ(&S)", "ステータスバーの表示と非表示を切り替えます\nステータスバー"},
+    {cmd::ViewStatusBar, "ｽﾃｰﾀｽ ﾊﾞｰ(&S)",
+     "ステータスバーの表示と非表示を切り替えます\nステータスバー"},
     {cmd::ShowSeatNumbers, "座席番号名の表示", "座席番号名の表示と非表示を切り替えます"},
     {cmd::ShowSeatTypes, "席種色分けの表示", "席種ごとの色分けの表示と非表示を切り替えます"},
     {cmd::ShowPlayGuides, "ﾌﾟﾚｲｶﾞｲﾄﾞの表示", "プレイガイドの表示と非表示を切り替えます"},
@@ -80,19 +83,32 @@ QList<QKeySequence> ShortcutsOf(int id)
 {
     using Qt::Key;
     switch (id) {
-    case cmd::FileNew: return Keys({Qt::CTRL | Qt::Key_N});
-    case cmd::FileOpen: return Keys({Qt::CTRL | Qt::Key_O});
-    case cmd::FileSave: return Keys({Qt::CTRL | Qt::Key_S});
-    case cmd::FilePrint: return Keys({Qt::CTRL | Qt::Key_P});
-    case cmd::EditUndo: return Keys({Qt::CTRL | Qt::Key_Z, Qt::ALT | Qt::Key_Backspace});
-    case cmd::EditRedo: return Keys({Qt::CTRL | Qt::Key_Y, Qt::CTRL | Qt::SHIFT | Qt::Key_Z});
-    case cmd::EditCopy: return Keys({Qt::CTRL | Qt::Key_C, Qt::CTRL | Qt::Key_Insert});
-    case cmd::EditCut: return Keys({Qt::CTRL | Qt::Key_X, Qt::SHIFT | Qt::Key_Delete});
-    case cmd::EditPaste: return Keys({Qt::CTRL | Qt::Key_V, Qt::SHIFT | Qt::Key_Insert});
-    case cmd::DeleteKey: return Keys({QKeyCombination(Qt::Key_Delete)});
-    case cmd::NextPane: return Keys({QKeyCombination(Qt::Key_F6)});
-    case cmd::PrevPane: return Keys({Qt::SHIFT | Qt::Key_F6});
-    default: return {};
+    case cmd::FileNew:
+        return Keys({Qt::CTRL | Qt::Key_N});
+    case cmd::FileOpen:
+        return Keys({Qt::CTRL | Qt::Key_O});
+    case cmd::FileSave:
+        return Keys({Qt::CTRL | Qt::Key_S});
+    case cmd::FilePrint:
+        return Keys({Qt::CTRL | Qt::Key_P});
+    case cmd::EditUndo:
+        return Keys({Qt::CTRL | Qt::Key_Z, Qt::ALT | Qt::Key_Backspace});
+    case cmd::EditRedo:
+        return Keys({Qt::CTRL | Qt::Key_Y, Qt::CTRL | Qt::SHIFT | Qt::Key_Z});
+    case cmd::EditCopy:
+        return Keys({Qt::CTRL | Qt::Key_C, Qt::CTRL | Qt::Key_Insert});
+    case cmd::EditCut:
+        return Keys({Qt::CTRL | Qt::Key_X, Qt::SHIFT | Qt::Key_Delete});
+    case cmd::EditPaste:
+        return Keys({Qt::CTRL | Qt::Key_V, Qt::SHIFT | Qt::Key_Insert});
+    case cmd::DeleteKey:
+        return Keys({QKeyCombination(Qt::Key_Delete)});
+    case cmd::NextPane:
+        return Keys({QKeyCombination(Qt::Key_F6)});
+    case cmd::PrevPane:
+        return Keys({Qt::SHIFT | Qt::Key_F6});
+    default:
+        return {};
     }
 }
 

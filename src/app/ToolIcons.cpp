@@ -32,8 +32,8 @@ void Draw(QPainter &p, int id)
     switch (id) {
     case cmd::FileNew:
         p.setBrush(kPaper);
-        p.drawPolygon(QPolygon({QPoint(3, 1), QPoint(10, 1), QPoint(13, 4), QPoint(13, 14),
-                                QPoint(3, 14)}));
+        p.drawPolygon(
+            QPolygon({QPoint(3, 1), QPoint(10, 1), QPoint(13, 4), QPoint(13, 14), QPoint(3, 14)}));
         p.drawPolyline(QPolygon({QPoint(10, 1), QPoint(10, 4), QPoint(13, 4)}));
         break;
     case cmd::FileOpen:
@@ -131,7 +131,8 @@ void Draw(QPainter &p, int id)
         p.drawText(QRect(1, 0, 14, 14), Qt::AlignCenter, QStringLiteral("?"));
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -151,8 +152,10 @@ QIcon ToolIcon(int commandId)
     case cmd::FilePrint:
     case cmd::ListSalesInput:
     case cmd::SalesTotals:
-    case cmd::Help: break;
-    default: return {};
+    case cmd::Help:
+        break;
+    default:
+        return {};
     }
     QPixmap pixmap(kW, kH);
     pixmap.fill(Qt::transparent);

@@ -76,7 +76,8 @@ void CTavikDoc::reportLoad(int result, const QString &name)
 {
     if (result != kLoadDamaged)
         return;
-    QString text = QStringLiteral("「%1」は壊れているため、全部は読み込めませんでした。\n").arg(name);
+    QString text =
+        QStringLiteral("「%1」は壊れているため、全部は読み込めませんでした。\n").arg(name);
     const QString problem = QString::fromStdString(m_seats.GetLoadProblem());
     if (!problem.isEmpty())
         text += problem + QLatin1Char('\n');
@@ -110,8 +111,8 @@ int CTavikDoc::OpenFile()
     const QString chosen = dlg.Chosen();
 
     if (IsModified()) {
-        ui::Answer a = ui::Ask(DialogParent(),
-                               QStringLiteral("ファイルが変更されています。保存しますか？"));
+        ui::Answer a =
+            ui::Ask(DialogParent(), QStringLiteral("ファイルが変更されています。保存しますか？"));
         if (a == ui::Answer::Cancel)
             return -1;
         if (a == ui::Answer::Yes && !SaveBeforeLeaving())
@@ -245,7 +246,8 @@ void CTavikDoc::UpdateTitle()
         if (hasPerformance)
             text = ui::FromSjis(PerformanceKey(header));
         break;
-    default: break;
+    default:
+        break;
     }
     SetTitle(text.isEmpty() ? prefix : QStringLiteral("%1   -  %2").arg(prefix, text));
 }
@@ -288,8 +290,7 @@ void CTavikDoc::OnFileSave()
 void CTavikDoc::OnFileClose()
 {
     if (IsModified()) {
-        ui::Answer a =
-            ui::Ask(DialogParent(), QStringLiteral("編集中のファイルを保存しますか？"));
+        ui::Answer a = ui::Ask(DialogParent(), QStringLiteral("編集中のファイルを保存しますか？"));
         if (a == ui::Answer::Cancel)
             return;
         if (a == ui::Answer::Yes && !SaveBeforeLeaving())
@@ -329,28 +330,38 @@ void CTavikDoc::registerCommands()
     t.Register(cmd::FileSave, owner, [this] { OnFileSave(); });
     t.Register(cmd::FileClose, owner, [this] { OnFileClose(); });
 
-    t.Register(cmd::SeatDelete, owner, [this] { OnDeleteSeats(); },
-               modeIs({SeatCreation, PerformanceCreation}));
-    t.Register(cmd::SeatAdd, owner, [this] { OnAddSeat(); },
-               modeIs({SeatCreation, PerformanceCreation}));
-    t.Register(cmd::SeatEditDetail, owner, [this] { OnEditSeat(); },
-               modeIs({SeatCreation, PerformanceCreation}));
+    t.Register(
+        cmd::SeatDelete, owner, [this] { OnDeleteSeats(); },
+        modeIs({SeatCreation, PerformanceCreation}));
+    t.Register(
+        cmd::SeatAdd, owner, [this] { OnAddSeat(); }, modeIs({SeatCreation, PerformanceCreation}));
+    t.Register(
+        cmd::SeatEditDetail, owner, [this] { OnEditSeat(); },
+        modeIs({SeatCreation, PerformanceCreation}));
     t.Register(cmd::SeatEdit, owner, [this] { OnEditSeat(); });
-    t.Register(cmd::AisleRightAll, owner, [this] { OnAisleRight(0); }, modeIs({SeatCreation}));
-    t.Register(cmd::AisleRightFloor, owner, [this] { OnAisleRight(1); }, modeIs({SeatCreation}));
-    t.Register(cmd::AisleRightBlock, owner, [this] { OnAisleRight(2); }, modeIs({SeatCreation}));
-    t.Register(cmd::AisleBelow, owner, [this] { OnAisleBelow(); }, modeIs({SeatCreation}));
-    t.Register(cmd::EditUndo, owner, [this] { OnUndo(); },
-               [this] { return m_seats.GetUndoCount() > 0; });
-    t.Register(cmd::EditRedo, owner, [this] { OnRedo(); },
-               [this] { return m_seats.GetRedoCount() > 0; });
+    t.Register(
+        cmd::AisleRightAll, owner, [this] { OnAisleRight(0); }, modeIs({SeatCreation}));
+    t.Register(
+        cmd::AisleRightFloor, owner, [this] { OnAisleRight(1); }, modeIs({SeatCreation}));
+    t.Register(
+        cmd::AisleRightBlock, owner, [this] { OnAisleRight(2); }, modeIs({SeatCreation}));
+    t.Register(
+        cmd::AisleBelow, owner, [this] { OnAisleBelow(); }, modeIs({SeatCreation}));
+    t.Register(
+        cmd::EditUndo, owner, [this] { OnUndo(); }, [this] { return m_seats.GetUndoCount() > 0; });
+    t.Register(
+        cmd::EditRedo, owner, [this] { OnRedo(); }, [this] { return m_seats.GetRedoCount() > 0; });
 
-    t.Register(cmd::SalesInput, owner, [this] { OnSalesInput(); }, modeIs({Reservation}));
-    t.Register(cmd::SalesTotals, owner, [this] { OnSalesTotals(); }, modeIs({Reservation}));
-    t.Register(cmd::ListSalesInput, owner, [this] { OnListSalesInput(); },
-               modeIs({ReservationList}));
-    t.Register(cmd::EditClear, owner, [this] { OnEditClear(); }, modeIs({ReservationList}));
-    t.Register(cmd::SeatExtract, owner, [this] { OnSeatExtract(); }, modeIs({ReservationList}));
+    t.Register(
+        cmd::SalesInput, owner, [this] { OnSalesInput(); }, modeIs({Reservation}));
+    t.Register(
+        cmd::SalesTotals, owner, [this] { OnSalesTotals(); }, modeIs({Reservation}));
+    t.Register(
+        cmd::ListSalesInput, owner, [this] { OnListSalesInput(); }, modeIs({ReservationList}));
+    t.Register(
+        cmd::EditClear, owner, [this] { OnEditClear(); }, modeIs({ReservationList}));
+    t.Register(
+        cmd::SeatExtract, owner, [this] { OnSeatExtract(); }, modeIs({ReservationList}));
 }
 
 } // namespace trovell

@@ -53,11 +53,16 @@ CTavikView::~CTavikView()
 ModePanel *CTavikView::Panel(int mode) const
 {
     switch (mode) {
-    case SeatCreation: return m_seatCreate;
-    case Reservation: return m_reservation;
-    case PerformanceCreation: return m_performance;
-    case ReservationList: return m_reservationList;
-    default: return nullptr;
+    case SeatCreation:
+        return m_seatCreate;
+    case Reservation:
+        return m_reservation;
+    case PerformanceCreation:
+        return m_performance;
+    case ReservationList:
+        return m_reservationList;
+    default:
+        return nullptr;
     }
 }
 
@@ -106,9 +111,9 @@ void CTavikView::SwitchMode(int newMode)
     const int oldMode = m_mode;
     m_mode = newMode;
     // Reservation and the reservation list work on the same open performance.
-    const bool keepFile = (newMode == Reservation &&
-                           (oldMode == Reservation || oldMode == ReservationList)) ||
-                          (newMode == ReservationList && oldMode == Reservation);
+    const bool keepFile =
+        (newMode == Reservation && (oldMode == Reservation || oldMode == ReservationList)) ||
+        (newMode == ReservationList && oldMode == Reservation);
     if (!keepFile)
         openForMode(oldMode);
     finishModeChange();
@@ -160,8 +165,11 @@ void CTavikView::OnUpdate(int hint)
             if (hint == 2)
                 panel->Reload();
             break;
-        case ReservationList: panel->Reload(); break;
-        default: break;
+        case ReservationList:
+            panel->Reload();
+            break;
+        default:
+            break;
         }
         if (m_mode == Reservation && m_frame) {
             int sold = 0;
@@ -173,7 +181,8 @@ void CTavikView::OnUpdate(int hint)
                     ++forSale;
             }
             m_frame->SetStatusText(
-                2, QStringLiteral("販売済席数　%1席　残り販売可能席数 %2席").arg(sold).arg(forSale));
+                2,
+                QStringLiteral("販売済席数　%1席　残り販売可能席数 %2席").arg(sold).arg(forSale));
         }
     }
     SeatPicked(seats.GetCurrent());
@@ -230,35 +239,45 @@ void CTavikView::registerCommands()
 {
     CommandTable &t = CommandTable::Instance();
     const auto owner = CommandOwner::View;
-    auto modeIn = [this](int a, int b) { return [this, a, b] { return m_mode == a || m_mode == b; }; };
+    auto modeIn = [this](int a, int b) {
+        return [this, a, b] { return m_mode == a || m_mode == b; };
+    };
     auto modeIs = [this](int a) { return [this, a] { return m_mode == a; }; };
 
     t.Register(cmd::FileNew, owner, [this] { OnFileNew(); });
-    t.Register(cmd::ModeSeatCreation, owner, [this] { SwitchMode(SeatCreation); },
-               modeIs(SeatCreation), modeIs(SeatCreation));
-    t.Register(cmd::ModePerformanceCreation, owner, [this] { SwitchMode(PerformanceCreation); },
-               {}, modeIs(PerformanceCreation));
-    t.Register(cmd::ModeReservation, owner, [this] { SwitchMode(Reservation); }, {},
-               modeIs(Reservation));
-    t.Register(cmd::ModeReservationList, owner, [this] { SwitchMode(ReservationList); },
-               modeIn(Reservation, ReservationList), modeIs(ReservationList));
-    t.Register(cmd::ListToggleUnused, owner, [this] { SwitchMode(ReservationList); },
-               modeIs(ReservationList));
-    t.Register(cmd::ShowSeatNumbers, owner, [this] { ToggleSeatNumbers(); }, {},
-               [this] { return !IsSeatNumberHidden(); });
-    t.Register(cmd::ShowPlayGuides, owner, [this] { TogglePlayGuides(); },
-               modeIn(Reservation, PerformanceCreation), [this] { return !IsPlayGuideHidden(); });
-    t.Register(cmd::ShowSeatTypes, owner, [this] { ToggleSeatTypeColors(); },
-               modeIn(Reservation, PerformanceCreation),
-               [this] { return !IsSeatTypeColorHidden(); });
+    t.Register(
+        cmd::ModeSeatCreation, owner, [this] { SwitchMode(SeatCreation); }, modeIs(SeatCreation),
+        modeIs(SeatCreation));
+    t.Register(
+        cmd::ModePerformanceCreation, owner, [this] { SwitchMode(PerformanceCreation); }, {},
+        modeIs(PerformanceCreation));
+    t.Register(
+        cmd::ModeReservation, owner, [this] { SwitchMode(Reservation); }, {}, modeIs(Reservation));
+    t.Register(
+        cmd::ModeReservationList, owner, [this] { SwitchMode(ReservationList); },
+        modeIn(Reservation, ReservationList), modeIs(ReservationList));
+    t.Register(
+        cmd::ListToggleUnused, owner, [this] { SwitchMode(ReservationList); },
+        modeIs(ReservationList));
+    t.Register(
+        cmd::ShowSeatNumbers, owner, [this] { ToggleSeatNumbers(); }, {},
+        [this] { return !IsSeatNumberHidden(); });
+    t.Register(
+        cmd::ShowPlayGuides, owner, [this] { TogglePlayGuides(); },
+        modeIn(Reservation, PerformanceCreation), [this] { return !IsPlayGuideHidden(); });
+    t.Register(
+        cmd::ShowSeatTypes, owner, [this] { ToggleSeatTypeColors(); },
+        modeIn(Reservation, PerformanceCreation), [this] { return !IsSeatTypeColorHidden(); });
     t.Register(cmd::Options, owner, [this] { OnOptions(); });
     // The move tool is offered for the seat-creation map only, while it selects.
-    t.Register(cmd::SeatMove, owner, [this] { OnSeatMove(); }, [this] {
-        if (m_mode != SeatCreation)
-            return false;
-        SeatMapWnd *map = m_seatCreate->Map();
-        return map && map->GetToolMode() == 0;
-    });
+    t.Register(
+        cmd::SeatMove, owner, [this] { OnSeatMove(); },
+        [this] {
+            if (m_mode != SeatCreation)
+                return false;
+            SeatMapWnd *map = m_seatCreate->Map();
+            return map && map->GetToolMode() == 0;
+        });
     // Printing: the seat chart and the reservation list.
     t.Register(cmd::FilePageSetup, owner, [] {});
     t.Register(cmd::FilePrint, owner, [] {});

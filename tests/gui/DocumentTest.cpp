@@ -105,7 +105,8 @@ TEST_F(DocumentTest, UnsavedChangesAreAskedAboutOnlyAfterAFileWasChosen)
     Dialogs().QueueDialog(Pick(Utf("小ホール")));
     Dialogs().QueueAnswer(ui::Answer::Cancel);
     EXPECT_EQ(Doc()->OpenFile(), -1);
-    EXPECT_EQ(Dialogs().MessageTexts(), QStringList{Utf("ファイルが変更されています。保存しますか？")});
+    EXPECT_EQ(Dialogs().MessageTexts(),
+              QStringList{Utf("ファイルが変更されています。保存しますか？")});
     EXPECT_EQ(Doc()->m_seats.GetCount(), 4);
 
     Dialogs().QueueDialog(Pick(Utf("小ホール")));
@@ -150,7 +151,8 @@ TEST_F(DocumentTest, DeletingTheOpenPerformanceInTheChoiceEmptiesTheDocument)
     });
     Doc()->OpenFile();
     EXPECT_EQ(Doc()->m_seats.GetCount(), 0);
-    EXPECT_FALSE(fs::exists(PerformanceFolderPath(StartFolder(), sjis::Text("春の会_200405181830"))));
+    EXPECT_FALSE(
+        fs::exists(PerformanceFolderPath(StartFolder(), sjis::Text("春の会_200405181830"))));
 }
 
 TEST_F(DocumentTest, SavingAPerformanceWritesItsTablesToo)

@@ -77,9 +77,9 @@ TEST_F(MainFrameTest, FirstStartMakesTheDataFoldersAndWritesDefaultSettings)
     EXPECT_EQ(App().m_dataFolder, StartFolder());
 
     App().ExitInstance();
-    EXPECT_TRUE(ReadSjisFile(ini).endsWith(
-        Utf("データ格納フォルダパス:") + QString::fromStdString(StartFolder()) +
-        QStringLiteral("\r\n")));
+    EXPECT_TRUE(ReadSjisFile(ini).endsWith(Utf("データ格納フォルダパス:") +
+                                           QString::fromStdString(StartFolder()) +
+                                           QStringLiteral("\r\n")));
 }
 
 TEST_F(MainFrameTest, AnEmptySettingsFileGivesBlackColoursAndIsRewrittenAtExit)
@@ -108,30 +108,60 @@ TEST_F(MainFrameTest, MenusHoldEveryItemWithItsIdAndText)
     Start();
     const std::vector<std::pair<const char *, std::vector<Line>>> expected = {
         {"ﾌｧｲﾙ(&F)",
-         {{0, 57600, "新規作成(&N)\tCtrl+N"}, {0, 57601, "開く(&O)...\tCtrl+O"},
-          {0, 57603, "保存(&S)...\tCtrl+S"}, {0, 57602, "閉じる(&C)"}, {0, 0, "-"},
-          {0, 57607, "印刷(&P)...\tCtrl+P"}, {0, 57609, "印刷ﾌﾟﾚﾋﾞｭｰ(&V)"},
-          {0, 57606, "ﾌﾟﾘﾝﾀの設定(&R)..."}, {0, 57605, "ページの設定"}, {0, 0, "-"},
+         {{0, 57600, "新規作成(&N)\tCtrl+N"},
+          {0, 57601, "開く(&O)...\tCtrl+O"},
+          {0, 57603, "保存(&S)...\tCtrl+S"},
+          {0, 57602, "閉じる(&C)"},
+          {0, 0, "-"},
+          {0, 57607, "印刷(&P)...\tCtrl+P"},
+          {0, 57609, "印刷ﾌﾟﾚﾋﾞｭｰ(&V)"},
+          {0, 57606, "ﾌﾟﾘﾝﾀの設定(&R)..."},
+          {0, 57605, "ページの設定"},
+          {0, 0, "-"},
           {0, 57665, "ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)"}}},
         {"編集(&E)",
-         {{0, 57643, "元に戻す(&U)\tCtrl+Z"}, {0, 32900, "やり直し(&R)\tCtrl+Y"}, {0, 0, "-"},
+         {{0, 57643, "元に戻す(&U)\tCtrl+Z"},
+          {0, 32900, "やり直し(&R)\tCtrl+Y"},
+          {0, 0, "-"},
           {0, 0, ">座席編集"},
-          {1, 32805, "追加(&I)"}, {1, 32823, "詳細編集&E)"}, {1, 32820, "移動(&M)"},
-          {1, 32771, "削除(&D)"}, {0, 0, "-"}, {0, 32803, "販売入力(&N)"},
-          {0, 32834, "売上集計(&R)"}, {0, 32830, "予約一覧編集(&S)"}, {0, 57632, "クリアー(&C)"},
-          {0, 0, "-"}, {0, 0, ">右側に通路挿入"}, {1, 32790, "全ての階"}, {1, 32791, "現在の階"},
-          {1, 32792, "上下通路内"}, {0, 32778, "下に通路挿入"}}},
+          {1, 32805, "追加(&I)"},
+          {1, 32823, "詳細編集&E)"},
+          {1, 32820, "移動(&M)"},
+          {1, 32771, "削除(&D)"},
+          {0, 0, "-"},
+          {0, 32803, "販売入力(&N)"},
+          {0, 32834, "売上集計(&R)"},
+          {0, 32830, "予約一覧編集(&S)"},
+          {0, 57632, "クリアー(&C)"},
+          {0, 0, "-"},
+          {0, 0, ">右側に通路挿入"},
+          {1, 32790, "全ての階"},
+          {1, 32791, "現在の階"},
+          {1, 32792, "上下通路内"},
+          {0, 32778, "下に通路挿入"}}},
         {"表示(&V)",
-         {{0, 59392, "ﾂｰﾙ ﾊﾞｰ(&T)"}, {0, 59393, "ｽﾃｰﾀｽ ﾊﾞｰ(&S)"}, {0, 0, "-"},
-          {0, 32783, "座席番号名の表示"}, {0, 32785, "席種色分けの表示"},
-          {0, 32784, "ﾌﾟﾚｲｶﾞｲﾄﾞの表示"}, {0, 0, "-"}, {0, 32816, "座席抽出"}, {0, 0, "-"},
+         {{0, 59392, "ﾂｰﾙ ﾊﾞｰ(&T)"},
+          {0, 59393, "ｽﾃｰﾀｽ ﾊﾞｰ(&S)"},
+          {0, 0, "-"},
+          {0, 32783, "座席番号名の表示"},
+          {0, 32785, "席種色分けの表示"},
+          {0, 32784, "ﾌﾟﾚｲｶﾞｲﾄﾞの表示"},
+          {0, 0, "-"},
+          {0, 32816, "座席抽出"},
+          {0, 0, "-"},
           {0, 32789, "オプション設定(&O)"}}},
         {"ﾓｰﾄﾞ(&M)",
-         {{0, 32786, "座席作成ﾓｰﾄﾞ"}, {0, 32787, "公演作成ﾓｰﾄﾞ"}, {0, 32788, "予約ﾓｰﾄﾞ"},
-          {0, 0, "-"}, {0, 32809, "予約状況一覧(&L)"}}},
+         {{0, 32786, "座席作成ﾓｰﾄﾞ"},
+          {0, 32787, "公演作成ﾓｰﾄﾞ"},
+          {0, 32788, "予約ﾓｰﾄﾞ"},
+          {0, 0, "-"},
+          {0, 32809, "予約状況一覧(&L)"}}},
         {"ﾍﾙﾌﾟ(&H)",
-         {{0, 32821, "ヘルプ(&H)"}, {0, 32826, "画面の説明(&D)"}, {0, 32824, "キーワード検索(&K)"},
-          {0, 32825, "Orvantaのホームページへ(&G)"}, {0, 0, "-"},
+         {{0, 32821, "ヘルプ(&H)"},
+          {0, 32826, "画面の説明(&D)"},
+          {0, 32824, "キーワード検索(&K)"},
+          {0, 32825, "Orvantaのホームページへ(&G)"},
+          {0, 0, "-"},
           {0, 57664, "Trovell のﾊﾞｰｼﾞｮﾝ情報(&A)..."}}},
     };
     const QList<QAction *> menus = Frame()->menuBar()->actions();
@@ -181,8 +211,8 @@ TEST_F(MainFrameTest, ToolbarHasTwelveButtonsWithPictures)
         if (!a->isSeparator())
             EXPECT_FALSE(a->icon().isNull()) << ids.back();
     }
-    EXPECT_EQ(ids, (std::vector<int>{57600, 57601, 57603, 0, 57643, 32805, 32820, 32823, 32771,
-                                     0, 57607, 0, 32830, 32834, 0, 32821}));
+    EXPECT_EQ(ids, (std::vector<int>{57600, 57601, 57603, 0, 57643, 32805, 32820, 32823, 32771, 0,
+                                     57607, 0, 32830, 32834, 0, 32821}));
     EXPECT_EQ(Frame()->ToolBar()->iconSize(), QSize(16, 15));
 }
 
@@ -352,7 +382,8 @@ TEST_F(MainFrameTest, ContextHelpAsksForTheControlTopicAndReportsMissingPages)
     QTest::keyClick(&control, Qt::Key_F1);
     const QStringList texts = Dialogs().MessageTexts();
     ASSERT_EQ(texts.size(), 1);
-    EXPECT_TRUE(texts[0].startsWith(u"Not Exist Html Help File\n\n   File Path [ "_s)) << texts[0].toStdString();
+    EXPECT_TRUE(texts[0].startsWith(u"Not Exist Html Help File\n\n   File Path [ "_s))
+        << texts[0].toStdString();
     EXPECT_TRUE(texts[0].endsWith(u" ]"_s));
 }
 

@@ -262,8 +262,8 @@ TEST_F(ViewModesTest, OpenSendsNewAndSaveAsksFirst)
 
     Dialogs().QueueAnswer(ui::Answer::Yes);
     CommandTable::Instance().Run(cmd::FileSave);
-    EXPECT_EQ(Dialogs().MessageTexts(),
-              (QStringList{Utf("上書き保存します。よろしいですか？"), Utf("保存するデータがありません。")}));
+    EXPECT_EQ(Dialogs().MessageTexts(), (QStringList{Utf("上書き保存します。よろしいですか？"),
+                                                     Utf("保存するデータがありません。")}));
 
     Dialogs().ClearRecords();
     Dialogs().QueueAnswer(ui::Answer::No);
@@ -290,7 +290,8 @@ TEST_F(ViewModesTest, AFailedSaveAtAQuestionKeepsTheFileAndItsChanges)
     };
     const Case cases[] = {
         {"close the program", [](CMainFrame *f) { f->close(); }},
-        {"switch mode", [](CMainFrame *) { CommandTable::Instance().Run(cmd::ModePerformanceCreation); }},
+        {"switch mode",
+         [](CMainFrame *) { CommandTable::Instance().Run(cmd::ModePerformanceCreation); }},
         {"new", [](CMainFrame *) { CommandTable::Instance().Run(cmd::FileNew); }},
         {"close the file", [](CMainFrame *) { CommandTable::Instance().Run(cmd::FileClose); }},
     };
