@@ -18,11 +18,8 @@
 #include "platform/Dialogs.h"
 #include "platform/UiText.h"
 
-#if __has_include("view/SeatMapWnd.h")
 #include "view/SeatMapHost.h"
 #include "view/SeatMapWnd.h"
-#define TROVELL_HAVE_SEAT_MAP 1
-#endif
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -79,11 +76,9 @@ PerformancePanel::PerformancePanel(CTavikDoc *doc, CTavikView *view, QWidget *pa
 {
     setObjectName(QStringLiteral("dialog138"));
     setFont(ui::GothicFont(12));
-#ifdef TROVELL_HAVE_SEAT_MAP
     // The panel has zoom and floor buttons of its own.
     m_map = InstallSeatMap(this, {.controls = false}).map;
     connect(m_map, &SeatMapWnd::zoomChanged, this, [this] { showZoom(); });
-#endif
 
     m_side = new QWidget(this);
     m_side->setObjectName(QStringLiteral("performanceControls"));
@@ -314,18 +309,9 @@ QLineEdit *PerformancePanel::Field(int id) const
 void PerformancePanel::resizeEvent(QResizeEvent *event)
 {
     ModePanel::resizeEvent(event);
-    placeMap();
-    const int left = kMapLeft + kMapWidth + 8;
+    const int left = kPanelRightPart;
     m_side->setGeometry(left, kMapTop, std::max(0, width() - left - 5),
                         std::max(0, height() - 2 * kMapTop));
-}
-
-void PerformancePanel::placeMap()
-{
-#ifdef TROVELL_HAVE_SEAT_MAP
-    if (m_map)
-        m_map->setGeometry(kMapLeft, kMapTop, kMapWidth, std::max(0, height() - 10));
-#endif
 }
 
 void PerformancePanel::ShowSeat(int index)
@@ -534,70 +520,42 @@ void PerformancePanel::OnChangeDetails()
 
 void PerformancePanel::relayoutMap()
 {
-#ifdef TROVELL_HAVE_SEAT_MAP
-    if (m_map)
-        m_map->SetZoom(m_map->GetZoom());
-#endif
+    m_map->SetZoom(m_map->GetZoom());
 }
 
 void PerformancePanel::showZoom()
 {
-    double zoom = 1.0;
-#ifdef TROVELL_HAVE_SEAT_MAP
-    if (m_map)
-        zoom = m_map->GetZoom();
-#endif
-    m_zoom->setText(QString::number(static_cast<int>(zoom * 100)));
+    m_zoom->setText(QString::number(static_cast<int>(m_map->GetZoom() * 100)));
 }
 
 void PerformancePanel::OnZoomOut()
 {
-#ifdef TROVELL_HAVE_SEAT_MAP
-    if (m_map)
-        m_map->SetZoom(m_map->GetZoom() * 0.5);
-#endif
+    m_map->SetZoom(m_map->GetZoom() * 0.5);
     showZoom();
 }
 
 void PerformancePanel::OnZoomIn()
 {
-#ifdef TROVELL_HAVE_SEAT_MAP
-    if (m_map)
-        m_map->SetZoom(m_map->GetZoom() * 2);
-#endif
+    m_map->SetZoom(m_map->GetZoom() * 2);
     showZoom();
 }
 
 void PerformancePanel::OnAllFloors()
 {
+    m_map->SetFloor(0);
     m_floorButton->setText(QStringLiteral("1階"));
-#ifdef TROVELL_HAVE_SEAT_MAP
-    if (m_map) {
-        m_map->SetFloor(0);
-        m_map->SetZoom(m_map->GetZoom());
-    }
-#endif
+    m_map->SetZoom(m_map->GetZoom());
 }
 
 void PerformancePanel::OnNextFloor()
 {
-    int highest = 1;
-    for (const SeatRecord &s : m_doc->m_seats.Seats())
-        highest = std::max(highest, static_cast<int>(s.floor));
-    int shown = 0;
-#ifdef TROVELL_HAVE_SEAT_MAP
-    if (m_map)
-        shown = m_map->GetFloor();
-#endif
+    const int highest = m_map->HighestFloor();
+    const int shown = m_map->GetFloor();
     const int floor = shown + 1 > highest ? 1 : shown + 1;
     m_floorButton->setText(floor == highest ? QStringLiteral("1階")
                                             : QStringLiteral("%1階").arg(floor + 1));
-#ifdef TROVELL_HAVE_SEAT_MAP
-    if (m_map) {
-        m_map->SetFloor(floor);
-        m_map->SetZoom(m_map->GetZoom());
-    }
-#endif
+    m_map->SetFloor(floor);
+    m_map->SetZoom(m_map->GetZoom());
 }
 
 } // namespace trovell

@@ -31,9 +31,6 @@ public:
     ~PerformancePanel() override;
 
     static constexpr int kLegendRows = 10;
-    static constexpr int kMapLeft = 5;
-    static constexpr int kMapTop = 5;
-    static constexpr int kMapWidth = 583;
 
     void ShowSeat(int index) override;
     // Reloads the lists, the performance's details and the legends.
@@ -86,7 +83,6 @@ private:
     void drawPlayGuideLegend();
     void relayoutMap();
     void showZoom();
-    void placeMap();
 
     int m_shownSeat = -1;
     int m_guidePage = 0;

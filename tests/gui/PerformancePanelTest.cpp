@@ -3,6 +3,7 @@
 
 #include "AppTestSupport.h"
 
+#include "controls/CFlatButton.h"
 #include "doc/CommandIds.h"
 #include "hall/CNewFileDlg.h"
 #include "performance/CFileChoiceDlg.h"
@@ -11,6 +12,7 @@
 #include "performance/CSeatTypeDlg.h"
 #include "performance/ColorSwatch.h"
 #include "performance/PerformancePanel.h"
+#include "view/SeatMapWnd.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -261,6 +263,57 @@ TEST_F(PerformancePanelTest, LegendsShowTheDefinedEntriesAndTheGuidePages)
     EXPECT_EQ(p->PlayGuidePage(), 1);
     prev->click();
     EXPECT_EQ(p->PlayGuideLegendName(0)->text(), Utf("ぴあ"));
+}
+
+TEST_F(PerformancePanelTest, ZoomAndFloorButtonsDriveTheMap)
+{
+    PerformancePanel *p = Panel();
+    p->resize(1100, 700);
+    SeatMapWnd *map = p->Map();
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->geometry(), QRect(5, 5, 583, 690));
+    map->SetZoom(1.0);
+    auto click = [p](const char *name) {
+        p->findChild<QPushButton *>(QString::fromUtf8(name))->click();
+    };
+    EXPECT_EQ(p->Field(1230)->text(), QStringLiteral("100"));
+    click("button1010");
+    EXPECT_EQ(p->Field(1230)->text(), QStringLiteral("200"));
+    click("button1009");
+    click("button1009");
+    EXPECT_EQ(p->Field(1230)->text(), QStringLiteral("50"));
+
+    // Seats on floors 1 and 2: the button names the floor its next press shows.
+    click("button1215");
+    EXPECT_EQ(map->GetFloor(), 1);
+    EXPECT_EQ(p->FloorButton()->text(), Utf("2階"));
+    click("button1215");
+    EXPECT_EQ(map->GetFloor(), 2);
+    EXPECT_EQ(p->FloorButton()->text(), Utf("1階"));
+    click("button1215");
+    EXPECT_EQ(map->GetFloor(), 1);
+    click("button1212");
+    EXPECT_EQ(map->GetFloor(), 0);
+    EXPECT_EQ(p->FloorButton()->text(), Utf("1階"));
+}
+
+TEST_F(PerformancePanelTest, AssignedSeatTypeColoursTheMap)
+{
+    PerformancePanel *p = Panel();
+    p->resize(1100, 700);
+    SeatMapWnd *map = p->Map();
+    map->SetZoom(1.0);
+    Seats().SetCurrent(-1);
+    for (int i = 0; i < 4; ++i)
+        Seats().SetSelected(i, 1);
+    emit p->SeatTypeList()->activated(3); // B席 (180, 255, 180)
+    QImage img = map->viewport()->grab().toImage();
+    int green = 0;
+    for (int y = 0; y < img.height(); y += 2)
+        for (int x = 0; x < img.width(); x += 2)
+            if (QColor(img.pixel(x, y)) == QColor(180, 255, 180))
+                ++green;
+    EXPECT_GT(green, 50);
 }
 
 TEST_F(PerformancePanelTest, SettingsApplyOnOkOnly)
