@@ -43,8 +43,7 @@ QString firstUnencodable(const QString &text)
 
 } // namespace
 
-CPerformanceDlg::CPerformanceDlg(const std::string &dataFolder, QWidget *parent)
-    : QDialog(parent)
+CPerformanceDlg::CPerformanceDlg(const std::string &dataFolder, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("CPerformanceDlg"));
     setWindowTitle(QStringLiteral("公演の新規作成"));

@@ -38,8 +38,8 @@ public:
     // Results.
     QString GetName() const;
     QString GetHall() const;
-    QString GetDate() const; // "%04d%02d%02d"
-    QString GetTime() const; // "%02d%02d"
+    QString GetDate() const;    // "%04d%02d%02d"
+    QString GetTime() const;    // "%02d%02d"
     int GetSeatingKind() const; // 0 reserved seating, 1 free seating
 
     // Setters for the same values (used when the dialog is driven by a script).

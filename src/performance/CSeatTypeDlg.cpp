@@ -84,7 +84,8 @@ CSeatTypeDlg::CSeatTypeDlg(const SeatTypeTable &table, QWidget *parent)
 
 std::optional<int32_t> CSeatTypeDlg::ParsePrice(const QString &text)
 {
-    static const QRegularExpression number(QStringLiteral("^[+-]?[0-9]+(,[0-9]{3})*$|^[+-]?[0-9]+$"));
+    static const QRegularExpression number(
+        QStringLiteral("^[+-]?[0-9]+(,[0-9]{3})*$|^[+-]?[0-9]+$"));
     QString t = text.trimmed();
     if (!number.match(t).hasMatch())
         return std::nullopt;

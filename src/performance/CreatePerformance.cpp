@@ -41,8 +41,9 @@ int CreatePerformance(QWidget *parent, SeatTable &seats, SeatTypeTable &seatType
     CFileUtil files;
 
     if (PerformanceEntryExists(dataFolder, stem)) {
-        ui::Answer a = ui::Ask(parent, QStringLiteral("同じ名前、時間の公演があります。上書きしますか？"),
-                               ui::Buttons::YesNo);
+        ui::Answer a =
+            ui::Ask(parent, QStringLiteral("同じ名前、時間の公演があります。上書きしますか？"),
+                    ui::Buttons::YesNo);
         if (a != ui::Answer::Yes)
             return -1;
         files.RemoveFolder(folder);

@@ -145,10 +145,9 @@ QWidget *PerformancePanel::buildMapButtons()
     m_zoomIn->SetBitmap(ui::kBitmapZoomIn, 0, 0, MakeColorRef(192, 192, 192));
     m_zoomIn->SetImageOffset(6);
 
-    for (QPushButton *b : {static_cast<QPushButton *>(m_allFloors),
-                           static_cast<QPushButton *>(m_floorButton),
-                           static_cast<QPushButton *>(m_zoomOut),
-                           static_cast<QPushButton *>(m_zoomIn)}) {
+    for (QPushButton *b :
+         {static_cast<QPushButton *>(m_allFloors), static_cast<QPushButton *>(m_floorButton),
+          static_cast<QPushButton *>(m_zoomOut), static_cast<QPushButton *>(m_zoomIn)}) {
         b->setFixedSize(72, 26);
         v->addWidget(b);
     }
@@ -264,9 +263,8 @@ QWidget *PerformancePanel::buildLegends()
     m_typeSettings->setFixedSize(64, 24);
     typeGrid->addWidget(m_typeSettings, kLegendRows, 0, 1, 2, Qt::AlignRight);
 
-    auto [guides, guideGrid] =
-        legend(QStringLiteral("プレイガイド"), ui::ColorSwatch::Style::Frame, m_guideSwatches,
-               m_guideNames, QStringLiteral("playGuide"));
+    auto [guides, guideGrid] = legend(QStringLiteral("プレイガイド"), ui::ColorSwatch::Style::Frame,
+                                      m_guideSwatches, m_guideNames, QStringLiteral("playGuide"));
     m_prevPage = flatButton(QStringLiteral("←"), QStringLiteral("button1149"), guides);
     m_nextPage = flatButton(QStringLiteral("→"), QStringLiteral("button1180"), guides);
     m_guideSettings = flatButton(QStringLiteral("設定"), QStringLiteral("button1118"), guides);
@@ -293,16 +291,26 @@ QWidget *PerformancePanel::buildLegends()
 QLineEdit *PerformancePanel::Field(int id) const
 {
     switch (id) {
-    case 1051: return m_performanceName;
-    case 1099: return m_hallName;
-    case 1153: return m_date;
-    case 1154: return m_time;
-    case 1101: return m_rowLabel;
-    case 1102: return m_seatLabel;
-    case 1007: return m_floor;
-    case 1049: return m_price;
-    case 1230: return m_zoom;
-    default: return nullptr;
+    case 1051:
+        return m_performanceName;
+    case 1099:
+        return m_hallName;
+    case 1153:
+        return m_date;
+    case 1154:
+        return m_time;
+    case 1101:
+        return m_rowLabel;
+    case 1102:
+        return m_seatLabel;
+    case 1007:
+        return m_floor;
+    case 1049:
+        return m_price;
+    case 1230:
+        return m_zoom;
+    default:
+        return nullptr;
     }
 }
 
@@ -483,7 +491,8 @@ void PerformancePanel::OnChangeDetails()
     const bool exists = PerformanceEntryExists(dataFolder, newStem);
     const QString question =
         exists ? QStringLiteral("同じ名前、日時の公演ファイルが存在します。\n上書きしますか？")
-               : QStringLiteral("別名で新たにファイルを作成します。現在編集中のファイルは削除されません。");
+               : QStringLiteral(
+                     "別名で新たにファイルを作成します。現在編集中のファイルは削除されません。");
     if (ui::Dialogs().Message(window(), question, ui::Buttons::YesNo, ui::Icon::Information) !=
         ui::Answer::Yes)
         return;

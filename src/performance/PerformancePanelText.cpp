@@ -24,8 +24,7 @@ bool playGuideUsed(const PlayGuideTable &table, int i)
     return e.used != 0;
 }
 
-template <typename Used>
-std::optional<int> listPosition(int count, int index, Used used)
+template <typename Used> std::optional<int> listPosition(int count, int index, Used used)
 {
     if (index < 0)
         return 0;
@@ -39,8 +38,7 @@ std::optional<int> listPosition(int count, int index, Used used)
     return position;
 }
 
-template <typename Used>
-int atListPosition(int count, int position, Used used)
+template <typename Used> int atListPosition(int count, int position, Used used)
 {
     if (position <= 0)
         return -1;
@@ -66,8 +64,7 @@ std::optional<int> PlayGuideListPosition(const PlayGuideTable &table, int index)
 
 int SeatTypeAtListPosition(const SeatTypeTable &table, int position)
 {
-    return atListPosition(kSeatTypeCount, position,
-                          [&](int i) { return seatTypeUsed(table, i); });
+    return atListPosition(kSeatTypeCount, position, [&](int i) { return seatTypeUsed(table, i); });
 }
 
 int PlayGuideAtListPosition(const PlayGuideTable &table, int position)
@@ -93,9 +90,12 @@ std::optional<QString> TimeText(const QString &time)
 QString SeatingText(int seatingKind)
 {
     switch (seatingKind) {
-    case 0: return QStringLiteral("全席指定");
-    case 1: return QStringLiteral("全席自由");
-    default: return QStringLiteral("席指定タイプ指定なし");
+    case 0:
+        return QStringLiteral("全席指定");
+    case 1:
+        return QStringLiteral("全席自由");
+    default:
+        return QStringLiteral("席指定タイプ指定なし");
     }
 }
 

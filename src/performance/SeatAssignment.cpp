@@ -10,15 +10,14 @@ namespace {
 
 // One pass over the seats; an empty group, which would count as a change, is
 // not recorded when there is nobody to assign to.
-template <typename Apply>
-void assign(SeatTable &seats, bool endSelection, Apply apply)
+template <typename Apply> void assign(SeatTable &seats, bool endSelection, Apply apply)
 {
     const int current = seats.GetCurrent();
     const int count = seats.GetCount();
     const bool hasCurrent = current >= 0 && current < count;
     const auto &all = seats.Seats();
-    const bool anySelected = std::any_of(all.begin(), all.end(),
-                                         [](const SeatRecord &s) { return s.selected != 0; });
+    const bool anySelected =
+        std::any_of(all.begin(), all.end(), [](const SeatRecord &s) { return s.selected != 0; });
     if (hasCurrent || anySelected) {
         seats.RecordUndo(-1, UndoGroup::Begin, UndoKind::Modified);
         SeatRecord seat;

@@ -36,7 +36,8 @@ protected:
     }
 
     // Queues dialog 144 filled with the given values and closed with OK.
-    void queueDialog(const QString &name, int kind = 0, const QString &hall = QStringLiteral("小ホール"))
+    void queueDialog(const QString &name, int kind = 0,
+                     const QString &hall = QStringLiteral("小ホール"))
     {
         script.QueueDialog([=](QDialog *d) {
             auto *dlg = static_cast<CPerformanceDlg *>(d);
@@ -231,7 +232,8 @@ TEST_F(PerformanceCreate, ExistingPerformanceIsReplacedOnlyAfterYes)
     script.QueueAnswer(ui::Answer::No);
     EXPECT_EQ(create(), -1);
     ASSERT_EQ(script.Messages().size(), 1u);
-    EXPECT_EQ(script.Messages()[0].text, QStringLiteral("同じ名前、時間の公演があります。上書きしますか？"));
+    EXPECT_EQ(script.Messages()[0].text,
+              QStringLiteral("同じ名前、時間の公演があります。上書きしますか？"));
     EXPECT_EQ(script.Messages()[0].buttons, ui::Buttons::YesNo);
     EXPECT_EQ(script.Messages()[0].icon, ui::Icon::Question);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("TOTAL.CSV")});

@@ -122,7 +122,8 @@ TEST_F(PerformancePanelTest, ShowsThePerformanceDetailsAndTheLists)
     EXPECT_EQ(p->Field(1153)->text(), Utf("2004/05/18"));
     EXPECT_EQ(p->Field(1154)->text(), Utf("18:30"));
     EXPECT_EQ(p->SeatingLabel()->text(), Utf("全席指定"));
-    EXPECT_EQ(Items(p->SeatTypeList()), (QStringList{Utf("指定なし"), Utf("SS席"), Utf("S席"), Utf("B席")}));
+    EXPECT_EQ(Items(p->SeatTypeList()),
+              (QStringList{Utf("指定なし"), Utf("SS席"), Utf("S席"), Utf("B席")}));
     EXPECT_EQ(Items(p->PlayGuideList()), (QStringList{Utf("指定なし"), Utf("ぴあ"), Utf("窓口")}));
     EXPECT_TRUE(p->Field(1051)->isReadOnly());
 
@@ -366,7 +367,8 @@ TEST_F(PerformancePanelTest, ChangingOnlyTheSeatingTypeChangesNothing)
     HallHeader h;
     Seats().GetHeader(h);
     EXPECT_EQ(h.seatingKind, 0);
-    EXPECT_FALSE(QFileInfo::exists(PerformancePath("春の公演_200405181830/春の公演_200405181830.PLY")));
+    EXPECT_FALSE(
+        QFileInfo::exists(PerformancePath("春の公演_200405181830/春の公演_200405181830.PLY")));
 }
 
 TEST_F(PerformancePanelTest, ANewNameSavesBothAndSwitchesToTheNewOne)
@@ -379,10 +381,11 @@ TEST_F(PerformancePanelTest, ANewNameSavesBothAndSwitchesToTheNewOne)
               Utf("別名で新たにファイルを作成します。現在編集中のファイルは削除されません。"));
     EXPECT_EQ(Dialogs().Messages()[0].buttons, ui::Buttons::YesNo);
     EXPECT_EQ(Dialogs().Messages()[0].icon, ui::Icon::Information);
-    EXPECT_TRUE(QFileInfo::exists(PerformancePath("春の公演_200405181830/春の公演_200405181830.PLY")));
-    for (const char *f : {"夏の公演_200405181830/夏の公演_200405181830.PLY",
-                          "夏の公演_200405181830/RESEVESYS.DAT",
-                          "夏の公演_200405181830/PLAYGUIDE.DAT"})
+    EXPECT_TRUE(
+        QFileInfo::exists(PerformancePath("春の公演_200405181830/春の公演_200405181830.PLY")));
+    for (const char *f :
+         {"夏の公演_200405181830/夏の公演_200405181830.PLY", "夏の公演_200405181830/RESEVESYS.DAT",
+          "夏の公演_200405181830/PLAYGUIDE.DAT"})
         EXPECT_TRUE(QFileInfo::exists(PerformancePath(f))) << f;
     HallHeader h;
     Seats().GetHeader(h);
@@ -413,7 +416,8 @@ TEST_F(PerformancePanelTest, ANameThatExistsAsksBeforeOverwriting)
     Seats().GetHeader(h);
     EXPECT_EQ(GetText(h.performanceName), sjis::Text("春の公演"));
     EXPECT_EQ(QDir(other).entryList(QDir::Files), QStringList{QStringLiteral("TOTAL.CSV")});
-    EXPECT_FALSE(QFileInfo::exists(PerformancePath("春の公演_200405181830/春の公演_200405181830.PLY")));
+    EXPECT_FALSE(
+        QFileInfo::exists(PerformancePath("春の公演_200405181830/春の公演_200405181830.PLY")));
 
     // Yes: the other performance is replaced by this one.
     Dialogs().QueueDialog(Edit(Utf("秋の公演")));
@@ -440,7 +444,8 @@ TEST_F(PerformancePanelTest, AFolderThatCannotBeMadeLeavesTheHeader)
     Seats().GetHeader(h);
     EXPECT_EQ(GetText(h.performanceName), sjis::Text("春の公演"));
     // Saved under its old name before the attempt.
-    EXPECT_TRUE(QFileInfo::exists(PerformancePath("春の公演_200405181830/春の公演_200405181830.PLY")));
+    EXPECT_TRUE(
+        QFileInfo::exists(PerformancePath("春の公演_200405181830/春の公演_200405181830.PLY")));
 }
 
 } // namespace
