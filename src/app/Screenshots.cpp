@@ -17,6 +17,7 @@
 
 #include "hall/HallWizard.h"
 #include "hall/CNewFileDlg.h"
+#include "hall/HallDesignShots.h"
 #include "hall/SeatGenerator.h"
 #include "performance/CPerformanceDlg.h"
 #include "performance/PerformancePanel.h"
@@ -390,12 +391,18 @@ void ShotSeatMapPerformance(Shots &s)
     s.Grab(s.Frame(), QStringLiteral("seat-map-performance"));
 }
 
+// The hall-design session: from a new hall to the reopened one.
+void ShotHallDesign(Shots &s)
+{
+    s.failures += TakeHallDesignShots(s.app, s.dialogs, s.dir);
+}
+
 // Every screen, in the order they are taken. Add a screen by writing a
 // function above and naming it here.
 const std::vector<void (*)(Shots &)> kScreens = {
     ShotMainWindow, ShotMenus,     ShotSplash,         ShotStartDialog, ShotFileChoice,
     ShotHallWizard, ShotNewPerformance, ShotPerformancePanel, ShotOptions, ShotAbout, ShotHelp,
-    ShotSeatMapHall, ShotSeatMapPerformance,
+    ShotSeatMapHall, ShotSeatMapPerformance, ShotHallDesign,
 };
 
 } // namespace
