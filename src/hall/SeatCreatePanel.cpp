@@ -200,6 +200,18 @@ void SeatCreatePanel::OnNewHall()
 {
     if (!m_doc)
         return;
+    // The new hall replaces the open one in memory, so unsaved edits are
+    // offered for saving first, as the New command does.
+    if (m_doc->IsModified()) {
+        const ui::Answer a =
+            ui::Ask(window(), QStringLiteral("現在編集中のファイルを保存しますか？"));
+        if (a == ui::Answer::Cancel)
+            return;
+        if (a == ui::Answer::Yes && m_doc->SaveHall() != 0) {
+            ui::ShowMessage(window(), QStringLiteral("保存できませんでした。"));
+            return;
+        }
+    }
     const bool made = m_doc->RunHallWizard() == 0;
     if (made)
         m_doc->m_seats.SetCurrent(-1); // no seat of the new hall is picked yet

@@ -243,6 +243,36 @@ TEST_F(SeatCreatePanelTest, MoveButtonFollowsTheMapsToolMode)
     EXPECT_TRUE(move->isChecked());
 }
 
+TEST_F(SeatCreatePanelTest, NewHallOffersUnsavedEditsForSavingFirst)
+{
+    WriteHall("大ホール", 2, 3);
+    Doc()->OpenHall(sjis::Text("大ホール"));
+    Panel()->Map()->SetFloor(2);
+    Seats().ClearSelection();
+    Seats().SetCurrent(0);
+    Button(1015)->click(); // an unsaved change
+    Dialogs().ClearRecords();
+
+    Dialogs().QueueAnswer(ui::Answer::Cancel);
+    Button(1098)->click();
+    EXPECT_EQ(Dialogs().MessageTexts(), QStringList{u"現在編集中のファイルを保存しますか？"_s});
+    EXPECT_TRUE(Dialogs().DialogsRun().isEmpty());
+    EXPECT_EQ(Seats().GetCount(), 5);
+
+    // Yes saves the hall, then the wizard (cancelled here) runs; the map shows
+    // all floors at zoom 1 afterwards.
+    Dialogs().QueueAnswer(ui::Answer::Yes);
+    Button(1098)->click();
+    EXPECT_EQ(Dialogs().DialogsRun().size(), 1);
+    EXPECT_FALSE(Doc()->IsModified());
+    SeatTable saved;
+    ASSERT_EQ(saved.LoadFile(HallFilePath(StartFolder(), sjis::Text("大ホール"))), 0);
+    EXPECT_EQ(saved.GetCount(), 5);
+    EXPECT_EQ(Panel()->Map()->GetFloor(), 0);
+    EXPECT_EQ(Panel()->Map()->GetZoom(), 1.0);
+    EXPECT_EQ(Button(1215)->text(), u"1階"_s);
+}
+
 class SeatCreatePanelRenameTest : public SeatCreatePanelTest
 {
 protected:
