@@ -597,6 +597,7 @@ std::vector<MenuItem> SeatMapWnd::MenuItems(int m)
     switch (m) {
     case SeatCreation:
         return {{cmd::EditUndo, undo, {}},
+                {cmd::EditRedo, QStringLiteral("やり直し \tCtrl + Y"), {}},
                 {cmd::SeatEdit, QStringLiteral("座席編集(&E)"), {}},
                 {cmd::SeatAdd, QStringLiteral("追加(&I)"), {}},
                 {cmd::SeatMove, QStringLiteral("移動(&M)"), {}},

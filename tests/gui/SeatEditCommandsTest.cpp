@@ -7,7 +7,9 @@
 #include "doc/CommandIds.h"
 #include "hall/CSeatEditDlg.h"
 #include "hall/CSeatInsertDlg.h"
+#include "hall/SeatCreatePanel.h"
 #include "platform/UiText.h"
+#include "view/SeatMapWnd.h"
 
 #include <QKeySequence>
 #include <QLineEdit>
@@ -166,6 +168,22 @@ TEST_F(SeatEditCommandsTest, RedoSitsUnderUndoInTheEditMenuWithItsKeys)
     EXPECT_EQ(Seats().GetCount(), 3);
     QTest::keyClick(Frame(), Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(Seats().GetCount(), 2);
+
+    // The seat map's pop-up menu (179) has it under "元に戻す" too, enabled while
+    // there is something to redo.
+    Run(cmd::EditUndo);
+    bool shown = false;
+    Dialogs().QueueMenu([&shown](QMenu *menu) -> QAction * {
+        const QList<QAction *> items = menu->actions();
+        shown = menu->objectName() == u"179"_s && items.size() > 1 &&
+                CommandTable::IdOf(items[1]) == cmd::EditRedo && items[1]->isEnabled();
+        return items.size() > 1 ? items[1] : nullptr;
+    });
+    SeatMapWnd *map = View()->SeatCreatePane()->Map();
+    map->SetZoom(1.0);
+    map->ShowContextMenu(Qt::NoModifier, map->WorldToScreen(100, 100));
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(Seats().GetCount(), 2); // the menu item redid the delete
 }
 
 TEST_F(SeatEditCommandsTest, AddSeatProposesTheRightClickPointAndAppendsTheSeat)

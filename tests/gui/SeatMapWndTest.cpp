@@ -305,7 +305,8 @@ TEST_F(SeatMapWndTest, EachModeHasItsMenu)
     Row(2);
     map->SetZoom(1.0);
     const QStringList expected[] = {
-        {QStringLiteral("元に戻す \tCtrl + Z 57643"), QStringLiteral("座席編集(&E) 32807"),
+        {QStringLiteral("元に戻す \tCtrl + Z 57643"), QStringLiteral("やり直し \tCtrl + Y 32900"),
+         QStringLiteral("座席編集(&E) 32807"),
          QStringLiteral("追加(&I) 32805"), QStringLiteral("移動(&M) 32820"),
          QStringLiteral("削除(&D) 32771"), QStringLiteral("-"),
          QStringLiteral("右側に通路挿入(&W)"), QStringLiteral("  全ての階 32790"),
