@@ -53,6 +53,11 @@ CHallRenameDlg::Check CHallRenameDlg::CheckName(const QString &name)
     if (!IsSafeName(sjis))
         return {QStringLiteral("ファイル名として保存できない文字が含まれてます！"),
                 QStringLiteral("エラー")};
+    // On disk the name is UTF-8 with ".HAL": it must fit a file name there too.
+    if (!FitsOnDisk(sjis, kHallExtension))
+        return {QStringLiteral("会場名が長すぎます。\n"
+                               "ファイル名にできる長さを超えています。短くして下さい。"),
+                QStringLiteral("エラー")};
     return {};
 }
 

@@ -149,6 +149,10 @@ QString HallNameProblem(const QString &name)
     if (static_cast<int>(sjis.size()) > kHallNameBytes)
         return QStringLiteral("会場名が長すぎます。\n"
                               "半角255文字（全角127文字）以内にして下さい。");
+    // On disk the name is UTF-8 with ".HAL": it must fit a file name there too.
+    if (!FitsOnDisk(sjis, kHallExtension))
+        return QStringLiteral("会場名が長すぎます。\n"
+                              "ファイル名にできる長さを超えています。短くして下さい。");
     std::string cleaned = sjis;
     if (CFileUtil().SanitizeFileName(cleaned) != 0 || !IsSafeName(sjis))
         return QStringLiteral("ファイル名として保存できない文字が含まれてます！\n"

@@ -34,6 +34,11 @@ bool IsSafeName(std::string_view name)
     return true;
 }
 
+bool FitsOnDisk(std::string_view sjisName, std::string_view extension)
+{
+    return sjis::ToUtf8(sjisName).size() + extension.size() <= kMaxDiskNameBytes;
+}
+
 std::string PerformanceKey(const HallHeader &header)
 {
     return GetText(header.performanceName) + "_" + GetText(header.performanceDate) +
@@ -57,14 +62,14 @@ std::string PerformancesFolderPath(const std::string &dataFolder)
 
 std::string HallFilePath(const std::string &dataFolder, std::string_view sjisHallName)
 {
-    if (!IsSafeName(sjisHallName))
+    if (!IsSafeName(sjisHallName) || !FitsOnDisk(sjisHallName, kHallExtension))
         return std::string();
     return HallFolderPath(dataFolder) + sjis::ToUtf8(sjisHallName) + kHallExtension;
 }
 
 std::string PerformanceFolderPath(const std::string &dataFolder, std::string_view sjisKey)
 {
-    if (!IsSafeName(sjisKey))
+    if (!IsSafeName(sjisKey) || !FitsOnDisk(sjisKey, ""))
         return std::string();
     return PerformancesFolderPath(dataFolder) + sjis::ToUtf8(sjisKey);
 }
@@ -72,8 +77,8 @@ std::string PerformanceFolderPath(const std::string &dataFolder, std::string_vie
 std::string PerformanceFilePath(const std::string &dataFolder, std::string_view sjisKey)
 {
     std::string folder = PerformanceFolderPath(dataFolder, sjisKey);
-    if (folder.empty())
-        return folder;
+    if (folder.empty() || !FitsOnDisk(sjisKey, kPerformanceExtension))
+        return std::string();
     return folder + "/" + sjis::ToUtf8(sjisKey) + kPerformanceExtension;
 }
 

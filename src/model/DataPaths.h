@@ -25,6 +25,13 @@ constexpr const char *kPerformanceExtension = ".PLY";
 // "..", NUL or other control characters, not "." alone.
 bool IsSafeName(std::string_view sjisName);
 
+// Longest file or folder name the disk takes, in bytes of its UTF-8 form.
+constexpr std::size_t kMaxDiskNameBytes = 255;
+
+// True when the Shift-JIS name followed by the extension (such as ".HAL", or
+// "" for a folder) is short enough, as UTF-8, to be a name on disk.
+bool FitsOnDisk(std::string_view sjisName, std::string_view extension);
+
 // The performance key "%s_%s%s" of name, date and start time (Shift-JIS).
 std::string PerformanceKey(const HallHeader &header);
 
@@ -34,7 +41,7 @@ std::string HallFolderPath(const std::string &dataFolder);        // .../DATA/HA
 std::string PerformancesFolderPath(const std::string &dataFolder); // .../DATA/PLAYSYS/
 
 // Files, and the performance folder (without a trailing "/"); "" when the name
-// or key is not a safe name, so that a save fails.
+// or key is not a safe name or too long for the disk, so that a save fails.
 std::string HallFilePath(const std::string &dataFolder, std::string_view sjisHallName);
 std::string PerformanceFolderPath(const std::string &dataFolder, std::string_view sjisKey);
 std::string PerformanceFilePath(const std::string &dataFolder, std::string_view sjisKey);

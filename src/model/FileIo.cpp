@@ -34,6 +34,21 @@ std::string baseNameOf(const std::string &path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The target's name as the temporary file's stem: "." + stem + ".XXXXXX" must
+// be a name the disk takes even when the target's name has the longest length,
+// so a long name is cut, at the start of a UTF-8 character.
+std::string tempStemOf(const std::string &base)
+{
+    constexpr std::size_t kMaxName = 255;
+    constexpr std::size_t kAround = 1 + 7; // "." and ".XXXXXX"
+    if (base.size() + kAround <= kMaxName)
+        return base;
+    std::size_t n = kMaxName - kAround;
+    while (n > 0 && (static_cast<unsigned char>(base[n]) & 0xC0) == 0x80)
+        --n;
+    return base.substr(0, n);
+}
+
 // The mode a new file gets from the process's umask; mkstemp makes 0600.
 mode_t newFileMode()
 {
@@ -83,7 +98,8 @@ bool AtomicFile::Open()
         return false;
     }
     std::string folder = folderOf(m_target);
-    std::string pattern = (folder == "/" ? std::string() : folder) + "/." + base + ".XXXXXX";
+    std::string pattern =
+        (folder == "/" ? std::string() : folder) + "/." + tempStemOf(base) + ".XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     int fd = ::mkstemp(name.data());

@@ -24,11 +24,6 @@ namespace trovell {
 
 namespace {
 
-// "_" and twelve digits of date and time follow the name in the folder name.
-constexpr int kKeySuffixBytes = 13;
-// Longest file or folder name the disk takes, in (UTF-8) bytes.
-constexpr int kMaxDiskNameBytes = 255;
-
 QString firstUnencodable(const QString &text)
 {
     for (int i = 0; i < text.size();) {
@@ -223,9 +218,10 @@ QString CPerformanceDlg::CheckName(const QString &name)
             return QStringLiteral("公演名に制御文字は使えません。");
     }
     std::string sjisName = ui::ToSjis(name);
+    // "_" and twelve digits of date and time follow the name in the key, which
+    // names the folder and, with ".PLY", the performance file in it.
     std::string key = sjisName + "_000000000000";
-    int diskBytes = int(name.toUtf8().size()) + kKeySuffixBytes;
-    if (diskBytes > kMaxDiskNameBytes || int(key.size()) > 255)
+    if (int(key.size()) > 255 || !FitsOnDisk(key, kPerformanceExtension))
         return QStringLiteral("公演名が長すぎます。短くしてください。");
     if (!IsSafeName(sjisName) || !IsSafeName(key))
         return QStringLiteral("この公演名はフォルダ名に使えません。別の名前を入力してください。");

@@ -247,6 +247,54 @@ TEST_F(CliTest, DumpEscapesTextsAndShowsInvalidBytesAsReplacement)
     EXPECT_EQ(dump["seats"][0]["enteredBy"].Str(), "\xEF\xBF\xBD");
 }
 
+TEST_F(CliTest, InvalidShiftJisInEveryTextFieldIsDumpedAsReplacement)
+{
+    // Each text holds bytes that are no Shift-JIS: a lone lead byte, a lead
+    // byte before a space, bytes no character starts with.
+    auto raw = [](char *field, std::size_t size, const std::string &bytes) {
+        std::memset(field, 0, size);
+        std::memcpy(field, bytes.data(), std::min(bytes.size(), size - 1));
+    };
+    SeatTable table;
+    HallHeader h;
+    table.GetHeader(h);
+    raw(h.hallName, sizeof h.hallName, "H\x81 ");
+    raw(h.performanceName, sizeof h.performanceName, "\xFF\xFE");
+    raw(h.performanceDate, sizeof h.performanceDate, "2004\x80");
+    raw(h.startTime, sizeof h.startTime, "\xA0");
+    table.SetHeader(h);
+    SeatRecord seat;
+    SeatTable::InitSeat(seat);
+    seat.rowNo = seat.seatNo = seat.floor = 1;
+    raw(seat.rowLabel, sizeof seat.rowLabel, "\x85\x40");
+    raw(seat.seatLabel, sizeof seat.seatLabel, "1\xFD");
+    raw(seat.memo, sizeof seat.memo, "\x81");
+    raw(seat.enteredBy, sizeof seat.enteredBy, "\xFC\xFC");
+    table.AddSeat(&seat);
+    ASSERT_EQ(table.SaveFile(Path("bad.PLY")), 0);
+
+    const std::string r = "\xEF\xBF\xBD";
+    const CliRun run = Cli({"dump", Path("bad.PLY")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const testjson::Value dump = testjson::Parse(run.out);
+    EXPECT_EQ(dump["header"]["hallName"].Str(), "H" + r + " ");
+    EXPECT_EQ(dump["header"]["performanceName"].Str(), r + r);
+    EXPECT_EQ(dump["header"]["performanceDate"].Str(), "2004" + r);
+    EXPECT_EQ(dump["header"]["startTime"].Str(), r);
+    const testjson::Value &s = dump["seats"][0];
+    EXPECT_EQ(s["rowLabel"].Str(), r);
+    EXPECT_EQ(s["seatLabel"].Str(), "1" + r);
+    EXPECT_EQ(s["memo"].Str(), r);
+    EXPECT_EQ(s["enteredBy"].Str().find(r), 0u);
+
+    const CliRun labels = Cli({"rowlabels", Path("bad.PLY")});
+    ASSERT_EQ(labels.exitCode, 0) << labels.err;
+    EXPECT_NE(labels.out.find(r), std::string::npos);
+    EXPECT_NO_THROW(testjson::Parse(labels.out));
+    const CliRun check = Cli({"check", Path("bad.PLY")});
+    EXPECT_EQ(check.exitCode, 0) << check.out;
+}
+
 TEST_F(CliTest, RowLabelsOfTheReferenceHalls)
 {
     for (const char *name : {"two-floors", "three-floors-naming"}) {

@@ -128,17 +128,22 @@ TEST_F(HallWizardTest, NamesThatCannotBeFileNamesAreRefusedOnTheNamePage)
     EXPECT_TRUE(HallNameProblem(QStringLiteral("大/ホール"))
                     .startsWith(QStringLiteral("ファイル名として保存できない文字が含まれてます！")));
 
-    // 127 full-width characters are 254 bytes, 255 half-width ones 255 bytes.
-    for (const QString &name : {QString(127, QChar(u'あ')), QString(255, QChar(u'a')),
+    // The file name on disk is the name in UTF-8 with ".HAL": 83 full-width
+    // characters take 249 bytes there, 251 half-width ones 251 bytes; one more
+    // is too long for a file name, though the header would still hold it.
+    for (const QString &name : {QString(83, QChar(u'あ')), QString(251, QChar(u'a')),
                                 QStringLiteral(" 大ホール ")}) {
         EXPECT_EQ(HallNameProblem(name), QString()) << name.toStdString();
     }
+    for (const QString &name : {QString(84, QChar(u'あ')), QString(252, QChar(u'a'))})
+        EXPECT_TRUE(HallNameProblem(name).startsWith(QStringLiteral("会場名が長すぎます。")))
+            << name.toStdString();
     dialogs.ClearRecords();
-    type(wizard->PageHall()->NameEdit(), QString(127, QChar(u'あ')));
+    type(wizard->PageHall()->NameEdit(), QString(83, QChar(u'あ')));
     press(*wizard, QWizard::NextButton);
     EXPECT_EQ(wizard->currentId(), CHallWizard::kPageSeat);
     EXPECT_TRUE(dialogs.Messages().empty());
-    EXPECT_EQ(wizard->HallNameSjis().size(), 254u);
+    EXPECT_EQ(wizard->HallNameSjis().size(), 166u);
 }
 
 TEST_F(HallWizardTest, SeatPageStartsOnFloorOneAndEnablesNextWhenItIsComplete)

@@ -95,7 +95,10 @@ TEST(PerformanceDialog, RefusesNamesThatCannotBeAFolderName)
         {QStringLiteral("a\x7f"), QStringLiteral("h"), "制御文字"},
         {QString::fromUtf8("\xF0\x9F\x98\x80"), QStringLiteral("h"), "使えない文字"},
         {longName, QStringLiteral("h"), "長すぎます"},
-        {QString(242, u'x'), QStringLiteral("h"), ""},
+        // The folder is the name with 13 bytes of date and time, the file that
+        // with ".PLY": 238 bytes of name are the most a file name takes.
+        {QString(238, u'x'), QStringLiteral("h"), ""},
+        {QString(239, u'x'), QStringLiteral("h"), "長すぎます"},
         {longKanji, QStringLiteral("h"), "長すぎます"},
         {QStringLiteral("Vol.2 ソナタ"), QStringLiteral("h"), ""},
     };
