@@ -269,7 +269,7 @@ void Session::addSeats()
         const char *seat;
         int floor; // 0: as proposed
     } steps[] = {
-        {230, 40, "kindFree", "特", "1", 0},
+        {250, 30, "kindFree", "特", "1", 0},
         {80, 130, "kindNewRow", "11", "1", 1},
         {230, 10, "kindRowEnd", "1", "21", 0},
         {60, 220, "kindNewFloor", "1", "1", 3},
