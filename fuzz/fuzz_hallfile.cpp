@@ -10,6 +10,7 @@
 #include "model/SeatTable.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 using namespace trovell;
@@ -44,8 +45,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     SeatTable table;
     int r = table.LoadFile(path);
     fuzz::Require(r == 0 || r == kLoadDamaged, "an existing file did not open");
-    // Every record read took bytes of the file.
+    // Every record read took bytes of the file: no more seats than the bytes
+    // after the count hold at the file's record size.
     fuzz::Require(static_cast<size_t>(table.GetCount()) <= size, "more seats than bytes");
+    if (table.GetCount() > 0) {
+        int32_t headerSize = 0;
+        int32_t recordSize = 0;
+        std::memcpy(&headerSize, data + 4, 4);
+        fuzz::Require(headerSize >= 0 && size >= 16 + size_t(headerSize), "seats without a count");
+        std::memcpy(&recordSize, data + 8 + headerSize, 4);
+        fuzz::Require(recordSize > 0 && size_t(table.GetCount()) <=
+                                            (size - 16 - size_t(headerSize)) / size_t(recordSize),
+                      "more seats than the bytes hold");
+    }
 
     FileReport report = CheckFileBytes(bytes);
     // The check over the file on disk is the same check.
