@@ -65,11 +65,13 @@ protected:
     CTavikView *View() { return m_app->View(); }
     ui::ScriptedDialogs &Dialogs() { return *m_dialogs; }
 
-    // A seat at (x, y) on floor 1 in row rowNo.
+    // A seat at (x, y) on floor 1 in row rowNo, not selected, as the program
+    // stores its seats.
     static SeatRecord MakeSeat(int rowNo, int seatNo, int x, int y, int floor = 1)
     {
         SeatRecord s;
         SeatTable::InitSeat(s);
+        s.selected = 0;
         s.rowNo = rowNo;
         s.seatNo = seatNo;
         s.x = x;

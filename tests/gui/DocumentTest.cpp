@@ -79,6 +79,9 @@ TEST_F(DocumentTest, OpeningAHallThroughTheChoiceSetsTitleAndSeats)
     EXPECT_EQ(Frame()->windowTitle(), Utf("Trovell - 座席作成ﾓｰﾄﾞ   -  大ホール"));
     EXPECT_EQ(Frame()->StatusText(1), Utf("全座席数　10席"));
     EXPECT_FALSE(Doc()->IsModified());
+    // A hall as the program stores it opens with no seat selected.
+    for (int i = 0; i < Doc()->m_seats.GetCount(); ++i)
+        EXPECT_FALSE(Doc()->m_seats.IsSelected(i)) << i;
 }
 
 TEST_F(DocumentTest, CancellingTheChoiceAsksNothingAndChangesNothing)
