@@ -604,7 +604,10 @@ int RunHallWizardDialog(QWidget *parent, SeatTable &seats, std::function<int()> 
     const std::string name = wizard.HallNameSjis();
     FloorSpecs floors = wizard.Floors();
 
+    // The new hall replaces the table, and with it the history of the old one:
+    // its undo and redo entries would point at seats that are gone, saved or not.
     seats.RemoveAllSeats();
+    seats.ClearUndo();
     seats.ResetHeader();
     seats.ClearRowLabels();
 

@@ -7,6 +7,7 @@
 #include "controls/CFlatButton.h"
 #include "doc/CommandIds.h"
 #include "hall/CHallRenameDlg.h"
+#include "hall/HallWizard.h"
 #include "hall/SeatCreatePanel.h"
 #include "platform/UiText.h"
 #include "view/MapControls.h"
@@ -18,6 +19,7 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <cstdio>
 #include <filesystem>
 
 namespace trovell::test {
@@ -271,6 +273,54 @@ TEST_F(SeatCreatePanelTest, NewHallOffersUnsavedEditsForSavingFirst)
     EXPECT_EQ(Panel()->Map()->GetFloor(), 0);
     EXPECT_EQ(Panel()->Map()->GetZoom(), 1.0);
     EXPECT_EQ(Button(1215)->text(), u"1階"_s);
+}
+
+TEST_F(SeatCreatePanelTest, ANewHallThatCannotBeSavedLeavesNoHistoryBehind)
+{
+    WriteHall("大ホール", 2, 3);
+    Doc()->OpenHall(sjis::Text("大ホール"));
+    Seats().SetCurrent(0);
+    Button(1015)->click();
+    Seats().SetCurrent(0);
+    Button(1015)->click();
+    CommandTable::Instance().Run(cmd::EditUndo); // one change to undo, one to redo
+    ASSERT_EQ(Seats().GetRedoCount(), 1);
+    ASSERT_TRUE(Doc()->IsModified());
+    Dialogs().ClearRecords();
+
+    // The hall folder cannot take files: a plain file stands in its place.
+    std::string folder = HallFolderPath(StartFolder());
+    folder.pop_back();
+    fs::remove_all(folder);
+    std::FILE *blocker = std::fopen(folder.c_str(), "w");
+    ASSERT_NE(blocker, nullptr);
+    std::fclose(blocker);
+
+    Dialogs().QueueAnswer(ui::Answer::No); // the edits are not kept
+    Dialogs().QueueDialog([](QDialog *dlg) {
+        auto *w = qobject_cast<ui::CHallWizard *>(dlg);
+        if (!w)
+            return int(QDialog::Rejected);
+        w->PageHall()->NameEdit()->setText(u"市民ホール"_s);
+        w->button(QWizard::NextButton)->click();
+        w->PageSeat()->RowsEdit()->setText(u"2"_s);
+        w->PageSeat()->SeatsEdit()->setText(u"2"_s);
+        w->PageSeat()->OnCountEdited();
+        w->button(QWizard::NextButton)->click();
+        w->button(QWizard::FinishButton)->click();
+        return w->result();
+    });
+    Button(1098)->click();
+    EXPECT_TRUE(Dialogs().AllConsumed());
+    ASSERT_EQ(Dialogs().MessageTexts().size(), 2);
+    EXPECT_TRUE(Dialogs().MessageTexts()[1].startsWith(u"会場「市民ホール」"_s));
+    EXPECT_EQ(Seats().GetCount(), 0);
+    EXPECT_EQ(Seats().GetUndoCount(), 0);
+    EXPECT_EQ(Seats().GetRedoCount(), 0);
+    EXPECT_FALSE(Doc()->IsModified());
+    CommandTable::Instance().UpdateActions();
+    EXPECT_FALSE(CommandTable::Instance().IsEnabled(cmd::EditUndo));
+    EXPECT_FALSE(CommandTable::Instance().IsEnabled(cmd::EditRedo));
 }
 
 class SeatCreatePanelRenameTest : public SeatCreatePanelTest
