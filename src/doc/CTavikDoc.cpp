@@ -305,7 +305,8 @@ void CTavikDoc::OnFileClose()
     UpdateAllViews(2);
 }
 
-// The sales commands open the sales screens of the reservation panels.
+// The sales commands have no screens behind them; registerCommands keeps them
+// disabled, so these handlers are never run.
 void CTavikDoc::OnSalesInput() {}
 void CTavikDoc::OnListSalesInput() {}
 void CTavikDoc::OnSalesTotals() {}
@@ -352,16 +353,15 @@ void CTavikDoc::registerCommands()
     t.Register(
         cmd::EditRedo, owner, [this] { OnRedo(); }, [this] { return m_seats.GetRedoCount() > 0; });
 
-    t.Register(
-        cmd::SalesInput, owner, [this] { OnSalesInput(); }, modeIs({Reservation}));
-    t.Register(
-        cmd::SalesTotals, owner, [this] { OnSalesTotals(); }, modeIs({Reservation}));
-    t.Register(
-        cmd::ListSalesInput, owner, [this] { OnListSalesInput(); }, modeIs({ReservationList}));
-    t.Register(
-        cmd::EditClear, owner, [this] { OnEditClear(); }, modeIs({ReservationList}));
-    t.Register(
-        cmd::SeatExtract, owner, [this] { OnSeatExtract(); }, modeIs({ReservationList}));
+    // Sales input, totals, the list's editing, clearing and extraction are shown
+    // in their menus, the toolbar and the map's pop-up menus, but disabled: no
+    // sales screen stands behind them.
+    const auto noSales = [] { return false; };
+    t.Register(cmd::SalesInput, owner, [this] { OnSalesInput(); }, noSales);
+    t.Register(cmd::SalesTotals, owner, [this] { OnSalesTotals(); }, noSales);
+    t.Register(cmd::ListSalesInput, owner, [this] { OnListSalesInput(); }, noSales);
+    t.Register(cmd::EditClear, owner, [this] { OnEditClear(); }, noSales);
+    t.Register(cmd::SeatExtract, owner, [this] { OnSeatExtract(); }, noSales);
 }
 
 } // namespace trovell

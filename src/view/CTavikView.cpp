@@ -278,11 +278,13 @@ void CTavikView::registerCommands()
             SeatMapWnd *map = m_seatCreate->Map();
             return map && map->GetToolMode() == 0;
         });
-    // Printing: the seat chart and the reservation list.
-    t.Register(cmd::FilePageSetup, owner, [] {});
-    t.Register(cmd::FilePrint, owner, [] {});
-    t.Register(cmd::FilePrintDirect, owner, [] {});
-    t.Register(cmd::FilePrintPreview, owner, [] {});
+    // Printing: the commands keep their place in the menus and the toolbar but
+    // are disabled, as no print path stands behind them.
+    const auto noPrinting = [] { return false; };
+    t.Register(cmd::FilePageSetup, owner, [] {}, noPrinting);
+    t.Register(cmd::FilePrint, owner, [] {}, noPrinting);
+    t.Register(cmd::FilePrintDirect, owner, [] {}, noPrinting);
+    t.Register(cmd::FilePrintPreview, owner, [] {}, noPrinting);
 }
 
 } // namespace trovell

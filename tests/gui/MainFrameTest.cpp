@@ -214,6 +214,17 @@ TEST_F(MainFrameTest, ToolbarHasTwelveButtonsWithPictures)
     EXPECT_EQ(ids, (std::vector<int>{57600, 57601, 57603, 0, 57643, 32805, 32820, 32823, 32771, 0,
                                      57607, 0, 32830, 32834, 0, 32821}));
     EXPECT_EQ(Frame()->ToolBar()->iconSize(), QSize(16, 15));
+
+    // Print, list editing and totals have no feature behind them: shown greyed.
+    View()->SetMode(ReservationList);
+    CommandTable::Instance().UpdateActions();
+    for (QAction *a : Frame()->ToolBar()->actions()) {
+        const int id = CommandTable::IdOf(a);
+        if (id == 57607 || id == 32830 || id == 32834)
+            EXPECT_FALSE(a->isEnabled()) << id;
+        else if (id == 57600)
+            EXPECT_TRUE(a->isEnabled());
+    }
 }
 
 TEST_F(MainFrameTest, StatusBarHasFivePanesAndTakesTextInPanesOneToThree)

@@ -62,11 +62,17 @@ TEST_F(ViewModesTest, CommandsAreEnabledAndTickedByMode)
         {cmd::AisleRightFloor, "1000", "----"},
         {cmd::AisleRightBlock, "1000", "----"},
         {cmd::AisleBelow, "1000", "----"},
-        {cmd::SalesInput, "0100", "----"},
-        {cmd::SalesTotals, "0100", "----"},
-        {cmd::ListSalesInput, "0001", "----"},
-        {cmd::EditClear, "0001", "----"},
-        {cmd::SeatExtract, "0001", "----"},
+        // Sales and printing commands have no feature behind them: disabled everywhere.
+        {cmd::SalesInput, "0000", "----"},
+        {cmd::SalesTotals, "0000", "----"},
+        {cmd::ListSalesInput, "0000", "----"},
+        {cmd::EditClear, "0000", "----"},
+        {cmd::SeatExtract, "0000", "----"},
+        {cmd::FilePageSetup, "0000", "----"},
+        {cmd::FilePrintSetup, "0000", "----"},
+        {cmd::FilePrint, "0000", "----"},
+        {cmd::FilePrintDirect, "0000", "----"},
+        {cmd::FilePrintPreview, "0000", "----"},
         {cmd::ModeSeatCreation, "1000", "1000"},
         {cmd::ModePerformanceCreation, "1111", "0010"},
         {cmd::ModeReservation, "1111", "0100"},
@@ -76,9 +82,6 @@ TEST_F(ViewModesTest, CommandsAreEnabledAndTickedByMode)
         {cmd::ShowPlayGuides, "0110", "1111"},
         {cmd::ShowSeatTypes, "0110", "1111"},
         {cmd::Options, "1111", "----"},
-        {cmd::FilePageSetup, "1111", "----"},
-        {cmd::FilePrint, "1111", "----"},
-        {cmd::FilePrintPreview, "1111", "----"},
         {cmd::EditUndo, "0000", "----"},
         {cmd::EditRedo, "0000", "----"},
         {cmd::Help, "1111", "----"},
@@ -110,7 +113,7 @@ TEST_F(ViewModesTest, MenuItemsAreGreyedAfreshWhenTheMenuOpens)
     };
     View()->SetMode(Reservation);
     emit edit->aboutToShow();
-    EXPECT_TRUE(action(cmd::SalesInput)->isEnabled());
+    EXPECT_FALSE(action(cmd::SalesInput)->isEnabled()); // no sales screen behind it
     EXPECT_FALSE(action(cmd::AisleBelow)->isEnabled());
     View()->SetMode(SeatCreation);
     emit edit->aboutToShow();
