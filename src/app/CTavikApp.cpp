@@ -154,7 +154,8 @@ void CTavikApp::registerCommands()
     });
     // Printer setup belongs to printing, which no print path stands behind: the
     // command is shown disabled.
-    t.Register(cmd::FilePrintSetup, owner, [] {}, [] { return false; });
+    t.Register(
+        cmd::FilePrintSetup, owner, [] {}, [] { return false; });
 }
 
 } // namespace trovell

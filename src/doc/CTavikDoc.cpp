@@ -357,11 +357,16 @@ void CTavikDoc::registerCommands()
     // in their menus, the toolbar and the map's pop-up menus, but disabled: no
     // sales screen stands behind them.
     const auto noSales = [] { return false; };
-    t.Register(cmd::SalesInput, owner, [this] { OnSalesInput(); }, noSales);
-    t.Register(cmd::SalesTotals, owner, [this] { OnSalesTotals(); }, noSales);
-    t.Register(cmd::ListSalesInput, owner, [this] { OnListSalesInput(); }, noSales);
-    t.Register(cmd::EditClear, owner, [this] { OnEditClear(); }, noSales);
-    t.Register(cmd::SeatExtract, owner, [this] { OnSeatExtract(); }, noSales);
+    t.Register(
+        cmd::SalesInput, owner, [this] { OnSalesInput(); }, noSales);
+    t.Register(
+        cmd::SalesTotals, owner, [this] { OnSalesTotals(); }, noSales);
+    t.Register(
+        cmd::ListSalesInput, owner, [this] { OnListSalesInput(); }, noSales);
+    t.Register(
+        cmd::EditClear, owner, [this] { OnEditClear(); }, noSales);
+    t.Register(
+        cmd::SeatExtract, owner, [this] { OnSeatExtract(); }, noSales);
 }
 
 } // namespace trovell

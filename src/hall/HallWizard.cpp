@@ -62,9 +62,12 @@ int leadingInt(const QString &text)
 QString kindName(int kind)
 {
     switch (kind) {
-    case NamingHiragana: return QStringLiteral("五十音　");
-    case NamingAlphabet: return QStringLiteral("ｱﾙﾌｧﾍﾞｯﾄ");
-    default: return QStringLiteral("数　字　");
+    case NamingHiragana:
+        return QStringLiteral("五十音　");
+    case NamingAlphabet:
+        return QStringLiteral("ｱﾙﾌｧﾍﾞｯﾄ");
+    default:
+        return QStringLiteral("数　字　");
     }
 }
 
@@ -102,8 +105,7 @@ QWidget *spinFor(CPageSeat *page, QLineEdit *edit, int id)
 class SummaryView : public QWidget
 {
 public:
-    explicit SummaryView(QWidget *parent)
-        : QWidget(parent)
+    explicit SummaryView(QWidget *parent) : QWidget(parent)
     {
         setObjectName(controlName("static", CMPageFinish::kSummary));
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -174,11 +176,7 @@ long long GeneratedSeatCount(const FloorSpecs &floors)
 
 // ---------------------------------------------------------------------------
 
-CWizardPageBase::CWizardPageBase(CHallWizard *sheet)
-    : QWizardPage(sheet)
-    , m_sheet(sheet)
-{
-}
+CWizardPageBase::CWizardPageBase(CHallWizard *sheet) : QWizardPage(sheet), m_sheet(sheet) {}
 
 bool CWizardPageBase::isComplete() const
 {
@@ -195,8 +193,7 @@ void CWizardPageBase::SetWizardButtons(int buttons)
 
 // ---------------------------------------------------------------------------
 
-CPageHall::CPageHall(CHallWizard *sheet)
-    : CWizardPageBase(sheet)
+CPageHall::CPageHall(CHallWizard *sheet) : CWizardPageBase(sheet)
 {
     setObjectName(QStringLiteral("CPageHall"));
     auto *layout = new QVBoxLayout(this);
@@ -242,8 +239,7 @@ bool CPageHall::validatePage()
 
 // ---------------------------------------------------------------------------
 
-CPageSeat::CPageSeat(CHallWizard *sheet)
-    : CWizardPageBase(sheet)
+CPageSeat::CPageSeat(CHallWizard *sheet) : CWizardPageBase(sheet)
 {
     setObjectName(QStringLiteral("CPageSeat"));
     auto *layout = new QVBoxLayout(this);
@@ -502,8 +498,7 @@ bool CPageSeat::validatePage()
 
 // ---------------------------------------------------------------------------
 
-CMPageFinish::CMPageFinish(CHallWizard *sheet)
-    : CWizardPageBase(sheet)
+CMPageFinish::CMPageFinish(CHallWizard *sheet) : CWizardPageBase(sheet)
 {
     setObjectName(QStringLiteral("CMPageFinish"));
     auto *layout = new QVBoxLayout(this);
@@ -545,8 +540,7 @@ void CMPageFinish::OnSetActive()
 
 // ---------------------------------------------------------------------------
 
-CHallWizard::CHallWizard(QWidget *parent)
-    : QWizard(parent)
+CHallWizard::CHallWizard(QWidget *parent) : QWizard(parent)
 {
     setObjectName(QStringLiteral("CHallWizard"));
     setWizardStyle(QWizard::ClassicStyle);
@@ -614,8 +608,7 @@ int RunHallWizardDialog(QWidget *parent, SeatTable &seats, std::function<int()> 
     HallHeader header;
     seats.GetHeader(header);
     std::memset(header.hallName, 0, sizeof header.hallName);
-    std::memcpy(header.hallName, name.data(),
-                std::min(name.size(), sizeof header.hallName - 1));
+    std::memcpy(header.hallName, name.data(), std::min(name.size(), sizeof header.hallName - 1));
     std::memset(header.performanceName, 0, sizeof header.performanceName);
     std::memset(header.performanceDate, 0, sizeof header.performanceDate);
     std::memset(header.startTime, 0, sizeof header.startTime);

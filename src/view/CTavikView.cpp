@@ -281,10 +281,14 @@ void CTavikView::registerCommands()
     // Printing: the commands keep their place in the menus and the toolbar but
     // are disabled, as no print path stands behind them.
     const auto noPrinting = [] { return false; };
-    t.Register(cmd::FilePageSetup, owner, [] {}, noPrinting);
-    t.Register(cmd::FilePrint, owner, [] {}, noPrinting);
-    t.Register(cmd::FilePrintDirect, owner, [] {}, noPrinting);
-    t.Register(cmd::FilePrintPreview, owner, [] {}, noPrinting);
+    t.Register(
+        cmd::FilePageSetup, owner, [] {}, noPrinting);
+    t.Register(
+        cmd::FilePrint, owner, [] {}, noPrinting);
+    t.Register(
+        cmd::FilePrintDirect, owner, [] {}, noPrinting);
+    t.Register(
+        cmd::FilePrintPreview, owner, [] {}, noPrinting);
 }
 
 } // namespace trovell

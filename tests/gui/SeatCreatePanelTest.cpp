@@ -43,8 +43,7 @@ protected:
     SeatCreatePanel *Panel() { return View()->SeatCreatePane(); }
     SeatTable &Seats() { return Doc()->m_seats; }
 
-    template <typename T = QPushButton>
-    T *Control(const QString &name)
+    template <typename T = QPushButton> T *Control(const QString &name)
     {
         T *w = Panel()->findChild<T *>(name);
         EXPECT_NE(w, nullptr) << name.toStdString();
@@ -84,9 +83,8 @@ TEST_F(SeatCreatePanelTest, ControlsHaveTheirCaptionsAndLooks)
     {
         int id;
         const char *caption;
-    } buttons[] = {{1212, "全表示"},     {1215, "1階"},        {1226, "移動"},
-                   {1098, "会場新規作成"}, {1099, "会場名変更"}, {1029, "挿入"},
-                   {1024, "座席編集"},   {1015, "削除"}};
+    } buttons[] = {{1212, "全表示"},     {1215, "1階"},  {1226, "移動"},     {1098, "会場新規作成"},
+                   {1099, "会場名変更"}, {1029, "挿入"}, {1024, "座席編集"}, {1015, "削除"}};
     for (const auto &b : buttons)
         EXPECT_EQ(Button(b.id)->text(), QString::fromUtf8(b.caption)) << b.id;
     for (int id : {1098, 1099, 1029, 1024, 1015}) {
@@ -205,8 +203,7 @@ TEST_F(SeatCreatePanelTest, InsertAsksForASeatThenSendsTheChosenAisleCommand)
         return d->result();
     });
     Button(1029)->click();
-    EXPECT_EQ(Dialogs().DialogsRun(),
-              (QStringList{u"CAisleInsertDlg"_s, u"CAisleInsertDlg"_s}));
+    EXPECT_EQ(Dialogs().DialogsRun(), (QStringList{u"CAisleInsertDlg"_s, u"CAisleInsertDlg"_s}));
     EXPECT_EQ(Seats().SeatAt(0).x, 0);
     EXPECT_EQ(Seats().SeatAt(1).x, 20);
     EXPECT_EQ(Seats().SeatAt(2).x, 30);
