@@ -2,7 +2,7 @@
 
 #include "doc/CommandIds.h"
 #include "hall/AisleSamples.h"
-#include "hall/SeatDialogParts.h"
+#include "platform/DialogButtons.h"
 
 #include <QButtonGroup>
 #include <QFrame>
@@ -90,7 +90,7 @@ CAisleInsertDlg::CAisleInsertDlg(QWidget *parent) : QDialog(parent)
         m_sample->update();
     });
 
-    AddOkCancel(this, layout);
+    ui::AddOkCancel(this, layout);
 }
 
 void CAisleInsertDlg::SetChoice(int choice)

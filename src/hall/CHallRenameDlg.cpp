@@ -1,8 +1,8 @@
 #include "hall/CHallRenameDlg.h"
 
 #include "app/CFileUtil.h"
-#include "hall/SeatDialogParts.h"
 #include "model/DataPaths.h"
+#include "platform/DialogButtons.h"
 #include "platform/Dialogs.h"
 #include "platform/SjisEdit.h"
 #include "platform/UiText.h"
@@ -28,7 +28,7 @@ CHallRenameDlg::CHallRenameDlg(QWidget *parent) : QDialog(parent)
     m_edit->setMinimumWidth(280);
     ui::KeepSjisBytes(m_edit, kNameBytes);
     layout->addWidget(m_edit);
-    AddOkCancel(this, layout);
+    ui::AddOkCancel(this, layout);
 }
 
 void CHallRenameDlg::SetName(const QString &name)

@@ -1,6 +1,7 @@
 #include "hall/CSeatEditDlg.h"
 
 #include "hall/SeatDialogParts.h"
+#include "platform/DialogButtons.h"
 #include "platform/Dialogs.h"
 #include "platform/SjisEdit.h"
 #include "platform/UiText.h"
@@ -64,7 +65,7 @@ CSeatEditDlg::CSeatEditDlg(const SeatTable &table, QWidget *parent)
     grid->addWidget(m_floorEdit, 2, 1);
     grid->addWidget(new QLabel(QStringLiteral("階"), this), 2, 2);
 
-    AddOkCancel(this, layout);
+    ui::AddOkCancel(this, layout);
     fillControls();
 }
 

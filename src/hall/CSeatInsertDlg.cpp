@@ -1,6 +1,7 @@
 #include "hall/CSeatInsertDlg.h"
 
 #include "hall/SeatDialogParts.h"
+#include "platform/DialogButtons.h"
 #include "platform/Dialogs.h"
 #include "platform/SjisEdit.h"
 #include "platform/UiText.h"
@@ -90,7 +91,7 @@ CSeatInsertDlg::CSeatInsertDlg(const SeatTable &table, QWidget *parent)
     kindLayout->addStretch();
     body->addWidget(kindBox);
 
-    AddOkCancel(this, layout);
+    ui::AddOkCancel(this, layout);
     fillControls();
 }
 

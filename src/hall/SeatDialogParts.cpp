@@ -1,26 +1,11 @@
 #include "hall/SeatDialogParts.h"
 
-#include <QBoxLayout>
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QPushButton>
 #include <QSpinBox>
 
 #include <algorithm>
 #include <climits>
 
 namespace trovell {
-
-QDialogButtonBox *AddOkCancel(QDialog *dialog, QBoxLayout *layout)
-{
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("ｷｬﾝｾﾙ"));
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    layout->addWidget(buttons);
-    return buttons;
-}
 
 SpinSpan PositionSpan(const SeatTable &table, bool xAxis, int low, int high, int value)
 {

@@ -2,6 +2,7 @@
 
 #include "model/DataPaths.h"
 #include "performance/CFileChoiceDlg.h"
+#include "platform/DialogButtons.h"
 #include "platform/Dialogs.h"
 #include "platform/ShiftJis.h"
 #include "platform/SjisEdit.h"
@@ -10,12 +11,10 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QTimeEdit>
 #include <QVBoxLayout>
@@ -84,16 +83,10 @@ CPerformanceDlg::CPerformanceDlg(const std::string &dataFolder, QWidget *parent)
     form->addRow(QStringLiteral("開演時間"), m_time);
     form->addRow(QStringLiteral("使用会場名"), m_halls);
 
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("ｷｬﾝｾﾙ"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &CPerformanceDlg::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &CPerformanceDlg::reject);
-
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(kindBox);
-    layout->addWidget(buttons);
+    ui::AddOkCancel(this, layout);
 }
 
 void CPerformanceDlg::FillFromHeader(const HallHeader &header)
