@@ -5,6 +5,7 @@
 // copy; after OK the caller takes Result() into the document.
 
 #include "model/SeatTypeTable.h"
+#include "performance/EntryRow.h"
 
 #include <QDialog>
 
@@ -13,10 +14,6 @@ class QLineEdit;
 class QPushButton;
 
 namespace trovell {
-
-namespace ui {
-class ColorSwatch;
-}
 
 class CPlayGuideDlg : public QDialog
 {
@@ -35,19 +32,9 @@ public:
     void accept() override;
 
 private:
-    struct Row
-    {
-        QCheckBox *used = nullptr;
-        QLineEdit *name = nullptr;
-        ui::ColorSwatch *swatch = nullptr;
-        QPushButton *change = nullptr;
-        ColorRef colour = 0;
-    };
-
     void applyEnabling();
-    void chooseColor(int row);
 
-    Row m_rows[kPlayGuideCount];
+    ui::EntryRow m_rows[kPlayGuideCount];
     PlayGuideTable m_result;
 };
 

@@ -2,12 +2,11 @@
 
 #include "model/SeatRecord.h"
 #include "performance/ColorSwatch.h"
+#include "platform/DialogButtons.h"
 #include "platform/Dialogs.h"
-#include "platform/SjisEdit.h"
 #include "platform/UiText.h"
 
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -38,31 +37,17 @@ CSeatTypeDlg::CSeatTypeDlg(const SeatTypeTable &table, QWidget *parent)
         std::memset(&e, 0, sizeof e);
         table.GetSeatType(i, e);
         Row &r = m_rows[i];
-        r.used = new QCheckBox(box);
-        r.used->setObjectName(QStringLiteral("used%1").arg(i));
-        r.used->setChecked(e.used != 0);
-        r.name = new QLineEdit(ui::FromField(e.name), box);
-        r.name->setObjectName(QStringLiteral("name%1").arg(i));
-        r.name->setMinimumWidth(180);
-        ui::KeepSjisBytes(r.name, 255);
+        r.Build(box, i, e.used != 0, ui::FromField(e.name), e.colour, 180);
         r.price = new QLineEdit(QString::number(e.price), box);
         r.price->setObjectName(QStringLiteral("price%1").arg(i));
         r.price->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         r.price->setMaximumWidth(90);
-        r.colour = e.colour;
-        r.swatch = new ui::ColorSwatch(ui::ColorSwatch::Style::Fill, box);
-        r.swatch->setObjectName(QStringLiteral("swatch%1").arg(i));
-        r.swatch->setFixedSize(40, 18);
-        r.swatch->SetColor(r.colour);
-        r.change = new QPushButton(QStringLiteral("変更"), box);
-        r.change->setObjectName(QStringLiteral("change%1").arg(i));
         if (i == kUnusedSeatType) {
             // The type of seats not in use keeps its name and price.
             r.name->setReadOnly(true);
             r.price->setReadOnly(true);
         }
         connect(r.used, &QCheckBox::toggled, this, [this] { applyEnabling(); });
-        connect(r.change, &QPushButton::clicked, this, [this, i] { chooseColor(i); });
         grid->addWidget(r.used, i + 1, 0);
         grid->addWidget(r.name, i + 1, 1);
         grid->addWidget(r.price, i + 1, 2);
@@ -70,15 +55,9 @@ CSeatTypeDlg::CSeatTypeDlg(const SeatTypeTable &table, QWidget *parent)
         grid->addWidget(r.change, i + 1, 4);
     }
 
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("ｷｬﾝｾﾙ"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &CSeatTypeDlg::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &CSeatTypeDlg::reject);
-
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(box);
-    layout->addWidget(buttons);
+    ui::AddOkCancel(this, layout);
     applyEnabling();
 }
 
@@ -111,17 +90,6 @@ void CSeatTypeDlg::applyEnabling()
     }
 }
 
-void CSeatTypeDlg::chooseColor(int row)
-{
-    Row &r = m_rows[row];
-    auto chosen = ui::Dialogs().ChooseColor(this, ui::ColorSwatch::ToQColor(r.colour), true);
-    if (!chosen)
-        return;
-    r.colour = ui::ColorSwatch::FromQColor(*chosen);
-    r.swatch->SetColor(r.colour);
-    r.swatch->repaint();
-}
-
 void CSeatTypeDlg::accept()
 {
     int32_t prices[kSeatTypeCount];
@@ -140,7 +108,7 @@ void CSeatTypeDlg::accept()
         SeatTypeEntry e;
         std::memset(&e, 0, sizeof e);
         e.used = r.used->isChecked() ? 1 : 0;
-        SetText(e.name, ui::ToSjisLimited(r.name->text(), 255));
+        SetText(e.name, r.NameField());
         e.price = prices[i];
         e.colour = r.colour;
         m_result.SetSeatType(e, i);

@@ -5,6 +5,7 @@
 // after OK the caller takes Result() into the document.
 
 #include "model/SeatTypeTable.h"
+#include "performance/EntryRow.h"
 
 #include <QDialog>
 #include <QString>
@@ -16,10 +17,6 @@ class QLineEdit;
 class QPushButton;
 
 namespace trovell {
-
-namespace ui {
-class ColorSwatch;
-}
 
 class CSeatTypeDlg : public QDialog
 {
@@ -47,18 +44,12 @@ public:
     void accept() override;
 
 private:
-    struct Row
+    struct Row : ui::EntryRow
     {
-        QCheckBox *used = nullptr;
-        QLineEdit *name = nullptr;
         QLineEdit *price = nullptr;
-        ui::ColorSwatch *swatch = nullptr;
-        QPushButton *change = nullptr;
-        ColorRef colour = 0;
     };
 
     void applyEnabling();
-    void chooseColor(int row);
 
     Row m_rows[kSeatTypeCount];
     SeatTypeTable m_result;
