@@ -3,6 +3,7 @@
 #include "app/CMainFrame.h"
 #include "app/CSplashWnd.h"
 #include "app/CTavikApp.h"
+#include "app/ShotSession.h"
 #include "doc/CTavikDoc.h"
 #include "doc/CommandIds.h"
 #include "doc/CommandTable.h"
@@ -34,84 +35,17 @@
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
 #include <QPixmap>
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <vector>
 
 namespace trovell {
 
 namespace {
 
-// What every screen needs: the running program, the scripted dialogs and the
-// folder the pictures go to.
-struct Shots
-{
-    CTavikApp &app;
-    ui::ScriptedDialogs &dialogs;
-    QDir dir;
-    int failures = 0;
-
-    CMainFrame *Frame() const { return app.MainFrame(); }
-    CTavikDoc *Doc() const { return app.Document(); }
-    CTavikView *View() const { return app.View(); }
-
-    void Settle() const
-    {
-        for (int i = 0; i < 3; ++i)
-            QApplication::processEvents();
-    }
-
-    void Save(const QPixmap &picture, const QString &name)
-    {
-        const QString path = dir.filePath(name + QStringLiteral(".png"));
-        if (picture.isNull() || !picture.save(path)) {
-            std::fprintf(stderr, "trovell: cannot write %s\n", qPrintable(path));
-            ++failures;
-            return;
-        }
-        std::printf("%s\n", qPrintable(path));
-    }
-
-    // A window's picture with a caption bar holding its title, as the desktop
-    // would frame it (the offscreen platform draws no window frames).
-    void Grab(QWidget *widget, const QString &name)
-    {
-        Settle();
-        const QPixmap content = widget->grab();
-        const QString title = widget->isWindow() ? widget->windowTitle() : QString();
-        if (title.isEmpty() || widget->inherits("QMenu")) {
-            Save(content, name);
-            return;
-        }
-        constexpr int kCaption = 24;
-        QPixmap framed(content.width(), content.height() + kCaption);
-        framed.fill(QColor(70, 90, 140));
-        QPainter p(&framed);
-        p.setPen(Qt::white);
-        p.setFont(ui::GothicFont(13, QFont::Bold));
-        p.drawText(QRect(8, 0, framed.width() - 16, kCaption), Qt::AlignVCenter | Qt::AlignLeft,
-                   title);
-        p.drawPixmap(0, kCaption, content);
-        p.end();
-        Save(framed, name);
-    }
-
-    // The next modal dialog is pictured and then cancelled (or handled by then).
-    void GrabNextDialog(const QString &name,
-                        std::function<int(QDialog *)> then = [](QDialog *) {
-                            return int(QDialog::Rejected);
-                        })
-    {
-        dialogs.QueueDialog([this, name, then](QDialog *dlg) {
-            Grab(dlg, name);
-            return then(dlg);
-        });
-    }
-};
+using Shots = ShotSession;
 
 // The first hall in the hall folder, as a Shift-JIS name ("" when none).
 std::string FirstHall(const std::string &dataFolder)
@@ -126,7 +60,7 @@ std::string FirstHall(const std::string &dataFolder)
 
 void ShotMainWindow(Shots &s)
 {
-    const std::string hall = FirstHall(s.app.m_dataFolder);
+    const std::string hall = FirstHall(s.App().m_dataFolder);
     if (!hall.empty()) {
         s.View()->SetMode(SeatCreation);
         s.Doc()->OpenHall(hall);
@@ -138,13 +72,9 @@ void ShotMenus(Shots &s)
 {
     const QList<QAction *> menus = s.Frame()->menuBar()->actions();
     for (QAction *a : menus) {
-        QMenu *menu = a->menu();
-        if (!menu)
-            continue;
-        emit menu->aboutToShow();
-        menu->popup(s.Frame()->mapToGlobal(QPoint(20, 20)));
-        s.Grab(menu, QStringLiteral("menu-") + menu->objectName().mid(4).toLower());
-        menu->hide();
+        if (QMenu *menu = a->menu())
+            s.GrabMenu(menu, QPoint(20, 20),
+                       QStringLiteral("menu-") + menu->objectName().mid(4).toLower());
     }
 }
 
@@ -166,22 +96,10 @@ void ShotFileChoice(Shots &s)
     s.Doc()->OpenFile();
 }
 
-// Answers the start dialog with one of its buttons.
-std::function<int(QDialog *)> ChooseStart(int button)
-{
-    return [button](QDialog *dlg) {
-        auto *start = qobject_cast<ui::CNewFileDlg *>(dlg);
-        if (!start || !start->Button(button))
-            return int(QDialog::Rejected);
-        start->Button(button)->click();
-        return start->result();
-    };
-}
-
 void ShotHallWizard(Shots &s)
 {
-    s.dialogs.QueueDialog(ChooseStart(ui::CNewFileDlg::kNewHall));
-    s.dialogs.QueueDialog([&s](QDialog *dlg) {
+    s.Dialogs().QueueDialog(ShotSession::ChooseStart(ui::CNewFileDlg::kNewHall));
+    s.Dialogs().QueueDialog([&s](QDialog *dlg) {
         auto *wizard = qobject_cast<ui::CHallWizard *>(dlg);
         if (!wizard)
             return int(QDialog::Rejected);
@@ -209,7 +127,7 @@ void ShotHallWizard(Shots &s)
 
 void ShotNewPerformance(Shots &s)
 {
-    s.dialogs.QueueDialog(ChooseStart(ui::CNewFileDlg::kNewPerformance));
+    s.Dialogs().QueueDialog(ShotSession::ChooseStart(ui::CNewFileDlg::kNewPerformance));
     s.GrabNextDialog(QStringLiteral("new-performance"));
     CommandTable::Instance().Run(cmd::FileNew);
 }
@@ -218,8 +136,8 @@ void ShotNewPerformance(Shots &s)
 // seats through the panel, then its two settings dialogs.
 void ShotPerformancePanel(Shots &s)
 {
-    s.dialogs.QueueDialog(ChooseStart(ui::CNewFileDlg::kNewPerformance));
-    s.dialogs.QueueDialog([](QDialog *dlg) {
+    s.Dialogs().QueueDialog(ShotSession::ChooseStart(ui::CNewFileDlg::kNewPerformance));
+    s.Dialogs().QueueDialog([](QDialog *dlg) {
         auto *details = qobject_cast<CPerformanceDlg *>(dlg);
         if (!details)
             return int(QDialog::Rejected);
@@ -233,8 +151,7 @@ void ShotPerformancePanel(Shots &s)
     PerformancePanel *panel = s.View()->PerformancePane();
     SeatTable &seats = s.Doc()->m_seats;
     if (s.View()->GetMode() != PerformanceCreation || seats.GetCount() == 0) {
-        std::fprintf(stderr, "trovell: no performance to picture\n");
-        ++s.failures;
+        s.Fail(QStringLiteral("no performance to picture"));
         return;
     }
 
@@ -301,12 +218,11 @@ void ShotAbout(Shots &s)
 // the keyword index filtered by a reading.
 void ShotHelp(Shots &s)
 {
-    const QString start = QString::fromStdString(s.app.m_startFolder);
+    const QString start = QString::fromStdString(s.App().m_startFolder);
     if (!ShowHelpContents(start)) {
         QString path;
         HelpAvailable(start, &path);
-        std::fprintf(stderr, "trovell: no help pages at %s\n", qPrintable(path));
-        ++s.failures;
+        s.Fail(QStringLiteral("no help pages at ") + path);
         return;
     }
     HelpWindow *help = HelpWindow::Instance();
@@ -394,7 +310,7 @@ void ShotSeatMapPerformance(Shots &s)
 // The hall-design session: from a new hall to the reopened one.
 void ShotHallDesign(Shots &s)
 {
-    s.failures += TakeHallDesignShots(s.app, s.dialogs, s.dir);
+    TakeHallDesignShots(s);
 }
 
 // Every screen, in the order they are taken. Add a screen by writing a
@@ -423,12 +339,12 @@ int RunScreenshots(const QString &dir)
         return 1;
     app.MainFrame()->resize(1024, 720);
 
-    Shots shots{app, dialogs, QDir(dir)};
+    ShotSession shots(app, dialogs, QDir(dir));
     for (auto screen : kScreens)
         screen(shots);
     // The pictures were taken in a throw-away folder; nothing is saved there.
     app.Document()->m_seats.ClearUndo();
-    return shots.failures == 0 ? 0 : 1;
+    return shots.Failures() == 0 ? 0 : 1;
 }
 
 } // namespace trovell

@@ -2,6 +2,7 @@
 
 #include "app/CMainFrame.h"
 #include "app/CTavikApp.h"
+#include "app/ShotSession.h"
 #include "doc/CTavikDoc.h"
 #include "doc/CommandIds.h"
 #include "doc/CommandTable.h"
@@ -28,7 +29,6 @@
 #include <QSpinBox>
 #include <QWizard>
 
-#include <cstdio>
 #include <functional>
 
 namespace trovell {
@@ -38,49 +38,28 @@ namespace {
 class Session
 {
 public:
-    Session(CTavikApp &app, ui::ScriptedDialogs &dialogs, const QDir &dir)
-        : m_app(app), m_dialogs(dialogs), m_dir(dir)
-    {
-    }
+    explicit Session(ShotSession &shots) : m_shots(shots), m_dialogs(shots.Dialogs()) {}
 
-    int Run();
+    void Run();
 
 private:
-    CMainFrame *frame() const { return m_app.MainFrame(); }
-    CTavikDoc *doc() const { return m_app.Document(); }
-    SeatCreatePanel *panel() const { return m_app.View()->SeatCreatePane(); }
+    CMainFrame *frame() const { return m_shots.Frame(); }
+    CTavikDoc *doc() const { return m_shots.Doc(); }
+    SeatCreatePanel *panel() const { return m_shots.View()->SeatCreatePane(); }
     SeatMapWnd *map() const { return panel()->Map(); }
     SeatTable &seats() const { return doc()->m_seats; }
 
-    void settle() const
+    void settle() const { m_shots.Settle(); }
+    // The session's pictures are numbered in the order they are taken.
+    QString numbered(const QString &name)
     {
-        for (int i = 0; i < 3; ++i)
-            QApplication::processEvents();
+        return QStringLiteral("hall-%1-%2").arg(++m_count, 2, 10, QLatin1Char('0')).arg(name);
     }
-
-    void grab(QWidget *widget, const QString &name)
-    {
-        settle();
-        const QString path = m_dir.filePath(QStringLiteral("hall-%1-%2.png")
-                                                .arg(++m_count, 2, 10, QLatin1Char('0'))
-                                                .arg(name));
-        const QPixmap picture = widget->grab();
-        if (picture.isNull() || !picture.save(path)) {
-            std::fprintf(stderr, "trovell: cannot write %s\n", qPrintable(path));
-            ++m_failures;
-            return;
-        }
-        std::printf("%s\n", qPrintable(path));
-    }
+    void grab(QWidget *widget, const QString &name) { m_shots.Grab(widget, numbered(name)); }
     void grabWindow(const QString &name) { grab(frame(), name); }
-    // A step that did not do what it should: the session goes on, but the
-    // tool reports a failure.
     void check(bool ok, const char *what)
     {
-        if (!ok) {
-            std::fprintf(stderr, "trovell: hall session: %s\n", what);
-            ++m_failures;
-        }
+        m_shots.Check(ok, QStringLiteral("hall session: ") + QString::fromUtf8(what));
     }
 
     QPushButton *button(int id) const
@@ -146,29 +125,16 @@ private:
     void rename();
     void reopen();
 
-    CTavikApp &m_app;
+    ShotSession &m_shots;
     ui::ScriptedDialogs &m_dialogs;
-    QDir m_dir;
     int m_count = 0;
-    int m_failures = 0;
 };
-
-std::function<int(QDialog *)> StartWith(int button)
-{
-    return [button](QDialog *dlg) {
-        auto *start = qobject_cast<ui::CNewFileDlg *>(dlg);
-        if (!start || !start->Button(button))
-            return int(QDialog::Rejected);
-        start->Button(button)->click();
-        return start->result();
-    };
-}
 
 // The hall: floor 1 of 10 rows of 20 seats, floor 2 of 4 rows of 16 seats with
 // the row numbers starting again.
 void Session::createHall()
 {
-    m_dialogs.QueueDialog(StartWith(ui::CNewFileDlg::kNewHall));
+    m_dialogs.QueueDialog(ShotSession::ChooseStart(ui::CNewFileDlg::kNewHall));
     m_dialogs.QueueDialog([this](QDialog *dlg) {
         auto *wizard = qobject_cast<ui::CHallWizard *>(dlg);
         if (!wizard)
@@ -214,12 +180,8 @@ void Session::undoRedo()
     check(seats().GetCount() == 264, "undo did not bring the band back");
     grabWindow(QStringLiteral("undone"));
     // The Edit menu now offers "やり直し".
-    if (QMenu *edit = frame()->findChild<QMenu *>(QStringLiteral("menuEdit"))) {
-        emit edit->aboutToShow();
-        edit->popup(frame()->mapToGlobal(QPoint(60, 20)));
-        grab(edit, QStringLiteral("edit-menu-redo"));
-        edit->hide();
-    }
+    if (QMenu *edit = frame()->findChild<QMenu *>(QStringLiteral("menuEdit")))
+        m_shots.GrabMenu(edit, QPoint(60, 20), numbered(QStringLiteral("edit-menu-redo")));
     run(cmd::EditRedo);
     check(seats().GetCount() == 254, "redo did not delete the band again");
     grabWindow(QStringLiteral("redone"));
@@ -344,7 +306,7 @@ void Session::reopen()
     run(cmd::FileClose);
     check(seats().GetCount() == 0, "the hall did not close");
     grabWindow(QStringLiteral("closed"));
-    m_dialogs.QueueDialog(StartWith(ui::CNewFileDlg::kOpenHall));
+    m_dialogs.QueueDialog(ShotSession::ChooseStart(ui::CNewFileDlg::kOpenHall));
     m_dialogs.QueueDialog([this](QDialog *dlg) {
         if (auto *list = dlg->findChild<QListWidget *>()) {
             const auto items = list->findItems(QStringLiteral("みなと劇場"), Qt::MatchExactly);
@@ -367,9 +329,9 @@ void Session::reopen()
     grabWindow(QStringLiteral("reopened"));
 }
 
-int Session::Run()
+void Session::Run()
 {
-    m_app.View()->SetMode(SeatCreation);
+    m_shots.View()->SetMode(SeatCreation);
     createHall();
     deleteBand();
     undoRedo();
@@ -379,15 +341,13 @@ int Session::Run()
     rename();
     reopen();
     check(m_dialogs.AllConsumed(), "a scripted answer was left over");
-    return m_failures;
 }
 
 } // namespace
 
-int TakeHallDesignShots(CTavikApp &app, ui::ScriptedDialogs &dialogs, const QDir &dir)
+void TakeHallDesignShots(ShotSession &shots)
 {
-    Session session(app, dialogs, dir);
-    return session.Run();
+    Session(shots).Run();
 }
 
 } // namespace trovell

@@ -5,16 +5,11 @@
 // each kind, adds a seat of each insert kind, drags a seat, renames the hall,
 // saves, closes and opens it again. Each step is pictured.
 
-#include <QDir>
-
 namespace trovell {
 
-class CTavikApp;
-namespace ui {
-class ScriptedDialogs;
-}
+class ShotSession;
 
-// The number of pictures that could not be taken or written.
-int TakeHallDesignShots(CTavikApp &app, ui::ScriptedDialogs &dialogs, const QDir &dir);
+// Pictures and failed steps are counted in the session's failures.
+void TakeHallDesignShots(ShotSession &shots);
 
 } // namespace trovell
