@@ -204,6 +204,23 @@ bool WriteOut(const std::string &text)
            && std::fflush(stdout) == 0;
 }
 
+namespace {
+
+// Writes what a command found in a file; a file read only in part is then
+// reported, and the command ends with the exit code of a damaged file.
+int WriteResult(const std::string &out, const std::string &path, const SeatTable &table,
+                bool whole)
+{
+    if (!WriteOut(out))
+        throw CliError("出力を書き込めません");
+    if (whole)
+        return kExitOk;
+    ReportDamaged(path, table);
+    return kExitDamaged;
+}
+
+} // namespace
+
 // Writes the file as the hall wizard's Finish saves a new hall: an emptied table,
 // a header with only the hall name, the floors after the summary rule, the
 // seats in the order they were generated.
@@ -301,13 +318,7 @@ int RunDump(const Args &args)
         AppendSeat(out, table.SeatAt(i));
     }
     out += table.GetCount() == 0 ? "]}\n" : "\n]}\n";
-    if (!WriteOut(out))
-        throw CliError("出力を書き込めません");
-    if (!whole) {
-        ReportDamaged(path, table);
-        return kExitDamaged;
-    }
-    return kExitOk;
+    return WriteResult(out, path, table, whole);
 }
 
 int RunRowLabels(const Args &args)
@@ -332,13 +343,7 @@ int RunRowLabels(const Args &args)
         out += '}';
     }
     out += first ? "]\n" : "\n]\n";
-    if (!WriteOut(out))
-        throw CliError("出力を書き込めません");
-    if (!whole) {
-        ReportDamaged(path, table);
-        return kExitDamaged;
-    }
-    return kExitOk;
+    return WriteResult(out, path, table, whole);
 }
 
 const char *UsageText()

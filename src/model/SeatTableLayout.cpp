@@ -289,10 +289,16 @@ void SeatTable::GetMinPoint(Point &out, int floor) const
     }
 }
 
-Extent SeatTable::GetExtent() const
+namespace {
+
+// The extent of the seats that take says to count, in one pass.
+template <typename Take>
+Extent ExtentOf(const std::vector<SeatRecord> &seats, Take take)
 {
     Extent extent;
-    for (const SeatRecord &seat : m_seats) {
+    for (const SeatRecord &seat : seats) {
+        if (!take(seat))
+            continue;
         extent.maxX = std::max(extent.maxX, int(seat.x));
         extent.minX = std::min(extent.minX, int(seat.x));
         extent.maxY = std::max(extent.maxY, int(seat.y));
@@ -301,18 +307,16 @@ Extent SeatTable::GetExtent() const
     return extent;
 }
 
+} // namespace
+
+Extent SeatTable::GetExtent() const
+{
+    return ExtentOf(m_seats, [](const SeatRecord &) { return true; });
+}
+
 Extent SeatTable::GetFloorExtent(int floor) const
 {
-    Extent extent;
-    for (const SeatRecord &seat : m_seats) {
-        if (seat.floor != floor)
-            continue;
-        extent.maxX = std::max(extent.maxX, int(seat.x));
-        extent.minX = std::min(extent.minX, int(seat.x));
-        extent.maxY = std::max(extent.maxY, int(seat.y));
-        extent.minY = std::min(extent.minY, int(seat.y));
-    }
-    return extent;
+    return ExtentOf(m_seats, [floor](const SeatRecord &seat) { return seat.floor == floor; });
 }
 
 RowRange SeatTable::GetRowRange(int floor) const
