@@ -51,8 +51,7 @@ using Shots = ShotSession;
 std::string FirstHall(const std::string &dataFolder)
 {
     QDir halls(QString::fromStdString(HallFolderPath(dataFolder)));
-    const QStringList files =
-        halls.entryList({QStringLiteral("*.HAL")}, QDir::Files, QDir::Name);
+    const QStringList files = halls.entryList({QStringLiteral("*.HAL")}, QDir::Files, QDir::Name);
     if (files.isEmpty())
         return {};
     return ui::ToSjis(QFileInfo(files.first()).completeBaseName());
@@ -177,15 +176,19 @@ void ShotPerformancePanel(Shots &s)
         apply();
     };
     for (int band = 1; band <= 4; ++band) {
-        assign([band](const SeatRecord &r) {
-            const int row = r.floor == 1 ? r.rowNo : 12 + r.rowNo;
-            return std::min(4, 1 + (row - 1) / 4) == band;
-        }, [&] { panel->AssignSeatType(band); });
+        assign(
+            [band](const SeatRecord &r) {
+                const int row = r.floor == 1 ? r.rowNo : 12 + r.rowNo;
+                return std::min(4, 1 + (row - 1) / 4) == band;
+            },
+            [&] { panel->AssignSeatType(band); });
     }
     for (int guide = 1; guide <= 3; ++guide) {
-        assign([guide](const SeatRecord &r) {
-            return r.floor == 1 && r.seatNo <= 3 && r.rowNo % 3 == guide - 1;
-        }, [&] { panel->AssignPlayGuide(guide); });
+        assign(
+            [guide](const SeatRecord &r) {
+                return r.floor == 1 && r.seatNo <= 3 && r.rowNo % 3 == guide - 1;
+            },
+            [&] { panel->AssignPlayGuide(guide); });
     }
     seats.ClearSelection();
     s.Doc()->UpdateAllViews(2);
@@ -291,8 +294,8 @@ void ShotSeatMapPerformance(Shots &s)
         const int row = seat.rowNo;
         seat.seatType = seat.floor == 1 ? (row <= 3 ? 0 : row <= 9 ? 1 : 2) : 3;
         seat.playGuide = seat.floor == 1 && row >= 12 ? (seat.seatNo <= 14 ? 0 : 1)
-                         : seat.floor == 3                ? 6
-                                                          : -1;
+                         : seat.floor == 3            ? 6
+                                                      : -1;
         seat.reservationMethod = (i * 7) % 10 < 3 ? ReservationPhone : ReservationNone;
         seat.selected = 0;
         t.PutSeat(seat, i, 0);
@@ -316,9 +319,20 @@ void ShotHallDesign(Shots &s)
 // Every screen, in the order they are taken. Add a screen by writing a
 // function above and naming it here.
 const std::vector<void (*)(Shots &)> kScreens = {
-    ShotMainWindow, ShotMenus,     ShotSplash,         ShotStartDialog, ShotFileChoice,
-    ShotHallWizard, ShotNewPerformance, ShotPerformancePanel, ShotOptions, ShotAbout, ShotHelp,
-    ShotSeatMapHall, ShotSeatMapPerformance, ShotHallDesign,
+    ShotMainWindow,
+    ShotMenus,
+    ShotSplash,
+    ShotStartDialog,
+    ShotFileChoice,
+    ShotHallWizard,
+    ShotNewPerformance,
+    ShotPerformancePanel,
+    ShotOptions,
+    ShotAbout,
+    ShotHelp,
+    ShotSeatMapHall,
+    ShotSeatMapPerformance,
+    ShotHallDesign,
 };
 
 } // namespace

@@ -69,8 +69,7 @@ void ShotSession::Grab(QWidget *widget, const QString &name)
     QPainter p(&framed);
     p.setPen(Qt::white);
     p.setFont(ui::GothicFont(13, QFont::Bold));
-    p.drawText(QRect(8, 0, framed.width() - 16, kCaption), Qt::AlignVCenter | Qt::AlignLeft,
-               title);
+    p.drawText(QRect(8, 0, framed.width() - 16, kCaption), Qt::AlignVCenter | Qt::AlignLeft, title);
     p.drawPixmap(0, kCaption, content);
     p.end();
     Save(framed, name);

@@ -48,8 +48,8 @@ std::vector<std::string_view> Split(std::string_view text, char separator)
 // ROWSxSEATS[:ROWKIND:SEATKIND[:restart]]
 FloorSpec ParseFloor(const std::string &text)
 {
-    const std::string wrong = "--floor の形式が正しくありません: " + text +
-                              "（ROWSxSEATS[:ROWKIND:SEATKIND[:restart]]）";
+    const std::string wrong =
+        "--floor の形式が正しくありません: " + text + "（ROWSxSEATS[:ROWKIND:SEATKIND[:restart]]）";
     const std::vector<std::string_view> parts = Split(text, ':');
     if (parts.size() != 1 && parts.size() != 3 && parts.size() != 4)
         throw CliError(wrong);
@@ -73,8 +73,8 @@ FloorSpec ParseFloor(const std::string &text)
             return k && (*k == NamingNumber || *k == NamingHiragana || *k == NamingAlphabet);
         };
         if (!isKind(rowKind) || !isKind(seatKind))
-            throw CliError("名前の付け方は 0（数字）、1（五十音）、2（アルファベット）のどれかです: " +
-                           text);
+            throw CliError(
+                "名前の付け方は 0（数字）、1（五十音）、2（アルファベット）のどれかです: " + text);
         spec.rowNaming = *rowKind;
         spec.seatNaming = *seatKind;
     }
@@ -151,8 +151,8 @@ FileFields ReadFileFields(const std::string &path)
     if (std::fread(values, 4, 2, file) == 2) {
         fields.formatNumber = values[0];
         fields.headerSize = values[1];
-        if (values[1] >= 0 && ::fseeko(file, off_t(8) + values[1], SEEK_SET) == 0
-            && std::fread(values, 4, 2, file) == 2) {
+        if (values[1] >= 0 && ::fseeko(file, off_t(8) + values[1], SEEK_SET) == 0 &&
+            std::fread(values, 4, 2, file) == 2) {
             fields.recordSize = values[0];
             fields.count = values[1];
         }
@@ -200,16 +200,15 @@ void AppendSeat(std::string &out, const SeatRecord &s)
 
 bool WriteOut(const std::string &text)
 {
-    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size()
-           && std::fflush(stdout) == 0;
+    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
+           std::fflush(stdout) == 0;
 }
 
 namespace {
 
 // Writes what a command found in a file; a file read only in part is then
 // reported, and the command ends with the exit code of a damaged file.
-int WriteResult(const std::string &out, const std::string &path, const SeatTable &table,
-                bool whole)
+int WriteResult(const std::string &out, const std::string &path, const SeatTable &table, bool whole)
 {
     if (!WriteOut(out))
         throw CliError("出力を書き込めません");
@@ -357,7 +356,8 @@ const char *UsageText()
            "  trovell-cli dump FILE        ファイルの中身を JSON で出力します。\n"
            "  trovell-cli rowlabels FILE   列名ラベルを JSON で出力します。\n"
            "  trovell-cli check FILE       ファイルが壊れていないか調べます。\n"
-           "終了コード: 0 = 成功, 1 = ファイルが壊れている, 2 = 使い方の誤りまたは開けないファイル\n";
+           "終了コード: 0 = 成功, 1 = ファイルが壊れている, 2 = "
+           "使い方の誤りまたは開けないファイル\n";
 }
 
 } // namespace trovell::cli

@@ -95,8 +95,8 @@ CAisleInsertDlg::CAisleInsertDlg(QWidget *parent) : QDialog(parent)
 
 void CAisleInsertDlg::SetChoice(int choice)
 {
-    m_choice = (choice >= AisleChoiceBelow && choice <= AisleChoiceRightBlock) ? choice
-                                                                               : AisleChoiceNone;
+    m_choice =
+        (choice >= AisleChoiceBelow && choice <= AisleChoiceRightBlock) ? choice : AisleChoiceNone;
     if (QAbstractButton *radio = m_choices->button(m_choice)) {
         radio->setChecked(true);
     } else if (QAbstractButton *checked = m_choices->checkedButton()) {
@@ -110,11 +110,16 @@ void CAisleInsertDlg::SetChoice(int choice)
 int CAisleInsertDlg::CommandFor(int choice)
 {
     switch (choice) {
-    case AisleChoiceBelow: return cmd::AisleBelow;
-    case AisleChoiceRightAll: return cmd::AisleRightAll;
-    case AisleChoiceRightFloor: return cmd::AisleRightFloor;
-    case AisleChoiceRightBlock: return cmd::AisleRightBlock;
-    default: return 0;
+    case AisleChoiceBelow:
+        return cmd::AisleBelow;
+    case AisleChoiceRightAll:
+        return cmd::AisleRightAll;
+    case AisleChoiceRightFloor:
+        return cmd::AisleRightFloor;
+    case AisleChoiceRightBlock:
+        return cmd::AisleRightBlock;
+    default:
+        return 0;
     }
 }
 

@@ -97,8 +97,7 @@ QString CSeatEditDlg::CheckLabels(const SeatTable &table, const SeatRecord &edit
     if (row == GetText(edited.rowLabel) && seat == GetText(edited.seatLabel))
         return {};
     for (const SeatRecord &s : table.Seats()) {
-        if (s.floor == edited.floor && GetText(s.rowLabel) == row &&
-            GetText(s.seatLabel) == seat)
+        if (s.floor == edited.floor && GetText(s.rowLabel) == row && GetText(s.seatLabel) == seat)
             return QStringLiteral("同じ席名が存在するので、別の席番号に変更してください！");
     }
     return {};

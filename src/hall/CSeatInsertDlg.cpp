@@ -133,10 +133,10 @@ CSeatInsertDlg::Check CSeatInsertDlg::CheckInsert(const SeatTable &table, const 
         check.rowNo = table.GetRowCount(floor) + 1;
         check.seatNo = 1;
         for (const SeatRecord &s : seats) {
-            if (s.floor == floor && (s.rowNo != 0 || s.seatNo != 0) &&
-                GetText(s.rowLabel) == row) {
+            if (s.floor == floor && (s.rowNo != 0 || s.seatNo != 0) && GetText(s.rowLabel) == row) {
                 check.message =
-                    QStringLiteral("「 %1 」階、列名 「 %2 」は存在するので別の列名にしてください。")
+                    QStringLiteral(
+                        "「 %1 」階、列名 「 %2 」は存在するので別の列名にしてください。")
                         .arg(floorText, rowText);
                 return check;
             }
@@ -151,9 +151,10 @@ CSeatInsertDlg::Check CSeatInsertDlg::CheckInsert(const SeatTable &table, const 
             }
         }
         if (rowNo == 0) {
-            check.message = QStringLiteral(
-                                "「 %1 」階、列名 「 %2 」は存在しない列なので挿入することが出来ません！")
-                                .arg(floorText, rowText);
+            check.message =
+                QStringLiteral(
+                    "「 %1 」階、列名 「 %2 」は存在しない列なので挿入することが出来ません！")
+                    .arg(floorText, rowText);
             return check;
         }
         int highest = 0;
@@ -169,10 +170,9 @@ CSeatInsertDlg::Check CSeatInsertDlg::CheckInsert(const SeatTable &table, const 
         check.rowNo = rowNo;
         check.seatNo = highest + 1;
         if (taken) {
-            check.message =
-                QStringLiteral(
-                    "「 %1 」階、列名 「 %2 」の席名 「 %3 」は存在するので別の席名にしてください。")
-                    .arg(floorText, rowText, seatText);
+            check.message = QStringLiteral("「 %1 」階、列名 「 %2 」の席名 「 %3 "
+                                           "」は存在するので別の席名にしてください。")
+                                .arg(floorText, rowText, seatText);
             return check;
         }
         break;
@@ -182,8 +182,8 @@ CSeatInsertDlg::Check CSeatInsertDlg::CheckInsert(const SeatTable &table, const 
         check.seatNo = 1;
         for (const SeatRecord &s : seats) {
             if (s.floor == floor) {
-                check.message = QStringLiteral("「 %1 」階は存在するので別の階にしてください。")
-                                    .arg(floorText);
+                check.message =
+                    QStringLiteral("「 %1 」階は存在するので別の階にしてください。").arg(floorText);
                 return check;
             }
         }

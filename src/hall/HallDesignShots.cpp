@@ -86,8 +86,7 @@ private:
         return -1;
     }
     // The mouse on the map, as the user's hand gives it.
-    void mouse(QEvent::Type type, const QPoint &at, Qt::MouseButton button,
-               Qt::MouseButtons held)
+    void mouse(QEvent::Type type, const QPoint &at, Qt::MouseButton button, Qt::MouseButtons held)
     {
         QWidget *vp = map()->viewport();
         QMouseEvent event(type, QPointF(at), QPointF(vp->mapToGlobal(at)), button, held,
@@ -247,7 +246,8 @@ void Session::addSeats()
         });
         const Step s = step;
         m_dialogs.QueueDialog([this, s, first](QDialog *dlg) {
-            dlg->findChild<QLineEdit *>(QStringLiteral("rowText"))->setText(QString::fromUtf8(s.row));
+            dlg->findChild<QLineEdit *>(QStringLiteral("rowText"))
+                ->setText(QString::fromUtf8(s.row));
             dlg->findChild<QLineEdit *>(QStringLiteral("seatText"))
                 ->setText(QString::fromUtf8(s.seat));
             if (s.floor > 0)
@@ -294,7 +294,8 @@ void Session::rename()
         return dlg->result();
     });
     click(1099);
-    check(panel()->HallNameLabel()->text() == QStringLiteral("みなと劇場"), "the hall was not renamed");
+    check(panel()->HallNameLabel()->text() == QStringLiteral("みなと劇場"),
+          "the hall was not renamed");
     grabWindow(QStringLiteral("renamed"));
 }
 

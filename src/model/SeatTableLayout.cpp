@@ -56,8 +56,7 @@ std::vector<SeatKey> ExtractKeys(const std::vector<SeatRecord> &seats)
     return keys;
 }
 
-template <typename Seat>
-bool InRowStructure(const Seat &seat)
+template <typename Seat> bool InRowStructure(const Seat &seat)
 {
     return seat.seatNo != 0 && seat.rowNo != 0;
 }
@@ -106,8 +105,7 @@ FloorRows ScanFloorRows(const std::vector<SeatRecord> &seats, int floor)
 
 // One step of the row-count rule of GetSeatCountInRow: the counter grows for each
 // seat of the row unless it already equals that seat's number + 1.
-template <typename Seat>
-void CountSeatInRow(int64_t &counter, const Seat &seat)
+template <typename Seat> void CountSeatInRow(int64_t &counter, const Seat &seat)
 {
     if (counter != int64_t(seat.seatNo) + 1)
         ++counter;
@@ -197,8 +195,8 @@ public:
             count += m_perFloor[f - 1];
         if (floor > kMaxFloor)
             count += std::upper_bound(m_above.begin(), m_above.end(),
-                                      floor > INT_MAX ? INT_MAX : int32_t(floor))
-                     - m_above.begin();
+                                      floor > INT_MAX ? INT_MAX : int32_t(floor)) -
+                     m_above.begin();
         return count;
     }
 
@@ -242,7 +240,10 @@ int64_t FloorDiv(int64_t a, int64_t b)
     return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
 }
 
-int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
+int64_t CeilDiv(int64_t a, int64_t b)
+{
+    return -FloorDiv(-a, b);
+}
 
 // The runs of empty columns among cols columns, given the occupied columns in
 // ascending order without repeats.
@@ -292,8 +293,7 @@ void SeatTable::GetMinPoint(Point &out, int floor) const
 namespace {
 
 // The extent of the seats that take says to count, in one pass.
-template <typename Take>
-Extent ExtentOf(const std::vector<SeatRecord> &seats, Take take)
+template <typename Take> Extent ExtentOf(const std::vector<SeatRecord> &seats, Take take)
 {
     Extent extent;
     for (const SeatRecord &seat : seats) {
@@ -663,8 +663,7 @@ int SeatTable::BuildRowLabels()
                 if (run.first != run.last)
                     return false;
                 return dense ? nearDense[size_t(run.first)] != 0
-                             : std::binary_search(nearSparse.begin(), nearSparse.end(),
-                                                  run.first);
+                             : std::binary_search(nearSparse.begin(), nearSparse.end(), run.first);
             });
         }
 
@@ -700,12 +699,12 @@ int SeatTable::BuildRowLabels()
             const int64_t right = rows[r].rightX;
             const size_t a = size_t(
                 std::upper_bound(aisles.begin(), aisles.end(), left,
-                                 [](int64_t x, const Aisle &aisle) { return x < aisle.end; })
-                - aisles.begin());
+                                 [](int64_t x, const Aisle &aisle) { return x < aisle.end; }) -
+                aisles.begin());
             const size_t b = size_t(
                 std::lower_bound(aisles.begin(), aisles.end(), right,
-                                 [](const Aisle &aisle, int64_t x) { return aisle.start < x; })
-                - aisles.begin());
+                                 [](const Aisle &aisle, int64_t x) { return aisle.start < x; }) -
+                aisles.begin());
             firstAisle[r] = a;
             endAisle[r] = std::max(a, b);
             for (size_t s = a; s < endAisle[r]; ++s)
@@ -725,9 +724,15 @@ int SeatTable::BuildRowLabels()
     return 0;
 }
 
-void SeatTable::ClearRowLabels() { m_rowLabels.clear(); }
+void SeatTable::ClearRowLabels()
+{
+    m_rowLabels.clear();
+}
 
-int SeatTable::GetRowLabelCount() const { return int(m_rowLabels.size()); }
+int SeatTable::GetRowLabelCount() const
+{
+    return int(m_rowLabels.size());
+}
 
 void SeatTable::GetRowLabel(int index, RowLabel &out) const
 {
