@@ -1,7 +1,9 @@
 #include "model/FileIo.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +17,12 @@ namespace {
 WriteFaultHook &faultHook()
 {
     static WriteFaultHook hook;
+    return hook;
+}
+
+ReadFaultHook &readFaultHook()
+{
+    static ReadFaultHook hook;
     return hook;
 }
 
@@ -198,6 +206,108 @@ bool ReadWholeFile(const std::string &path, std::string &out)
     }
     std::fclose(f);
     return ok;
+}
+
+void SetReadFaultHook(ReadFaultHook hook)
+{
+    readFaultHook() = std::move(hook);
+}
+
+FileReader::FileReader(std::string path) : m_path(std::move(path)) {}
+
+FileReader::~FileReader()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool FileReader::Open()
+{
+    if (m_fd >= 0)
+        return true;
+    m_fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (m_fd < 0)
+        return false;
+    struct stat st;
+    if (::fstat(m_fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(m_fd);
+        m_fd = -1;
+        return false;
+    }
+    if (S_ISREG(st.st_mode) && st.st_size > 0)
+        m_lengthHint = static_cast<std::size_t>(st.st_size);
+    return true;
+}
+
+std::size_t FileReader::readSome(void *out, std::size_t n)
+{
+    if (m_fd < 0 || m_failed || m_ended || n == 0)
+        return 0;
+    const ReadFaultHook &hook = readFaultHook();
+    if (hook && hook(m_path, m_fileOffset)) {
+        m_failed = true;
+        return 0;
+    }
+    for (;;) {
+        const ssize_t got = ::read(m_fd, out, n);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            m_failed = true;
+        else if (got == 0)
+            m_ended = true;
+        if (got <= 0)
+            return 0;
+        m_fileOffset += static_cast<std::size_t>(got);
+        return static_cast<std::size_t>(got);
+    }
+}
+
+bool FileReader::refill()
+{
+    m_begin = 0;
+    m_end = readSome(m_buffer, sizeof m_buffer);
+    return m_end > 0;
+}
+
+std::size_t FileReader::Read(void *out, std::size_t n)
+{
+    auto *to = static_cast<unsigned char *>(out);
+    std::size_t done = std::min(n, m_end - m_begin);
+    if (done > 0) {
+        std::memcpy(to, m_buffer + m_begin, done);
+        m_begin += done;
+    }
+    while (done < n) {
+        std::size_t got;
+        if (n - done >= sizeof m_buffer) {
+            got = readSome(to + done, n - done);
+        } else {
+            if (!refill())
+                break;
+            got = std::min(n - done, m_end);
+            std::memcpy(to + done, m_buffer, got);
+            m_begin = got;
+        }
+        if (got == 0)
+            break;
+        done += got;
+    }
+    m_offset += done;
+    return done;
+}
+
+std::size_t FileReader::Skip(std::size_t n)
+{
+    std::size_t done = std::min(n, m_end - m_begin);
+    m_begin += done;
+    while (done < n && refill()) {
+        const std::size_t got = std::min(n - done, m_end);
+        m_begin = got;
+        done += got;
+    }
+    m_offset += done;
+    return done;
 }
 
 } // namespace trovell

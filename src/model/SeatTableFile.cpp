@@ -6,14 +6,9 @@
 #include "model/FileIo.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
-#include <cstdio>
-#include <fcntl.h>
+#include <cstring>
 #include <new>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace trovell {
 
@@ -21,110 +16,24 @@ namespace {
 
 constexpr std::size_t kPrefixSize = 4 + 4 + kHeaderSize + 4 + 4; // 1044
 
+// Seats read into the seat list with one read(): few calls for a large hall,
+// and a slice small enough to be still in the cache when its texts are ended.
+constexpr std::size_t kSliceSeats = 256;
+
 void putInt32(unsigned char *at, int32_t value)
 {
     std::memcpy(at, &value, 4);
 }
 
-// A file's bytes: mapped for a regular file (one copy from the page cache into
-// the seat list, as fast as a plain read), read into memory otherwise.
-class FileBytes
-{
-public:
-    ~FileBytes()
-    {
-        if (m_map)
-            ::munmap(m_map, m_size);
-    }
-
-    // false when the file cannot be opened or read.
-    bool Open(const std::string &path)
-    {
-        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            return false;
-        struct stat st;
-        bool ok = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
-        if (ok && S_ISREG(st.st_mode) && st.st_size > 0) {
-            void *map = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ,
-                               MAP_PRIVATE | MAP_POPULATE, fd, 0);
-            if (map != MAP_FAILED) {
-                m_map = map;
-                m_size = static_cast<std::size_t>(st.st_size);
-                ::close(fd);
-                return true;
-            }
-        }
-        if (ok) {
-            char buffer[65536];
-            for (;;) {
-                ssize_t n = ::read(fd, buffer, sizeof buffer);
-                if (n < 0 && errno == EINTR)
-                    continue;
-                if (n < 0)
-                    ok = false;
-                if (n <= 0)
-                    break;
-                m_copy.append(buffer, static_cast<std::size_t>(n));
-            }
-        }
-        ::close(fd);
-        m_size = m_copy.size();
-        return ok;
-    }
-
-    const unsigned char *Data() const
-    {
-        return m_map ? static_cast<const unsigned char *>(m_map)
-                     : reinterpret_cast<const unsigned char *>(m_copy.data());
-    }
-    std::size_t Size() const { return m_size; }
-
-private:
-    void *m_map = nullptr;
-    std::size_t m_size = 0;
-    std::string m_copy;
-};
-
-// Reads forward through the bytes; every read checks that they are there.
-class Cursor
-{
-public:
-    Cursor(const unsigned char *data, std::size_t size) : m_data(data), m_size(size) {}
-
-    std::size_t Left() const { return m_size - m_pos; }
-    const unsigned char *Here() const { return m_data + m_pos; }
-    bool Read(void *out, std::size_t n)
-    {
-        if (n > Left())
-            return false;
-        if (n > 0)
-            std::memcpy(out, Here(), n);
-        m_pos += n;
-        return true;
-    }
-    bool ReadInt32(int32_t &value) { return Read(&value, 4); }
-    bool Skip(std::size_t n)
-    {
-        if (n > Left())
-            return false;
-        m_pos += n;
-        return true;
-    }
-
-private:
-    const unsigned char *m_data;
-    std::size_t m_size;
-    std::size_t m_pos = 0;
-};
-
 // A text that fills its whole field without a NUL (a damaged or foreign file)
 // would run into the next field wherever it is read as a string: end it in the
-// field's last byte. Sound files always hold the NUL, so their bytes stay.
+// field's last byte. Sound files always hold the NUL, so their bytes stay. The
+// last byte is nearly always the NUL of the padding; only a field where it is
+// not is searched.
 template <std::size_t N>
 void terminate(char (&field)[N])
 {
-    if (!IsTerminated(field, N))
+    if (field[N - 1] != '\0' && !IsTerminated(field, N))
         field[N - 1] = '\0';
 }
 
@@ -144,10 +53,22 @@ void terminateTexts(HallHeader &h)
     terminate(h.startTime);
 }
 
+std::string seatsRead(int announced, std::size_t read)
+{
+    return "（座席 " + std::to_string(announced) + " 件のうち " + std::to_string(read) +
+           " 件を読み込みました）。";
+}
+
 std::string shortFileProblem(int announced, std::size_t read)
 {
-    return "ファイルが途中で終わっています（座席 " + std::to_string(announced) + " 件のうち " +
-           std::to_string(read) + " 件を読み込みました）。";
+    return "ファイルが途中で終わっています" + seatsRead(announced, read);
+}
+
+constexpr const char *kReadError = "ファイルの読み取り中にエラーが起きました";
+
+bool readInt32(FileReader &in, int32_t &value)
+{
+    return in.Read(&value, 4) == 4;
 }
 
 } // namespace
@@ -176,16 +97,17 @@ int SeatTable::SaveFile(const std::string &path)
 // Sizes in the file are not trusted: a header above 1028 bytes reads 1028 and
 // skips the rest, a record above 660 bytes reads 660 and skips the rest, a
 // smaller record leaves the rest of the seat zero. Records are taken while the
-// count and the file last; a file that ends early keeps the whole records read
-// and gives kLoadDamaged with the reason in m_loadProblem.
+// count and the file last; a file that ends early, or cannot be read further,
+// keeps the whole records read and gives kLoadDamaged with the reason in
+// m_loadProblem. The file is read with read() calls, so a file cut short by
+// another program or a failing medium only ends the reading.
 int SeatTable::LoadFile(const std::string &path)
 {
-    FileBytes bytes;
-    if (!bytes.Open(path))
+    FileReader in(path);
+    if (!in.Open())
         return -1;
 
     m_loadProblem.clear();
-    Cursor in(bytes.Data(), bytes.Size());
     int result = kLoadDamaged;
     const std::size_t before = m_seats.size();
     int32_t format = 0;
@@ -193,17 +115,21 @@ int SeatTable::LoadFile(const std::string &path)
     int32_t recordSize = 0;
     int32_t count = 0;
     HallHeader header = m_header;
-    if (!in.ReadInt32(format) || !in.ReadInt32(headerSize)) {
-        m_loadProblem = bytes.Size() == 0 ? "ファイルが空です。"
-                                          : "ファイルの先頭が途中で終わっています。";
+    if (!readInt32(in, format) || !readInt32(in, headerSize)) {
+        m_loadProblem = in.Failed()        ? std::string(kReadError) + "。"
+                        : in.Offset() == 0 ? "ファイルが空です。"
+                                           : "ファイルの先頭が途中で終わっています。";
     } else if (headerSize < 0) {
         m_loadProblem = "見出しの大きさ (" + std::to_string(headerSize) + ") が正しくありません。";
-    } else if (!in.Read(&header, std::min<std::size_t>(headerSize, kHeaderSize)) ||
-               (headerSize > kHeaderSize && !in.Skip(headerSize - kHeaderSize))) {
-        m_loadProblem = "ファイルが会場の見出しの途中で終わっています。";
-    } else if (!in.ReadInt32(recordSize) || !in.ReadInt32(count)) {
+    } else if (const std::size_t used = std::min<std::size_t>(headerSize, kHeaderSize),
+               extra = static_cast<std::size_t>(headerSize) - used;
+               in.Read(&header, used) != used || in.Skip(extra) != extra) {
+        m_loadProblem = in.Failed() ? std::string(kReadError) + "。"
+                                    : "ファイルが会場の見出しの途中で終わっています。";
+    } else if (!readInt32(in, recordSize) || !readInt32(in, count)) {
         m_header = header;
-        m_loadProblem = "ファイルが座席数の前で終わっています。";
+        m_loadProblem =
+            in.Failed() ? std::string(kReadError) + "。" : "ファイルが座席数の前で終わっています。";
     } else {
         m_header = header;
         if (count <= 0) {
@@ -212,41 +138,62 @@ int SeatTable::LoadFile(const std::string &path)
             m_loadProblem =
                 "座席の大きさ (" + std::to_string(recordSize) + ") が正しくありません。";
         } else {
-            // Only the records the file really holds are ever made room for.
+            const std::size_t wanted = static_cast<std::size_t>(count);
             const std::size_t size = static_cast<std::size_t>(recordSize);
-            const std::size_t held = std::min<std::size_t>(count, in.Left() / size);
-            result = held == static_cast<std::size_t>(count) ? 0 : kLoadDamaged;
+            std::size_t loaded = 0;
             try {
+                // Room is made up front only for the records the file's length
+                // holds; more than that (a file that grew, or one that is not a
+                // regular file) is made room for as whole records arrive.
+                const std::size_t left =
+                    in.LengthHint() > in.Offset() ? in.LengthHint() - in.Offset() : 0;
+                const std::size_t held = std::min(wanted, left / size);
                 ReserveSeats(before + held);
-                const unsigned char *at = in.Here();
-                if (size == kRecordSize &&
-                    reinterpret_cast<std::uintptr_t>(at) % alignof(SeatRecord) == 0) {
-                    // In slices, so that each slice's texts are checked while
-                    // it is still in the cache.
-                    const auto *first = reinterpret_cast<const SeatRecord *>(at);
-                    for (std::size_t done = 0; done < held;) {
-                        const std::size_t n = std::min<std::size_t>(held - done, 64);
-                        m_seats.insert(m_seats.end(), first + done, first + done + n);
-                        for (std::size_t i = m_seats.size() - n; i < m_seats.size(); ++i)
+                bool ended = false;
+                if (size == kRecordSize) {
+                    // Straight into the seat list's storage, slice by slice: the
+                    // room reserved above past the last seat is read into, then
+                    // the list is grown over the seats read. Seats are plain
+                    // bytes, so that insert is one memmove of the slice onto
+                    // itself, which changes nothing and costs next to nothing.
+                    // Growing the list first (resize) would write every seat
+                    // twice, zeros and then the file's bytes, and double the
+                    // traffic to memory. Each slice's texts are ended while it
+                    // is still in the cache.
+                    while (loaded < held) {
+                        const std::size_t n = std::min(held - loaded, kSliceSeats);
+                        const std::size_t at = m_seats.size();
+                        SeatRecord *room = m_seats.data() + at; // within the capacity
+                        const std::size_t got = in.Read(room, n * kRecordSize) / kRecordSize;
+                        m_seats.insert(m_seats.end(), room, room + got);
+                        for (std::size_t i = at; i < at + got; ++i)
                             terminateTexts(m_seats[i]);
-                        done += n;
-                    }
-                } else {
-                    const std::size_t used = std::min<std::size_t>(size, kRecordSize);
-                    SeatRecord seat;
-                    for (std::size_t i = 0; i < held; ++i, at += size) {
-                        std::memset(&seat, 0, sizeof seat);
-                        std::memcpy(&seat, at, used);
-                        terminateTexts(seat);
-                        m_seats.push_back(seat);
+                        loaded += got;
+                        if (got < n) {
+                            ended = true;
+                            break;
+                        }
                     }
                 }
+                const std::size_t used = std::min<std::size_t>(size, kRecordSize);
+                SeatRecord seat;
+                while (!ended && loaded < wanted) {
+                    std::memset(&seat, 0, sizeof seat);
+                    if (in.Read(&seat, used) != used || in.Skip(size - used) != size - used)
+                        break;
+                    terminateTexts(seat);
+                    ReserveSeats(m_seats.size() + 1);
+                    m_seats.push_back(seat);
+                    ++loaded;
+                }
+                result = loaded == wanted ? 0 : kLoadDamaged;
             } catch (const std::bad_alloc &) {
                 result = kLoadDamaged;
                 m_loadProblem = "メモリが足りないため、座席をすべては読み込めませんでした。";
             }
             if (result == kLoadDamaged && m_loadProblem.empty())
-                m_loadProblem = shortFileProblem(count, m_seats.size() - before);
+                m_loadProblem = in.Failed() ? kReadError + seatsRead(count, loaded)
+                                            : shortFileProblem(count, loaded);
         }
     }
     terminateTexts(m_header);

@@ -248,6 +248,125 @@ TEST(HallFile, DamagedFilesKeepWholeRecordsAndSaySo)
     EXPECT_EQ(longer.GetCount(), 3);
 }
 
+// Sets a read fault hook for one test.
+class ReadHook
+{
+public:
+    explicit ReadHook(ReadFaultHook hook) { SetReadFaultHook(std::move(hook)); }
+    ~ReadHook() { SetReadFaultHook(nullptr); }
+    ReadHook(const ReadHook &) = delete;
+    ReadHook &operator=(const ReadHook &) = delete;
+};
+
+// A medium that fails at some point of the file, or another program that cuts
+// the file short or adds to it while it is read: the reading ends (or goes on)
+// without a crash, the whole records read before are kept, and a file not read
+// to its announced end is reported as damaged with the reason.
+TEST(HallFile, ReadErrorsAndFilesChangedWhileReadEndTheReadingSoundly)
+{
+    constexpr int kSeats = 1000;
+    std::string records;
+    for (int i = 0; i < kSeats; ++i)
+        records += RecordBytes(PatternSeat(i));
+    const std::string full = HallBytes(1028, HeaderFiller('h'), 660, kSeats, records);
+    auto keptAsInFile = [&](const SeatTable &table) {
+        for (int i = 0; i < table.GetCount(); ++i)
+            if (std::memcmp(&table.SeatAt(i), full.data() + 1044 + 660 * i, 660) != 0)
+                return false;
+        return true;
+    };
+    const std::string readError = "ファイルの読み取り中にエラーが起きました";
+    const std::string cutShort = "ファイルが途中で終わっています";
+
+    // Every read from an offset on fails.
+    for (std::size_t failAt :
+         {std::size_t{0}, std::size_t{4}, std::size_t{500}, std::size_t{1044},
+          std::size_t{1044 + 256 * 660}, std::size_t{1044 + 700 * 660 + 10}, full.size() - 1}) {
+        SCOPED_TRACE(failAt);
+        TempFolder tmp;
+        WriteBytes(tmp.File("e.HAL"), full);
+        bool failed = false;
+        ReadHook hook([&](const std::string &, std::size_t offset) {
+            failed = failed || offset >= failAt;
+            return offset >= failAt;
+        });
+        SeatTable table;
+        const int result = table.LoadFile(tmp.File("e.HAL"));
+        EXPECT_EQ(result, failed ? kLoadDamaged : 0);
+        if (result == kLoadDamaged) {
+            EXPECT_EQ(table.GetLoadProblem().rfind(readError, 0), 0u) << table.GetLoadProblem();
+        }
+        // Everything before the failing read was read.
+        if (failAt >= 1044) {
+            EXPECT_GE(table.GetCount(), int((failAt - 1044) / 660));
+        }
+        EXPECT_TRUE(keptAsInFile(table));
+        EXPECT_EQ(table.GetUndoCount(), 0);
+    }
+
+    // The file is cut short once the reading reaches an offset.
+    const struct
+    {
+        std::size_t when;
+        std::size_t cutTo;
+    } cuts[] = {{0, 1044 + 123 * 660 + 7}, {0, 600}, {1044 + 300 * 660, 1044 + 600 * 660 + 1}};
+    for (const auto &cut : cuts) {
+        SCOPED_TRACE(cut.cutTo);
+        TempFolder tmp;
+        const std::string path = tmp.File("c.HAL");
+        WriteBytes(path, full);
+        bool done = false;
+        ReadHook hook([&](const std::string &, std::size_t offset) {
+            if (!done && offset >= cut.when) {
+                std::filesystem::resize_file(path, cut.cutTo);
+                done = true;
+            }
+            return false;
+        });
+        SeatTable table;
+        EXPECT_EQ(table.LoadFile(path), kLoadDamaged);
+        EXPECT_TRUE(done);
+        const int whole = cut.cutTo < 1044 ? 0 : int((cut.cutTo - 1044) / 660);
+        if (cut.when == 0) {
+            EXPECT_EQ(table.GetCount(), whole);
+        }
+        EXPECT_GE(table.GetCount(), cut.when < 1044 ? 0 : int((cut.when - 1044) / 660));
+        EXPECT_LE(table.GetCount(), whole);
+        if (cut.cutTo >= 1044) {
+            EXPECT_EQ(table.GetLoadProblem().rfind(cutShort, 0), 0u) << table.GetLoadProblem();
+        }
+        EXPECT_FALSE(table.GetLoadProblem().empty());
+        EXPECT_TRUE(keptAsInFile(table));
+    }
+
+    // A file written on while it is read: the records that arrive after it
+    // was opened are read too.
+    {
+        TempFolder tmp;
+        const std::string path = tmp.File("g.HAL");
+        WriteBytes(path, full.substr(0, 1044 + 100 * 660));
+        bool done = false;
+        ReadHook hook([&](const std::string &, std::size_t) {
+            if (!done)
+                WriteBytes(path, full);
+            done = true;
+            return false;
+        });
+        SeatTable table;
+        EXPECT_EQ(table.LoadFile(path), 0) << table.GetLoadProblem();
+        EXPECT_EQ(table.GetCount(), kSeats);
+        EXPECT_TRUE(keptAsInFile(table));
+    }
+
+    // A real read error from the system: the process's memory at address 0.
+    {
+        SeatTable table;
+        EXPECT_EQ(table.LoadFile("/proc/self/mem"), kLoadDamaged);
+        EXPECT_EQ(table.GetCount(), 0);
+        EXPECT_EQ(table.GetLoadProblem().rfind(readError, 0), 0u) << table.GetLoadProblem();
+    }
+}
+
 TEST(HallFile, FilesThatCannotBeOpenedLeaveTheTableAsItWas)
 {
     TempFolder tmp;
