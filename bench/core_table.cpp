@@ -1,10 +1,19 @@
 // Seat table and hall file costs at 5,000 and 50,000 seats, beside plain stdio
 // baselines over the same bytes and one pass over every seat.
+//
+// The memory-bound operations also run cold (the _Cold variants): before each
+// iteration, outside the measured time, the caches are emptied by reading a
+// buffer larger than the last-level cache. Warm, the 5,000-seat table (3.3 MB)
+// stays in the cache from one iteration to the next and the 50,000-seat one
+// (33 MB) does not, so the ratio of the two sizes would weigh cache speed
+// against memory speed rather than growth; cold, both sizes start from memory.
 
 #include "model/SeatTable.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -84,6 +93,36 @@ std::string HallPath(int seatCount)
     return BenchFolder() + "/hall-" + std::to_string(seatCount) + ".HAL";
 }
 
+// Reads a buffer larger than the caches hold (one and a half times the caches
+// the system reports, at least 256 MB), so that the next step finds none of its
+// data in a cache. Reading leaves the caches clean: nothing of the buffer is
+// written back while the next step is measured.
+void EvictCaches()
+{
+    static const std::vector<std::uint64_t> scratch = [] {
+        long caches = 0;
+        for (int level : {_SC_LEVEL2_CACHE_SIZE, _SC_LEVEL3_CACHE_SIZE, _SC_LEVEL4_CACHE_SIZE})
+            caches += std::max(0L, ::sysconf(level));
+        const std::size_t bytes = std::max<std::size_t>(256u << 20, std::size_t(caches) / 2 * 3);
+        std::vector<std::uint64_t> words(bytes / sizeof(std::uint64_t));
+        for (std::size_t i = 0; i < words.size(); ++i)
+            words[i] = i; // pages of its own, not the shared zero page
+        return words;
+    }();
+    std::uint64_t sum = 0;
+    for (std::size_t i = 0; i < scratch.size(); i += 64 / sizeof(std::uint64_t))
+        sum += scratch[i]; // one word of every cache line
+    benchmark::DoNotOptimize(sum);
+}
+
+// Runs before a cold iteration, outside the measured time.
+void StartCold(benchmark::State &state)
+{
+    state.PauseTiming();
+    EvictCaches();
+    state.ResumeTiming();
+}
+
 // The file's bytes exactly as SaveFile lays them out.
 std::string FileBytes(const SeatTable &table)
 {
@@ -142,18 +181,30 @@ void BM_PlainWrite(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
 }
 
-void BM_LoadFile(benchmark::State &state)
+void LoadFile(benchmark::State &state, bool cold)
 {
     const int n = static_cast<int>(state.range(0));
     const std::string path = HallPath(n);
     Hall(n).SaveFile(path);
     for (auto _ : state) {
+        if (cold)
+            StartCold(state);
         SeatTable table;
         if (table.LoadFile(path) != 0 || table.GetCount() != n)
             state.SkipWithError("LoadFile failed");
         benchmark::DoNotOptimize(table.Seats().data());
     }
     state.SetBytesProcessed(state.iterations() * (1044 + 660 * state.range(0)));
+}
+
+void BM_LoadFile(benchmark::State &state)
+{
+    LoadFile(state, false);
+}
+
+void BM_LoadFile_Cold(benchmark::State &state)
+{
+    LoadFile(state, true);
 }
 
 void BM_PlainRead(benchmark::State &state)
@@ -194,7 +245,7 @@ void BM_OnePass(benchmark::State &state)
 }
 
 // Deleting every tenth seat as one selected group, then undoing it.
-void BM_GroupDeleteUndo(benchmark::State &state)
+void GroupDeleteUndo(benchmark::State &state, bool cold)
 {
     SeatTable &table = Hall(static_cast<int>(state.range(0)));
     table.ClearUndo();
@@ -202,6 +253,8 @@ void BM_GroupDeleteUndo(benchmark::State &state)
         table.SetSelected(i, 1);
     std::vector<int> picked;
     for (auto _ : state) {
+        if (cold)
+            StartCold(state);
         picked.clear();
         for (int i = 0; i < table.GetCount(); ++i)
             if (table.IsSelected(i) == 1)
@@ -216,14 +269,26 @@ void BM_GroupDeleteUndo(benchmark::State &state)
     table.ClearSelection();
 }
 
+void BM_GroupDeleteUndo(benchmark::State &state)
+{
+    GroupDeleteUndo(state, false);
+}
+
+void BM_GroupDeleteUndo_Cold(benchmark::State &state)
+{
+    GroupDeleteUndo(state, true);
+}
+
 // An aisle across the whole hall: every seat right of the middle column moves
 // one pitch to the right in one group, then the group is undone.
-void BM_AisleInsertUndo(benchmark::State &state)
+void AisleInsertUndo(benchmark::State &state, bool cold)
 {
     SeatTable &table = Hall(static_cast<int>(state.range(0)));
     table.ClearUndo();
     const int middle = 500;
     for (auto _ : state) {
+        if (cold)
+            StartCold(state);
         table.RecordUndo(-1, UndoGroup::Begin, UndoKind::Modified);
         SeatRecord r;
         for (int i = 0; i < table.GetCount(); ++i) {
@@ -236,6 +301,16 @@ void BM_AisleInsertUndo(benchmark::State &state)
         table.RecordUndo(-1, UndoGroup::End, UndoKind::Modified);
         table.Undo();
     }
+}
+
+void BM_AisleInsertUndo(benchmark::State &state)
+{
+    AisleInsertUndo(state, false);
+}
+
+void BM_AisleInsertUndo_Cold(benchmark::State &state)
+{
+    AisleInsertUndo(state, true);
 }
 
 // 20,000 single changes with the history already at its limit: each one drops
@@ -275,3 +350,12 @@ BENCHMARK(BM_OnePass) TROVELL_SIZES;
 BENCHMARK(BM_GroupDeleteUndo) TROVELL_SIZES;
 BENCHMARK(BM_AisleInsertUndo) TROVELL_SIZES;
 BENCHMARK(BM_SetSeatPastLimit) TROVELL_SIZES;
+
+// Each cold iteration costs an emptying of the caches besides the operation, so
+// the cold variants run a fixed number of iterations, reported as the median of
+// five runs, which a busy machine disturbs less than one run.
+#define TROVELL_COLD_SIZES                                                                     \
+    TROVELL_SIZES->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true)
+BENCHMARK(BM_LoadFile_Cold) TROVELL_COLD_SIZES;
+BENCHMARK(BM_GroupDeleteUndo_Cold) TROVELL_COLD_SIZES;
+BENCHMARK(BM_AisleInsertUndo_Cold) TROVELL_COLD_SIZES;
