@@ -1,18 +1,17 @@
 // Seat table and hall file costs at 5,000 and 50,000 seats, beside plain stdio
 // baselines over the same bytes and one pass over every seat.
 //
-// The memory-bound operations also run cold (the _Cold variants): before each
-// iteration, outside the measured time, the caches are emptied by reading a
-// buffer larger than the last-level cache. Warm, the 5,000-seat table (3.3 MB)
-// stays in the cache from one iteration to the next and the 50,000-seat one
-// (33 MB) does not, so the ratio of the two sizes would weigh cache speed
-// against memory speed rather than growth; cold, both sizes start from memory.
+// The memory-bound operations also run cold (the _Cold variants, at the end):
+// warm, the 5,000-seat table (3.3 MB) stays in the cache from one iteration to
+// the next and the 50,000-seat one (33 MB) does not, so the ratio of the two
+// sizes would weigh cache speed against memory speed rather than growth.
 
 #include "model/SeatTable.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -93,36 +92,6 @@ std::string HallPath(int seatCount)
     return BenchFolder() + "/hall-" + std::to_string(seatCount) + ".HAL";
 }
 
-// Reads a buffer larger than the caches hold (one and a half times the caches
-// the system reports, at least 256 MB), so that the next step finds none of its
-// data in a cache. Reading leaves the caches clean: nothing of the buffer is
-// written back while the next step is measured.
-void EvictCaches()
-{
-    static const std::vector<std::uint64_t> scratch = [] {
-        long caches = 0;
-        for (int level : {_SC_LEVEL2_CACHE_SIZE, _SC_LEVEL3_CACHE_SIZE, _SC_LEVEL4_CACHE_SIZE})
-            caches += std::max(0L, ::sysconf(level));
-        const std::size_t bytes = std::max<std::size_t>(256u << 20, std::size_t(caches) / 2 * 3);
-        std::vector<std::uint64_t> words(bytes / sizeof(std::uint64_t));
-        for (std::size_t i = 0; i < words.size(); ++i)
-            words[i] = i; // pages of its own, not the shared zero page
-        return words;
-    }();
-    std::uint64_t sum = 0;
-    for (std::size_t i = 0; i < scratch.size(); i += 64 / sizeof(std::uint64_t))
-        sum += scratch[i]; // one word of every cache line
-    benchmark::DoNotOptimize(sum);
-}
-
-// Runs before a cold iteration, outside the measured time.
-void StartCold(benchmark::State &state)
-{
-    state.PauseTiming();
-    EvictCaches();
-    state.ResumeTiming();
-}
-
 // The file's bytes exactly as SaveFile lays them out.
 std::string FileBytes(const SeatTable &table)
 {
@@ -181,30 +150,18 @@ void BM_PlainWrite(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
 }
 
-void LoadFile(benchmark::State &state, bool cold)
+void BM_LoadFile(benchmark::State &state)
 {
     const int n = static_cast<int>(state.range(0));
     const std::string path = HallPath(n);
     Hall(n).SaveFile(path);
     for (auto _ : state) {
-        if (cold)
-            StartCold(state);
         SeatTable table;
         if (table.LoadFile(path) != 0 || table.GetCount() != n)
             state.SkipWithError("LoadFile failed");
         benchmark::DoNotOptimize(table.Seats().data());
     }
     state.SetBytesProcessed(state.iterations() * (1044 + 660 * state.range(0)));
-}
-
-void BM_LoadFile(benchmark::State &state)
-{
-    LoadFile(state, false);
-}
-
-void BM_LoadFile_Cold(benchmark::State &state)
-{
-    LoadFile(state, true);
 }
 
 void BM_PlainRead(benchmark::State &state)
@@ -244,24 +201,33 @@ void BM_OnePass(benchmark::State &state)
     }
 }
 
-// Deleting every tenth seat as one selected group, then undoing it.
-void GroupDeleteUndo(benchmark::State &state, bool cold)
+void SelectEveryTenth(SeatTable &table)
 {
-    SeatTable &table = Hall(static_cast<int>(state.range(0)));
     table.ClearUndo();
     for (int i = 0; i < table.GetCount(); i += 10)
         table.SetSelected(i, 1);
+}
+
+// The selected seats deleted as one group.
+void DeleteSelected(SeatTable &table, std::vector<int> &picked)
+{
+    picked.clear();
+    for (int i = 0; i < table.GetCount(); ++i)
+        if (table.IsSelected(i) == 1)
+            picked.push_back(i);
+    table.RecordUndo(-1, UndoGroup::Begin, UndoKind::Modified);
+    table.RemoveSeats(picked);
+    table.RecordUndo(-1, UndoGroup::End, UndoKind::Modified);
+}
+
+// Deleting every tenth seat as one selected group, then undoing it.
+void BM_GroupDeleteUndo(benchmark::State &state)
+{
+    SeatTable &table = Hall(static_cast<int>(state.range(0)));
+    SelectEveryTenth(table);
     std::vector<int> picked;
     for (auto _ : state) {
-        if (cold)
-            StartCold(state);
-        picked.clear();
-        for (int i = 0; i < table.GetCount(); ++i)
-            if (table.IsSelected(i) == 1)
-                picked.push_back(i);
-        table.RecordUndo(-1, UndoGroup::Begin, UndoKind::Modified);
-        table.RemoveSeats(picked);
-        table.RecordUndo(-1, UndoGroup::End, UndoKind::Modified);
+        DeleteSelected(table, picked);
         table.Undo();
     }
     if (table.GetUndoCount() != 0)
@@ -269,48 +235,32 @@ void GroupDeleteUndo(benchmark::State &state, bool cold)
     table.ClearSelection();
 }
 
-void BM_GroupDeleteUndo(benchmark::State &state)
-{
-    GroupDeleteUndo(state, false);
-}
-
-void BM_GroupDeleteUndo_Cold(benchmark::State &state)
-{
-    GroupDeleteUndo(state, true);
-}
-
 // An aisle across the whole hall: every seat right of the middle column moves
-// one pitch to the right in one group, then the group is undone.
-void AisleInsertUndo(benchmark::State &state, bool cold)
+// one pitch to the right in one group.
+void InsertAisle(SeatTable &table)
+{
+    const int middle = 500;
+    table.RecordUndo(-1, UndoGroup::Begin, UndoKind::Modified);
+    SeatRecord r;
+    for (int i = 0; i < table.GetCount(); ++i) {
+        if (table.SeatAt(i).x > middle) {
+            table.GetSeat(i, r);
+            r.x += 10;
+            table.SetSeat(r, i);
+        }
+    }
+    table.RecordUndo(-1, UndoGroup::End, UndoKind::Modified);
+}
+
+// The aisle inserted, then the group undone.
+void BM_AisleInsertUndo(benchmark::State &state)
 {
     SeatTable &table = Hall(static_cast<int>(state.range(0)));
     table.ClearUndo();
-    const int middle = 500;
     for (auto _ : state) {
-        if (cold)
-            StartCold(state);
-        table.RecordUndo(-1, UndoGroup::Begin, UndoKind::Modified);
-        SeatRecord r;
-        for (int i = 0; i < table.GetCount(); ++i) {
-            if (table.SeatAt(i).x > middle) {
-                table.GetSeat(i, r);
-                r.x += 10;
-                table.SetSeat(r, i);
-            }
-        }
-        table.RecordUndo(-1, UndoGroup::End, UndoKind::Modified);
+        InsertAisle(table);
         table.Undo();
     }
-}
-
-void BM_AisleInsertUndo(benchmark::State &state)
-{
-    AisleInsertUndo(state, false);
-}
-
-void BM_AisleInsertUndo_Cold(benchmark::State &state)
-{
-    AisleInsertUndo(state, true);
 }
 
 // 20,000 single changes with the history already at its limit: each one drops
@@ -351,11 +301,130 @@ BENCHMARK(BM_GroupDeleteUndo) TROVELL_SIZES;
 BENCHMARK(BM_AisleInsertUndo) TROVELL_SIZES;
 BENCHMARK(BM_SetSeatPastLimit) TROVELL_SIZES;
 
-// Each cold iteration costs an emptying of the caches besides the operation, so
-// the cold variants run a fixed number of iterations, reported as the median of
-// five runs, which a busy machine disturbs less than one run.
+// ---------------------------------------------------------------------------
+// Cold runs, for the growth of the memory-bound operations.
+//
+// Emptying the caches before each iteration is not enough by itself: an
+// operation makes several passes (the group delete looks for the selected
+// seats, copies them for undo and closes the gaps; the undo opens them again),
+// and after the first pass the small table is in the cache for the others
+// while the large one streams through memory each time, writing its changes
+// back as it goes. So each cold iteration, after the caches were emptied,
+// works on 50,000 seats whatever the size (ten tables or files of 5,000 seats,
+// one of 50,000), one user action at a time across all of them: every action
+// finds its seats out of the cache and pays for writing its changes back to
+// memory, at both sizes. The time reported is per table.
+
+namespace {
+
+constexpr int kColdSeats = 50000;
+
+int ColdTables(const benchmark::State &state)
+{
+    return std::max(1, kColdSeats / static_cast<int>(state.range(0)));
+}
+
+// Reads a buffer larger than the caches hold (one and a half times the caches
+// the system reports, at least 256 MB), so that the next step finds none of its
+// data in a cache. Reading leaves the caches clean: nothing of the buffer is
+// written back while the next step is measured.
+void EvictCaches()
+{
+    static const std::vector<std::uint64_t> scratch = [] {
+        long caches = 0;
+        for (int level : {_SC_LEVEL2_CACHE_SIZE, _SC_LEVEL3_CACHE_SIZE, _SC_LEVEL4_CACHE_SIZE})
+            caches += std::max(0L, ::sysconf(level));
+        const std::size_t bytes = std::max<std::size_t>(256u << 20, std::size_t(caches) / 2 * 3);
+        std::vector<std::uint64_t> words(bytes / sizeof(std::uint64_t));
+        for (std::size_t i = 0; i < words.size(); ++i)
+            words[i] = i; // pages of its own, not the shared zero page
+        return words;
+    }();
+    std::uint64_t sum = 0;
+    for (std::size_t i = 0; i < scratch.size(); i += 64 / sizeof(std::uint64_t))
+        sum += scratch[i]; // one word of every cache line
+    benchmark::DoNotOptimize(sum);
+}
+
+// One cold iteration: the caches are emptied, then work runs over all the
+// tables and is timed; the iteration counts the time per table.
+template <typename Work>
+void ColdIteration(benchmark::State &state, int tables, Work work)
+{
+    EvictCaches();
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    state.SetIterationTime(took.count() / tables);
+}
+
+void BM_LoadFile_Cold(benchmark::State &state)
+{
+    const int n = static_cast<int>(state.range(0));
+    const int count = ColdTables(state);
+    std::vector<std::string> paths;
+    for (int t = 0; t < count; ++t) {
+        paths.push_back(HallPath(n) + ".cold" + std::to_string(t));
+        Hall(n).SaveFile(paths.back());
+    }
+    std::vector<SeatTable> tables(count);
+    for (auto _ : state) {
+        for (SeatTable &table : tables)
+            table = SeatTable();
+        ColdIteration(state, count, [&] {
+            for (int t = 0; t < count; ++t) {
+                if (tables[t].LoadFile(paths[t]) != 0 || tables[t].GetCount() != n)
+                    state.SkipWithError("LoadFile failed");
+            }
+        });
+    }
+    state.SetBytesProcessed(state.iterations() * (1044 + 660 * state.range(0)));
+}
+
+void BM_GroupDeleteUndo_Cold(benchmark::State &state)
+{
+    const int count = ColdTables(state);
+    SeatTable selected = Hall(static_cast<int>(state.range(0)));
+    SelectEveryTenth(selected);
+    std::vector<SeatTable> tables(count, selected);
+    std::vector<std::vector<int>> picked(count);
+    for (auto _ : state) {
+        ColdIteration(state, count, [&] {
+            for (int t = 0; t < count; ++t)
+                DeleteSelected(tables[t], picked[t]);
+            for (SeatTable &table : tables)
+                table.Undo();
+        });
+    }
+    for (const SeatTable &table : tables) {
+        if (table.GetUndoCount() != 0)
+            state.SkipWithError("history not empty after undo");
+    }
+}
+
+void BM_AisleInsertUndo_Cold(benchmark::State &state)
+{
+    const int count = ColdTables(state);
+    std::vector<SeatTable> tables(count, Hall(static_cast<int>(state.range(0))));
+    for (SeatTable &table : tables)
+        table.ClearUndo();
+    for (auto _ : state) {
+        ColdIteration(state, count, [&] {
+            for (SeatTable &table : tables)
+                InsertAisle(table);
+            for (SeatTable &table : tables)
+                table.Undo();
+        });
+    }
+}
+
+} // namespace
+
+// Each cold iteration also empties the caches, so the cold variants run a fixed
+// number of iterations, reported as the median of five runs, which a busy
+// machine disturbs less than one run.
 #define TROVELL_COLD_SIZES                                                                     \
-    TROVELL_SIZES->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true)
+    TROVELL_SIZES->UseManualTime()->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true)
 BENCHMARK(BM_LoadFile_Cold) TROVELL_COLD_SIZES;
 BENCHMARK(BM_GroupDeleteUndo_Cold) TROVELL_COLD_SIZES;
 BENCHMARK(BM_AisleInsertUndo_Cold) TROVELL_COLD_SIZES;
