@@ -348,8 +348,7 @@ void EvictCaches()
 
 // One cold iteration: the caches are emptied, then work runs over all the
 // tables and is timed; the iteration counts the time per table.
-template <typename Work>
-void ColdIteration(benchmark::State &state, int tables, Work work)
+template <typename Work> void ColdIteration(benchmark::State &state, int tables, Work work)
 {
     EvictCaches();
     const auto start = std::chrono::steady_clock::now();
@@ -423,7 +422,7 @@ void BM_AisleInsertUndo_Cold(benchmark::State &state)
 // Each cold iteration also empties the caches, so the cold variants run a fixed
 // number of iterations, reported as the median of five runs, which a busy
 // machine disturbs less than one run.
-#define TROVELL_COLD_SIZES                                                                     \
+#define TROVELL_COLD_SIZES                                                                         \
     TROVELL_SIZES->UseManualTime()->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true)
 BENCHMARK(BM_LoadFile_Cold) TROVELL_COLD_SIZES;
 BENCHMARK(BM_GroupDeleteUndo_Cold) TROVELL_COLD_SIZES;
