@@ -151,23 +151,18 @@ int SeatTable::LoadFile(const std::string &path)
                 ReserveSeats(before + held);
                 bool ended = false;
                 if (size == kRecordSize) {
-                    // Straight into the seat list's storage, slice by slice: the
-                    // room reserved above past the last seat is read into, then
-                    // the list is grown over the seats read. Seats are plain
-                    // bytes, so that insert is one memmove of the slice onto
-                    // itself, which changes nothing and costs next to nothing.
-                    // Growing the list first (resize) would write every seat
-                    // twice, zeros and then the file's bytes, and double the
-                    // traffic to memory. Each slice's texts are ended while it
-                    // is still in the cache.
+                    // Slice by slice through a buffer that stays in the cache:
+                    // the file's bytes land there, their texts are ended there,
+                    // and one append copies the slice into the seat list. The
+                    // list's memory is written once, as by a plain read.
+                    std::vector<SeatRecord> slice(std::min(held, kSliceSeats));
                     while (loaded < held) {
                         const std::size_t n = std::min(held - loaded, kSliceSeats);
-                        const std::size_t at = m_seats.size();
-                        SeatRecord *room = m_seats.data() + at; // within the capacity
-                        const std::size_t got = in.Read(room, n * kRecordSize) / kRecordSize;
-                        m_seats.insert(m_seats.end(), room, room + got);
-                        for (std::size_t i = at; i < at + got; ++i)
-                            terminateTexts(m_seats[i]);
+                        const std::size_t got =
+                            in.Read(slice.data(), n * kRecordSize) / kRecordSize;
+                        for (std::size_t i = 0; i < got; ++i)
+                            terminateTexts(slice[i]);
+                        m_seats.insert(m_seats.end(), slice.begin(), slice.begin() + got);
                         loaded += got;
                         if (got < n) {
                             ended = true;
