@@ -63,9 +63,9 @@ FloorSpec ParseFloor(const std::string &text)
     if (*rows < 0 || *seats < 0 || *rows > kMaxRowsOrSeats || *seats > kMaxRowsOrSeats)
         throw CliError("列数と席数は 0 から " + std::to_string(kMaxRowsOrSeats) +
                        " までです: " + text);
-    FloorSpec spec;
-    spec.rows = *rows;
-    spec.seats = *seats;
+    FloorSpec floorSpec;
+    floorSpec.rows = *rows;
+    floorSpec.seats = *seats;
     if (parts.size() >= 3) {
         const std::optional<int> rowKind = ParseNumber(parts[1]);
         const std::optional<int> seatKind = ParseNumber(parts[2]);
@@ -75,15 +75,15 @@ FloorSpec ParseFloor(const std::string &text)
         if (!isKind(rowKind) || !isKind(seatKind))
             throw CliError(
                 "名前の付け方は 0（数字）、1（五十音）、2（アルファベット）のどれかです: " + text);
-        spec.rowNaming = *rowKind;
-        spec.seatNaming = *seatKind;
+        floorSpec.rowNaming = *rowKind;
+        floorSpec.seatNaming = *seatKind;
     }
     if (parts.size() == 4) {
         if (parts[3] != "restart")
             throw CliError(wrong);
-        spec.restartRows = true;
+        floorSpec.restartRows = true;
     }
-    return spec;
+    return floorSpec;
 }
 
 // "--key value" or "--key=value"; advances i past what it used.
@@ -260,10 +260,10 @@ int RunGenerate(const Args &args)
 
     NormalizeFloorSpecs(floors);
     int64_t total = 0;
-    for (const FloorSpec &spec : floors) {
-        if (spec.rows == 0)
+    for (const FloorSpec &floorSpec : floors) {
+        if (floorSpec.rows == 0)
             break; // generation stops at the first empty floor
-        total += int64_t(spec.rows) * spec.seats;
+        total += int64_t(floorSpec.rows) * floorSpec.seats;
     }
     if (total > kMaxHallSeats)
         throw CliError("座席が多すぎます（一つの会場で " + std::to_string(kMaxHallSeats) +

@@ -94,10 +94,10 @@ bool AppendFloor(SeatTable &table, int &y, int x0, int &rowCounter, int floor, i
 
 void NormalizeFloorSpecs(FloorSpecs &floors)
 {
-    for (FloorSpec &spec : floors) {
-        if (spec.rows == 0 || spec.seats == 0) {
-            spec.rows = 0;
-            spec.seats = 0;
+    for (FloorSpec &floorSpec : floors) {
+        if (floorSpec.rows == 0 || floorSpec.seats == 0) {
+            floorSpec.rows = 0;
+            floorSpec.seats = 0;
         }
     }
 }
@@ -106,22 +106,22 @@ void GenerateSeats(SeatTable &table, const FloorSpecs &floors)
 {
     // The widest floor sets the centre line; floors that are not generated count.
     int widest = floors[0].seats;
-    for (const FloorSpec &spec : floors)
-        widest = std::max(widest, spec.seats);
+    for (const FloorSpec &floorSpec : floors)
+        widest = std::max(widest, floorSpec.seats);
 
     int y = 0;
     int rowCounter = 0;
     for (int f = 1; f <= kMaxFloor; ++f) {
-        const FloorSpec &spec = floors[size_t(f - 1)];
-        if (spec.rows == 0 || spec.seats == 0)
+        const FloorSpec &floorSpec = floors[size_t(f - 1)];
+        if (floorSpec.rows == 0 || floorSpec.seats == 0)
             break; // this floor and every floor above it stay empty
         // Each seat fewer than the widest floor moves the floor right by half a pitch.
-        const int x0 = ClampToInt(5 * (int64_t(widest) - spec.seats));
-        if (spec.restartRows)
+        const int x0 = ClampToInt(5 * (int64_t(widest) - floorSpec.seats));
+        if (floorSpec.restartRows)
             rowCounter = 0;
-        LabelMaker rowNames(spec.rowNaming);
-        LabelMaker seatNames(spec.seatNaming);
-        const bool ok = AppendFloor(table, y, x0, rowCounter, f, spec.rows, spec.seats,
+        LabelMaker rowNames(floorSpec.rowNaming);
+        LabelMaker seatNames(floorSpec.seatNaming);
+        const bool ok = AppendFloor(table, y, x0, rowCounter, f, floorSpec.rows, floorSpec.seats,
                                     &rowNames, &seatNames);
         if (!ok)
             return; // out of memory: the seats made so far stay, labelled

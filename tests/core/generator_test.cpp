@@ -13,12 +13,12 @@
 namespace trovell {
 namespace {
 
-FloorSpecs Floors(std::initializer_list<FloorSpec> specs)
+FloorSpecs Floors(std::initializer_list<FloorSpec> floorSpecs)
 {
     FloorSpecs floors{};
     size_t i = 0;
-    for (const FloorSpec &spec : specs)
-        floors[i++] = spec;
+    for (const FloorSpec &floorSpec : floorSpecs)
+        floors[i++] = floorSpec;
     return floors;
 }
 
