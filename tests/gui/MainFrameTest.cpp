@@ -208,8 +208,9 @@ TEST_F(MainFrameTest, ToolbarHasTwelveButtonsWithPictures)
     std::vector<int> ids;
     for (QAction *a : Frame()->ToolBar()->actions()) {
         ids.push_back(a->isSeparator() ? 0 : CommandTable::IdOf(a));
-        if (!a->isSeparator())
+        if (!a->isSeparator()) {
             EXPECT_FALSE(a->icon().isNull()) << ids.back();
+        }
     }
     EXPECT_EQ(ids, (std::vector<int>{57600, 57601, 57603, 0, 57643, 32805, 32820, 32823, 32771, 0,
                                      57607, 0, 32830, 32834, 0, 32821}));
@@ -220,10 +221,11 @@ TEST_F(MainFrameTest, ToolbarHasTwelveButtonsWithPictures)
     CommandTable::Instance().UpdateActions();
     for (QAction *a : Frame()->ToolBar()->actions()) {
         const int id = CommandTable::IdOf(a);
-        if (id == 57607 || id == 32830 || id == 32834)
+        if (id == 57607 || id == 32830 || id == 32834) {
             EXPECT_FALSE(a->isEnabled()) << id;
-        else if (id == 57600)
+        } else if (id == 57600) {
             EXPECT_TRUE(a->isEnabled());
+        }
     }
 }
 
