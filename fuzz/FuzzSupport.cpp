@@ -25,6 +25,16 @@ const std::string &ScratchFolder()
     return folder;
 }
 
+std::string ScratchSubfolder(const std::string &name)
+{
+    const std::string path = ScratchFolder() + name;
+    std::error_code ec;
+    std::filesystem::create_directories(path, ec);
+    if (ec)
+        Fail("cannot make the scratch folder");
+    return path;
+}
+
 std::string WriteScratch(const std::string &name, const uint8_t *data, std::size_t size)
 {
     std::string path = ScratchFolder() + name;

@@ -12,6 +12,9 @@ namespace fuzz {
 // A private scratch folder for this process, made once; ends with "/".
 const std::string &ScratchFolder();
 
+// A folder inside ScratchFolder(), made on first use; no trailing "/".
+std::string ScratchSubfolder(const std::string &name);
+
 // Writes the bytes to ScratchFolder() + name, replacing it; returns the path.
 std::string WriteScratch(const std::string &name, const uint8_t *data, std::size_t size);
 

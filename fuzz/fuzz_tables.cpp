@@ -13,9 +13,7 @@ using namespace trovell;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const std::string folder = fuzz::ScratchFolder() + "perf";
-    static bool made = [&] { return std::system(("mkdir -p '" + folder + "'").c_str()) == 0; }();
-    (void)made;
+    static const std::string folder = fuzz::ScratchSubfolder("perf");
     fuzz::WriteScratch(std::string("perf/") + kSeatTypeFileName, data, size);
     fuzz::WriteScratch(std::string("perf/") + kPlayGuideFileName, data, size);
 
@@ -34,9 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
     }
 
-    const std::string out = fuzz::ScratchFolder() + "out";
-    static bool madeOut = [&] { return std::system(("mkdir -p '" + out + "'").c_str()) == 0; }();
-    (void)madeOut;
+    static const std::string out = fuzz::ScratchSubfolder("out");
     fuzz::Require(seatTypes.SaveSeatTypes(out) == 0, "seat types not written");
     fuzz::Require(playGuides.SavePlayGuides(out) == 0, "play guides not written");
     std::string bytes;
