@@ -35,7 +35,8 @@ public:
     // rejected.
     using DialogHandler = std::function<int(QDialog *)>;
     void QueueDialog(DialogHandler handler) { m_dialogs.push_back(std::move(handler)); }
-    // The object name of the action to pick from the next pop-up menu ("" none).
+    // Handlers for the next pop-up menus: each gets the menu and returns the action
+    // to choose (it is triggered when enabled), or nullptr for none.
     using MenuHandler = std::function<QAction *(QMenu *)>;
     void QueueMenu(MenuHandler handler) { m_menus.push_back(std::move(handler)); }
     void QueueColor(std::optional<QColor> color) { m_colors.push_back(color); }
