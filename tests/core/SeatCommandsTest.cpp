@@ -2,6 +2,8 @@
 
 #include "view/EditMode.h"
 
+#include "SeatBuilders.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,28 +13,12 @@
 namespace trovell {
 namespace {
 
-SeatRecord MakeSeat(int floor, int rowNo, int seatNo, int x, int y)
-{
-    SeatRecord s;
-    std::memset(&s, 0, sizeof s);
-    SeatTable::InitSeat(s);
-    s.floor = floor;
-    s.rowNo = rowNo;
-    s.seatNo = seatNo;
-    s.x = x;
-    s.y = y;
-    s.selected = 0;
-    SetText(s.rowLabel, std::to_string(rowNo));
-    SetText(s.seatLabel, std::to_string(seatNo));
-    return s;
-}
-
 // A floor of rows x seats at X = 0, 10, ... and Y = firstY, firstY + 10, ...
 void AddFloor(SeatTable &t, int floor, int rows, int seats, int firstY, int firstRow = 1)
 {
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < seats; ++c) {
-            SeatRecord s = MakeSeat(floor, firstRow + r, c + 1, 10 * c, firstY + 10 * r);
+            SeatRecord s = test::Seat(floor, firstRow + r, c + 1, 10 * c, firstY + 10 * r);
             t.AddSeat(&s);
         }
     }
@@ -266,7 +252,7 @@ TEST(FindAisleBlock, BoundsOfTheCurrentSeatsBlock)
         SeatTable t;
         for (int y : c.lines)
             AddFloor(t, 1, 1, 1, y);
-        const SeatRecord seat = MakeSeat(1, 1, 1, 0, c.seatY);
+        const SeatRecord seat = test::Seat(1, 1, 1, 0, c.seatY);
         const AisleBlock b = FindAisleBlock(t, seat);
         EXPECT_EQ(b.top, c.top) << "seat Y " << c.seatY;
         EXPECT_EQ(b.bottom, c.bottom) << "seat Y " << c.seatY;

@@ -4,6 +4,7 @@
 #include "platform/ShiftJis.h"
 
 #include "ReferenceFiles.h"
+#include "SeatBuilders.h"
 
 #include <gtest/gtest.h>
 
@@ -18,20 +19,7 @@
 namespace trovell {
 namespace {
 
-SeatRecord Seat(int floor, int row, int number, int x, int y = 10)
-{
-    SeatRecord seat;
-    SeatTable::InitSeat(seat);
-    seat.floor = floor;
-    seat.rowNo = row;
-    seat.seatNo = number;
-    seat.x = x;
-    seat.y = y;
-    seat.selected = 0;
-    SetText(seat.rowLabel, std::to_string(row));
-    SetText(seat.seatLabel, std::to_string(number));
-    return seat;
-}
+using test::Seat;
 
 void Add(SeatTable &table, const std::vector<SeatRecord> &seats)
 {

@@ -1,5 +1,7 @@
 #include "model/SeatTable.h"
 
+#include "SeatBuilders.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,17 +12,7 @@ namespace {
 
 SeatRecord MakeSeat(int row, int seat, int floor = 1)
 {
-    SeatRecord r;
-    SeatTable::InitSeat(r);
-    r.rowNo = row;
-    r.seatNo = seat;
-    r.x = seat * 10;
-    r.y = row * 10;
-    r.floor = floor;
-    r.selected = 0;
-    SetText(r.rowLabel, std::to_string(row));
-    SetText(r.seatLabel, std::to_string(seat));
-    return r;
+    return test::Seat(floor, row, seat, seat * 10, row * 10);
 }
 
 bool SameBytes(const SeatRecord &a, const SeatRecord &b)

@@ -16,11 +16,6 @@ namespace {
 using namespace Qt::StringLiterals;
 namespace fs = std::filesystem;
 
-QString Utf(const char *s)
-{
-    return QString::fromUtf8(s);
-}
-
 class DocumentTest : public AppTest
 {
 protected:

@@ -63,11 +63,6 @@ protected:
     ui::ScriptedDialogs dialogs;
 };
 
-QString U(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
 } // namespace
 
 TEST_F(FileChoiceTest, ListsEveryEntrySortedByNameWithoutExtension)
@@ -80,15 +75,15 @@ TEST_F(FileChoiceTest, ListsEveryEntrySortedByNameWithoutExtension)
     Touch(halls / ".HAL");      // nothing left to show
 
     CFileChoiceDlg hallDlg(0, DataFolder(), QString());
-    EXPECT_EQ(hallDlg.windowTitle(), U("公演の選択"));
+    EXPECT_EQ(hallDlg.windowTitle(), test::Utf("公演の選択"));
     EXPECT_EQ(hallDlg.findChild<QLabel *>(QStringLiteral("static1134"))->text(),
-              U("開く会場名を選択してください。"));
+              test::Utf("開く会場名を選択してください。"));
     const QStringList hallNames = hallDlg.Entries();
     EXPECT_EQ(hallNames.size(), 5);
     for (const char *n : {"小ホール", "Bホール", "A.2", "memo", "old"})
-        EXPECT_TRUE(hallNames.contains(U(n))) << n;
-    EXPECT_LT(hallNames.indexOf(U("A.2")), hallNames.indexOf(U("Bホール")));
-    EXPECT_LT(hallNames.indexOf(U("memo")), hallNames.indexOf(U("old")));
+        EXPECT_TRUE(hallNames.contains(test::Utf(n))) << n;
+    EXPECT_LT(hallNames.indexOf(test::Utf("A.2")), hallNames.indexOf(test::Utf("Bホール")));
+    EXPECT_LT(hallNames.indexOf(test::Utf("memo")), hallNames.indexOf(test::Utf("old")));
 
     AddPerformance("A_200405181830");
     AddPerformance("Vol.2_200406011900"); // a "." in the performance name
@@ -97,9 +92,9 @@ TEST_F(FileChoiceTest, ListsEveryEntrySortedByNameWithoutExtension)
     for (int mode : {1, 2, 3}) {
         CFileChoiceDlg dlg(mode, DataFolder(), QString());
         EXPECT_EQ(dlg.findChild<QLabel *>(QStringLiteral("static1134"))->text(),
-                  U("開く公演名を選択してください。"));
-        EXPECT_EQ(dlg.Entries(), (QStringList{U("A_200405181830"), U("junk"), U("notes"),
-                                              U("Vol.2_200406011900")}))
+                  test::Utf("開く公演名を選択してください。"));
+        EXPECT_EQ(dlg.Entries(), (QStringList{test::Utf("A_200405181830"), test::Utf("junk"), test::Utf("notes"),
+                                              test::Utf("Vol.2_200406011900")}))
             << dlg.Entries().join(QLatin1Char('|')).toStdString();
     }
 }
@@ -112,24 +107,24 @@ TEST_F(FileChoiceTest, PreselectsTheOpenEntryElseTheFirst)
     AddHall("小ホール");
     AddHall("大ホール");
 
-    CFileChoiceDlg open(2, DataFolder(), U("B_200405181830"));
-    EXPECT_EQ(open.SelectedEntry(), U("B_200405181830"));
-    CFileChoiceDlg other(1, DataFolder(), U("Z_200405181830"));
-    EXPECT_EQ(other.SelectedEntry(), U("A_200405181830"));
+    CFileChoiceDlg open(2, DataFolder(), test::Utf("B_200405181830"));
+    EXPECT_EQ(open.SelectedEntry(), test::Utf("B_200405181830"));
+    CFileChoiceDlg other(1, DataFolder(), test::Utf("Z_200405181830"));
+    EXPECT_EQ(other.SelectedEntry(), test::Utf("A_200405181830"));
     CFileChoiceDlg none(3, DataFolder(), QString());
-    EXPECT_EQ(none.SelectedEntry(), U("A_200405181830"));
-    CFileChoiceDlg hall(0, DataFolder(), U("小ホール"));
-    EXPECT_EQ(hall.SelectedEntry(), U("小ホール"));
+    EXPECT_EQ(none.SelectedEntry(), test::Utf("A_200405181830"));
+    CFileChoiceDlg hall(0, DataFolder(), test::Utf("小ホール"));
+    EXPECT_EQ(hall.SelectedEntry(), test::Utf("小ホール"));
 
     open.show();
     QTest::mouseClick(Button(open, "buttonOk"), Qt::LeftButton);
     EXPECT_EQ(open.result(), QDialog::Accepted);
-    EXPECT_EQ(open.Chosen(), U("B_200405181830"));
+    EXPECT_EQ(open.Chosen(), test::Utf("B_200405181830"));
 }
 
 TEST_F(FileChoiceTest, OkWithNothingSelectedKeepsTheDialogOpen)
 {
-    CFileChoiceDlg dlg(0, DataFolder(), U("小ホール"));
+    CFileChoiceDlg dlg(0, DataFolder(), test::Utf("小ホール"));
     dlg.show();
     EXPECT_TRUE(dlg.Entries().isEmpty());
     QTest::mouseClick(Button(dlg, "buttonOk"), Qt::LeftButton);
@@ -158,10 +153,10 @@ TEST_F(FileChoiceTest, DeleteAsksThenDeletesTheHallFileOrThePerformanceFolder)
         {2, "A_200405181830", perf},
     };
     for (const Case &c : cases) {
-        CFileChoiceDlg dlg(c.mode, DataFolder(), U(c.name));
+        CFileChoiceDlg dlg(c.mode, DataFolder(), test::Utf(c.name));
         QSignalSpy spy(&dlg, &CFileChoiceDlg::deleted);
         dlg.show();
-        const QString question = U("「") + U(c.name) + U("」を削除します。よろしいですか？");
+        const QString question = test::Utf("「") + test::Utf(c.name) + test::Utf("」を削除します。よろしいですか？");
 
         dialogs.ClearRecords();
         dialogs.QueueAnswer(ui::Answer::No);
@@ -175,11 +170,11 @@ TEST_F(FileChoiceTest, DeleteAsksThenDeletesTheHallFileOrThePerformanceFolder)
         dialogs.QueueAnswer(ui::Answer::Yes);
         QTest::mouseClick(Button(dlg, "button1015"), Qt::LeftButton);
         EXPECT_EQ(dialogs.MessageTexts(),
-                  (QStringList{question, U("「 ") + U(c.name) + U("」を削除しました  ")}));
+                  (QStringList{question, test::Utf("「 ") + test::Utf(c.name) + test::Utf("」を削除しました  ")}));
         EXPECT_FALSE(fs::exists(c.gone)) << c.gone;
         ASSERT_EQ(spy.count(), 1);
-        EXPECT_EQ(spy[0][0].toString(), U(c.name));
-        EXPECT_FALSE(dlg.Entries().contains(U(c.name)));
+        EXPECT_EQ(spy[0][0].toString(), test::Utf(c.name));
+        EXPECT_FALSE(dlg.Entries().contains(test::Utf(c.name)));
         EXPECT_EQ(dlg.Entries().size(), 1);
     }
     EXPECT_TRUE(fs::exists(halls / "大ホール.HAL"));
@@ -203,7 +198,7 @@ TEST_F(FileChoiceTest, DeletingAVanishedEntryReportsFailure)
         dialogs.ClearRecords();
         QTest::mouseClick(Button(dlg, "button1015"), Qt::LeftButton); // answered Yes
         ASSERT_EQ(dialogs.MessageTexts().size(), 2);
-        EXPECT_EQ(dialogs.MessageTexts()[1], U("ファイルを削除できませんでした  "));
+        EXPECT_EQ(dialogs.MessageTexts()[1], test::Utf("ファイルを削除できませんでした  "));
         EXPECT_EQ(spy.count(), 0);
         EXPECT_TRUE(dlg.Entries().isEmpty()); // refilled
     }
@@ -229,13 +224,13 @@ TEST_F(FileChoiceTest, DeleteNeverReachesOutsideTheDataFolders)
         const char *name;
     } cases[] = {{0, ".."}, {1, ".."}, {1, "link"}, {1, "stray"}};
     for (const Case &c : cases) {
-        CFileChoiceDlg dlg(c.mode, DataFolder(), U(c.name));
+        CFileChoiceDlg dlg(c.mode, DataFolder(), test::Utf(c.name));
         QSignalSpy spy(&dlg, &CFileChoiceDlg::deleted);
         dlg.show();
-        ASSERT_EQ(dlg.SelectedEntry(), U(c.name));
+        ASSERT_EQ(dlg.SelectedEntry(), test::Utf(c.name));
         dialogs.ClearRecords();
         QTest::mouseClick(Button(dlg, "button1015"), Qt::LeftButton);
-        EXPECT_EQ(dialogs.MessageTexts().value(1), U("ファイルを削除できませんでした  ")) << c.name;
+        EXPECT_EQ(dialogs.MessageTexts().value(1), test::Utf("ファイルを削除できませんでした  ")) << c.name;
         EXPECT_EQ(spy.count(), 0);
     }
     EXPECT_TRUE(fs::exists(outside / "keep.txt"));
@@ -252,11 +247,11 @@ TEST_F(FileChoiceTest, DoubleClickOpensTheEntry)
     CFileChoiceDlg dlg(0, DataFolder(), QString());
     dlg.show();
     auto *list = dlg.findChild<QListWidget *>(QStringLiteral("list1112"));
-    QListWidgetItem *item = list->findItems(U("大ホール"), Qt::MatchExactly).value(0);
+    QListWidgetItem *item = list->findItems(test::Utf("大ホール"), Qt::MatchExactly).value(0);
     ASSERT_NE(item, nullptr);
     const QPoint at = list->visualItemRect(item).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
-    EXPECT_EQ(dlg.Chosen(), U("大ホール"));
+    EXPECT_EQ(dlg.Chosen(), test::Utf("大ホール"));
 }

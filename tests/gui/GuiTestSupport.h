@@ -11,6 +11,12 @@
 
 namespace trovell::test {
 
+// A UTF-8 literal as a QString (the widgets are built with QT_NO_CAST_FROM_ASCII).
+inline QString Utf(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
 inline QApplication &EnsureGuiApp()
 {
     if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))

@@ -24,11 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace Qt::StringLiterals;
 
-QString Utf(const char *s)
-{
-    return QString::fromUtf8(s);
-}
-
 QString ReadSjisFile(const QString &path)
 {
     QFile f(path);

@@ -31,11 +31,6 @@
 namespace trovell::test {
 namespace {
 
-QString Utf(const char *s)
-{
-    return QString::fromUtf8(s);
-}
-
 class PerformancePanelTest : public AppTest
 {
 protected:

@@ -1,4 +1,5 @@
 #include "GuiTestSupport.h"
+#include "../core/SeatBuilders.h"
 
 #include "doc/CommandIds.h"
 #include "hall/AisleSamples.h"
@@ -16,7 +17,6 @@
 #include <QSpinBox>
 #include <QTest>
 
-#include <cstring>
 
 using namespace trovell;
 using namespace trovell::ui;
@@ -26,23 +26,6 @@ namespace {
 class SeatDialogsTest : public test::GuiTest
 {
 };
-
-SeatRecord MakeSeat(int floor, int rowNo, int seatNo, int x, int y, const char *row = nullptr,
-                    const char *seat = nullptr)
-{
-    SeatRecord s;
-    std::memset(&s, 0, sizeof s);
-    SeatTable::InitSeat(s);
-    s.floor = floor;
-    s.rowNo = rowNo;
-    s.seatNo = seatNo;
-    s.x = x;
-    s.y = y;
-    s.selected = 0;
-    SetText(s.rowLabel, row ? sjis::Text(row) : std::to_string(rowNo));
-    SetText(s.seatLabel, seat ? sjis::Text(seat) : std::to_string(seatNo));
-    return s;
-}
 
 // Floors given as (floor, rows, seats); row numbers continue from floor to floor
 // when continueRows is set, else start at 1 on each floor.
@@ -58,7 +41,7 @@ SeatTable MakeHall(std::initializer_list<std::array<int, 3>> floors, bool contin
             ++row;
             y += 10;
             for (int c = 1; c <= f[2]; ++c) {
-                SeatRecord s = MakeSeat(f[0], row, c, 10 * (c - 1), y);
+                SeatRecord s = test::Seat(f[0], row, c, 10 * (c - 1), y);
                 t.AddSeat(&s);
             }
         }
@@ -159,7 +142,7 @@ TEST_F(SeatDialogsTest, SeatEditRefusesTheLabelsOfAnotherSeatOnTheSameFloorOnly)
 TEST_F(SeatDialogsTest, PositionSpinsKeepTheSpinRangesButNeverMoveASeatOfALargeHall)
 {
     SeatTable t = MakeHall({{{1, 2, 3}}});
-    SeatRecord far = MakeSeat(1, 3, 1, 0, 3000);
+    SeatRecord far = test::Seat(1, 3, 1, 0, 3000);
     t.AddSeat(&far);
     CSeatEditDlg edit(t);
     edit.SetSeat(t.SeatAt(0));
@@ -184,7 +167,7 @@ TEST_F(SeatDialogsTest, SeatInsertWorksOutTheNumbersOfEachKindAndRefusesClashes)
     // continued).
     SeatTable t = MakeHall({{{1, 10, 12}}, {{2, 2, 4}}}, true);
     // A free seat (no numbers) alone on floor 3.
-    SeatRecord free = MakeSeat(3, 0, 0, 200, 200, "特", "1");
+    SeatRecord free = test::Seat(3, 0, 0, 200, 200, "特", "1");
     t.AddSeat(&free);
 
     const QString floorMsg = QStringLiteral("「 階 」は0以上の値を入力して下さい。");

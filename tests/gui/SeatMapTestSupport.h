@@ -2,6 +2,7 @@
 
 // Seats, tables and rendering helpers shared by the seat-map tests.
 
+#include "../core/SeatBuilders.h"
 #include "model/SeatTable.h"
 #include "model/SeatTypeTable.h"
 #include "platform/ShiftJis.h"
@@ -22,17 +23,7 @@ namespace trovell::test {
 inline SeatRecord MakeSeat(int x, int y, int floor = 1, const char *row = "A",
                            const char *seat = "1")
 {
-    SeatRecord s;
-    SeatTable::InitSeat(s);
-    s.rowNo = 1;
-    s.seatNo = 1;
-    s.x = x;
-    s.y = y;
-    s.floor = floor;
-    s.selected = 0;
-    SetText(s.rowLabel, sjis::Text(row));
-    SetText(s.seatLabel, sjis::Text(seat));
-    return s;
+    return Seat(floor, 1, 1, x, y, row, seat);
 }
 
 inline void SetTypeColour(SeatTypeTable &types, int index, ColorRef colour, const char *name = "")

@@ -26,11 +26,6 @@ namespace {
 using namespace Qt::StringLiterals;
 namespace fs = std::filesystem;
 
-QString Utf(const char *s)
-{
-    return QString::fromUtf8(s);
-}
-
 class ViewModesTest : public AppTest
 {
 protected:
