@@ -52,6 +52,16 @@ private:
     std::string m_path;
 };
 
+// Every file and folder below root, as paths relative to it, sorted.
+inline std::vector<std::string> Tree(const std::string &root)
+{
+    std::vector<std::string> out;
+    for (const auto &e : std::filesystem::recursive_directory_iterator(root))
+        out.push_back(std::filesystem::relative(e.path(), root).string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 inline std::string ReadBytes(const std::string &path)
 {
     std::ifstream in(path, std::ios::binary);

@@ -4,6 +4,7 @@
 // claims, the whole records read are kept, and a file that ends before what its
 // fields announce is reported as damaged by the reader and by the check alike.
 
+#include "SeatBuilders.h"
 #include "TempFolder.h"
 #include "model/FileCheck.h"
 #include "model/SeatTable.h"
@@ -92,14 +93,7 @@ int32_t Int32At(const std::string &bytes, std::size_t at)
 std::string PerformanceBytes(const TempFolder &tmp)
 {
     SeatTable t;
-    HallHeader h;
-    t.GetHeader(h);
-    SetText(h.hallName, sjis::Text("大ホール"));
-    SetText(h.performanceName, sjis::Text("春の公演"));
-    SetText(h.performanceDate, "20040518");
-    SetText(h.startTime, "1830");
-    h.seatingKind = ReservedSeating;
-    t.SetHeader(h);
+    test::SetPerformanceHeader(t, "大ホール", "春の公演", "20040518", "1830", ReservedSeating);
     for (int i = 0; i < 3; ++i) {
         SeatRecord s;
         SeatTable::InitSeat(s);

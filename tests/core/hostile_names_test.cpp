@@ -24,16 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::TempFolder;
-
-// Every file and folder below root, as paths relative to it.
-std::vector<std::string> Tree(const std::string &root)
-{
-    std::vector<std::string> out;
-    for (const auto &e : fs::recursive_directory_iterator(root))
-        out.push_back(fs::relative(e.path(), root).string());
-    std::sort(out.begin(), out.end());
-    return out;
-}
+using test::Tree;
 
 SeatTable HallNamed(const std::string &sjisName)
 {

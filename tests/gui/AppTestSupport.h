@@ -5,6 +5,7 @@
 // helpers that put halls and performances into its data folder.
 
 #include "GuiTestSupport.h"
+#include "../core/SeatBuilders.h"
 
 #include "app/CMainFrame.h"
 #include "app/CTavikApp.h"

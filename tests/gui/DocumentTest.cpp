@@ -24,13 +24,7 @@ protected:
     void WritePerformance(const char *name, int seats, int untypedSeats = 0)
     {
         SeatTable t;
-        HallHeader h;
-        t.GetHeader(h);
-        SetText(h.hallName, sjis::Text("大ホール"));
-        SetText(h.performanceName, sjis::Text(name));
-        SetText(h.performanceDate, "20040518");
-        SetText(h.startTime, "1830");
-        t.SetHeader(h);
+        const HallHeader h = test::SetPerformanceHeader(t, "大ホール", name);
         for (int i = 0; i < seats; ++i) {
             SeatRecord s = MakeSeat(1, i + 1, i * 10, 0);
             s.seatType = i < untypedSeats ? -1 : 0;

@@ -6,6 +6,7 @@
 // reported. Nothing is ever written outside the data folders.
 
 #include "AppTestSupport.h"
+#include "../core/TempFolder.h"
 
 #include "doc/CommandIds.h"
 #include "hall/CHallRenameDlg.h"
@@ -36,16 +37,6 @@ namespace fs = std::filesystem;
 using ui::CHallWizard;
 
 const QChar kReplacement(0xFFFD);
-
-// Every file and folder below the start folder, relative to it.
-std::vector<std::string> Tree(const std::string &root)
-{
-    std::vector<std::string> out;
-    for (const auto &e : fs::recursive_directory_iterator(root))
-        out.push_back(fs::relative(e.path(), root).string());
-    std::sort(out.begin(), out.end());
-    return out;
-}
 
 // True when every file below the start folder lies in the data folders or is
 // the settings file.

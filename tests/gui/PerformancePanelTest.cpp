@@ -40,14 +40,8 @@ protected:
         Start();
         View()->SetMode(PerformanceCreation);
         SeatTable &t = Doc()->m_seats;
-        HallHeader h;
-        t.GetHeader(h);
-        SetText(h.hallName, sjis::Text("小ホール"));
-        SetText(h.performanceName, sjis::Text("春の公演"));
-        SetText(h.performanceDate, "20040518");
-        SetText(h.startTime, "1830");
-        h.seatingKind = 0;
-        t.SetHeader(h);
+        const HallHeader h = test::SetPerformanceHeader(t, "小ホール", "春の公演", "20040518",
+                                                        "1830", ReservedSeating);
         for (int i = 0; i < 6; ++i) {
             SeatRecord s = MakeSeat(1, i + 1, i * 10, 0, i < 4 ? 1 : 2);
             SetText(s.rowLabel, "A");

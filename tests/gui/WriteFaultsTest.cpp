@@ -47,13 +47,7 @@ protected:
     void WritePerformance()
     {
         SeatTable t;
-        HallHeader h;
-        t.GetHeader(h);
-        SetText(h.hallName, sjis::Text("大ホール"));
-        SetText(h.performanceName, sjis::Text("春の会"));
-        SetText(h.performanceDate, "20040518");
-        SetText(h.startTime, "1830");
-        t.SetHeader(h);
+        test::SetPerformanceHeader(t, "大ホール", "春の会");
         for (int i = 0; i < 3; ++i) {
             SeatRecord s = MakeSeat(1, i + 1, i * 10, 0);
             s.seatType = 0;
