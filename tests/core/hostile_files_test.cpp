@@ -284,6 +284,32 @@ TEST(HostileFiles, EverySizeFieldTakesHostileValues)
     std::printf("[ figures  ] %d size-field cases tried\n", cases);
 }
 
+// Loads the table file cut to every length below its size: each load succeeds,
+// the entries wholly inside the cut keep their bytes and the others are zero.
+template <typename Table, typename Entry>
+void ExpectEveryCutKeepsWholeEntries(const std::string &bytes, const char *fileName, int count,
+                                     int (Table::*load)(const std::string &),
+                                     void (Table::*get)(int, Entry &) const)
+{
+    TempFolder cut;
+    for (std::size_t n = 0; n < bytes.size(); ++n) {
+        WriteBytes(cut.File(fileName), bytes.substr(0, n));
+        Table t;
+        ASSERT_EQ((t.*load)(cut.Path()), 0);
+        for (int i = 0; i < count; ++i) {
+            Entry e;
+            (t.*get)(i, e);
+            const bool whole = std::size_t(i + 1) * sizeof e <= n;
+            const Entry zero{};
+            ASSERT_EQ(std::memcmp(&e, whole ? bytes.data() + i * sizeof e
+                                            : reinterpret_cast<const char *>(&zero),
+                                  sizeof e),
+                      0)
+                << fileName << " " << n << " " << i;
+        }
+    }
+}
+
 // The seat-type and play-guide files cut at every offset: the whole entries read
 // are kept, the rest are zero, every name ends inside its field.
 TEST(HostileFiles, TableFilesCutAtEveryOffsetKeepTheirWholeEntries)
@@ -305,39 +331,12 @@ TEST(HostileFiles, TableFilesCutAtEveryOffsetKeepTheirWholeEntries)
     ASSERT_EQ(typeBytes.size(), std::size_t(kSeatTypeFileSize));
     ASSERT_EQ(guideBytes.size(), std::size_t(kPlayGuideFileSize));
 
-    TempFolder cut;
-    for (std::size_t n = 0; n < typeBytes.size(); ++n) {
-        WriteBytes(cut.File(kSeatTypeFileName), typeBytes.substr(0, n));
-        SeatTypeTable t;
-        ASSERT_EQ(t.LoadSeatTypes(cut.Path()), 0);
-        for (int i = 0; i < kSeatTypeCount; ++i) {
-            SeatTypeEntry e;
-            t.GetSeatType(i, e);
-            const bool whole = std::size_t(i + 1) * sizeof e <= n;
-            const SeatTypeEntry zero{};
-            ASSERT_EQ(std::memcmp(&e, whole ? typeBytes.data() + i * sizeof e
-                                            : reinterpret_cast<const char *>(&zero),
-                                  sizeof e),
-                      0)
-                << n << " " << i;
-        }
-    }
-    for (std::size_t n = 0; n < guideBytes.size(); ++n) {
-        WriteBytes(cut.File(kPlayGuideFileName), guideBytes.substr(0, n));
-        PlayGuideTable t;
-        ASSERT_EQ(t.LoadPlayGuides(cut.Path()), 0);
-        for (int i = 0; i < kPlayGuideCount; ++i) {
-            PlayGuideEntry e;
-            t.GetPlayGuide(i, e);
-            const bool whole = std::size_t(i + 1) * sizeof e <= n;
-            const PlayGuideEntry zero{};
-            ASSERT_EQ(std::memcmp(&e, whole ? guideBytes.data() + i * sizeof e
-                                            : reinterpret_cast<const char *>(&zero),
-                                  sizeof e),
-                      0)
-                << n << " " << i;
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectEveryCutKeepsWholeEntries(
+        typeBytes, kSeatTypeFileName, kSeatTypeCount, &SeatTypeTable::LoadSeatTypes,
+        &SeatTypeTable::GetSeatType));
+    ASSERT_NO_FATAL_FAILURE(ExpectEveryCutKeepsWholeEntries(
+        guideBytes, kPlayGuideFileName, kPlayGuideCount, &PlayGuideTable::LoadPlayGuides,
+        &PlayGuideTable::GetPlayGuide));
 }
 
 } // namespace
