@@ -6,6 +6,10 @@
 #include "model/SeatTable.h"
 #include "platform/ShiftJis.h"
 
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -46,6 +50,16 @@ inline HallHeader SetPerformanceHeader(SeatTable &table, const char *hall,
     h.seatingKind = seatingKind;
     table.SetHeader(h);
     return h;
+}
+
+// Puts bytes into a text field as they are, NUL-terminated: the way a damaged or
+// foreign file holds them (SetText would drop a lead byte without its pair).
+template <std::size_t N>
+void Raw(char (&field)[N], const std::string &bytes)
+{
+    ASSERT_LT(bytes.size(), N);
+    std::memset(field, 0, N);
+    std::memcpy(field, bytes.data(), bytes.size());
 }
 
 } // namespace trovell::test

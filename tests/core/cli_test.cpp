@@ -4,6 +4,7 @@
 #include "platform/ShiftJis.h"
 
 #include "ReferenceFiles.h"
+#include "SeatBuilders.h"
 
 #include <gtest/gtest.h>
 
@@ -251,25 +252,21 @@ TEST_F(CliTest, InvalidShiftJisInEveryTextFieldIsDumpedAsReplacement)
 {
     // Each text holds bytes that are no Shift-JIS: a lone lead byte, a lead
     // byte before a space, bytes no character starts with.
-    auto raw = [](char *field, std::size_t size, const std::string &bytes) {
-        std::memset(field, 0, size);
-        std::memcpy(field, bytes.data(), std::min(bytes.size(), size - 1));
-    };
     SeatTable table;
     HallHeader h;
     table.GetHeader(h);
-    raw(h.hallName, sizeof h.hallName, "H\x81 ");
-    raw(h.performanceName, sizeof h.performanceName, "\xFF\xFE");
-    raw(h.performanceDate, sizeof h.performanceDate, "2004\x80");
-    raw(h.startTime, sizeof h.startTime, "\xA0");
+    test::Raw(h.hallName, "H\x81 ");
+    test::Raw(h.performanceName, "\xFF\xFE");
+    test::Raw(h.performanceDate, "2004\x80");
+    test::Raw(h.startTime, "\xA0");
     table.SetHeader(h);
     SeatRecord seat;
     SeatTable::InitSeat(seat);
     seat.rowNo = seat.seatNo = seat.floor = 1;
-    raw(seat.rowLabel, sizeof seat.rowLabel, "\x85\x40");
-    raw(seat.seatLabel, sizeof seat.seatLabel, "1\xFD");
-    raw(seat.memo, sizeof seat.memo, "\x81");
-    raw(seat.enteredBy, sizeof seat.enteredBy, "\xFC\xFC");
+    test::Raw(seat.rowLabel, "\x85\x40");
+    test::Raw(seat.seatLabel, "1\xFD");
+    test::Raw(seat.memo, "\x81");
+    test::Raw(seat.enteredBy, "\xFC\xFC");
     table.AddSeat(&seat);
     ASSERT_EQ(table.SaveFile(Path("bad.PLY")), 0);
 

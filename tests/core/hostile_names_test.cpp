@@ -5,6 +5,7 @@
 // are cut at whole characters; texts that are not Shift-JIS read and convert
 // without a crash.
 
+#include "SeatBuilders.h"
 #include "TempFolder.h"
 #include "app/CFileUtil.h"
 #include "model/DataPaths.h"
@@ -42,15 +43,7 @@ SeatTable HallNamed(const std::string &sjisName)
 
 const std::string kA = sjis::Text("あ");
 
-// Puts bytes into a text field as they are, NUL-terminated: the way a damaged or
-// foreign file holds them (SetText would drop a lead byte without its pair).
-template <std::size_t N>
-void Raw(char (&field)[N], const std::string &bytes)
-{
-    ASSERT_LT(bytes.size(), N);
-    std::memset(field, 0, N);
-    std::memcpy(field, bytes.data(), bytes.size());
-}
+using test::Raw;
 
 // Names refused as a hall name and as a performance key (Shift-JIS bytes).
 const std::vector<std::pair<std::string, const char *>> &HostileNames()

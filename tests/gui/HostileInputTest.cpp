@@ -38,6 +38,18 @@ using ui::CHallWizard;
 
 const QChar kReplacement(0xFFFD);
 
+// Answers the performance dialog with the name, the hall "大ホール" and OK.
+ui::ScriptedDialogs::DialogHandler AcceptPerformance(const QString &name)
+{
+    return [name](QDialog *d) {
+        auto *dlg = static_cast<CPerformanceDlg *>(d);
+        dlg->SetName(name);
+        dlg->SelectHall(QStringLiteral("大ホール"));
+        dlg->accept();
+        return dlg->result();
+    };
+}
+
 // True when every file below the start folder lies in the data folders or is
 // the settings file.
 bool OnlyInsideTheDataFolders(const std::string &startFolder)
@@ -171,25 +183,21 @@ protected:
     // folder and file have a good name. Seat types and play guides too.
     void WriteBadTextPerformance()
     {
-        auto raw = [](char *field, std::size_t size, const std::string &bytes) {
-            std::memset(field, 0, size);
-            std::memcpy(field, bytes.data(), std::min(bytes.size(), size - 1));
-        };
         SeatTable t;
         HallHeader h;
         t.GetHeader(h);
-        raw(h.hallName, sizeof h.hallName, "\xFF" "hall");
-        raw(h.performanceName, sizeof h.performanceName, "\x81 play");
-        raw(h.performanceDate, sizeof h.performanceDate, "2004\x80");
-        raw(h.startTime, sizeof h.startTime, "18\xA0");
+        test::Raw(h.hallName, "\xFF" "hall");
+        test::Raw(h.performanceName, "\x81 play");
+        test::Raw(h.performanceDate, "2004\x80");
+        test::Raw(h.startTime, "18\xA0");
         h.seatingKind = ReservedSeating;
         t.SetHeader(h);
         for (int i = 0; i < 4; ++i) {
             SeatRecord s = MakeSeat(1, i + 1, i * 10, 0);
-            raw(s.rowLabel, sizeof s.rowLabel, "\x85\x40");
-            raw(s.seatLabel, sizeof s.seatLabel, std::to_string(i) + "\xFD");
-            raw(s.memo, sizeof s.memo, "\x81");
-            raw(s.enteredBy, sizeof s.enteredBy, "\xFC\xFC");
+            test::Raw(s.rowLabel, "\x85\x40");
+            test::Raw(s.seatLabel, std::to_string(i) + "\xFD");
+            test::Raw(s.memo, "\x81");
+            test::Raw(s.enteredBy, "\xFC\xFC");
             s.seatType = i % 2;
             s.playGuide = 0;
             s.reservationMethod = i == 0 ? ReservationPhone : ReservationNone;
@@ -202,12 +210,12 @@ protected:
         for (int i = 0; i < kSeatTypeCount; ++i) {
             SeatTypeEntry e;
             types.GetSeatType(i, e);
-            raw(e.name, sizeof e.name, "\xFE" "type");
+            test::Raw(e.name, "\xFE" "type");
             types.SetSeatType(e, i);
         }
         PlayGuideEntry g{};
         g.used = 1;
-        raw(g.name, sizeof g.name, "guide\x81");
+        test::Raw(g.name, "guide\x81");
         guides.SetPlayGuide(g, 0);
         ASSERT_EQ(types.SaveSeatTypes(PerformanceFolder()), 0);
         ASSERT_EQ(guides.SavePlayGuides(PerformanceFolder()), 0);
@@ -332,13 +340,7 @@ TEST_F(HostileInputTest, ADataFolderThatTakesNoWritesIsReportedEverywhere)
     // A new performance: its folder can be made, but none of its files written.
     Doc()->m_seats.ClearUndo();
     Dialogs().ClearRecords();
-    Dialogs().QueueDialog([](QDialog *d) {
-        auto *dlg = static_cast<CPerformanceDlg *>(d);
-        dlg->SetName(QStringLiteral("春の会"));
-        dlg->SelectHall(QStringLiteral("大ホール"));
-        dlg->accept();
-        return dlg->result();
-    });
+    Dialogs().QueueDialog(AcceptPerformance(QStringLiteral("春の会")));
     Doc()->CreatePerformance();
     EXPECT_EQ(Dialogs().MessageTexts().last(), QStringLiteral("公演ファイルを保存できませんでした。"));
 
@@ -402,13 +404,7 @@ TEST_F(HostileInputTest, AMissingPerformanceFolderIsReportedAndMadeAgainOnlyByCr
     // Creating a performance makes the folders along its path.
     Doc()->m_seats.ClearUndo();
     Dialogs().ClearRecords();
-    Dialogs().QueueDialog([](QDialog *d) {
-        auto *dlg = static_cast<CPerformanceDlg *>(d);
-        dlg->SetName(QStringLiteral("夏の会"));
-        dlg->SelectHall(QStringLiteral("大ホール"));
-        dlg->accept();
-        return dlg->result();
-    });
+    Dialogs().QueueDialog(AcceptPerformance(QStringLiteral("夏の会")));
     EXPECT_EQ(Doc()->CreatePerformance(), 0);
     EXPECT_TRUE(Dialogs().MessageTexts().isEmpty()) << Dialogs().MessageTexts().join(u'|').toStdString();
     EXPECT_TRUE(fs::is_directory(performances));
