@@ -95,14 +95,7 @@ std::string PerformanceBytes(const TempFolder &tmp)
     SeatTable t;
     test::SetPerformanceHeader(t, "大ホール", "春の公演", "20040518", "1830", ReservedSeating);
     for (int i = 0; i < 3; ++i) {
-        SeatRecord s;
-        SeatTable::InitSeat(s);
-        s.rowNo = 1;
-        s.seatNo = i + 1;
-        SetText(s.rowLabel, sjis::Text("Ａ"));
-        SetText(s.seatLabel, std::to_string(i + 1));
-        s.x = 10 * i;
-        s.floor = 1;
+        SeatRecord s = test::Seat(1, 1, i + 1, 10 * i, 0, "Ａ");
         s.seatType = i;
         s.playGuide = 19 - i;
         s.amount = 5000 + i;

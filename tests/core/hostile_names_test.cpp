@@ -34,9 +34,7 @@ SeatTable HallNamed(const std::string &sjisName)
     t.GetHeader(h);
     SetText(h.hallName, sjisName);
     t.SetHeader(h);
-    SeatRecord s;
-    SeatTable::InitSeat(s);
-    s.rowNo = s.seatNo = s.floor = 1;
+    const SeatRecord s = test::Seat(1, 1, 1, 0, 0);
     t.AddSeat(&s);
     return t;
 }
@@ -221,11 +219,7 @@ TEST(HostileTexts, InvalidShiftJisInEveryTextFieldReadsAndConverts)
     Raw(h.startTime, bad[5]);
     t.SetHeader(h);
     for (int i = 0; i < 7; ++i) {
-        SeatRecord s;
-        SeatTable::InitSeat(s);
-        s.rowNo = 1;
-        s.seatNo = i + 1;
-        s.floor = 1;
+        SeatRecord s = test::Seat(1, 1, i + 1, 0, 0);
         Raw(s.rowLabel, bad[i]);
         Raw(s.seatLabel, "1" + bad[(i + 1) % 7]);
         Raw(s.memo, sjis::Text("メモ") + bad[(i + 2) % 7]);

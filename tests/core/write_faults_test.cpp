@@ -3,6 +3,7 @@
 // failure leaves the previous file byte for byte (or no file, when there was
 // none), no temporary file, and is reported.
 
+#include "SeatBuilders.h"
 #include "TempFolder.h"
 #include "WriteFaults.h"
 #include "app/Settings.h"
@@ -39,12 +40,7 @@ SeatTable HallWith(int seats)
     SetText(h.hallName, sjis::Text("大ホール"));
     t.SetHeader(h);
     for (int i = 0; i < seats; ++i) {
-        SeatRecord s;
-        SeatTable::InitSeat(s);
-        s.rowNo = 1;
-        s.seatNo = i + 1;
-        s.x = 10 * i;
-        s.floor = 1;
+        SeatRecord s = test::Seat(1, 1, i + 1, 10 * i, 0);
         SetText(s.memo, sjis::Text("メモ"));
         t.AddSeat(&s);
     }

@@ -70,15 +70,7 @@ protected:
     // stores its seats.
     static SeatRecord MakeSeat(int rowNo, int seatNo, int x, int y, int floor = 1)
     {
-        SeatRecord s;
-        SeatTable::InitSeat(s);
-        s.selected = 0;
-        s.rowNo = rowNo;
-        s.seatNo = seatNo;
-        s.x = x;
-        s.y = y;
-        s.floor = floor;
-        return s;
+        return Seat(floor, rowNo, seatNo, x, y, "", "");
     }
 
     // Writes a hall of rows x seats (10 units apart) into the hall folder.

@@ -1,5 +1,7 @@
 #include "hall/HallRename.h"
 
+#include "../core/SeatBuilders.h"
+
 #include "model/DataPaths.h"
 #include "platform/ShiftJis.h"
 
@@ -7,7 +9,6 @@
 
 #include <QTemporaryDir>
 
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -38,10 +39,7 @@ protected:
         SetText(h.hallName, sjis::Text(utf8));
         t.SetHeader(h);
         for (int i = 0; i < n; ++i) {
-            SeatRecord s;
-            std::memset(&s, 0, sizeof s);
-            SeatTable::InitSeat(s);
-            s.x = 10 * i;
+            const SeatRecord s = test::Seat(1, 1, i + 1, 10 * i);
             t.AddSeat(&s);
         }
         ASSERT_EQ(t.SaveFile(HallPath(utf8)), 0);
@@ -59,9 +57,7 @@ protected:
     void Open(SeatTable &t, const char *utf8)
     {
         ASSERT_EQ(t.LoadFile(HallPath(utf8)), 0);
-        SeatRecord s;
-        std::memset(&s, 0, sizeof s);
-        SeatTable::InitSeat(s);
+        const SeatRecord s = test::Seat(1, 2, 1, 0);
         t.AddSeat(&s);
         t.RecordUndo(t.GetCount() - 1, UndoGroup::None, UndoKind::Inserted);
     }
