@@ -120,6 +120,9 @@ public:
     int CheckOrder() const;
     void SortSeats();
     int BuildRowLabels();
+    // Builds the row labels only when the seats changed since the last build
+    // (or the labels were cleared); views call it on every update.
+    void RefreshRowLabels();
     void ClearRowLabels();
     int GetRowLabelCount() const;
     void GetRowLabel(int index, RowLabel &out) const;
@@ -180,6 +183,8 @@ private:
     std::vector<RowLabel> m_rowLabels;
     HallHeader m_header;
     uint64_t m_revision = 0;
+    bool m_rowLabelsBuilt = false;
+    uint64_t m_rowLabelRevision = 0; // m_revision the row labels were built at
     std::string m_loadProblem;
     std::vector<std::size_t> m_runPositions; // scratch of UndoRemovedRun
     std::vector<RedoUnit> m_redo;

@@ -515,6 +515,7 @@ void SeatTable::SortSeats()
 int SeatTable::BuildRowLabels()
 {
     m_rowLabels.clear();
+    m_rowLabelsBuilt = false;
 
     const std::vector<SeatKey> keys = ExtractKeys(m_seats);
     const int64_t count = int64_t(keys.size());
@@ -721,12 +722,22 @@ int SeatTable::BuildRowLabels()
             for (size_t p = perAisle[s]; p < perAisle[s + 1]; ++p)
                 labelFrom(rows[size_t(dealt[p])].leftIdx, aisles[s].mid);
     }
+    m_rowLabelsBuilt = true;
+    m_rowLabelRevision = m_revision;
     return 0;
+}
+
+void SeatTable::RefreshRowLabels()
+{
+    if (m_rowLabelsBuilt && m_rowLabelRevision == m_revision)
+        return;
+    BuildRowLabels();
 }
 
 void SeatTable::ClearRowLabels()
 {
     m_rowLabels.clear();
+    m_rowLabelsBuilt = false;
 }
 
 int SeatTable::GetRowLabelCount() const

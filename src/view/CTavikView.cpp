@@ -186,7 +186,7 @@ void CTavikView::OnUpdate(int hint)
         }
     }
     SeatPicked(seats.GetCurrent());
-    seats.BuildRowLabels();
+    seats.RefreshRowLabels();
 }
 
 void CTavikView::SeatPicked(int index)

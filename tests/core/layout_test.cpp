@@ -342,6 +342,34 @@ TEST(SeatLayout, RowEndsGetLabelsTenUnitsOutside)
     EXPECT_EQ(table.GetRowLabelCount(), 0);
 }
 
+TEST(SeatLayout, RefreshRowLabelsBuildsAfterEveryChangeOrClear)
+{
+    SeatTable table;
+    table.RefreshRowLabels(); // never built: builds, even for no seats
+    EXPECT_EQ(table.GetRowLabelCount(), 0);
+    Add(table, Row(1, 1, {100, 110, 120}, 40));
+    table.RefreshRowLabels();
+    EXPECT_EQ(LabelXs(table), (std::vector<int>{90, 130}));
+    table.RefreshRowLabels(); // unchanged: the same labels
+    EXPECT_EQ(LabelXs(table), (std::vector<int>{90, 130}));
+
+    SeatRecord moved;
+    table.GetSeat(2, moved);
+    moved.x = 130; // leaves an aisle at 120
+    table.SetSeat(moved, 2);
+    table.RefreshRowLabels();
+    EXPECT_EQ(LabelXs(table), (std::vector<int>{90, 140, 120}));
+
+    table.ClearRowLabels();
+    table.RefreshRowLabels();
+    EXPECT_EQ(LabelXs(table), (std::vector<int>{90, 140, 120}));
+
+    table.ApplyNaming(NameRowLabel, NamingAlphabet, 0);
+    table.RefreshRowLabels();
+    ASSERT_EQ(table.GetRowLabelCount(), 3);
+    EXPECT_STRNE(table.RowLabels()[0].label, "1");
+}
+
 TEST(SeatLayout, NarrowAislesGetALabelPerRowThatSpansThem)
 {
     struct Case
