@@ -10,6 +10,7 @@
 #include "app/CMainFrame.h"
 #include "app/CTavikApp.h"
 #include "doc/CTavikDoc.h"
+#include "doc/CommandIds.h"
 #include "doc/CommandTable.h"
 #include "model/DataPaths.h"
 #include "model/SeatTable.h"
@@ -90,6 +91,22 @@ protected:
         ASSERT_EQ(t.SaveFile(HallFilePath(StartFolder(), sjis::Text(utf8Name))), 0);
     }
 
+    // Writes a performance of the hall "大ホール" named name, on 2004-05-18 at
+    // 18:30, with seats seats; the first untypedSeats of them have no seat type.
+    void WritePerformance(const char *name, int seats, int untypedSeats = 0)
+    {
+        SeatTable t;
+        const HallHeader h = SetPerformanceHeader(t, "大ホール", name);
+        for (int i = 0; i < seats; ++i) {
+            SeatRecord s = MakeSeat(1, i + 1, i * 10, 0);
+            s.seatType = i < untypedSeats ? -1 : 0;
+            t.AddSeat(&s);
+        }
+        const std::string key = PerformanceKey(h);
+        std::filesystem::create_directories(PerformanceFolderPath(StartFolder(), key));
+        ASSERT_EQ(t.SaveFile(PerformanceFilePath(StartFolder(), key)), 0);
+    }
+
     // Gives the open document one unsaved change.
     void MakeChange()
     {
@@ -98,6 +115,15 @@ protected:
         t.AddSeat(&seat);
         t.RecordUndo(t.GetCount() - 1, UndoGroup::None, UndoKind::Inserted);
         ASSERT_TRUE(Doc()->IsModified());
+    }
+
+    // Runs the Save command with its question answered Yes; only the dialogs
+    // of this save stay in the records.
+    void SaveAnsweringYes()
+    {
+        Dialogs().ClearRecords();
+        Dialogs().QueueAnswer(ui::Answer::Yes);
+        CommandTable::Instance().Run(cmd::FileSave);
     }
 
     QTemporaryDir m_dir;

@@ -19,22 +19,6 @@ namespace fs = std::filesystem;
 class DocumentTest : public AppTest
 {
 protected:
-    // Writes a performance "NAME_DATETIME" with seats seats, the first
-    // untypedSeats of them without a seat type.
-    void WritePerformance(const char *name, int seats, int untypedSeats = 0)
-    {
-        SeatTable t;
-        const HallHeader h = test::SetPerformanceHeader(t, "大ホール", name);
-        for (int i = 0; i < seats; ++i) {
-            SeatRecord s = MakeSeat(1, i + 1, i * 10, 0);
-            s.seatType = i < untypedSeats ? -1 : 0;
-            t.AddSeat(&s);
-        }
-        const std::string key = PerformanceKey(h);
-        fs::create_directories(PerformanceFolderPath(StartFolder(), key));
-        ASSERT_EQ(t.SaveFile(PerformanceFilePath(StartFolder(), key)), 0);
-    }
-
     // Chooses the entry named name in dialog 142.
     static ui::ScriptedDialogs::DialogHandler Pick(const QString &name)
     {

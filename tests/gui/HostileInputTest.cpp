@@ -290,9 +290,7 @@ TEST_F(HostileInputTest, TextsThatAreNotShiftJisShowAsReplacementInEveryMode)
     // and reported, and nothing is written anywhere.
     const auto before = Tree(StartFolder());
     MakeChange();
-    Dialogs().ClearRecords();
-    Dialogs().QueueAnswer(ui::Answer::Yes);
-    CommandTable::Instance().Run(cmd::FileSave);
+    SaveAnsweringYes();
     EXPECT_EQ(Dialogs().MessageTexts().last(), QStringLiteral("保存できませんでした。"));
     EXPECT_TRUE(Doc()->IsModified());
     EXPECT_EQ(Tree(StartFolder()), before);
@@ -331,9 +329,7 @@ TEST_F(HostileInputTest, ADataFolderThatTakesNoWritesIsReportedEverywhere)
     // The open hall's Save command.
     Doc()->OpenHall(sjis::Text("大ホール"));
     MakeChange();
-    Dialogs().ClearRecords();
-    Dialogs().QueueAnswer(ui::Answer::Yes);
-    CommandTable::Instance().Run(cmd::FileSave);
+    SaveAnsweringYes();
     EXPECT_EQ(Dialogs().MessageTexts().last(), QStringLiteral("保存できませんでした。"));
     EXPECT_TRUE(Doc()->IsModified());
 

@@ -44,27 +44,11 @@ protected:
 
     // A performance of three seats with its two table files, as a save of the
     // program would leave them.
-    void WritePerformance()
+    void WritePerformanceWithTables()
     {
-        SeatTable t;
-        test::SetPerformanceHeader(t, "大ホール", "春の会");
-        for (int i = 0; i < 3; ++i) {
-            SeatRecord s = MakeSeat(1, i + 1, i * 10, 0);
-            s.seatType = 0;
-            t.AddSeat(&s);
-        }
-        fs::create_directories(PerformanceFolder());
-        ASSERT_EQ(t.SaveFile(PerformanceFilePath(StartFolder(), m_key)), 0);
+        WritePerformance("春の会", 3);
         ASSERT_EQ(SeatTypeTable().SaveSeatTypes(PerformanceFolder().string()), 0);
         ASSERT_EQ(PlayGuideTable().SavePlayGuides(PerformanceFolder().string()), 0);
-    }
-
-    // Runs the Save command with its question answered Yes.
-    void Save()
-    {
-        Dialogs().ClearRecords();
-        Dialogs().QueueAnswer(ui::Answer::Yes);
-        CommandTable::Instance().Run(cmd::FileSave);
     }
 };
 
@@ -80,7 +64,7 @@ TEST_F(WriteFaultsTest, AHallSaveFailingAtAnyStepIsReportedAndKeepsFileAndUndo)
         MakeChange();
         const int undo = Doc()->m_seats.GetUndoCount();
         StepFault fault(k);
-        Save();
+        SaveAnsweringYes();
         if (!fault.Injected()) {
             // Every step passed: the save went through.
             EXPECT_FALSE(Doc()->IsModified());
@@ -103,7 +87,7 @@ TEST_F(WriteFaultsTest, AHallSaveFailingAtAnyStepIsReportedAndKeepsFileAndUndo)
     MakeChange();
     {
         StepFault fault(1);
-        Save();
+        SaveAnsweringYes();
     }
     ASSERT_EQ(Doc()->m_seats.GetCount(), 7);
     CommandTable::Instance().Run(cmd::EditUndo);
@@ -123,7 +107,7 @@ TEST_F(WriteFaultsTest, APerformanceSaveFailingAtAnyStepOfItsThreeFilesIsReporte
     int faults = 0;
     std::map<std::string, int> faultsPerFile;
     for (int k = 1;; ++k) {
-        WritePerformance();
+        WritePerformanceWithTables();
         std::map<std::string, std::string> before;
         for (const std::string &f : files)
             before[f] = Bytes(folder / f);
@@ -140,7 +124,7 @@ TEST_F(WriteFaultsTest, APerformanceSaveFailingAtAnyStepOfItsThreeFilesIsReporte
         const int undo = Doc()->m_seats.GetUndoCount();
 
         StepFault fault(k);
-        Save();
+        SaveAnsweringYes();
         if (!fault.Injected()) {
             EXPECT_FALSE(Doc()->IsModified());
             for (const std::string &f : files)
