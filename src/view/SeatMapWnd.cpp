@@ -653,14 +653,16 @@ QString SeatMapWnd::TipText(const QPoint &point)
     return text;
 }
 
+// A shown tip follows the mouse; with none shown, a move has nothing to do
+// (the ToolTip event brings the first tip), so no tip text is made for it.
 void SeatMapWnd::updateTip(const QPoint &pos, const QPoint &global)
 {
-    const QString text = TipText(pos);
-    if (text.isEmpty()) {
-        QToolTip::hideText();
+    if (!QToolTip::isVisible())
         return;
-    }
-    if (QToolTip::isVisible())
+    const QString text = TipText(pos);
+    if (text.isEmpty())
+        QToolTip::hideText();
+    else
         QToolTip::showText(global, TipHtml(text), viewport(), QRect(), kTipHideMs);
 }
 
