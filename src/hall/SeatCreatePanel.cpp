@@ -39,20 +39,23 @@ ui::CFlatButton *BlueButton(QWidget *parent, int id, const QString &caption)
     return b;
 }
 
-QLineEdit *DetailField(QWidget *parent, int id)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QStringLiteral("edit%1").arg(id));
-    e->setReadOnly(true);
-    e->setAlignment(Qt::AlignRight);
-    return e;
-}
-
 QLabel *Caption(QWidget *parent, const QString &text, int x, int y, int w = 20)
 {
     auto *l = new QLabel(text, parent);
     l->setGeometry(x, y, w, 22);
     return l;
+}
+
+// A read-only detail of the current seat at (x, y) with its unit after it.
+QLineEdit *DetailField(QWidget *parent, int id, int x, int y, const QString &unit)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QStringLiteral("edit%1").arg(id));
+    e->setReadOnly(true);
+    e->setAlignment(Qt::AlignRight);
+    e->setGeometry(x, y, 58, 22);
+    Caption(parent, unit, x + 62, y);
+    return e;
 }
 
 } // namespace
@@ -94,22 +97,12 @@ SeatCreatePanel::SeatCreatePanel(CTavikDoc *doc, CTavikView *view, QWidget *pare
     auto *seatBox = new QGroupBox(QStringLiteral("座席詳細情報"), this);
     seatBox->setGeometry(left, top, kGroupWidth, 186);
     Caption(seatBox, QStringLiteral("席番号"), 8, 20, 60);
-    m_rowEdit = DetailField(seatBox, 1018);
-    m_rowEdit->setGeometry(8, 44, 58, 22);
-    Caption(seatBox, QStringLiteral("列"), 70, 44);
-    m_seatEdit = DetailField(seatBox, 1019);
-    m_seatEdit->setGeometry(92, 44, 58, 22);
-    Caption(seatBox, QStringLiteral("番"), 154, 44);
-    m_floorEdit = DetailField(seatBox, 1023);
-    m_floorEdit->setGeometry(8, 72, 58, 22);
-    Caption(seatBox, QStringLiteral("階"), 70, 72);
+    m_rowEdit = DetailField(seatBox, 1018, 8, 44, QStringLiteral("列"));
+    m_seatEdit = DetailField(seatBox, 1019, 92, 44, QStringLiteral("番"));
+    m_floorEdit = DetailField(seatBox, 1023, 8, 72, QStringLiteral("階"));
     Caption(seatBox, QStringLiteral("位置"), 8, 98, 60);
-    m_xEdit = DetailField(seatBox, 1021);
-    m_xEdit->setGeometry(8, 122, 58, 22);
-    Caption(seatBox, QStringLiteral("X"), 70, 122);
-    m_yEdit = DetailField(seatBox, 1022);
-    m_yEdit->setGeometry(92, 122, 58, 22);
-    Caption(seatBox, QStringLiteral("Y"), 154, 122);
+    m_xEdit = DetailField(seatBox, 1021, 8, 122, QStringLiteral("X"));
+    m_yEdit = DetailField(seatBox, 1022, 92, 122, QStringLiteral("Y"));
     auto *edit = BlueButton(seatBox, 1024, QStringLiteral("座席編集"));
     edit->setGeometry(8, 152, 78, 26);
     auto *remove = BlueButton(seatBox, 1015, QStringLiteral("削除"));
