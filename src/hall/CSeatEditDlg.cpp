@@ -116,8 +116,8 @@ void CSeatEditDlg::accept()
 
 void CSeatEditDlg::fillControls()
 {
-    ApplySpan(m_xSpin, PositionSpan(m_table, true, kSpinLow, kSpinHigh, m_x));
-    ApplySpan(m_ySpin, PositionSpan(m_table, false, kSpinLow, kSpinHigh, m_y));
+    ApplySpan(m_xSpin, m_spans.For(true, kSpinLow, kSpinHigh, m_x));
+    ApplySpan(m_ySpin, m_spans.For(false, kSpinLow, kSpinHigh, m_y));
     m_rowEdit->setText(m_rowText);
     m_seatEdit->setText(m_seatText);
     m_xSpin->setValue(m_x);

@@ -4,6 +4,7 @@
 // The caller gives it a copy of the seat; OK checks that the new labels do not
 // name another seat of the same floor. The dialog changes nothing itself.
 
+#include "hall/SeatDialogParts.h"
 #include "model/SeatTable.h"
 
 #include <QDialog>
@@ -46,6 +47,7 @@ private:
     void readControls();
 
     const SeatTable &m_table;
+    PositionSpans m_spans{m_table};
     SeatRecord m_seat{};
     QString m_rowText;
     QString m_seatText;

@@ -4,6 +4,7 @@
 // and how it joins the numbering; OK works out its row and seat numbers and
 // refuses labels or floors that clash with the hall's seats.
 
+#include "hall/SeatDialogParts.h"
 #include "model/SeatTable.h"
 
 #include <QDialog>
@@ -62,6 +63,7 @@ private:
     void readControls();
 
     const SeatTable &m_table;
+    PositionSpans m_spans{m_table};
     QString m_rowText;
     QString m_seatText;
     int m_floor = 0;

@@ -4,6 +4,8 @@
 
 #include "model/SeatTable.h"
 
+#include <cstdint>
+
 class QSpinBox;
 
 namespace trovell {
@@ -16,7 +18,21 @@ struct SpinSpan
     int from;
     int to;
 };
-SpinSpan PositionSpan(const SeatTable &table, bool xAxis, int low, int high, int value);
 void ApplySpan(QSpinBox *spin, const SpinSpan &span);
+
+// The spans of one dialog's spins, which it sets again at every refill: the
+// seats are measured once (and again only after the table changed).
+class PositionSpans
+{
+public:
+    explicit PositionSpans(const SeatTable &table) : m_table(table) {}
+    SpinSpan For(bool xAxis, int low, int high, int value);
+
+private:
+    const SeatTable &m_table;
+    bool m_measured = false;
+    uint64_t m_revision = 0;
+    long long m_minX = 0, m_maxX = 0, m_minY = 0, m_maxY = 0; // maxima with the pitch added
+};
 
 } // namespace trovell
