@@ -277,16 +277,22 @@ void SeatTable::GetMaxPoint(Point &out, int floor) const
     }
 }
 
+// The minimum starts from the maximum point, which no seat lies above: so it is
+// the smallest value of the floor's seats, or -1 when the floor has none, and
+// one pass finds it.
 void SeatTable::GetMinPoint(Point &out, int floor) const
 {
-    GetMaxPoint(out, floor);
+    out.x = -1;
+    out.y = -1;
     if (floor < 0 || floor > kMaxFloor)
         return;
+    bool any = false;
     for (const SeatRecord &seat : m_seats) {
         if (floor != 0 && seat.floor != floor)
             continue;
-        out.x = std::min(out.x, int(seat.x));
-        out.y = std::min(out.y, int(seat.y));
+        out.x = any ? std::min(out.x, int(seat.x)) : int(seat.x);
+        out.y = any ? std::min(out.y, int(seat.y)) : int(seat.y);
+        any = true;
     }
 }
 
