@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -15,6 +17,17 @@ namespace trovell::test {
 inline QString Utf(const char *utf8)
 {
     return QString::fromUtf8(utf8);
+}
+
+// Replaces an edit's text the way typing or an input method does (the edits
+// react to user edits only).
+inline void TypeInto(QLineEdit *edit, const QString &text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(edit, &commit);
 }
 
 inline QApplication &EnsureGuiApp()

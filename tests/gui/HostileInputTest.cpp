@@ -70,16 +70,6 @@ bool OnlyInsideTheDataFolders(const std::string &startFolder)
     return true;
 }
 
-// Replaces an edit's text the way typing or an input method does.
-void Type(QLineEdit *edit, const QString &text)
-{
-    edit->setFocus();
-    edit->selectAll();
-    QInputMethodEvent commit;
-    commit.setCommitString(text);
-    QApplication::sendEvent(edit, &commit);
-}
-
 QString Repeat(const QString &s, int n)
 {
     QString out;
@@ -161,10 +151,10 @@ TEST(HostileInputDialogs, ANameIsCutBeforeTheCharacterWhoseFirstByteIsThe255th)
     CPerformanceDlg performance(std::string("/nonexistent/"));
     auto *nameEdit = performance.findChild<QLineEdit *>(QStringLiteral("performanceName"));
     ASSERT_NE(nameEdit, nullptr);
-    Type(nameEdit, typed);
+    TypeInto(nameEdit, typed);
     EXPECT_EQ(nameEdit->text(), QString(254, u'a'));
     nameEdit->clear();
-    Type(nameEdit, kanji);
+    TypeInto(nameEdit, kanji);
     EXPECT_EQ(nameEdit->text(), Repeat(QStringLiteral("あ"), 127));
     EXPECT_TRUE(CPerformanceDlg::CheckName(nameEdit->text()).contains(QStringLiteral("長すぎます")));
 
@@ -312,10 +302,10 @@ TEST_F(HostileInputTest, ADataFolderThatTakesNoWritesIsReportedEverywhere)
     // The hall wizard's new hall.
     Dialogs().QueueDialog([](QDialog *d) {
         auto *w = static_cast<CHallWizard *>(d);
-        Type(w->PageHall()->NameEdit(), QStringLiteral("新ホール"));
+        TypeInto(w->PageHall()->NameEdit(), QStringLiteral("新ホール"));
         w->next();
-        Type(w->PageSeat()->RowsEdit(), QStringLiteral("2"));
-        Type(w->PageSeat()->SeatsEdit(), QStringLiteral("3"));
+        TypeInto(w->PageSeat()->RowsEdit(), QStringLiteral("2"));
+        TypeInto(w->PageSeat()->SeatsEdit(), QStringLiteral("3"));
         w->next();
         w->next();
         w->accept();

@@ -341,16 +341,6 @@ TEST_F(ViewModesTest, OpeningADamagedHallTellsTheUser)
     EXPECT_EQ(Doc()->Title(), Utf("座席作成ﾓｰﾄﾞ   -  壊れた会場"));
 }
 
-// Types text into an edit as the user would (edits react to user edits only).
-void TypeInto(QLineEdit *edit, const QString &text)
-{
-    edit->setFocus();
-    edit->selectAll();
-    QInputMethodEvent commit;
-    commit.setCommitString(text);
-    QApplication::sendEvent(edit, &commit);
-}
-
 // Answers the start dialog with one of its buttons.
 ui::ScriptedDialogs::DialogHandler Choose(int button)
 {
