@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 
 #include <memory>
 
@@ -256,6 +257,24 @@ TEST_F(SeatMapWndTest, ClickOnAShownSeatIsNotHiddenByAnotherFloorsSeat)
     Click(At(105, 105));
     EXPECT_EQ(table.GetCurrent(), 1);
     EXPECT_EQ(map->TipText(At(105, 105)), QStringLiteral("2階 A列 1番"));
+}
+
+TEST_F(SeatMapWndTest, AShownTipFollowsTheMouseFromSeatToSeat)
+{
+    Row(3);
+    map->SetZoom(1.0);
+    Send(QEvent::MouseMove, At(105, 104), Qt::NoButton, Qt::NoButton);
+    EXPECT_FALSE(QToolTip::isVisible()); // a move alone brings no tip
+
+    const QPoint first = At(105, 104);
+    QHelpEvent help(QEvent::ToolTip, first, map->viewport()->mapToGlobal(first));
+    QCoreApplication::sendEvent(map->viewport(), &help);
+    ASSERT_TRUE(QToolTip::isVisible());
+    EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("A列 1番")));
+
+    Send(QEvent::MouseMove, At(115, 104), Qt::NoButton, Qt::NoButton);
+    EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("A列 2番")));
+    QToolTip::hideText();
 }
 
 TEST_F(SeatMapWndTest, RightClickKeepsASelectionItFallsOnAndClearsOtherwise)
