@@ -17,10 +17,6 @@
 
 namespace trovell {
 
-namespace {
-constexpr int kLabelBytes = 7;
-} // namespace
-
 void CTavikDoc::OnDeleteSeats()
 {
     if (DeleteSeats(m_seats) == DeleteOutcome::Nothing) {
@@ -41,8 +37,8 @@ void CTavikDoc::OnAddSeat()
     SeatPlacement seat;
     seat.rowNo = dlg.RowNo();
     seat.seatNo = dlg.SeatNo();
-    seat.rowLabel = ui::ToSjisLimited(dlg.RowText(), kLabelBytes);
-    seat.seatLabel = ui::ToSjisLimited(dlg.SeatText(), kLabelBytes);
+    seat.rowLabel = ui::ToSjisLimited(dlg.RowText(), kSeatLabelBytes);
+    seat.seatLabel = ui::ToSjisLimited(dlg.SeatText(), kSeatLabelBytes);
     seat.x = dlg.X();
     seat.y = dlg.Y();
     seat.floor = dlg.Floor();
@@ -64,8 +60,9 @@ void CTavikDoc::OnEditSeat()
     dlg.SetSeat(seat);
     if (ui::RunModal(&dlg) != QDialog::Accepted)
         return;
-    ApplySeatEdit(m_seats, current, ui::ToSjisLimited(dlg.RowText(), kLabelBytes),
-                  ui::ToSjisLimited(dlg.SeatText(), kLabelBytes), dlg.X(), dlg.Y(), dlg.Floor());
+    ApplySeatEdit(m_seats, current, ui::ToSjisLimited(dlg.RowText(), kSeatLabelBytes),
+                  ui::ToSjisLimited(dlg.SeatText(), kSeatLabelBytes), dlg.X(), dlg.Y(),
+                  dlg.Floor());
     UpdateAllViews(2);
 }
 

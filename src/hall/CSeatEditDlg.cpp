@@ -17,7 +17,6 @@
 namespace trovell {
 
 namespace {
-constexpr int kLabelBytes = 7; // rowLabel and seatLabel hold 7 bytes of text
 constexpr int kSpinLow = -50;
 constexpr int kSpinHigh = 1000;
 } // namespace
@@ -36,8 +35,8 @@ CSeatEditDlg::CSeatEditDlg(const SeatTable &table, QWidget *parent)
     m_rowEdit->setObjectName(QStringLiteral("rowText"));
     m_seatEdit = new QLineEdit(this);
     m_seatEdit->setObjectName(QStringLiteral("seatText"));
-    ui::KeepSjisBytes(m_rowEdit, kLabelBytes);
-    ui::KeepSjisBytes(m_seatEdit, kLabelBytes);
+    ui::KeepSjisBytes(m_rowEdit, kSeatLabelBytes);
+    ui::KeepSjisBytes(m_seatEdit, kSeatLabelBytes);
     m_rowEdit->setMaximumWidth(90);
     m_seatEdit->setMaximumWidth(90);
     grid->addWidget(new QLabel(QStringLiteral("席番号"), this), 0, 0);
@@ -92,8 +91,8 @@ void CSeatEditDlg::SetValues(const QString &rowText, const QString &seatText, in
 QString CSeatEditDlg::CheckLabels(const SeatTable &table, const SeatRecord &edited,
                                   const QString &rowText, const QString &seatText)
 {
-    const std::string row = ui::ToSjisLimited(rowText, kLabelBytes);
-    const std::string seat = ui::ToSjisLimited(seatText, kLabelBytes);
+    const std::string row = ui::ToSjisLimited(rowText, kSeatLabelBytes);
+    const std::string seat = ui::ToSjisLimited(seatText, kSeatLabelBytes);
     if (row == GetText(edited.rowLabel) && seat == GetText(edited.seatLabel))
         return {};
     for (const SeatRecord &s : table.Seats()) {

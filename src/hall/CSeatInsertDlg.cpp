@@ -22,7 +22,6 @@
 namespace trovell {
 
 namespace {
-constexpr int kLabelBytes = 7;
 constexpr int kSpinLow = -100;
 constexpr int kSpinHigh = 1000;
 } // namespace
@@ -43,8 +42,8 @@ CSeatInsertDlg::CSeatInsertDlg(const SeatTable &table, QWidget *parent)
     m_rowEdit->setObjectName(QStringLiteral("rowText"));
     m_seatEdit = new QLineEdit(seatBox);
     m_seatEdit->setObjectName(QStringLiteral("seatText"));
-    ui::KeepSjisBytes(m_rowEdit, kLabelBytes);
-    ui::KeepSjisBytes(m_seatEdit, kLabelBytes);
+    ui::KeepSjisBytes(m_rowEdit, kSeatLabelBytes);
+    ui::KeepSjisBytes(m_seatEdit, kSeatLabelBytes);
     // A hall has at most five floors; 0 is the start value when no floor could
     // be proposed, and OK asks for a floor then.
     m_floorSpin = new QSpinBox(seatBox);
@@ -123,8 +122,8 @@ CSeatInsertDlg::Check CSeatInsertDlg::CheckInsert(const SeatTable &table, const 
         check.message = QStringLiteral("「 階 」は0以上の値を入力して下さい。");
         return check;
     }
-    const std::string row = ui::ToSjisLimited(rowText, kLabelBytes);
-    const std::string seat = ui::ToSjisLimited(seatText, kLabelBytes);
+    const std::string row = ui::ToSjisLimited(rowText, kSeatLabelBytes);
+    const std::string seat = ui::ToSjisLimited(seatText, kSeatLabelBytes);
     const QString floorText = QString::number(floor);
     const std::vector<SeatRecord> &seats = table.Seats();
 

@@ -125,6 +125,10 @@ const char *DeliveryMethodLabel(int code);
 
 inline bool IsSold(const SeatRecord &seat) { return seat.reservationMethod > 0; }
 
+// The text a row or seat label holds: its field less the closing NUL.
+constexpr int kSeatLabelBytes = int(sizeof(SeatRecord::rowLabel)) - 1;
+static_assert(sizeof(SeatRecord::rowLabel) == sizeof(SeatRecord::seatLabel));
+
 // Copies Shift-JIS text into a fixed field of N bytes: at most N - 1 bytes, cut
 // at a whole-character boundary, NUL-terminated. The bytes after the NUL are left
 // as they were, so a record read from a file keeps its bytes.
