@@ -175,7 +175,7 @@ void CTavikView::OnUpdate(int hint)
             int sold = 0;
             int forSale = 0;
             for (const SeatRecord &s : seats.Seats()) {
-                if (s.reservationMethod > 0)
+                if (IsSold(s))
                     ++sold;
                 else if (s.seatType != kUnusedSeatType)
                     ++forSale;

@@ -647,8 +647,7 @@ QString SeatMapWnd::TipText(const QPoint &point)
         }
         text += QStringLiteral("\r\n席種：") + ui::FromField(type.name) + guide;
     } else if (m == Reservation) {
-        text += s.reservationMethod > 0 ? QStringLiteral("\r\n販売済み")
-                                        : QStringLiteral("\r\n未販売");
+        text += IsSold(s) ? QStringLiteral("\r\n販売済み") : QStringLiteral("\r\n未販売");
     }
     return text;
 }
