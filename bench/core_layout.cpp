@@ -8,7 +8,7 @@
 // finds its seats out of the core's cache, as a call after the user's other work
 // does, at both sizes.
 
-#include "hall/SeatGenerator.h"
+#include "model/SeatGenerator.h"
 #include "model/SeatTable.h"
 
 #include <benchmark/benchmark.h>

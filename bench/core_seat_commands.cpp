@@ -1,8 +1,8 @@
 // The seat-editing commands on the largest hall the wizard makes: 5 floors of
 // 100 rows of 100 seats. Each must cost a few passes over the seats.
 
-#include "doc/SeatCommands.h"
-#include "hall/SeatGenerator.h"
+#include "model/SeatCommands.h"
+#include "model/SeatGenerator.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,11 +4,11 @@
 
 #include "model/SeatTable.h"
 #include "model/SeatTypeTable.h"
-#include "view/SeatMapGeometry.h"
-#include "view/SeatMapPainter.h"
-#include "view/SeatPositionIndex.h"
+#include "model/SeatMapGeometry.h"
+#include "render/SeatMapPainter.h"
+#include "model/SeatPositionIndex.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -35,7 +35,7 @@ void EnsureApp()
     static int argc = 1;
     static char name[] = "bench_ui";
     static char *argv[] = {name, nullptr};
-    new QApplication(argc, argv);
+    new QGuiApplication(argc, argv);
 }
 
 struct BigHall

@@ -19,3 +19,17 @@ function(trovell_add_test name)
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "${env}")
 endfunction()
+
+# trovell_layer_root(target folder): gives target, and every target that links
+# it, the include root of one layer, so that its headers are included as
+# "folder/X.h". The root holds nothing but a link to src/folder: a layer sees the
+# headers of the layers it links and no others, and an include that runs against
+# the layer order does not compile.
+function(trovell_layer_root target folder)
+  set(root ${PROJECT_BINARY_DIR}/layers/${folder})
+  file(MAKE_DIRECTORY ${root})
+  if(NOT EXISTS ${root}/${folder})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/${folder} ${root}/${folder} SYMBOLIC)
+  endif()
+  target_include_directories(${target} PUBLIC ${root})
+endfunction()

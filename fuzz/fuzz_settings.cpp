@@ -2,7 +2,7 @@
 // again to the same settings.
 
 #include "FuzzSupport.h"
-#include "app/Settings.h"
+#include "model/Settings.h"
 
 #include <string>
 

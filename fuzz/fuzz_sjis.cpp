@@ -2,7 +2,7 @@
 // and text that converts cleanly comes back as valid Shift-JIS.
 
 #include "FuzzSupport.h"
-#include "platform/ShiftJis.h"
+#include "model/ShiftJis.h"
 
 #include <string_view>
 

@@ -2,13 +2,15 @@
 
 #include "app/AppConfig.h"
 #include "app/CSplashWnd.h"
+#include "app/COptionsDlg.h"
 #include "app/CTavikApp.h"
+#include "app/ProgramParts.h"
 #include "app/ToolIcons.h"
 #include "doc/CTavikDoc.h"
 #include "doc/CommandIds.h"
 #include "doc/CommandTable.h"
 #include "platform/ControlId.h"
-#include "platform/Dialogs.h"
+#include "doc/Dialogs.h"
 #include "view/CTavikView.h"
 
 #include "app/HelpWindow.h"
@@ -16,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -86,7 +89,8 @@ CMainFrame::CMainFrame(bool showSplash, QWidget *parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("CMainFrame"));
     RegisterCommandTexts();
     m_doc = new CTavikDoc(this);
-    m_view = new CTavikView(m_doc, this, this);
+    m_doc->SetDialogs(&ProgramDialogs());
+    m_view = new CTavikView(m_doc, this, ProgramPanels(), this);
     setCentralWidget(m_view);
     createMenus();
     createToolBar();
@@ -256,6 +260,12 @@ void CMainFrame::registerCommands()
 void CMainFrame::idleUpdate()
 {
     CommandTable::Instance().UpdateActions();
+}
+
+bool CMainFrame::RunOptions()
+{
+    COptionsDlg dlg(TheApp().m_settings, this);
+    return ui::RunModal(&dlg) == QDialog::Accepted;
 }
 
 void CMainFrame::SetStatusText(int pane, const QString &text)

@@ -4,6 +4,8 @@
 // around the view. Asks whether to save before the program closes and answers
 // the help commands.
 
+#include "view/ViewFrame.h"
+
 #include <QMainWindow>
 #include <QPointer>
 
@@ -16,7 +18,7 @@ namespace trovell {
 class CTavikDoc;
 class CTavikView;
 
-class CMainFrame : public QMainWindow
+class CMainFrame : public QMainWindow, public ViewFrame
 {
     Q_OBJECT
 public:
@@ -30,7 +32,9 @@ public:
     CTavikView *View() const { return m_view; }
 
     // Writes text into status-bar pane 1, 2 or 3; other panes are left alone.
-    void SetStatusText(int pane, const QString &text);
+    void SetStatusText(int pane, const QString &text) override;
+    // The options dialog over the application's colours; true after OK.
+    bool RunOptions() override;
     QString StatusText(int pane) const; // panes 0 to 4
     QToolBar *ToolBar() const { return m_toolBar; }
 

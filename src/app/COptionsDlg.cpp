@@ -1,6 +1,6 @@
 #include "app/COptionsDlg.h"
 
-#include "platform/Dialogs.h"
+#include "doc/Dialogs.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -4,7 +4,7 @@
 // dialog works on a copy; only OK writes the colours back into the settings
 // (in memory — the settings file is written when the program exits).
 
-#include "app/Settings.h"
+#include "model/Settings.h"
 
 #include <QDialog>
 

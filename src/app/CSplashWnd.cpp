@@ -1,6 +1,6 @@
 #include "app/CSplashWnd.h"
 
-#include "platform/UiText.h"
+#include "render/UiText.h"
 
 #include <QApplication>
 #include <QEvent>

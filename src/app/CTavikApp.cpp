@@ -1,12 +1,13 @@
 #include "app/CTavikApp.h"
 
-#include "app/CFileUtil.h"
+#include "model/CFileUtil.h"
 #include "app/CMainFrame.h"
 #include "app/CSplashWnd.h"
 #include "doc/CommandIds.h"
 #include "doc/CommandTable.h"
 #include "model/DataPaths.h"
-#include "platform/Dialogs.h"
+#include "doc/Dialogs.h"
+#include "platform/QtDialogs.h"
 
 #include "app/CAboutDlg.h"
 
@@ -31,8 +32,11 @@ std::string WithSlash(const QString &folder)
 
 CTavikApp::CTavikApp(QObject *parent) : QObject(parent)
 {
-    if (!g_app)
+    ui::UseQtDialogs();
+    if (!g_app) {
         g_app = this;
+        RegisterAppState(this);
+    }
 }
 
 CTavikApp::~CTavikApp()
@@ -40,6 +44,7 @@ CTavikApp::~CTavikApp()
     if (g_app == this) {
         CommandTable::Instance().UnregisterOwner(CommandOwner::Application);
         g_app = nullptr;
+        RegisterAppState(nullptr);
     }
     delete m_mainFrame.data();
 }
@@ -56,8 +61,10 @@ CTavikApp &TheApp()
     // Widgets made without an application object (in tests) read these.
     static CTavikApp *standIn = [] {
         auto *app = new CTavikApp;
-        if (g_app == app)
+        if (g_app == app) {
             g_app = nullptr;
+            RegisterAppState(nullptr);
+        }
         app->m_startFolder = WithSlash(QDir::currentPath());
         app->m_dataFolder = app->m_startFolder;
         app->m_settings.SetDefaultColors();

@@ -4,7 +4,7 @@
 // folder and the display colours that every part of the program reads, and
 // writes the settings file "TROVELL.INI" at exit.
 
-#include "app/Settings.h"
+#include "doc/AppState.h"
 
 #include <QObject>
 #include <QPointer>
@@ -18,7 +18,7 @@ class CMainFrame;
 class CTavikDoc;
 class CTavikView;
 
-class CTavikApp : public QObject
+class CTavikApp : public QObject, public AppState
 {
     Q_OBJECT
 public:
@@ -33,8 +33,8 @@ public:
         bool sendNewCommand = true; // end start-up with the start dialog
     };
 
-    // The first application object made becomes the one TheApp() returns until
-    // it is destroyed.
+    // The first application object made becomes the one TheApp() returns, and
+    // the state the document and the views read, until it is destroyed.
     explicit CTavikApp(QObject *parent = nullptr);
     ~CTavikApp() override;
 
@@ -56,12 +56,6 @@ public:
 
     // The About command (57664).
     void OnAppAbout();
-
-    // UTF-8 paths ending with "/".
-    std::string m_startFolder;
-    std::string m_dataFolder;
-    // The five display colours (settings.dataFolder is only what the file says).
-    AppSettings m_settings;
 
 private:
     void registerCommands();

@@ -1,7 +1,7 @@
 #include "app/HelpWindow.h"
 
 #include "app/CAboutDlg.h"
-#include "platform/Dialogs.h"
+#include "doc/Dialogs.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,10 +1,10 @@
 #include "cli/Commands.h"
 
 #include "cli/Json.h"
-#include "hall/SeatGenerator.h"
+#include "model/SeatGenerator.h"
 #include "model/DataPaths.h"
 #include "model/SeatTable.h"
-#include "platform/ShiftJis.h"
+#include "model/ShiftJis.h"
 
 #include <charconv>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "cli/Json.h"
 
 #include "model/SeatRecord.h"
-#include "platform/ShiftJis.h"
+#include "model/ShiftJis.h"
 
 #include <cstdio>
 

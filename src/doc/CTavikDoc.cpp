@@ -1,20 +1,14 @@
 #include "doc/CTavikDoc.h"
 
-#include "app/CTavikApp.h"
+#include "doc/AppState.h"
 #include "doc/CommandIds.h"
 #include "doc/CommandTable.h"
+#include "doc/Dialogs.h"
+#include "doc/DocumentDialogs.h"
+#include "doc/DocumentView.h"
 #include "model/DataPaths.h"
-#include "platform/Dialogs.h"
-#include "platform/UiText.h"
-#include "view/CTavikView.h"
-#include "view/EditMode.h"
-
-#include "performance/CFileChoiceDlg.h"
-#include "hall/HallWizard.h"
-#include "performance/CreatePerformance.h"
-
-#include <QDialog>
-#include <QWidget>
+#include "model/EditMode.h"
+#include "render/UiText.h"
 
 namespace trovell {
 
@@ -49,12 +43,12 @@ int CTavikDoc::GetMode() const
 
 QWidget *CTavikDoc::DialogParent() const
 {
-    return m_view ? m_view->window() : nullptr;
+    return m_view ? m_view->DialogWindow() : nullptr;
 }
 
 std::string CTavikDoc::DataFolder() const
 {
-    return TheApp().m_dataFolder;
+    return CurrentAppState().m_dataFolder;
 }
 
 void CTavikDoc::SetTitle(const QString &title)
@@ -97,18 +91,21 @@ int CTavikDoc::OpenFile()
     m_seats.GetHeader(header);
     const QString openEntry = mode == SeatCreation ? ui::FromField(header.hallName)
                                                    : ui::FromSjis(PerformanceKey(header));
-    CFileChoiceDlg dlg(mode, DataFolder(), openEntry, DialogParent());
-    connect(&dlg, &CFileChoiceDlg::deleted, this, [this](const QString &name) {
-        HallHeader h;
-        m_seats.GetHeader(h);
-        if (name == ui::FromSjis(PerformanceKey(h))) {
-            m_seats.RemoveAllSeats();
-            UpdateAllViews(2);
-        }
-    });
-    if (ui::RunModal(&dlg) != QDialog::Accepted)
+    if (!m_dialogs)
         return -1;
-    const QString chosen = dlg.Chosen();
+    const std::optional<QString> choice =
+        m_dialogs->ChooseFile(DialogParent(), mode, DataFolder(), openEntry,
+                              [this](const QString &name) {
+                                  HallHeader h;
+                                  m_seats.GetHeader(h);
+                                  if (name == ui::FromSjis(PerformanceKey(h))) {
+                                      m_seats.RemoveAllSeats();
+                                      UpdateAllViews(2);
+                                  }
+                              });
+    if (!choice)
+        return -1;
+    const QString chosen = *choice;
 
     if (IsModified()) {
         ui::Answer a =
@@ -254,14 +251,18 @@ void CTavikDoc::UpdateTitle()
 
 int CTavikDoc::RunHallWizard()
 {
-    return ui::RunHallWizardDialog(
+    if (!m_dialogs)
+        return -1;
+    return m_dialogs->RunHallWizard(
         DialogParent(), m_seats, [this] { return SaveHall(); }, [this] { UpdateTitle(); });
 }
 
 int CTavikDoc::CreatePerformance()
 {
-    return trovell::CreatePerformance(DialogParent(), m_seats, m_seatTypes, m_playGuides,
-                                      DataFolder(), [this] { UpdateTitle(); });
+    if (!m_dialogs)
+        return -1;
+    return m_dialogs->CreatePerformance(DialogParent(), m_seats, m_seatTypes, m_playGuides,
+                                        DataFolder(), [this] { UpdateTitle(); });
 }
 
 void CTavikDoc::OnFileOpen()

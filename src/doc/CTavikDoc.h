@@ -17,7 +17,8 @@ class QWidget;
 
 namespace trovell {
 
-class CTavikView;
+class DocumentDialogs;
+class DocumentView;
 
 class CTavikDoc : public QObject
 {
@@ -27,8 +28,11 @@ public:
     ~CTavikDoc() override;
 
     // The view whose mode decides what the document opens and saves.
-    void SetView(CTavikView *view) { m_view = view; }
-    CTavikView *View() const { return m_view; }
+    void SetView(DocumentView *view) { m_view = view; }
+    DocumentView *View() const { return m_view; }
+    // The dialogs the document opens (files, wizard, new performance, seats);
+    // without them those commands do nothing. The caller keeps ownership.
+    void SetDialogs(DocumentDialogs *dialogs) { m_dialogs = dialogs; }
     // The view's mode; SeatCreation while there is no view.
     int GetMode() const;
     // The window that owns the document's message boxes and dialogs.
@@ -105,7 +109,8 @@ private:
     // After a load: tells the user when the file was damaged.
     void reportLoad(int result, const QString &name);
 
-    CTavikView *m_view = nullptr;
+    DocumentView *m_view = nullptr;
+    DocumentDialogs *m_dialogs = nullptr;
     QString m_title;
 };
 

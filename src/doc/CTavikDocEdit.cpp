@@ -5,14 +5,11 @@
 
 #include "doc/CTavikDoc.h"
 
-#include "doc/SeatCommands.h"
-#include "hall/CSeatEditDlg.h"
-#include "hall/CSeatInsertDlg.h"
-#include "platform/Dialogs.h"
-#include "platform/UiText.h"
-#include "view/CTavikView.h"
+#include "doc/Dialogs.h"
+#include "doc/DocumentDialogs.h"
+#include "doc/DocumentView.h"
+#include "model/SeatCommands.h"
 
-#include <QDialog>
 #include <QPointF>
 
 namespace trovell {
@@ -30,18 +27,20 @@ void CTavikDoc::OnAddSeat()
 {
     const QPointF point = m_view ? m_view->RightClickPoint() : QPointF();
     const NewSeatProposal proposal = ProposeNewSeat(m_seats, point.x(), point.y());
-    CSeatInsertDlg dlg(m_seats, DialogParent());
-    dlg.SetPosition(proposal.x, proposal.y, proposal.floor);
-    if (ui::RunModal(&dlg) != QDialog::Accepted)
+    if (!m_dialogs)
+        return;
+    const std::optional<SeatDialogResult> answer =
+        m_dialogs->AskNewSeat(DialogParent(), m_seats, proposal.x, proposal.y, proposal.floor);
+    if (!answer)
         return;
     SeatPlacement seat;
-    seat.rowNo = dlg.RowNo();
-    seat.seatNo = dlg.SeatNo();
-    seat.rowLabel = ui::ToSjisLimited(dlg.RowText(), kSeatLabelBytes);
-    seat.seatLabel = ui::ToSjisLimited(dlg.SeatText(), kSeatLabelBytes);
-    seat.x = dlg.X();
-    seat.y = dlg.Y();
-    seat.floor = dlg.Floor();
+    seat.rowNo = answer->rowNo;
+    seat.seatNo = answer->seatNo;
+    seat.rowLabel = answer->rowLabel;
+    seat.seatLabel = answer->seatLabel;
+    seat.x = answer->x;
+    seat.y = answer->y;
+    seat.floor = answer->floor;
     if (AddNewSeat(m_seats, seat) != 0)
         return;
     UpdateAllViews(2);
@@ -56,13 +55,14 @@ void CTavikDoc::OnEditSeat()
     const int current = m_seats.GetCurrent();
     SeatRecord seat;
     m_seats.GetSeat(current, seat);
-    CSeatEditDlg dlg(m_seats, DialogParent());
-    dlg.SetSeat(seat);
-    if (ui::RunModal(&dlg) != QDialog::Accepted)
+    if (!m_dialogs)
         return;
-    ApplySeatEdit(m_seats, current, ui::ToSjisLimited(dlg.RowText(), kSeatLabelBytes),
-                  ui::ToSjisLimited(dlg.SeatText(), kSeatLabelBytes), dlg.X(), dlg.Y(),
-                  dlg.Floor());
+    const std::optional<SeatDialogResult> answer =
+        m_dialogs->AskSeatEdit(DialogParent(), m_seats, seat);
+    if (!answer)
+        return;
+    ApplySeatEdit(m_seats, current, answer->rowLabel, answer->seatLabel, answer->x, answer->y,
+                  answer->floor);
     UpdateAllViews(2);
 }
 

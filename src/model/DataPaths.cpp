@@ -1,6 +1,6 @@
 #include "model/DataPaths.h"
 
-#include "platform/ShiftJis.h"
+#include "model/ShiftJis.h"
 
 namespace trovell {
 

@@ -1,6 +1,6 @@
 #include "model/SeatRecord.h"
 
-#include "platform/ShiftJis.h"
+#include "model/ShiftJis.h"
 
 namespace trovell {
 

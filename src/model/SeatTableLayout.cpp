@@ -10,7 +10,7 @@
 
 #include "model/SeatTable.h"
 
-#include "hall/SeatGenerator.h"
+#include "model/SeatGenerator.h"
 
 #include <algorithm>
 #include <array>

@@ -4,7 +4,7 @@
 // windows (tests/gui includes this file as "../core/SeatBuilders.h").
 
 #include "model/SeatTable.h"
-#include "platform/ShiftJis.h"
+#include "model/ShiftJis.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "doc/SeatCommands.h"
+#include "model/SeatCommands.h"
 
-#include "view/EditMode.h"
+#include "model/EditMode.h"
 
 #include "SeatBuilders.h"
 

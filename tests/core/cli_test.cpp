@@ -1,7 +1,7 @@
 // trovell-cli run as a separate program, as organisers' scripts run it.
 
 #include "model/SeatTable.h"
-#include "platform/ShiftJis.h"
+#include "model/ShiftJis.h"
 
 #include "ReferenceFiles.h"
 #include "SeatBuilders.h"

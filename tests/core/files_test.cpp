@@ -2,7 +2,7 @@
 #include "model/DataPaths.h"
 #include "model/FileIo.h"
 #include "model/SeatTable.h"
-#include "platform/ShiftJis.h"
+#include "model/ShiftJis.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "hall/SeatGenerator.h"
+#include "model/SeatGenerator.h"
 
-#include "platform/ShiftJis.h"
+#include "model/ShiftJis.h"
 
 #include "ReferenceFiles.h"
 

@@ -9,7 +9,7 @@
 #include "model/FileCheck.h"
 #include "model/SeatTable.h"
 #include "model/SeatTypeTable.h"
-#include "platform/ShiftJis.h"
+#include "model/ShiftJis.h"
 
 #include <gtest/gtest.h>
 

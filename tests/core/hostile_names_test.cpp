@@ -7,13 +7,13 @@
 
 #include "SeatBuilders.h"
 #include "TempFolder.h"
-#include "app/CFileUtil.h"
+#include "model/CFileUtil.h"
 #include "model/DataPaths.h"
 #include "model/FileCheck.h"
 #include "model/FileIo.h"
 #include "model/SeatTable.h"
 #include "model/SeatTypeTable.h"
-#include "platform/ShiftJis.h"
+#include "model/ShiftJis.h"
 
 #include <gtest/gtest.h>
 

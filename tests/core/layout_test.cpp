@@ -1,7 +1,7 @@
 #include "model/SeatTable.h"
 
-#include "hall/SeatGenerator.h"
-#include "platform/ShiftJis.h"
+#include "model/SeatGenerator.h"
+#include "model/ShiftJis.h"
 
 #include "ReferenceFiles.h"
 #include "SeatBuilders.h"

@@ -1,9 +1,9 @@
 #include "TempFolder.h"
-#include "app/CFileUtil.h"
-#include "app/NumberText.h"
-#include "app/Settings.h"
+#include "model/CFileUtil.h"
+#include "model/NumberText.h"
+#include "model/Settings.h"
 #include "model/FileIo.h"
-#include "platform/ShiftJis.h"
+#include "model/ShiftJis.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "model/FileIo.h"
 #include "model/SeatRecord.h"
 #include "model/SeatTypeTable.h"
-#include "platform/ShiftJis.h"
+#include "model/ShiftJis.h"
 
 #include <gtest/gtest.h>
 

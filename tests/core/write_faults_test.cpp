@@ -6,10 +6,10 @@
 #include "SeatBuilders.h"
 #include "TempFolder.h"
 #include "WriteFaults.h"
-#include "app/Settings.h"
+#include "model/Settings.h"
 #include "model/SeatTable.h"
 #include "model/SeatTypeTable.h"
-#include "platform/ShiftJis.h"
+#include "model/ShiftJis.h"
 
 #include <gtest/gtest.h>
 

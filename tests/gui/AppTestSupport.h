@@ -15,7 +15,7 @@
 #include "model/DataPaths.h"
 #include "model/SeatTable.h"
 #include "platform/ScriptedDialogs.h"
-#include "platform/ShiftJis.h"
+#include "model/ShiftJis.h"
 #include "view/CTavikView.h"
 
 #include <QTemporaryDir>

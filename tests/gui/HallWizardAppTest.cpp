@@ -4,7 +4,7 @@
 #include "AppTestSupport.h"
 
 #include "doc/CommandIds.h"
-#include "hall/CNewFileDlg.h"
+#include "view/CNewFileDlg.h"
 #include "hall/HallWizard.h"
 
 #include <QAbstractButton>

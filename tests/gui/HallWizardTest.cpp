@@ -3,7 +3,7 @@
 #include "hall/HallWizard.h"
 #include "model/SeatTable.h"
 #include "platform/ScriptedDialogs.h"
-#include "platform/UiText.h"
+#include "render/UiText.h"
 
 #include <QAbstractButton>
 #include <QInputMethodEvent>

@@ -15,7 +15,7 @@
 #include "model/SeatTypeTable.h"
 #include "performance/CFileChoiceDlg.h"
 #include "performance/CPerformanceDlg.h"
-#include "platform/UiText.h"
+#include "render/UiText.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

@@ -155,9 +155,9 @@ TEST_F(SeatMapPanelsTest, EachMapPanelHoldsAMapWiredToTheViewAndFrame)
     }
     // Picking on the seat-creation map reaches its panel through the view.
     view->SetMode(SeatCreation);
-    SeatMapWnd *map = view->SeatCreatePane()->Map();
+    SeatMapWnd *map = view->PanelOf<SeatCreatePanel>(SeatCreation)->Map();
     QTest::mouseClick(map->viewport(), Qt::LeftButton, Qt::NoModifier, map->WorldToScreen(15, 14));
-    EXPECT_EQ(view->SeatCreatePane()->ShownSeat(), 1);
+    EXPECT_EQ(view->PanelOf<SeatCreatePanel>(SeatCreation)->ShownSeat(), 1);
     // The right-click point is kept for adding a seat.
     const QPoint click = map->WorldToScreen(33, 44);
     const WorldPoint world = map->ScreenToWorld(click);
@@ -165,7 +165,7 @@ TEST_F(SeatMapPanelsTest, EachMapPanelHoldsAMapWiredToTheViewAndFrame)
     EXPECT_EQ(view->RightClickPoint(), QPointF(world.x, world.y));
     // The move button switches the map through the move command, and the
     // status bar shows the pointer's world position while moving.
-    auto *move = view->SeatCreatePane()->findChild<QPushButton *>(QStringLiteral("button1226"));
+    auto *move = view->PanelOf<SeatCreatePanel>(SeatCreation)->findChild<QPushButton *>(QStringLiteral("button1226"));
     move->click();
     EXPECT_EQ(map->GetToolMode(), SeatMapWnd::MoveTool);
     EXPECT_TRUE(move->isChecked());

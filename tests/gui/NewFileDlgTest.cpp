@@ -1,9 +1,9 @@
 #include "GuiTestSupport.h"
 
 #include "controls/CImageButton.h"
-#include "hall/CNewFileDlg.h"
+#include "view/CNewFileDlg.h"
 #include "platform/ScriptedDialogs.h"
-#include "view/EditMode.h"
+#include "model/EditMode.h"
 
 #include <QTest>
 

@@ -8,8 +8,8 @@
 #include "performance/CPerformanceDlg.h"
 #include "performance/CreatePerformance.h"
 #include "platform/ScriptedDialogs.h"
-#include "platform/ShiftJis.h"
-#include "platform/UiText.h"
+#include "model/ShiftJis.h"
+#include "render/UiText.h"
 
 #include <QComboBox>
 #include <QDate>

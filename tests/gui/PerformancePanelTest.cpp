@@ -5,7 +5,7 @@
 
 #include "controls/CFlatButton.h"
 #include "doc/CommandIds.h"
-#include "hall/CNewFileDlg.h"
+#include "view/CNewFileDlg.h"
 #include "performance/CFileChoiceDlg.h"
 #include "performance/CPerformanceDlg.h"
 #include "performance/CPlayGuideDlg.h"
@@ -70,7 +70,7 @@ protected:
         Panel()->RefreshFromDocument();
     }
 
-    PerformancePanel *Panel() { return View()->PerformancePane(); }
+    PerformancePanel *Panel() { return View()->PanelOf<PerformancePanel>(PerformanceCreation); }
     SeatTable &Seats() { return Doc()->m_seats; }
     int TypeOf(int i) { return Seats().SeatAt(i).seatType; }
     int GuideOf(int i) { return Seats().SeatAt(i).playGuide; }
@@ -471,7 +471,7 @@ TEST_F(PerformanceRoadTest, CreatedAndAssignedPerformanceReopensAsLeft)
     ASSERT_EQ(Doc()->m_seats.GetCount(), 10);
     EXPECT_TRUE(Doc()->Title().endsWith(QStringLiteral("A_200405181830")));
 
-    PerformancePanel *p = View()->PerformancePane();
+    PerformancePanel *p = View()->PanelOf<PerformancePanel>(PerformanceCreation);
     Dialogs().QueueDialog([](QDialog *d) {
         auto *dlg = qobject_cast<CPlayGuideDlg *>(d);
         dlg->UsedBox(0)->setChecked(true);

@@ -9,7 +9,7 @@
 #include "hall/CHallRenameDlg.h"
 #include "hall/HallWizard.h"
 #include "hall/SeatCreatePanel.h"
-#include "platform/UiText.h"
+#include "render/UiText.h"
 #include "view/MapControls.h"
 #include "view/SeatMapWnd.h"
 
@@ -40,7 +40,7 @@ protected:
         ShowActive(*Frame());
     }
 
-    SeatCreatePanel *Panel() { return View()->SeatCreatePane(); }
+    SeatCreatePanel *Panel() { return View()->PanelOf<SeatCreatePanel>(SeatCreation); }
     SeatTable &Seats() { return Doc()->m_seats; }
 
     template <typename T = QPushButton> T *Control(const QString &name)

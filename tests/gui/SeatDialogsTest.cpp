@@ -9,8 +9,8 @@
 #include "hall/CSeatInsertDlg.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/SjisEdit.h"
-#include "platform/ShiftJis.h"
-#include "platform/UiText.h"
+#include "model/ShiftJis.h"
+#include "render/UiText.h"
 
 #include <QLineEdit>
 #include <QRadioButton>

@@ -8,7 +8,7 @@
 #include "hall/CSeatEditDlg.h"
 #include "hall/CSeatInsertDlg.h"
 #include "hall/SeatCreatePanel.h"
-#include "platform/UiText.h"
+#include "render/UiText.h"
 #include "view/SeatMapWnd.h"
 
 #include <QKeySequence>
@@ -179,7 +179,7 @@ TEST_F(SeatEditCommandsTest, RedoSitsUnderUndoInTheEditMenuWithItsKeys)
                 CommandTable::IdOf(items[1]) == cmd::EditRedo && items[1]->isEnabled();
         return items.size() > 1 ? items[1] : nullptr;
     });
-    SeatMapWnd *map = View()->SeatCreatePane()->Map();
+    SeatMapWnd *map = View()->PanelOf<SeatCreatePanel>(SeatCreation)->Map();
     map->SetZoom(1.0);
     map->ShowContextMenu(Qt::NoModifier, map->WorldToScreen(100, 100));
     EXPECT_TRUE(shown);

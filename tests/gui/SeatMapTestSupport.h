@@ -5,10 +5,10 @@
 #include "../core/SeatBuilders.h"
 #include "model/SeatTable.h"
 #include "model/SeatTypeTable.h"
-#include "platform/ShiftJis.h"
-#include "view/SeatMapGeometry.h"
-#include "view/SeatMapPainter.h"
-#include "view/SeatPositionIndex.h"
+#include "model/ShiftJis.h"
+#include "model/SeatMapGeometry.h"
+#include "render/SeatMapPainter.h"
+#include "model/SeatPositionIndex.h"
 
 #include <QColor>
 #include <QImage>

@@ -8,7 +8,7 @@
 #include "performance/ColorSwatch.h"
 #include "performance/CSeatTypeDlg.h"
 #include "platform/ScriptedDialogs.h"
-#include "platform/ShiftJis.h"
+#include "model/ShiftJis.h"
 
 #include <QCheckBox>
 #include <QImage>

@@ -4,7 +4,7 @@
 #include "AppTestSupport.h"
 
 #include "doc/CommandIds.h"
-#include "hall/CNewFileDlg.h"
+#include "view/CNewFileDlg.h"
 #include "hall/HallWizard.h"
 #include "hall/SeatCreatePanel.h"
 #include "view/SeatMapWnd.h"
@@ -134,7 +134,7 @@ TEST_F(ViewModesTest, UndoIsEnabledOnlyWhileThereAreUnsavedChanges)
 TEST_F(ViewModesTest, MoveSwitchesTheSeatCreationMapAndIsOfferedOnlyWhileItSelects)
 {
     Start();
-    SeatMapWnd *map = View()->SeatCreatePane()->Map();
+    SeatMapWnd *map = View()->PanelOf<SeatCreatePanel>(SeatCreation)->Map();
     ASSERT_NE(map, nullptr);
     EXPECT_TRUE(Enabled(cmd::SeatMove));
     CommandTable::Instance().Run(cmd::SeatMove);
@@ -150,7 +150,7 @@ TEST_F(ViewModesTest, AFullUpdateShowsTheWholeLayoutAndARedrawKeepsTheZoom)
     WriteHall("大ホール", 4, 6);
     Start();
     Doc()->OpenHall(sjis::Text("大ホール"));
-    SeatMapWnd *map = View()->SeatCreatePane()->Map();
+    SeatMapWnd *map = View()->PanelOf<SeatCreatePanel>(SeatCreation)->Map();
     ASSERT_NE(map, nullptr);
     map->SetZoom(4.0);
     Doc()->UpdateAllViews(1);

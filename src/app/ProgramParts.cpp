@@ -1,0 +1,114 @@
+#include "app/ProgramParts.h"
+
+#include "doc/Dialogs.h"
+#include "doc/DocumentDialogs.h"
+#include "hall/CSeatEditDlg.h"
+#include "hall/CSeatInsertDlg.h"
+#include "hall/HallWizard.h"
+#include "hall/SeatCreatePanel.h"
+#include "model/SeatRecord.h"
+#include "performance/CFileChoiceDlg.h"
+#include "performance/CreatePerformance.h"
+#include "performance/PerformancePanel.h"
+#include "render/UiText.h"
+#include "sales/ReservationListPanel.h"
+#include "sales/ReservationPanel.h"
+#include "view/PanelMakers.h"
+
+#include <QDialog>
+
+#include <utility>
+
+namespace trovell {
+
+namespace {
+
+template <class Panel>
+PanelMaker MakerOf()
+{
+    return [](CTavikDoc *doc, CTavikView *view, QWidget *parent) -> ModePanel * {
+        return new Panel(doc, view, parent);
+    };
+}
+
+// What a seat dialog holds when it is confirmed.
+template <class Dialog>
+SeatDialogResult ResultOf(const Dialog &dlg)
+{
+    SeatDialogResult r;
+    r.rowLabel = ui::ToSjisLimited(dlg.RowText(), kSeatLabelBytes);
+    r.seatLabel = ui::ToSjisLimited(dlg.SeatText(), kSeatLabelBytes);
+    r.x = dlg.X();
+    r.y = dlg.Y();
+    r.floor = dlg.Floor();
+    return r;
+}
+
+class ProgramDialogSet final : public DocumentDialogs
+{
+public:
+    std::optional<QString> ChooseFile(QWidget *parent, int mode, const std::string &dataFolder,
+                                      const QString &openEntry,
+                                      std::function<void(const QString &)> onDeleted) override
+    {
+        CFileChoiceDlg dlg(mode, dataFolder, openEntry, parent);
+        QObject::connect(&dlg, &CFileChoiceDlg::deleted, &dlg, std::move(onDeleted));
+        if (ui::RunModal(&dlg) != QDialog::Accepted)
+            return std::nullopt;
+        return dlg.Chosen();
+    }
+
+    int RunHallWizard(QWidget *parent, SeatTable &seats, std::function<int()> saveHall,
+                      std::function<void()> updateTitle) override
+    {
+        return ui::RunHallWizardDialog(parent, seats, std::move(saveHall), std::move(updateTitle));
+    }
+
+    int CreatePerformance(QWidget *parent, SeatTable &seats, SeatTypeTable &seatTypes,
+                          PlayGuideTable &playGuides, const std::string &dataFolder,
+                          std::function<void()> updateTitle) override
+    {
+        return trovell::CreatePerformance(parent, seats, seatTypes, playGuides, dataFolder,
+                                          std::move(updateTitle));
+    }
+
+    std::optional<SeatDialogResult> AskNewSeat(QWidget *parent, const SeatTable &seats, int x,
+                                               int y, int floor) override
+    {
+        CSeatInsertDlg dlg(seats, parent);
+        dlg.SetPosition(x, y, floor);
+        if (ui::RunModal(&dlg) != QDialog::Accepted)
+            return std::nullopt;
+        SeatDialogResult r = ResultOf(dlg);
+        r.rowNo = dlg.RowNo();
+        r.seatNo = dlg.SeatNo();
+        return r;
+    }
+
+    std::optional<SeatDialogResult> AskSeatEdit(QWidget *parent, const SeatTable &seats,
+                                                const SeatRecord &seat) override
+    {
+        CSeatEditDlg dlg(seats, parent);
+        dlg.SetSeat(seat);
+        if (ui::RunModal(&dlg) != QDialog::Accepted)
+            return std::nullopt;
+        return ResultOf(dlg);
+    }
+};
+
+} // namespace
+
+const PanelMakers &ProgramPanels()
+{
+    static const PanelMakers makers{MakerOf<SeatCreatePanel>(), MakerOf<PerformancePanel>(),
+                                    MakerOf<ReservationPanel>(), MakerOf<ReservationListPanel>()};
+    return makers;
+}
+
+DocumentDialogs &ProgramDialogs()
+{
+    static ProgramDialogSet dialogs;
+    return dialogs;
+}
+
+} // namespace trovell

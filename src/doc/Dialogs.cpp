@@ -1,0 +1,41 @@
+#include "doc/Dialogs.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace trovell::ui {
+
+namespace {
+
+DialogSeam *g_installed = nullptr;
+DialogSeam *g_standard = nullptr;
+
+} // namespace
+
+DialogSeam &Dialogs()
+{
+    if (g_installed)
+        return *g_installed;
+    if (g_standard)
+        return *g_standard;
+    // A program or test that shows a dialog installs a seam first.
+    std::fputs("trovell: a dialog was asked for before any dialog seam was installed\n", stderr);
+    std::abort();
+}
+
+void InstallDialogs(DialogSeam *seam)
+{
+    g_installed = seam;
+}
+
+void SetStandardDialogs(DialogSeam *seam)
+{
+    g_standard = seam;
+}
+
+QString AppCaption()
+{
+    return QStringLiteral("Trovell");
+}
+
+} // namespace trovell::ui

@@ -1,0 +1,62 @@
+#pragma once
+
+// The dialogs the document opens, behind an interface: the document asks for a
+// file choice, the hall wizard, a new performance and the two seat dialogs; the
+// user interface layer fills in the dialogs themselves.
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+class QWidget;
+
+namespace trovell {
+
+class PlayGuideTable;
+class SeatTable;
+class SeatTypeTable;
+struct SeatRecord;
+
+// What the seat dialogs hand back: the Shift-JIS labels cut to their field and
+// the place.
+struct SeatDialogResult
+{
+    int rowNo = 0;
+    int seatNo = 0;
+    std::string rowLabel;
+    std::string seatLabel;
+    int x = 0;
+    int y = 0;
+    int floor = 0;
+};
+
+class DocumentDialogs
+{
+public:
+    virtual ~DocumentDialogs() = default;
+
+    // The file choice of a mode with openEntry marked as open; the chosen name,
+    // nothing when cancelled. onDeleted is called with each entry the user
+    // deletes there.
+    virtual std::optional<QString> ChooseFile(QWidget *parent, int mode,
+                                              const std::string &dataFolder,
+                                              const QString &openEntry,
+                                              std::function<void(const QString &)> onDeleted) = 0;
+    // The hall wizard over the tables. 0 / -1.
+    virtual int RunHallWizard(QWidget *parent, SeatTable &seats, std::function<int()> saveHall,
+                              std::function<void()> updateTitle) = 0;
+    // A new performance from a hall. 0 / -1.
+    virtual int CreatePerformance(QWidget *parent, SeatTable &seats, SeatTypeTable &seatTypes,
+                                  PlayGuideTable &playGuides, const std::string &dataFolder,
+                                  std::function<void()> updateTitle) = 0;
+    // The seat insert dialog at a proposed place; nothing when cancelled.
+    virtual std::optional<SeatDialogResult> AskNewSeat(QWidget *parent, const SeatTable &seats,
+                                                       int x, int y, int floor) = 0;
+    // The seat edit dialog for a seat; nothing when cancelled.
+    virtual std::optional<SeatDialogResult> AskSeatEdit(QWidget *parent, const SeatTable &seats,
+                                                        const SeatRecord &seat) = 0;
+};
+
+} // namespace trovell

@@ -1,0 +1,29 @@
+#pragma once
+
+// What the document needs of the view that shows it: the working mode (which
+// decides the file kind it opens and saves), the window its messages and dialogs
+// belong to, the place of the last right-click and the update call. The view of
+// the user interface fills it in.
+
+#include <QPointF>
+
+class QWidget;
+
+namespace trovell {
+
+class DocumentView
+{
+public:
+    virtual ~DocumentView() = default;
+
+    // The working mode (EditMode).
+    virtual int GetMode() const = 0;
+    // The window that owns the document's message boxes and dialogs.
+    virtual QWidget *DialogWindow() const = 0;
+    // World point of the last right-click on the seat-creation map.
+    virtual QPointF RightClickPoint() const = 0;
+    // The document changed: 1 redraw at the current zoom, 2 reload everything.
+    virtual void OnUpdate(int hint) = 0;
+};
+
+} // namespace trovell

@@ -1,0 +1,164 @@
+#include "model/SeatGenerator.h"
+
+#include "model/ShiftJis.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstring>
+
+namespace trovell {
+
+namespace {
+
+int ClampToInt(int64_t value)
+{
+    return int(std::clamp<int64_t>(value, INT_MIN, INT_MAX));
+}
+
+// The 43 plain syllables from あ to ろ, two Shift-JIS bytes each.
+const std::string &Syllables()
+{
+    static const std::string syllables = sjis::Text(
+        "あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみむめもやゆよらりるれろ");
+    return syllables;
+}
+
+// The label of a kind for a number, made once per number while one floor is
+// appended: a row's seats share their row label.
+class LabelMaker
+{
+public:
+    explicit LabelMaker(int kind) : m_kind(kind) {}
+    // False for a kind that writes no labels.
+    bool Writes() const
+    {
+        return m_kind == NamingNumber || m_kind == NamingHiragana || m_kind == NamingAlphabet;
+    }
+    const std::string &For(int number)
+    {
+        if (!m_made || number != m_number) {
+            m_label = NameFor(m_kind, number);
+            m_number = number;
+            m_made = true;
+        }
+        return m_label;
+    }
+
+private:
+    int m_kind;
+    bool m_made = false;
+    int m_number = 0;
+    std::string m_label;
+};
+
+// Appends one floor; false when the table could not take a seat (memory ran out),
+// after which nothing more is appended. With naming kinds, each seat gets its
+// labels before it is appended, the same labels that naming the floor's seats
+// afterwards gives, in one pass over the records instead of three.
+bool AppendFloor(SeatTable &table, int &y, int x0, int &rowCounter, int floor, int rows,
+                 int seats, LabelMaker *rowNames = nullptr, LabelMaker *seatNames = nullptr)
+{
+    if (rows <= 0 || seats <= 0)
+        return true;
+    const int64_t firstY = int64_t(y) + 10;
+    bool ok = true;
+    for (int i = 1; i <= rows && ok; ++i) {
+        SeatRecord seat{};
+        SeatTable::InitSeat(seat);
+        seat.rowNo = ClampToInt(int64_t(rowCounter) + i);
+        seat.y = ClampToInt(firstY + 10 * int64_t(i - 1));
+        if (rowNames && rowNames->Writes())
+            SetText(seat.rowLabel, rowNames->For(seat.rowNo));
+        for (int j = 1; j <= seats; ++j) {
+            seat.floor = floor;
+            seat.seatNo = j;
+            seat.x = ClampToInt(int64_t(x0) + 10 * int64_t(j - 1));
+            seat.selected = 0;
+            if (seatNames && seatNames->Writes()) {
+                std::memset(seat.seatLabel, 0, sizeof seat.seatLabel);
+                SetText(seat.seatLabel, seatNames->For(j));
+            }
+            if (table.AddSeat(&seat) != 0) {
+                ok = false;
+                break;
+            }
+        }
+    }
+    rowCounter = ClampToInt(int64_t(rowCounter) + rows);
+    y = ClampToInt(firstY + 10 * (int64_t(rows) - 1));
+    return ok;
+}
+
+} // namespace
+
+void NormalizeFloorSpecs(FloorSpecs &floors)
+{
+    for (FloorSpec &floorSpec : floors) {
+        if (floorSpec.rows == 0 || floorSpec.seats == 0) {
+            floorSpec.rows = 0;
+            floorSpec.seats = 0;
+        }
+    }
+}
+
+void GenerateSeats(SeatTable &table, const FloorSpecs &floors)
+{
+    // The widest floor sets the centre line; floors that are not generated count.
+    int widest = floors[0].seats;
+    for (const FloorSpec &floorSpec : floors)
+        widest = std::max(widest, floorSpec.seats);
+
+    int y = 0;
+    int rowCounter = 0;
+    for (int f = 1; f <= kMaxFloor; ++f) {
+        const FloorSpec &floorSpec = floors[size_t(f - 1)];
+        if (floorSpec.rows == 0 || floorSpec.seats == 0)
+            break; // this floor and every floor above it stay empty
+        // Each seat fewer than the widest floor moves the floor right by half a pitch.
+        const int x0 = ClampToInt(5 * (int64_t(widest) - floorSpec.seats));
+        if (floorSpec.restartRows)
+            rowCounter = 0;
+        LabelMaker rowNames(floorSpec.rowNaming);
+        LabelMaker seatNames(floorSpec.seatNaming);
+        const bool ok = AppendFloor(table, y, x0, rowCounter, f, floorSpec.rows, floorSpec.seats,
+                                    &rowNames, &seatNames);
+        if (!ok)
+            return; // out of memory: the seats made so far stay, labelled
+        y = ClampToInt(int64_t(y) + 20);
+    }
+}
+
+void GenerateFloor(SeatTable &table, int &y, int x0, int &rowCounter, int floor, int rows,
+                   int seats)
+{
+    AppendFloor(table, y, x0, rowCounter, floor, rows, seats);
+}
+
+std::string NameFor(int kind, int number)
+{
+    switch (kind) {
+    case NamingNumber: {
+        // A label field holds 7 bytes; a longer number would be shown cut off
+        // as another number, so it gets no label instead.
+        std::string text = std::to_string(number);
+        if (text.size() > 7)
+            text.clear();
+        return text;
+    }
+    case NamingHiragana: {
+        const std::string &syllables = Syllables();
+        const int count = int(syllables.size() / 2);
+        const int pick = (number >= 1 && number <= count) ? number - 1 : 0;
+        return syllables.substr(size_t(pick) * 2, 2);
+    }
+    case NamingAlphabet: {
+        const int pick = (number >= 1 && number <= 26) ? number - 1 : 0;
+        return std::string{char(0x82), char(0x60 + pick)};
+    }
+    default:
+        return {};
+    }
+}
+
+} // namespace trovell

@@ -1,0 +1,72 @@
+#pragma once
+
+// A compact copy of every seat's position and floor, in table order, for the
+// map's hit tests, extents and the choice of seats to draw, and beside it what
+// the map draws of each seat. The seat records are 660 bytes apart and a
+// drawing would touch three cache lines of each; this keeps 12 bytes of
+// position and 32 of drawing facts per seat. It is rebuilt whenever the seat
+// table's revision moves (any change to the seats, selection included).
+
+#include "model/SeatMapGeometry.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace trovell {
+
+class SeatTable;
+
+class SeatPositionIndex
+{
+public:
+    struct Entry
+    {
+        int32_t x;
+        int32_t y;
+        int32_t floor;
+    };
+
+    // What the map draws of a seat.
+    struct Look
+    {
+        uint64_t rowKey;  // the row label's bytes (see LabelKey)
+        uint64_t seatKey; // the seat label's bytes
+        int32_t seatType;
+        int32_t playGuide;
+        bool selected;
+        bool sold;
+    };
+
+    // The bytes of a label field up to its first NUL, as one number: equal
+    // labels give equal keys.
+    static uint64_t LabelKey(const char (&field)[8]);
+
+    // Brings the copy up to date with the table (cheap when nothing changed).
+    void Sync(const SeatTable &table);
+    // Forgets the copy; the next Sync rebuilds it.
+    void Invalidate() { m_table = nullptr; }
+
+    int Count() const { return static_cast<int>(m_entries.size()); }
+    const Entry &At(int index) const { return m_entries[index]; }
+    const std::vector<Entry> &Entries() const { return m_entries; }
+    const std::vector<Look> &Looks() const { return m_looks; }
+
+    // The first seat in table order with X <= px <= X + 10 and Y <= py <= Y + 7,
+    // on any floor; -1 when none.
+    int HitTest(int px, int py) const;
+    // The same among the seats of one floor (0: every floor).
+    int HitTestOnFloor(int px, int py, int floor) const;
+
+    // The extent of the seats of a floor (0: every floor).
+    WorldRect Extent(int floor) const;
+    // The highest floor number among all seats, at least 1.
+    int HighestFloor() const;
+
+private:
+    const SeatTable *m_table = nullptr;
+    uint64_t m_revision = 0;
+    std::vector<Entry> m_entries;
+    std::vector<Look> m_looks;
+};
+
+} // namespace trovell

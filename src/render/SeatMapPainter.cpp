@@ -1,0 +1,527 @@
+#include "render/SeatMapPainter.h"
+
+#include "model/Settings.h"
+#include "model/SeatTable.h"
+#include "model/SeatTypeTable.h"
+#include "render/UiText.h"
+
+#include <QPaintEngine>
+#include <QPainter>
+#include <QRegion>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace trovell {
+
+namespace {
+
+// Labels may run this many world units past the left of their cell: seven
+// half-width characters of half the 8-unit box at zoom 1.0 are 28 units,
+// fifteen of a sixth at other zooms 20; the rest is room for the font.
+constexpr int kLabelReach = 36;
+// Cells up to this many pixels are stamped from a prepared image.
+constexpr int kMaxStampPixels = 4096;
+constexpr std::size_t kMaxStatics = 20000;
+constexpr std::size_t kMaxStamps = 2048;
+// Labels this tall or taller are stamped from prepared images on raster
+// devices, up to this many pixels of them.
+constexpr int kMinStampedTextHeight = 8;
+constexpr qsizetype kMaxTextStampPixels = 4 * 1024 * 1024;
+// Up to this many seats in the area the background skips the cells.
+constexpr std::size_t kMaxBackgroundCutouts = 1024;
+
+uint64_t FieldKey(const char (&field)[8])
+{
+    return SeatPositionIndex::LabelKey(field);
+}
+
+uint32_t FontKey(SeatMapPainter::LabelSize size)
+{
+    return (static_cast<uint32_t>(size.height) << 16) | static_cast<uint32_t>(size.width & 0xFFFF);
+}
+
+void FillFrame(QPainter &painter, const QRect &cell, const QColor &colour)
+{
+    int w = cell.width();
+    int h = cell.height();
+    if (w <= 0 || h <= 0)
+        return;
+    painter.fillRect(QRect(cell.left(), cell.top(), w, 1), colour);
+    if (h > 1)
+        painter.fillRect(QRect(cell.left(), cell.top() + h - 1, w, 1), colour);
+    if (h > 2) {
+        painter.fillRect(QRect(cell.left(), cell.top() + 1, 1, h - 2), colour);
+        if (w > 1)
+            painter.fillRect(QRect(cell.left() + w - 1, cell.top() + 1, 1, h - 2), colour);
+    }
+}
+
+} // namespace
+
+QRgb ToRgb(int32_t colorRef)
+{
+    return qRgb(ColorRed(colorRef), ColorGreen(colorRef), ColorBlue(colorRef));
+}
+
+SeatMapColors SeatMapColors::From(const AppSettings &settings)
+{
+    SeatMapColors c;
+    c.seatName = ToRgb(settings.seatNameColor);
+    c.seatFrame = ToRgb(settings.seatFrameColor);
+    c.select = ToRgb(settings.selectColor);
+    c.multiSelect = ToRgb(settings.multiSelectColor);
+    c.sold = ToRgb(settings.soldColor);
+    return c;
+}
+
+// WorldToScreen of the geometry with the client size and the viewport's
+// figures taken once per paint.
+struct SeatMapPainter::Mapper
+{
+    int left, top, vw, vh, cw, ch, offX, offY;
+
+    Mapper(const SeatMapGeometry &g, QSize client)
+        : left(g.Viewport().left), top(g.Viewport().top), vw(g.Viewport().Width()),
+          vh(g.Viewport().Height()), cw(client.width()), ch(client.height()),
+          offX(vw ? (cw / vw) / 2 : 0), offY(vh ? (ch / vh) / 2 : 0)
+    {
+    }
+    int X(int wx) const
+    {
+        return vw == 0 || vh == 0 ? 0
+                                  : RoundMapped(static_cast<double>(wx - left) * cw / vw + offX);
+    }
+    int Y(int wy) const
+    {
+        return vw == 0 || vh == 0 ? 0
+                                  : RoundMapped(static_cast<double>(wy - top) * ch / vh + offY);
+    }
+    QRect Rect(int x1, int y1, int x2, int y2) const
+    {
+        int l = X(x1), t = Y(y1);
+        return QRect(l, t, X(x2) - l, Y(y2) - t);
+    }
+};
+
+std::size_t SeatMapPainter::StaticKeyHash::operator()(const StaticKey &k) const
+{
+    uint64_t h = k.row * 0x9E3779B97F4A7C15ull;
+    h ^= k.seat + 0x632BE59BD9B4E019ull + (h << 6) + (h >> 2);
+    h ^= k.font * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
+    return static_cast<std::size_t>(h);
+}
+
+std::size_t SeatMapPainter::StampKeyHash::operator()(const StampKey &k) const
+{
+    uint64_t h = (static_cast<uint64_t>(k.width) << 32) ^ static_cast<uint64_t>(k.height);
+    h = h * 0x9E3779B97F4A7C15ull ^ k.frame;
+    h = h * 0x9E3779B97F4A7C15ull ^ k.fill;
+    return static_cast<std::size_t>(h);
+}
+
+QRect SeatMapPainter::CellRect(const SeatMapGeometry &geometry, QSize client, int x, int y)
+{
+    return Mapper(geometry, client).Rect(x, y, x + 10, y + 8);
+}
+
+QRect SeatMapPainter::DirtyRect(const SeatMapGeometry &geometry, QSize client, int x, int y)
+{
+    Mapper m(geometry, client);
+    QRect r = m.Rect(x, y, x + kLabelReach, y + 8);
+    return r.adjusted(-2, -2, 2, 2);
+}
+
+SeatMapPainter::LabelSize SeatMapPainter::SeatLabelSize(double zoom, int boxWidth, int boxHeight)
+{
+    LabelSize s;
+    if (zoom == 1.0) {
+        s.width = boxWidth / 2;
+        s.height = std::min(boxHeight, s.width * 2);
+    } else {
+        s.width = boxWidth / 6;
+        s.height = std::min(boxHeight, s.width * 5);
+    }
+    return s;
+}
+
+SeatMapPainter::LabelSize SeatMapPainter::RowLabelSize(int boxWidth, int boxHeight)
+{
+    LabelSize s;
+    s.width = boxWidth / 2;
+    s.height = std::min(boxHeight, s.width * 2);
+    return s;
+}
+
+void SeatMapPainter::ClearCaches()
+{
+    m_fonts.clear();
+    m_texts.clear();
+    m_statics.clear();
+    m_stamps.clear();
+    m_textStamps.clear();
+    m_textStampPixels = 0;
+    m_currentFont = 0;
+}
+
+const QFont &SeatMapPainter::font(LabelSize size)
+{
+    uint32_t key = FontKey(size);
+    auto it = m_fonts.find(key);
+    if (it == m_fonts.end())
+        it = m_fonts.emplace(key, ui::GothicFont(size.height, size.width, 200)).first;
+    return it->second;
+}
+
+const QString &SeatMapPainter::text(uint64_t key, const char *field)
+{
+    auto it = m_texts.find(key);
+    if (it == m_texts.end()) {
+        std::size_t n = 0;
+        while (n < 8 && field[n] != '\0')
+            ++n;
+        it = m_texts.emplace(key, ui::FromSjis(std::string_view(field, n))).first;
+    }
+    return it->second;
+}
+
+void SeatMapPainter::drawCell(QPainter &painter, const QRect &cell, QRgb frame, QRgb fill)
+{
+    const int w = cell.width();
+    const int h = cell.height();
+    if (w <= 0 || h <= 0)
+        return;
+    if (m_raster && w * h <= kMaxStampPixels) {
+        StampKey key{w, h, frame, fill};
+        auto it = m_stamps.find(key);
+        if (it == m_stamps.end()) {
+            if (m_stamps.size() >= kMaxStamps)
+                m_stamps.clear();
+            bool opaque = frame != 0 && fill != 0;
+            QImage img(w, h, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+            img.fill(fill != 0 ? fill : 0u);
+            if (frame != 0) {
+                for (int y = 0; y < h; ++y) {
+                    auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
+                    if (y == 0 || y == h - 1) {
+                        std::fill(line, line + w, frame);
+                    } else {
+                        line[0] = frame;
+                        line[w - 1] = frame;
+                    }
+                }
+            } else if (fill != 0) {
+                // Only the interior is filled; the frame row and column stay clear.
+                for (int y = 0; y < h; ++y) {
+                    auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
+                    if (y == 0 || y == h - 1) {
+                        std::fill(line, line + w, 0u);
+                    } else {
+                        line[0] = 0;
+                        line[w - 1] = 0;
+                    }
+                }
+            }
+            it = m_stamps.emplace(key, std::move(img)).first;
+        }
+        painter.drawImage(cell.topLeft(), it->second);
+        return;
+    }
+    if (fill != 0 && w > 2 && h > 2)
+        painter.fillRect(QRect(cell.left() + 1, cell.top() + 1, w - 2, h - 2), QColor(fill));
+    if (frame != 0)
+        FillFrame(painter, cell, QColor(frame));
+}
+
+void SeatMapPainter::drawText(QPainter &painter, const QPoint &topLeft, uint64_t rowKey,
+                              uint64_t seatKey, const char *row, const char *seat, LabelSize size)
+{
+    uint32_t fontKey = FontKey(size);
+    if (fontKey != m_currentFont) {
+        painter.setFont(font(size));
+        m_currentFont = fontKey;
+    }
+    // Joined labels are told apart from lone ones by the top bit of the key.
+    StaticKey key{rowKey, seatKey, row ? fontKey | 0x80000000u : fontKey};
+    auto it = m_statics.find(key);
+    if (it == m_statics.end()) {
+        if (m_statics.size() >= kMaxStatics)
+            m_statics.clear();
+        QString s = row ? text(rowKey, row) + QLatin1Char('-') + text(seatKey, seat)
+                        : text(seatKey, seat);
+        QStaticText st(s);
+        st.setTextFormat(Qt::PlainText);
+        st.prepare(painter.transform(), font(size));
+        it = m_statics.emplace(key, std::move(st)).first;
+    }
+    if (!m_raster || size.height < kMinStampedTextHeight) {
+        painter.drawStaticText(topLeft, it->second);
+        return;
+    }
+    // Large labels go through the glyph path slowly (stretched glyphs are
+    // transformed ones); a prepared image of the label is blended instead.
+    const QColor colour = painter.pen().color();
+    if (colour.rgb() != m_textStampColour) {
+        m_textStamps.clear();
+        m_textStampPixels = 0;
+        m_textStampColour = colour.rgb();
+    }
+    auto stamp = m_textStamps.find(key);
+    if (stamp == m_textStamps.end()) {
+        const QSizeF extent = it->second.size();
+        QImage img(static_cast<int>(std::ceil(extent.width())) + 2,
+                   static_cast<int>(std::ceil(extent.height())) + 2,
+                   QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        {
+            QPainter q(&img);
+            q.setFont(font(size));
+            q.setPen(colour);
+            q.drawStaticText(QPointF(0, 0), it->second);
+        }
+        const qsizetype pixels = static_cast<qsizetype>(img.width()) * img.height();
+        if (m_textStampPixels + pixels > kMaxTextStampPixels) {
+            m_textStamps.clear();
+            m_textStampPixels = 0;
+        }
+        m_textStampPixels += pixels;
+        stamp = m_textStamps.emplace(key, std::move(img)).first;
+    }
+    painter.drawImage(topLeft, stamp->second);
+}
+
+void SeatMapPainter::drawSeatLabel(QPainter &painter, const SeatTable &table, const Cell &cell,
+                                   bool atOne, const QRect &area)
+{
+    LabelSize size = atOne ? SeatLabelSize(1.0, cell.box.width(), cell.box.height())
+                           : SeatLabelSize(2.0, cell.box.width(), cell.box.height());
+    if (!size.Drawable())
+        return;
+    // A label that cannot reach the area is not laid out at all: at most 15
+    // half-width characters, with room for the font.
+    const QRect &box = cell.box;
+    if (box.left() + 16 * size.width + 4 < area.left() || box.left() > area.right() + 1
+        || box.top() > area.bottom() + 1 || box.top() + 2 * size.height + 2 < area.top())
+        return;
+    const SeatRecord &seat = table.SeatAt(cell.index);
+    if (atOne)
+        drawText(painter, cell.box.topLeft(), 0, cell.seatKey, nullptr, seat.seatLabel, size);
+    else
+        drawText(painter, cell.box.topLeft(), cell.rowKey, cell.seatKey, seat.rowLabel,
+                 seat.seatLabel, size);
+}
+
+void SeatMapPainter::Paint(QPainter &painter, const SeatMapScene &scene,
+                           const SeatMapGeometry &geometry, QSize client, const QRect &area)
+{
+    if (scene.seats)
+        m_ownIndex.Sync(*scene.seats);
+    Paint(painter, scene, geometry, client, area, m_ownIndex);
+}
+
+void SeatMapPainter::Paint(QPainter &painter, const SeatMapScene &scene,
+                           const SeatMapGeometry &geometry, QSize client, const QRect &area,
+                           const SeatPositionIndex &index)
+{
+    painter.save();
+    painter.setClipRect(area, Qt::IntersectClip);
+    const QColor background(kBackground);
+    const SeatTable *table = scene.seats;
+    if (!table || geometry.Viewport().IsEmpty() || client.isEmpty()
+        || index.Count() != table->GetCount()) {
+        painter.fillRect(area, background);
+        painter.restore();
+        return;
+    }
+    m_raster = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster;
+    m_currentFont = 0;
+    painter.setRenderHint(QPainter::Antialiasing, false);
+
+    const Mapper map(geometry, client);
+    const int cw = client.width();
+    const int ch = client.height();
+    const double zoom = geometry.Zoom();
+    const bool atOne = zoom == 1.0;
+    const int floor = scene.floor;
+
+    // The world window that can touch the area, with room for labels running
+    // right and for the rounding of the mapping.
+    WorldPoint a = geometry.ScreenToWorld(area.left(), area.top(), cw, ch);
+    WorldPoint b = geometry.ScreenToWorld(area.left() + area.width(), area.top() + area.height(),
+                                          cw, ch);
+    const int minX = a.x - 12 - kLabelReach;
+    const int maxX = b.x + 2;
+    const int minY = a.y - 12;
+    const int maxY = b.y + 2;
+
+    QRgb typeRgb[kSeatTypeCount];
+    QRgb guideRgb[kPlayGuideCount];
+    for (int i = 0; i < kSeatTypeCount; ++i) {
+        SeatTypeEntry e{};
+        if (scene.seatTypes)
+            scene.seatTypes->GetSeatType(i, e);
+        typeRgb[i] = ToRgb(e.colour);
+    }
+    for (int i = 0; i < kPlayGuideCount; ++i) {
+        PlayGuideEntry e{};
+        if (scene.playGuides)
+            scene.playGuides->GetPlayGuide(i, e);
+        guideRgb[i] = ToRgb(e.colour);
+    }
+    const bool typesShown = scene.showSeatTypes && scene.seatTypes;
+    const bool guidesShown = scene.showPlayGuides && scene.playGuides;
+    const SeatMapColors &colors = scene.colors;
+
+    // The seats to draw, in table order, with what the steps below need of
+    // each, taken from the index rather than from the records.
+    m_cells.clear();
+    const std::vector<SeatPositionIndex::Entry> &entries = index.Entries();
+    const std::vector<SeatPositionIndex::Look> &looks = index.Looks();
+    for (int i = 0, n = index.Count(); i < n; ++i) {
+        const SeatPositionIndex::Entry &e = entries[i];
+        if (e.x > maxX || e.x < minX || e.y > maxY || e.y < minY)
+            continue;
+        if (floor != 0 && e.floor != floor)
+            continue;
+        const SeatPositionIndex::Look &s = looks[i];
+        Cell c;
+        c.index = i;
+        c.cell = map.Rect(e.x, e.y, e.x + 10, e.y + 8);
+        c.box = map.Rect(e.x + 1, e.y + 1, e.x + 9, e.y + 8);
+        c.fill = typesShown && s.seatType >= 0 && s.seatType < kSeatTypeCount
+                     ? typeRgb[s.seatType]
+                     : 0;
+        c.frame = guidesShown && s.playGuide >= 0 && s.playGuide < kPlayGuideCount
+                      ? guideRgb[s.playGuide]
+                      : colors.seatFrame;
+        c.rowKey = atOne ? 0 : s.rowKey;
+        c.seatKey = s.seatKey;
+        c.selected = s.selected;
+        c.sold = s.sold;
+        m_cells.push_back(c);
+    }
+
+    // The background, left out under the cells that cover it whole (a seat-type
+    // fill and its frame): when few large cells fill the area, most of it.
+    if (m_cells.size() <= kMaxBackgroundCutouts) {
+        QRegion open(area);
+        for (const Cell &c : m_cells)
+            if (c.fill != 0 && c.cell.width() > 0 && c.cell.height() > 0)
+                open -= c.cell & area;
+        for (const QRect &r : open)
+            painter.fillRect(r, background);
+    } else {
+        painter.fillRect(area, background);
+    }
+
+    // 1. Seat-type fill, frame, play-guide frame (the play guide's colour
+    // takes the frame's place).
+    // Cells only in the list for their labels are not filled.
+    for (const Cell &c : m_cells)
+        if (c.cell.intersects(area))
+            drawCell(painter, c.cell, c.frame, c.fill);
+
+    painter.setPen(QColor(colors.seatName));
+    painter.setBrush(Qt::NoBrush);
+
+    // 2. The current seat.
+    const int current = table->GetCurrent();
+    if (current >= 0 && current < table->GetCount()) {
+        const SeatRecord &s = table->SeatAt(current);
+        if (floor == 0 || s.floor == floor) {
+            Cell c{};
+            c.index = current;
+            c.cell = map.Rect(s.x, s.y, s.x + 10, s.y + 8);
+            c.box = map.Rect(s.x + 1, s.y + 1, s.x + 9, s.y + 8);
+            c.rowKey = atOne ? 0 : FieldKey(s.rowLabel);
+            c.seatKey = FieldKey(s.seatLabel);
+            drawCell(painter, c.cell, 0, colors.select);
+            if (scene.showSeatNumbers)
+                drawSeatLabel(painter, *table, c, atOne, area);
+        }
+    }
+
+    // 3. The other selected seats.
+    for (const Cell &c : m_cells) {
+        if (!c.selected || c.index == current)
+            continue;
+        if (c.cell.intersects(area))
+            drawCell(painter, c.cell, 0, colors.multiSelect);
+        if (scene.showSeatNumbers)
+            drawSeatLabel(painter, *table, c, atOne, area);
+    }
+
+    // 4. Labels.
+    if (scene.showSeatNumbers) {
+        for (const Cell &c : m_cells)
+            drawSeatLabel(painter, *table, c, atOne, area);
+    }
+
+    // 5. Row labels, only when the whole layout is shown at its own size.
+    if (atOne) {
+        for (const RowLabel &r : table->RowLabels()) {
+            if (floor != 0 && r.floor != floor)
+                continue;
+            if (r.x > maxX || r.x < minX || r.y > maxY || r.y < minY)
+                continue;
+            QRect box = map.Rect(r.x + 2, r.y + 2, r.x + 9, r.y + 9);
+            LabelSize size = RowLabelSize(box.width(), box.height());
+            if (!size.Drawable())
+                continue;
+            drawText(painter, box.topLeft(), 0, FieldKey(r.label), nullptr, r.label, size);
+        }
+    }
+
+    // 6. Sold marks, except while the performance is being set up.
+    if (scene.mode != PerformanceCreation) {
+        // Round ends, as the pen of the original drawing has; they also come out
+        // the same whether or not the line is clipped.
+        QPen pen(QColor(colors.sold), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        painter.setPen(pen);
+        for (const Cell &c : m_cells) {
+            if (!c.sold || !c.cell.adjusted(-2, -2, 2, 2).intersects(area))
+                continue;
+            painter.drawLine(c.cell.left(), c.cell.top(), c.cell.left() + c.cell.width(),
+                             c.cell.top() + c.cell.height());
+        }
+    }
+    painter.restore();
+}
+
+void SeatMapPainter::DrawMoveOutline(QPainter &painter, const SeatMapColors &colors,
+                                     const SeatMapGeometry &geometry, QSize client, int x, int y)
+{
+    QRect cell = CellRect(geometry, client, x, y);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    FillFrame(painter, cell, Qt::white);
+    QPen pen(QColor(colors.seatFrame), 1, Qt::DotLine);
+    pen.setCosmetic(true);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    int l = cell.left(), t = cell.top();
+    int r = l + cell.width(), b = t + cell.height();
+    const QPoint corners[] = {{l, t}, {r, t}, {r, b}, {l, b}, {l, t}};
+    painter.drawPolyline(corners, 5);
+    painter.restore();
+}
+
+void SeatMapPainter::DrawBand(QPainter &painter, const QRect &band)
+{
+    painter.save();
+    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    const QColor white(Qt::white);
+    int l = band.left(), t = band.top(), r = band.right(), b = band.bottom();
+    painter.fillRect(QRect(QPoint(l, t), QPoint(r, t)), white);
+    if (b > t)
+        painter.fillRect(QRect(QPoint(l, b), QPoint(r, b)), white);
+    if (b - t > 1) {
+        painter.fillRect(QRect(QPoint(l, t + 1), QPoint(l, b - 1)), white);
+        if (r > l)
+            painter.fillRect(QRect(QPoint(r, t + 1), QPoint(r, b - 1)), white);
+    }
+    painter.restore();
+}
+
+} // namespace trovell

@@ -1,0 +1,169 @@
+#pragma once
+
+// Draws the seats of a seat table into any QPainter through a map geometry:
+// seat-type fills, frames, play-guide frames, the current seat, the other
+// selected seats, seat labels, row labels and sold marks, in that order. The
+// seat-map window, the tests and the benchmarks all draw through it.
+//
+// Only the seats that can touch the painted area are drawn. Fonts are made once
+// per size, labels are converted from Shift-JIS once and laid out once per
+// size; on raster devices small cells are stamped from prepared images.
+
+#include "model/EditMode.h"
+#include "model/SeatMapGeometry.h"
+#include "model/SeatPositionIndex.h"
+
+#include <QFont>
+#include <QImage>
+#include <QRect>
+#include <QRgb>
+#include <QSize>
+#include <QStaticText>
+#include <QString>
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+class QPainter;
+
+namespace trovell {
+
+class SeatTable;
+class SeatTypeTable;
+class PlayGuideTable;
+struct AppSettings;
+struct SeatRecord;
+
+// The five display colours of the map.
+struct SeatMapColors
+{
+    QRgb seatName = qRgb(120, 120, 120);
+    QRgb seatFrame = qRgb(120, 120, 120);
+    QRgb select = qRgb(120, 120, 220);
+    QRgb multiSelect = qRgb(180, 180, 220);
+    QRgb sold = qRgb(200, 50, 50);
+
+    static SeatMapColors From(const AppSettings &settings);
+};
+
+// Everything a drawing of the map depends on besides the geometry.
+struct SeatMapScene
+{
+    const SeatTable *seats = nullptr;
+    const SeatTypeTable *seatTypes = nullptr;
+    const PlayGuideTable *playGuides = nullptr;
+    SeatMapColors colors;
+    int mode = SeatCreation;
+    bool showSeatNumbers = true;
+    bool showPlayGuides = true;
+    bool showSeatTypes = true;
+    int floor = 0; // 0: every floor
+};
+
+QRgb ToRgb(int32_t colorRef);
+
+class SeatMapPainter
+{
+public:
+    static constexpr QRgb kBackground = qRgb(250, 250, 250);
+
+    // Fills area (client pixels) with the background and draws what of the map
+    // falls into it. index must be in step with scene.seats (Sync it first).
+    void Paint(QPainter &painter, const SeatMapScene &scene, const SeatMapGeometry &geometry,
+               QSize client, const QRect &area, const SeatPositionIndex &index);
+    // The same with the painter's own index, synced here.
+    void Paint(QPainter &painter, const SeatMapScene &scene, const SeatMapGeometry &geometry,
+               QSize client, const QRect &area);
+
+    // The cell of a seat at world (x, y): mapped (x, y) to mapped (x + 10, y + 8).
+    static QRect CellRect(const SeatMapGeometry &geometry, QSize client, int x, int y);
+    // What a change to the seat at (x, y) can alter on screen: its cell, the
+    // sold mark's overhang and its label, which may run past the cell's right.
+    static QRect DirtyRect(const SeatMapGeometry &geometry, QSize client, int x, int y);
+
+    // The outline of a seat being moved: its frame in white, then a dotted
+    // rectangle in the seat-frame colour through the cell's corners.
+    static void DrawMoveOutline(QPainter &painter, const SeatMapColors &colors,
+                                const SeatMapGeometry &geometry, QSize client, int x, int y);
+    // The rubber band: a one-pixel outline that inverts what lies under it.
+    static void DrawBand(QPainter &painter, const QRect &band);
+
+    // Text and font sizes of a seat's label for a zoom and a mapped label box;
+    // an empty text when nothing is drawn (seat numbers off or the font below
+    // one pixel). For tests and for the label of a single seat.
+    struct LabelSize
+    {
+        int width = 0;
+        int height = 0;
+        bool Drawable() const { return width >= 1 && height >= 1; }
+    };
+    static LabelSize SeatLabelSize(double zoom, int boxWidth, int boxHeight);
+    static LabelSize RowLabelSize(int boxWidth, int boxHeight);
+
+    // Number of fonts made so far (one per size).
+    int FontCount() const { return static_cast<int>(m_fonts.size()); }
+    // Forgets the prepared texts, fonts and stamps.
+    void ClearCaches();
+
+private:
+    struct Mapper;
+    // What the drawing steps need of one seat, read from its record once.
+    struct Cell
+    {
+        int index;
+        QRect cell;
+        QRect box; // label box
+        QRgb fill;  // 0: none
+        QRgb frame;
+        uint64_t rowKey;
+        uint64_t seatKey;
+        bool selected;
+        bool sold;
+    };
+    struct StaticKey
+    {
+        uint64_t row;
+        uint64_t seat;
+        uint32_t font;
+        friend bool operator==(const StaticKey &, const StaticKey &) = default;
+    };
+    struct StaticKeyHash
+    {
+        std::size_t operator()(const StaticKey &k) const;
+    };
+    struct StampKey
+    {
+        int width;
+        int height;
+        QRgb frame; // 0: none
+        QRgb fill;  // 0: none
+        friend bool operator==(const StampKey &, const StampKey &) = default;
+    };
+    struct StampKeyHash
+    {
+        std::size_t operator()(const StampKey &k) const;
+    };
+
+    void drawCell(QPainter &painter, const QRect &cell, QRgb frame, QRgb fill);
+    void drawSeatLabel(QPainter &painter, const SeatTable &table, const Cell &cell, bool atOne,
+                       const QRect &area);
+    void drawText(QPainter &painter, const QPoint &topLeft, uint64_t rowKey, uint64_t seatKey,
+                  const char *row, const char *seat, LabelSize size);
+    const QFont &font(LabelSize size);
+    const QString &text(uint64_t key, const char *field);
+
+    bool m_raster = false;
+    uint32_t m_currentFont = 0;
+    std::vector<Cell> m_cells;
+    std::unordered_map<uint32_t, QFont> m_fonts;
+    std::unordered_map<uint64_t, QString> m_texts;
+    std::unordered_map<StaticKey, QStaticText, StaticKeyHash> m_statics;
+    std::unordered_map<StampKey, QImage, StampKeyHash> m_stamps;
+    std::unordered_map<StaticKey, QImage, StaticKeyHash> m_textStamps;
+    qsizetype m_textStampPixels = 0;
+    QRgb m_textStampColour = 0;
+    SeatPositionIndex m_ownIndex;
+};
+
+} // namespace trovell

@@ -1,0 +1,135 @@
+#include "hall/CSeatEditDlg.h"
+
+#include "hall/SeatDialogParts.h"
+#include "platform/DialogButtons.h"
+#include "doc/Dialogs.h"
+#include "platform/SjisEdit.h"
+#include "render/UiText.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace trovell {
+
+namespace {
+constexpr int kSpinLow = -50;
+constexpr int kSpinHigh = 1000;
+} // namespace
+
+CSeatEditDlg::CSeatEditDlg(const SeatTable &table, QWidget *parent)
+    : QDialog(parent), m_table(table)
+{
+    setObjectName(QStringLiteral("CSeatEditDlg"));
+    setWindowTitle(QStringLiteral("座席編集"));
+
+    auto *layout = new QVBoxLayout(this);
+    auto *grid = new QGridLayout;
+    layout->addLayout(grid);
+
+    m_rowEdit = new QLineEdit(this);
+    m_rowEdit->setObjectName(QStringLiteral("rowText"));
+    m_seatEdit = new QLineEdit(this);
+    m_seatEdit->setObjectName(QStringLiteral("seatText"));
+    ui::KeepSjisBytes(m_rowEdit, kSeatLabelBytes);
+    ui::KeepSjisBytes(m_seatEdit, kSeatLabelBytes);
+    m_rowEdit->setMaximumWidth(90);
+    m_seatEdit->setMaximumWidth(90);
+    grid->addWidget(new QLabel(QStringLiteral("席番号"), this), 0, 0);
+    grid->addWidget(m_rowEdit, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("列"), this), 0, 2);
+    grid->addWidget(m_seatEdit, 0, 3);
+    grid->addWidget(new QLabel(QStringLiteral("番"), this), 0, 4);
+
+    m_xSpin = new QSpinBox(this);
+    m_xSpin->setObjectName(QStringLiteral("x"));
+    m_ySpin = new QSpinBox(this);
+    m_ySpin->setObjectName(QStringLiteral("y"));
+    m_xSpin->setRange(kSpinLow, kSpinHigh);
+    m_ySpin->setRange(kSpinLow, kSpinHigh);
+    grid->addWidget(new QLabel(QStringLiteral("位置"), this), 1, 0);
+    grid->addWidget(m_xSpin, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("X"), this), 1, 2);
+    grid->addWidget(m_ySpin, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("Y"), this), 1, 4);
+
+    m_floorEdit = new QLineEdit(this);
+    m_floorEdit->setObjectName(QStringLiteral("floor"));
+    m_floorEdit->setReadOnly(true);
+    m_floorEdit->setMaximumWidth(90);
+    grid->addWidget(m_floorEdit, 2, 1);
+    grid->addWidget(new QLabel(QStringLiteral("階"), this), 2, 2);
+
+    ui::AddOkCancel(this, layout);
+    fillControls();
+}
+
+void CSeatEditDlg::SetSeat(const SeatRecord &seat)
+{
+    m_seat = seat;
+    m_rowText = ui::FromField(seat.rowLabel);
+    m_seatText = ui::FromField(seat.seatLabel);
+    m_x = seat.x;
+    m_y = seat.y;
+    m_floor = seat.floor;
+    fillControls();
+}
+
+void CSeatEditDlg::SetValues(const QString &rowText, const QString &seatText, int x, int y)
+{
+    m_rowText = rowText;
+    m_seatText = seatText;
+    m_x = x;
+    m_y = y;
+    fillControls();
+}
+
+QString CSeatEditDlg::CheckLabels(const SeatTable &table, const SeatRecord &edited,
+                                  const QString &rowText, const QString &seatText)
+{
+    const std::string row = ui::ToSjisLimited(rowText, kSeatLabelBytes);
+    const std::string seat = ui::ToSjisLimited(seatText, kSeatLabelBytes);
+    if (row == GetText(edited.rowLabel) && seat == GetText(edited.seatLabel))
+        return {};
+    for (const SeatRecord &s : table.Seats()) {
+        if (s.floor == edited.floor && GetText(s.rowLabel) == row && GetText(s.seatLabel) == seat)
+            return QStringLiteral("同じ席名が存在するので、別の席番号に変更してください！");
+    }
+    return {};
+}
+
+void CSeatEditDlg::accept()
+{
+    readControls();
+    const QString problem = CheckLabels(m_table, m_seat, m_rowText, m_seatText);
+    if (!problem.isEmpty()) {
+        ui::ShowMessage(this, problem);
+        return;
+    }
+    QDialog::accept();
+}
+
+void CSeatEditDlg::fillControls()
+{
+    ApplySpan(m_xSpin, m_spans.For(true, kSpinLow, kSpinHigh, m_x));
+    ApplySpan(m_ySpin, m_spans.For(false, kSpinLow, kSpinHigh, m_y));
+    m_rowEdit->setText(m_rowText);
+    m_seatEdit->setText(m_seatText);
+    m_xSpin->setValue(m_x);
+    m_ySpin->setValue(m_y);
+    m_floorEdit->setText(QString::number(m_floor));
+}
+
+void CSeatEditDlg::readControls()
+{
+    m_rowText = m_rowEdit->text();
+    m_seatText = m_seatEdit->text();
+    m_x = m_xSpin->value();
+    m_y = m_ySpin->value();
+}
+
+} // namespace trovell

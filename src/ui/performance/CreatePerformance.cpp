@@ -1,0 +1,87 @@
+#include "performance/CreatePerformance.h"
+
+#include "model/CFileUtil.h"
+#include "model/DataPaths.h"
+#include "model/SeatTable.h"
+#include "model/SeatTypeTable.h"
+#include "performance/CFileChoiceDlg.h"
+#include "performance/CPerformanceDlg.h"
+#include "doc/Dialogs.h"
+#include "render/UiText.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace trovell {
+
+bool PerformanceEntryExists(const std::string &dataFolder, const QString &key)
+{
+    const std::string folder = PerformancesFolderPath(dataFolder);
+    if (QFileInfo::exists(QDir(ui::FromPath(folder)).filePath(key)))
+        return true;
+    return CFileChoiceDlg::ListEntries(folder, true).contains(key);
+}
+
+int CreatePerformance(QWidget *parent, SeatTable &seats, SeatTypeTable &seatTypes,
+                      PlayGuideTable &playGuides, const std::string &dataFolder,
+                      std::function<void()> updateTitle)
+{
+    CPerformanceDlg dlg(dataFolder, parent);
+    if (ui::RunModal(&dlg) != QDialog::Accepted)
+        return -1;
+
+    if (seats.GetCount() > 0) {
+        seats.RemoveAllSeats();
+        seats.ResetHeader();
+    }
+
+    const QString stem = dlg.GetName() + u'_' + dlg.GetDate() + dlg.GetTime();
+    const std::string key = ui::ToSjis(stem);
+    const std::string folder = PerformanceFolderPath(dataFolder, key);
+    CFileUtil files;
+
+    if (PerformanceEntryExists(dataFolder, stem)) {
+        ui::Answer a =
+            ui::Ask(parent, QStringLiteral("同じ名前、時間の公演があります。上書きしますか？"),
+                    ui::Buttons::YesNo);
+        if (a != ui::Answer::Yes)
+            return -1;
+        files.RemoveFolder(folder);
+    }
+
+    if (updateTitle)
+        updateTitle();
+
+    // The dialog let only names through that can be a folder name; a disk that
+    // refuses the folder all the same is reported, not passed over.
+    if (folder.empty() || files.MakeFolders(folder) != 0) {
+        ui::ShowMessage(parent, QStringLiteral("公演フォルダを作成できませんでした。"),
+                        ui::Icon::Warning);
+        return -1;
+    }
+
+    const int kind = dlg.GetSeatingKind() == FreeSeating ? FreeSeating : ReservedSeating;
+    playGuides.ResetPlayGuides();
+    bool written = playGuides.SavePlayGuides(folder) == 0;
+    seatTypes.ResetSeatTypes(kind);
+    written = seatTypes.SaveSeatTypes(folder) == 0 && written;
+
+    const std::string hall = ui::ToSjis(dlg.GetHall());
+    seats.LoadFile(HallFilePath(dataFolder, hall));
+
+    HallHeader header;
+    seats.GetHeader(header);
+    SetText(header.performanceName, ui::ToSjis(dlg.GetName()));
+    SetText(header.performanceDate, ui::ToSjis(dlg.GetDate()));
+    SetText(header.startTime, ui::ToSjis(dlg.GetTime()));
+    header.seatingKind = kind;
+    seats.SetHeader(header);
+    written = seats.SaveFile(PerformanceFilePath(dataFolder, key)) == 0 && written;
+
+    if (!written)
+        ui::ShowMessage(parent, QStringLiteral("公演ファイルを保存できませんでした。"),
+                        ui::Icon::Warning);
+    return 0;
+}
+
+} // namespace trovell

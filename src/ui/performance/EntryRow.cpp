@@ -1,0 +1,51 @@
+#include "performance/EntryRow.h"
+
+#include "performance/ColorSwatch.h"
+#include "doc/Dialogs.h"
+#include "platform/SjisEdit.h"
+#include "render/UiText.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace trovell::ui {
+
+void EntryRow::Build(QWidget *parent, int i, bool isUsed, const QString &text, ColorRef rgb,
+                     int nameWidth)
+{
+    used = new QCheckBox(parent);
+    used->setObjectName(QStringLiteral("used%1").arg(i));
+    used->setChecked(isUsed);
+    name = new QLineEdit(text, parent);
+    name->setObjectName(QStringLiteral("name%1").arg(i));
+    name->setMinimumWidth(nameWidth);
+    KeepSjisBytes(name, kEntryNameBytes);
+    colour = rgb;
+    swatch = new ColorSwatch(ColorSwatch::Style::Fill, parent);
+    swatch->setObjectName(QStringLiteral("swatch%1").arg(i));
+    swatch->setFixedSize(40, 18);
+    swatch->SetColor(colour);
+    change = new QPushButton(QStringLiteral("変更"), parent);
+    change->setObjectName(QStringLiteral("change%1").arg(i));
+    // The dialogs keep their rows in fixed arrays: the row stays where it is.
+    QObject::connect(change, &QPushButton::clicked, parent,
+                     [this, parent] { ChooseColor(parent->window()); });
+}
+
+void EntryRow::ChooseColor(QWidget *dialog)
+{
+    auto chosen = Dialogs().ChooseColor(dialog, ColorSwatch::ToQColor(colour), true);
+    if (!chosen)
+        return;
+    colour = ColorSwatch::FromQColor(*chosen);
+    swatch->SetColor(colour);
+    swatch->repaint();
+}
+
+std::string EntryRow::NameField() const
+{
+    return ToSjisLimited(name->text(), kEntryNameBytes);
+}
+
+} // namespace trovell::ui

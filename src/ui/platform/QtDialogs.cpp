@@ -1,0 +1,98 @@
+#include "platform/QtDialogs.h"
+
+#include "doc/Dialogs.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPoint>
+#include <QUrl>
+
+namespace trovell::ui {
+
+namespace {
+
+class QtDialogs final : public DialogSeam
+{
+public:
+    Answer Message(QWidget *parent, const QString &text, Buttons buttons, Icon icon) override
+    {
+        return CaptionedMessage(parent, AppCaption(), text, buttons, icon);
+    }
+
+    Answer CaptionedMessage(QWidget *parent, const QString &caption, const QString &text,
+                            Buttons buttons, Icon icon) override
+    {
+        QMessageBox box(parent);
+        box.setWindowTitle(caption);
+        box.setText(text);
+        switch (icon) {
+        case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
+        case Icon::Information: box.setIcon(QMessageBox::Information); break;
+        case Icon::Warning: box.setIcon(QMessageBox::Warning); break;
+        case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
+        case Icon::Question: box.setIcon(QMessageBox::Question); break;
+        }
+        QMessageBox::StandardButtons set;
+        switch (buttons) {
+        case Buttons::Ok: set = QMessageBox::Ok; break;
+        case Buttons::OkCancel: set = QMessageBox::Ok | QMessageBox::Cancel; break;
+        case Buttons::YesNo: set = QMessageBox::Yes | QMessageBox::No; break;
+        case Buttons::YesNoCancel:
+            set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+            break;
+        }
+        box.setStandardButtons(set);
+        if (auto *b = box.button(QMessageBox::Yes))
+            b->setText(QStringLiteral("はい(&Y)"));
+        if (auto *b = box.button(QMessageBox::No))
+            b->setText(QStringLiteral("いいえ(&N)"));
+        if (auto *b = box.button(QMessageBox::Cancel))
+            b->setText(QStringLiteral("ｷｬﾝｾﾙ"));
+        switch (box.exec()) {
+        case QMessageBox::Ok: return Answer::Ok;
+        case QMessageBox::Yes: return Answer::Yes;
+        case QMessageBox::No: return Answer::No;
+        default: return buttons == Buttons::Ok ? Answer::Ok : Answer::Cancel;
+        }
+    }
+
+    int RunModal(QDialog *dialog) override { return dialog->exec(); }
+
+    QAction *PopupMenu(QMenu *menu, const QPoint &globalPos) override
+    {
+        return menu->exec(globalPos);
+    }
+
+    std::optional<QColor> ChooseColor(QWidget *parent, const QColor &initial,
+                                      bool preselect) override
+    {
+        QColor c = QColorDialog::getColor(preselect ? initial : QColor(Qt::white), parent);
+        if (!c.isValid())
+            return std::nullopt;
+        return c;
+    }
+
+    QString SaveFileName(QWidget *parent, const QString &caption, const QString &path,
+                         const QString &filter) override
+    {
+        return QFileDialog::getSaveFileName(parent, caption, path, filter);
+    }
+
+    bool OpenWithDesktop(const QUrl &url) override { return QDesktopServices::openUrl(url); }
+};
+
+} // namespace
+
+void UseQtDialogs()
+{
+    static QtDialogs instance;
+    SetStandardDialogs(&instance);
+}
+
+} // namespace trovell::ui

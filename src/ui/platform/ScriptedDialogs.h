@@ -1,0 +1,82 @@
+#pragma once
+
+// A dialog seam for tests and for the screenshot tool: records every message
+// and every dialog, answers from a script, and never blocks.
+
+#include "doc/Dialogs.h"
+
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+#include <optional>
+
+namespace trovell::ui {
+
+class ScriptedDialogs : public DialogSeam
+{
+public:
+    ScriptedDialogs();  // installs itself
+    ~ScriptedDialogs() override; // restores Qt's seam
+
+    struct Shown
+    {
+        QString text;
+        Buttons buttons;
+        Icon icon;
+        QString caption;
+    };
+
+    // Answers for the next message boxes, in order; when none is queued a box is
+    // answered with Ok / Yes.
+    void QueueAnswer(Answer answer) { m_answers.push_back(answer); }
+    // Handlers for the next modal dialogs, in order: each gets the dialog (shown,
+    // not exec'd) and returns its result. With none queued, the dialog is
+    // rejected.
+    using DialogHandler = std::function<int(QDialog *)>;
+    void QueueDialog(DialogHandler handler) { m_dialogs.push_back(std::move(handler)); }
+    // Handlers for the next pop-up menus: each gets the menu and returns the action
+    // to choose (it is triggered when enabled), or nullptr for none.
+    using MenuHandler = std::function<QAction *(QMenu *)>;
+    void QueueMenu(MenuHandler handler) { m_menus.push_back(std::move(handler)); }
+    void QueueColor(std::optional<QColor> color) { m_colors.push_back(color); }
+    void QueueSaveFileName(const QString &name) { m_fileNames.push_back(name); }
+
+    const std::vector<Shown> &Messages() const { return m_messages; }
+    QStringList MessageTexts() const;
+    const QStringList &DialogsRun() const { return m_dialogNames; } // objectName or class name
+    const QStringList &MenusShown() const { return m_menuNames; }
+    const std::vector<QUrl> &OpenedUrls() const { return m_urls; }
+    std::optional<QColor> LastColorInitial() const { return m_lastColorInitial; }
+    bool LastColorPreselected() const { return m_lastColorPreselect; }
+    void ClearRecords();
+    // Unused answers or handlers left at the end usually mean a test took a wrong
+    // path.
+    bool AllConsumed() const;
+
+    Answer Message(QWidget *parent, const QString &text, Buttons buttons, Icon icon) override;
+    Answer CaptionedMessage(QWidget *parent, const QString &caption, const QString &text,
+                            Buttons buttons, Icon icon) override;
+    int RunModal(QDialog *dialog) override;
+    QAction *PopupMenu(QMenu *menu, const QPoint &globalPos) override;
+    std::optional<QColor> ChooseColor(QWidget *parent, const QColor &initial,
+                                      bool preselect) override;
+    QString SaveFileName(QWidget *parent, const QString &caption, const QString &path,
+                         const QString &filter) override;
+    bool OpenWithDesktop(const QUrl &url) override;
+
+private:
+    std::deque<Answer> m_answers;
+    std::deque<DialogHandler> m_dialogs;
+    std::deque<MenuHandler> m_menus;
+    std::deque<std::optional<QColor>> m_colors;
+    std::deque<QString> m_fileNames;
+    std::vector<Shown> m_messages;
+    QStringList m_dialogNames;
+    QStringList m_menuNames;
+    std::vector<QUrl> m_urls;
+    std::optional<QColor> m_lastColorInitial;
+    bool m_lastColorPreselect = false;
+};
+
+} // namespace trovell::ui

@@ -1,0 +1,290 @@
+#include "view/CTavikView.h"
+
+#include "doc/CTavikDoc.h"
+#include "doc/CommandIds.h"
+#include "doc/CommandTable.h"
+#include "doc/Dialogs.h"
+#include "view/CNewFileDlg.h"
+#include "view/ModePanel.h"
+#include "view/SeatMapWnd.h"
+#include "view/ViewFrame.h"
+
+#include <QDialog>
+#include <QStackedLayout>
+
+#include <utility>
+
+namespace trovell {
+
+CTavikView::CTavikView(CTavikDoc *doc, ViewFrame *frame, const PanelMakers &panels,
+                       QWidget *parent)
+    : QWidget(parent), m_doc(doc), m_frame(frame)
+{
+    setObjectName(QStringLiteral("CTavikView"));
+    m_stack = new QStackedLayout(this);
+    m_stack->setContentsMargins(0, 0, 0, 0);
+    // The stack keeps the order seat creation, performance creation,
+    // reservation, list.
+    const std::pair<int, const PanelMaker *> order[] = {
+        {SeatCreation, &panels.seatCreation},
+        {PerformanceCreation, &panels.performanceCreation},
+        {Reservation, &panels.reservation},
+        {ReservationList, &panels.reservationList},
+    };
+    for (const auto &[mode, maker] : order) {
+        if (!*maker)
+            continue;
+        ModePanel *panel = (*maker)(doc, this, this);
+        m_panels[static_cast<std::size_t>(mode)] = panel;
+        m_stack->addWidget(panel);
+    }
+    m_doc->SetView(this);
+    registerCommands();
+    LayoutPanels();
+}
+
+CTavikView::~CTavikView()
+{
+    CommandTable::Instance().UnregisterOwner(CommandOwner::View);
+    if (m_doc && m_doc->View() == this)
+        m_doc->SetView(nullptr);
+    for (ModePanel *&panel : m_panels) {
+        delete panel;
+        panel = nullptr;
+    }
+}
+
+ModePanel *CTavikView::Panel(int mode) const
+{
+    if (mode < 0 || mode >= static_cast<int>(m_panels.size()))
+        return nullptr;
+    return m_panels[static_cast<std::size_t>(mode)];
+}
+
+void CTavikView::SetMode(int mode)
+{
+    m_mode = mode;
+    LayoutPanels();
+}
+
+void CTavikView::LayoutPanels()
+{
+    if (ModePanel *panel = CurrentPanel())
+        m_stack->setCurrentWidget(panel);
+}
+
+bool CTavikView::askSaveAndForget()
+{
+    if (!m_doc->IsModified())
+        return true;
+    ui::Answer a = ui::Ask(window(), QStringLiteral("現在編集中のファイルを保存しますか？"));
+    if (a == ui::Answer::Cancel)
+        return false;
+    if (a == ui::Answer::Yes && !m_doc->SaveBeforeLeaving())
+        return false;
+    m_doc->m_seats.ClearUndo();
+    return true;
+}
+
+void CTavikView::openForMode(int oldMode)
+{
+    if (m_doc->OpenFile() != 0)
+        m_mode = oldMode;
+}
+
+void CTavikView::finishModeChange()
+{
+    m_doc->UpdateTitle();
+    LayoutPanels();
+    m_doc->UpdateAllViews(2);
+}
+
+void CTavikView::SwitchMode(int newMode)
+{
+    if (!askSaveAndForget())
+        return;
+    const int oldMode = m_mode;
+    m_mode = newMode;
+    // Reservation and the reservation list work on the same open performance.
+    const bool keepFile =
+        (newMode == Reservation && (oldMode == Reservation || oldMode == ReservationList)) ||
+        (newMode == ReservationList && oldMode == Reservation);
+    if (!keepFile)
+        openForMode(oldMode);
+    finishModeChange();
+}
+
+void CTavikView::OnFileNew()
+{
+    if (!askSaveAndForget())
+        return;
+    ui::CNewFileDlg dlg(window());
+    if (ui::RunModal(&dlg) != QDialog::Accepted)
+        return;
+    const int oldMode = m_mode;
+    m_mode = dlg.Mode();
+    if (dlg.NewFile()) {
+        int result = -1;
+        if (m_mode == SeatCreation)
+            result = m_doc->RunHallWizard();
+        else if (m_mode == PerformanceCreation)
+            result = m_doc->CreatePerformance();
+        // Nothing was created: the open file stays in the mode it belongs to, so
+        // that a later save writes it as what it is.
+        if (result != 0)
+            m_mode = oldMode;
+    } else {
+        openForMode(oldMode);
+    }
+    finishModeChange();
+}
+
+void CTavikView::OnUpdate(int hint)
+{
+    SeatTable &seats = m_doc->m_seats;
+    if (m_frame) {
+        m_frame->SetStatusText(1, QStringLiteral("全座席数　%1席").arg(seats.GetCount()));
+        m_frame->SetStatusText(2, QString());
+    }
+    if (hint == 1 || hint == 2) {
+        ModePanel *panel = CurrentPanel();
+        auto zoom = [hint](ModePanel *p) {
+            if (SeatMapWnd *map = p->Map())
+                map->SetZoom(hint == 2 ? 1.0 : map->GetZoom());
+        };
+        switch (m_mode) {
+        case SeatCreation:
+        case PerformanceCreation:
+        case Reservation:
+            zoom(panel);
+            if (hint == 2)
+                panel->Reload();
+            break;
+        case ReservationList:
+            panel->Reload();
+            break;
+        default:
+            break;
+        }
+        if (m_mode == Reservation && m_frame) {
+            int sold = 0;
+            int forSale = 0;
+            for (const SeatRecord &s : seats.Seats()) {
+                if (IsSold(s))
+                    ++sold;
+                else if (s.seatType != kUnusedSeatType)
+                    ++forSale;
+            }
+            m_frame->SetStatusText(
+                2,
+                QStringLiteral("販売済席数　%1席　残り販売可能席数 %2席").arg(sold).arg(forSale));
+        }
+    }
+    SeatPicked(seats.GetCurrent());
+    seats.RefreshRowLabels();
+}
+
+void CTavikView::SeatPicked(int index)
+{
+    if (m_mode == ReservationList)
+        return;
+    if (ModePanel *panel = CurrentPanel())
+        panel->ShowSeat(index);
+}
+
+namespace {
+void Toggle(int &value)
+{
+    value = value != 1 ? 1 : 0;
+}
+} // namespace
+
+void CTavikView::ToggleSeatNumbers()
+{
+    Toggle(m_seatNumberHidden);
+    m_doc->UpdateAllViews(1);
+}
+
+void CTavikView::ToggleSeatTypeColors()
+{
+    Toggle(m_seatTypeColorHidden);
+    m_doc->UpdateAllViews(1);
+}
+
+void CTavikView::TogglePlayGuides()
+{
+    Toggle(m_playGuideHidden);
+    m_doc->UpdateAllViews(1);
+}
+
+void CTavikView::OnOptions()
+{
+    if (m_frame && m_frame->RunOptions())
+        m_doc->UpdateAllViews(1);
+}
+
+void CTavikView::OnSeatMove()
+{
+    ModePanel *panel = Panel(SeatCreation);
+    if (SeatMapWnd *map = panel ? panel->Map() : nullptr)
+        map->SetToolMode(map->GetToolMode() == 0 ? 1 : 0);
+}
+
+void CTavikView::registerCommands()
+{
+    CommandTable &t = CommandTable::Instance();
+    const auto owner = CommandOwner::View;
+    auto modeIn = [this](int a, int b) {
+        return [this, a, b] { return m_mode == a || m_mode == b; };
+    };
+    auto modeIs = [this](int a) { return [this, a] { return m_mode == a; }; };
+
+    t.Register(cmd::FileNew, owner, [this] { OnFileNew(); });
+    t.Register(
+        cmd::ModeSeatCreation, owner, [this] { SwitchMode(SeatCreation); }, modeIs(SeatCreation),
+        modeIs(SeatCreation));
+    t.Register(
+        cmd::ModePerformanceCreation, owner, [this] { SwitchMode(PerformanceCreation); }, {},
+        modeIs(PerformanceCreation));
+    t.Register(
+        cmd::ModeReservation, owner, [this] { SwitchMode(Reservation); }, {}, modeIs(Reservation));
+    t.Register(
+        cmd::ModeReservationList, owner, [this] { SwitchMode(ReservationList); },
+        modeIn(Reservation, ReservationList), modeIs(ReservationList));
+    t.Register(
+        cmd::ListToggleUnused, owner, [this] { SwitchMode(ReservationList); },
+        modeIs(ReservationList));
+    t.Register(
+        cmd::ShowSeatNumbers, owner, [this] { ToggleSeatNumbers(); }, {},
+        [this] { return !IsSeatNumberHidden(); });
+    t.Register(
+        cmd::ShowPlayGuides, owner, [this] { TogglePlayGuides(); },
+        modeIn(Reservation, PerformanceCreation), [this] { return !IsPlayGuideHidden(); });
+    t.Register(
+        cmd::ShowSeatTypes, owner, [this] { ToggleSeatTypeColors(); },
+        modeIn(Reservation, PerformanceCreation), [this] { return !IsSeatTypeColorHidden(); });
+    t.Register(cmd::Options, owner, [this] { OnOptions(); });
+    // The move tool is offered for the seat-creation map only, while it selects.
+    t.Register(
+        cmd::SeatMove, owner, [this] { OnSeatMove(); },
+        [this] {
+            if (m_mode != SeatCreation)
+                return false;
+            ModePanel *panel = Panel(SeatCreation);
+            SeatMapWnd *map = panel ? panel->Map() : nullptr;
+            return map && map->GetToolMode() == 0;
+        });
+    // Printing: the commands keep their place in the menus and the toolbar but
+    // are disabled, as no print path stands behind them.
+    const auto noPrinting = [] { return false; };
+    t.Register(
+        cmd::FilePageSetup, owner, [] {}, noPrinting);
+    t.Register(
+        cmd::FilePrint, owner, [] {}, noPrinting);
+    t.Register(
+        cmd::FilePrintDirect, owner, [] {}, noPrinting);
+    t.Register(
+        cmd::FilePrintPreview, owner, [] {}, noPrinting);
+}
+
+} // namespace trovell

@@ -1,0 +1,105 @@
+#pragma once
+
+// The application's one view. It draws nothing itself: one of four mode panels
+// covers it, one per working mode. It owns the mode, switches modes (mode menu
+// and the start dialog), keeps the three display switches the seat maps read,
+// passes picked seats on to the current panel, reloads the panel when the
+// document changes and writes the seat counts into the status bar.
+
+#include "doc/DocumentView.h"
+#include "model/EditMode.h"
+#include "view/PanelMakers.h"
+
+#include <QPointF>
+#include <QWidget>
+
+#include <array>
+
+class QStackedLayout;
+
+namespace trovell {
+
+class CTavikDoc;
+class ModePanel;
+class ViewFrame;
+
+class CTavikView : public QWidget, public DocumentView
+{
+    Q_OBJECT
+public:
+    // The panels come from makers, one per mode; frame may be nullptr.
+    CTavikView(CTavikDoc *doc, ViewFrame *frame, const PanelMakers &panels,
+               QWidget *parent = nullptr);
+    ~CTavikView() override;
+
+    CTavikDoc *Document() const { return m_doc; }
+    ViewFrame *Frame() const { return m_frame; }
+
+    int GetMode() const override { return m_mode; }
+    QWidget *DialogWindow() const override { return window(); }
+    // Sets the mode without asking or opening anything and shows its panel
+    // (the screenshot tool and the tests start in a mode this way).
+    void SetMode(int mode);
+    // Asks to save unsaved changes, changes the mode and opens a file of the new
+    // mode's kind where needed (a cancelled choice restores the old mode).
+    void SwitchMode(int newMode);
+    // The New command: the start dialog, then the hall wizard, a new performance
+    // or a file of the chosen mode.
+    void OnFileNew();
+    // A document update: 1 redraw at the current zoom, 2 reload everything.
+    void OnUpdate(int hint) override;
+    // A seat was picked on a map (-1: none): the current mode's panel shows it.
+    void SeatPicked(int index);
+
+    // Display switches, read by every seat map when it paints.
+    bool IsSeatNumberHidden() const { return m_seatNumberHidden == 1; }
+    bool IsSeatTypeColorHidden() const { return m_seatTypeColorHidden == 1; }
+    bool IsPlayGuideHidden() const { return m_playGuideHidden == 1; }
+    void ToggleSeatNumbers();
+    void ToggleSeatTypeColors();
+    void TogglePlayGuides();
+    // The options dialog; redraws after OK.
+    void OnOptions();
+    // Switches the seat-creation map between select and move.
+    void OnSeatMove();
+
+    // World point of the last right-click on the seat-creation map (add seat).
+    void SetRightClickPoint(const QPointF &world) { m_rightClickPoint = world; }
+    QPointF RightClickPoint() const override { return m_rightClickPoint; }
+
+    // The panel of a mode (nullptr for an unknown mode or a mode without one).
+    ModePanel *Panel(int mode) const;
+    // The panel of a mode as its own class, e.g. PanelOf<SeatCreatePanel>(SeatCreation);
+    // nullptr when it is not of that class.
+    template <class P>
+    P *PanelOf(int mode) const
+    {
+        return dynamic_cast<P *>(Panel(mode));
+    }
+    ModePanel *CurrentPanel() const { return Panel(m_mode); }
+
+    // Shows the current mode's panel over the whole view, hides the others.
+    void LayoutPanels();
+
+private:
+    // Asks to save; false when the user cancelled. Yes saves, Yes and No empty
+    // the undo history.
+    bool askSaveAndForget();
+    // Opens a file for the mode just set; restores oldMode when nothing opened.
+    void openForMode(int oldMode);
+    void finishModeChange();
+    void registerCommands();
+
+    CTavikDoc *m_doc;
+    ViewFrame *m_frame;
+    int m_mode = SeatCreation;
+    int m_seatNumberHidden = 0;
+    int m_seatTypeColorHidden = 0;
+    int m_playGuideHidden = 0;
+    QPointF m_rightClickPoint;
+    QStackedLayout *m_stack = nullptr;
+    // Indexed by mode.
+    std::array<ModePanel *, 4> m_panels{};
+};
+
+} // namespace trovell

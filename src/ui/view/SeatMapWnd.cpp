@@ -1,0 +1,704 @@
+#include "view/SeatMapWnd.h"
+
+#include "model/Settings.h"
+#include "doc/CommandIds.h"
+#include "model/SeatTable.h"
+#include "model/SeatTypeTable.h"
+#include "doc/Dialogs.h"
+#include "render/UiText.h"
+#include "model/EditMode.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCursor>
+#include <QHelpEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollBar>
+#include <QToolTip>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace trovell {
+
+namespace {
+
+// Above this many changed seats a whole repaint is cheaper than one per seat.
+constexpr int kMaxSeatUpdates = 400;
+constexpr int kTipHideMs = 1000;
+
+QString TipHtml(const QString &text)
+{
+    // Names come from the files: show them as they are, never as markup.
+    QString html = text.toHtmlEscaped();
+    html.replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
+    return QStringLiteral("<p style=\"white-space:pre\">%1</p>").arg(html);
+}
+
+} // namespace
+
+SeatMapWnd::SeatMapWnd(QWidget *owner, int id) : QAbstractScrollArea(owner)
+{
+    if (id != 0)
+        setObjectName(QString::number(id));
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    for (QScrollBar *bar : {horizontalScrollBar(), verticalScrollBar()}) {
+        bar->setRange(0, 0);
+        bar->setPageStep(100);
+        bar->setSingleStep(10);
+        bar->setValue(0);
+    }
+    connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this,
+            [this](int action) { onScrollAction(Qt::Horizontal, action); });
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
+            [this](int action) { onScrollAction(Qt::Vertical, action); });
+    viewport()->setMouseTracking(true);
+    viewport()->setCursor(Qt::ArrowCursor);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setAutoFillBackground(false);
+}
+
+SeatMapWnd::~SeatMapWnd() = default;
+
+void SeatMapWnd::SetContext(SeatMapContext context)
+{
+    m_ctx = std::move(context);
+    m_index.Invalidate();
+    viewport()->update();
+}
+
+int SeatMapWnd::mode() const
+{
+    return m_ctx.mode ? m_ctx.mode() : SeatCreation;
+}
+
+int SeatMapWnd::seatCount() const
+{
+    return m_ctx.seats ? m_ctx.seats->GetCount() : 0;
+}
+
+SeatMapScene SeatMapWnd::scene() const
+{
+    SeatMapScene s;
+    s.seats = m_ctx.seats;
+    s.seatTypes = m_ctx.seatTypes;
+    s.playGuides = m_ctx.playGuides;
+    if (m_ctx.colors)
+        s.colors = SeatMapColors::From(*m_ctx.colors);
+    s.mode = mode();
+    s.showSeatNumbers = m_ctx.showSeatNumbers ? m_ctx.showSeatNumbers() : true;
+    s.showPlayGuides = m_ctx.showPlayGuides ? m_ctx.showPlayGuides() : true;
+    s.showSeatTypes = m_ctx.showSeatTypes ? m_ctx.showSeatTypes() : true;
+    s.floor = m_floor;
+    return s;
+}
+
+void SeatMapWnd::syncIndex()
+{
+    if (m_ctx.seats)
+        m_index.Sync(*m_ctx.seats);
+}
+
+QSize SeatMapWnd::ClientSize() const
+{
+    return viewport()->size();
+}
+
+WorldPoint SeatMapWnd::ScreenToWorld(const QPoint &point) const
+{
+    QSize c = ClientSize();
+    return m_geometry.ScreenToWorld(point.x(), point.y(), c.width(), c.height());
+}
+
+QPoint SeatMapWnd::WorldToScreen(int wx, int wy) const
+{
+    QSize c = ClientSize();
+    ScreenPoint p = m_geometry.WorldToScreen(wx, wy, c.width(), c.height());
+    return {p.x, p.y};
+}
+
+int SeatMapWnd::HitTest(int px, int py)
+{
+    if (!m_ctx.seats)
+        return -1;
+    syncIndex();
+    return m_index.HitTest(px, py);
+}
+
+int SeatMapWnd::hitShown(const WorldPoint &w)
+{
+    // A seat of a floor that is not shown cannot be pointed at, and does not
+    // hide a shown seat that lies under it.
+    if (!m_ctx.seats)
+        return -1;
+    syncIndex();
+    return m_index.HitTestOnFloor(w.x, w.y, m_floor);
+}
+
+int SeatMapWnd::HighestFloor()
+{
+    if (!m_ctx.seats)
+        return 1;
+    syncIndex();
+    return m_index.HighestFloor();
+}
+
+// ---- zoom, scrolling ----------------------------------------------------
+
+void SeatMapWnd::SetZoom(double zoom, WorldPoint *centre)
+{
+    WorldRect extent;
+    if (m_ctx.seats) {
+        syncIndex();
+        extent = m_index.Extent(m_floor);
+    }
+    QSize c = ClientSize();
+    m_geometry.SetZoom(zoom, extent, c.width(), c.height(), centre);
+    updateScrollBars();
+    viewport()->update();
+    emit zoomChanged(m_geometry.Zoom());
+}
+
+void SeatMapWnd::Pan(int dx, int dy)
+{
+    WorldPoint c = m_geometry.Viewport().Centre();
+    c.x += dx;
+    c.y += dy;
+    SetZoom(GetZoom(), &c);
+}
+
+void SeatMapWnd::updateScrollBars()
+{
+    SeatMapGeometry::ScrollBars bars = m_geometry.ComputeScrollBars();
+    if (!bars.valid)
+        return;
+    auto apply = [](QScrollBar *bar, const ScrollBarState &s) {
+        QSignalBlocker block(bar);
+        bar->setRange(0, std::max(0, s.range - s.page));
+        bar->setPageStep(std::max(1, s.page));
+        bar->setSingleStep(10);
+        bar->setValue(s.pos);
+    };
+    apply(horizontalScrollBar(), bars.horizontal);
+    apply(verticalScrollBar(), bars.vertical);
+    setHorizontalScrollBarPolicy(bars.horizontal.visible ? Qt::ScrollBarAlwaysOn
+                                                         : Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(bars.vertical.visible ? Qt::ScrollBarAlwaysOn
+                                                     : Qt::ScrollBarAlwaysOff);
+}
+
+void SeatMapWnd::onScrollAction(Qt::Orientation orientation, int action)
+{
+    const bool horizontal = orientation == Qt::Horizontal;
+    QScrollBar *bar = horizontal ? horizontalScrollBar() : verticalScrollBar();
+    const WorldRect &vp = m_geometry.Viewport();
+    const WorldRect &ext = m_geometry.Extent();
+    const int half = (horizontal ? vp.Width() : vp.Height()) / 2;
+    const int offset = horizontal ? vp.left - ext.left : vp.top - ext.top;
+    int d = 0;
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepSub: d = -10; break;
+    case QAbstractSlider::SliderSingleStepAdd: d = 10; break;
+    case QAbstractSlider::SliderPageStepSub: d = -half; break;
+    case QAbstractSlider::SliderPageStepAdd: d = half; break;
+    case QAbstractSlider::SliderMove: d = bar->sliderPosition() - offset; break;
+    default: return;
+    }
+    if (horizontal)
+        Pan(d, 0);
+    else
+        Pan(0, d);
+    const WorldRect &now = m_geometry.Viewport();
+    bar->setSliderPosition(horizontal ? now.left - ext.left : now.top - ext.top);
+}
+
+void SeatMapWnd::scrollContentsBy(int, int)
+{
+    // Scrolling goes through Pan, which redraws; nothing is shifted here.
+}
+
+void SeatMapWnd::zoomAt(const QPoint &pos, double factor)
+{
+    const double zoom = GetZoom() * factor;
+    if (!(zoom > SeatMapGeometry::kMinZoom && zoom < SeatMapGeometry::kMaxZoom))
+        return;
+    QSize c = ClientSize();
+    if (c.isEmpty() || m_geometry.Viewport().IsEmpty()) {
+        SetZoom(zoom);
+        return;
+    }
+    // Keep the world point under the pointer where it is: the new viewport's
+    // left and top are placed so, and the centre handed over gives exactly them.
+    const WorldRect &vp = m_geometry.Viewport();
+    const WorldRect &ext = m_geometry.Extent();
+    const int vw = static_cast<int>(ext.Width() / zoom + 0.5);
+    const int vh = static_cast<int>(ext.Height() / zoom + 0.5);
+    const double fx = static_cast<double>(pos.x()) / c.width();
+    const double fy = static_cast<double>(pos.y()) / c.height();
+    const double left = vp.left + fx * vp.Width() - fx * vw;
+    const double top = vp.top + fy * vp.Height() - fy * vh;
+    WorldPoint centre{static_cast<int>(std::lround(left)) + vw / 2,
+                      static_cast<int>(std::lround(top)) + vh / 2};
+    SetZoom(zoom, &centre);
+}
+
+void SeatMapWnd::wheelEvent(QWheelEvent *event)
+{
+    QPoint angle = event->angleDelta();
+    if (event->modifiers() & Qt::ControlModifier) {
+        m_wheelZoom += angle.y() != 0 ? angle.y() : angle.x();
+        const QPoint pos = event->position().toPoint();
+        while (m_wheelZoom >= 120) {
+            m_wheelZoom -= 120;
+            zoomAt(pos, 2.0);
+        }
+        while (m_wheelZoom <= -120) {
+            m_wheelZoom += 120;
+            zoomAt(pos, 0.5);
+        }
+        event->accept();
+        return;
+    }
+    QSize c = ClientSize();
+    const WorldRect &vp = m_geometry.Viewport();
+    if (vp.IsEmpty() || c.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    // Pixels to scroll: the touchpad's own, or three lines of 20 pixels a notch.
+    QPointF pixels = event->pixelDelta().isNull()
+                         ? QPointF(angle) / 120.0 * (QApplication::wheelScrollLines() * 20)
+                         : QPointF(event->pixelDelta());
+    if (event->modifiers() & Qt::ShiftModifier && pixels.x() == 0)
+        pixels = QPointF(pixels.y(), 0);
+    m_wheelPan[0] -= pixels.x() * vp.Width() / c.width();
+    m_wheelPan[1] -= pixels.y() * vp.Height() / c.height();
+    int dx = static_cast<int>(m_wheelPan[0]);
+    int dy = static_cast<int>(m_wheelPan[1]);
+    m_wheelPan[0] -= dx;
+    m_wheelPan[1] -= dy;
+    if (dx != 0 || dy != 0)
+        Pan(dx, dy);
+    event->accept();
+}
+
+// ---- painting -------------------------------------------------------------
+
+void SeatMapWnd::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(viewport());
+    const SeatMapScene s = scene();
+    syncIndex();
+    const QSize client = ClientSize();
+    const QRegion &region = event->region();
+    if (region.rectCount() > 16) {
+        m_painter.Paint(painter, s, m_geometry, client, region.boundingRect(), m_index);
+    } else {
+        for (const QRect &r : region)
+            m_painter.Paint(painter, s, m_geometry, client, r, m_index);
+    }
+    if (m_outlineSeat >= 0 && m_outlineSeat < seatCount()) {
+        const SeatRecord &seat = m_ctx.seats->SeatAt(m_outlineSeat);
+        SeatMapPainter::DrawMoveOutline(painter, s.colors, m_geometry, client, seat.x, seat.y);
+    }
+    if (m_bandShown)
+        SeatMapPainter::DrawBand(painter, m_shownBand);
+}
+
+void SeatMapWnd::updateSeat(int index)
+{
+    if (index < 0 || index >= seatCount())
+        return;
+    const SeatRecord &s = m_ctx.seats->SeatAt(index);
+    viewport()->update(SeatMapPainter::DirtyRect(m_geometry, ClientSize(), s.x, s.y));
+}
+
+void SeatMapWnd::updateBandOutline(const QRect &band)
+{
+    if (band.isNull())
+        return;
+    QRegion r;
+    r += QRect(band.left(), band.top(), band.width(), 1);
+    r += QRect(band.left(), band.bottom(), band.width(), 1);
+    r += QRect(band.left(), band.top(), 1, band.height());
+    r += QRect(band.right(), band.top(), 1, band.height());
+    viewport()->update(r);
+}
+
+// ---- current seat and selection --------------------------------------------
+
+void SeatMapWnd::setCurrentSeat(int oldIndex, int newIndex)
+{
+    SeatTable *t = m_ctx.seats;
+    t->SetCurrent(-1);
+    if (oldIndex >= 0)
+        updateSeat(oldIndex);
+    if (newIndex >= 0) {
+        t->SetCurrent(newIndex);
+        updateSeat(newIndex);
+    }
+}
+
+void SeatMapWnd::setSelected(int index, int value)
+{
+    m_ctx.seats->SetSelected(index, value);
+    updateSeat(index);
+}
+
+void SeatMapWnd::clearSelection()
+{
+    m_ctx.seats->ClearSelection();
+    viewport()->update();
+}
+
+void SeatMapWnd::selectBand(const WorldPoint &from, const WorldPoint &to)
+{
+    const int x1 = std::min(from.x, to.x), x2 = std::max(from.x, to.x);
+    const int y1 = std::min(from.y, to.y), y2 = std::max(from.y, to.y);
+    syncIndex();
+    // The seats' positions do not move while flags are set, so the index
+    // copy stays valid through the loop.
+    const std::vector<SeatPositionIndex::Entry> &entries = m_index.Entries();
+    std::vector<int> changed;
+    for (int i = 0, n = static_cast<int>(entries.size()); i < n; ++i) {
+        const SeatPositionIndex::Entry &e = entries[i];
+        if (m_floor != 0 && e.floor != m_floor)
+            continue;
+        if (e.x + 3 < x1 || e.x + 3 > x2 || e.y + 3 < y1 || e.y + 3 > y2)
+            continue;
+        m_ctx.seats->SetSelected(i, 1);
+        changed.push_back(i);
+    }
+    if (static_cast<int>(changed.size()) > kMaxSeatUpdates) {
+        viewport()->update();
+    } else {
+        for (int i : changed)
+            updateSeat(i);
+    }
+}
+
+bool SeatMapWnd::insideSelectedSeat(const WorldPoint &w)
+{
+    syncIndex();
+    for (int i = 0, n = m_index.Count(); i < n; ++i) {
+        const SeatPositionIndex::Entry &e = m_index.At(i);
+        if (w.x < e.x || w.x > e.x + 10 || w.y < e.y || w.y > e.y + 10)
+            continue;
+        if (m_ctx.seats->IsSelected(i) == 1)
+            return true;
+    }
+    return false;
+}
+
+// ---- mouse ----------------------------------------------------------------
+
+void SeatMapWnd::SetToolMode(int toolMode)
+{
+    m_toolMode = toolMode == MoveTool ? MoveTool : SelectTool;
+    emit toolModeChanged(m_toolMode);
+}
+
+void SeatMapWnd::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !m_ctx.seats) {
+        event->ignore();
+        return;
+    }
+    const QPoint pos = event->position().toPoint();
+    if (m_toolMode == MoveTool)
+        leftPressMove(pos);
+    else
+        leftPressSelect(pos, event->modifiers());
+}
+
+void SeatMapWnd::leftPressSelect(const QPoint &pos, Qt::KeyboardModifiers mods)
+{
+    const WorldPoint w = ScreenToWorld(pos);
+    const int hit = hitShown(w);
+    QPointer<SeatMapWnd> alive(this);
+    if (hit >= 0)
+        emit seatPicked(hit);
+    if (!alive || !m_ctx.seats)
+        return;
+    setCurrentSeat(m_ctx.seats->GetCurrent(), hit);
+    if (mods & Qt::ControlModifier) {
+        if (hit >= 0)
+            setSelected(hit, m_ctx.seats->IsSelected(hit) == 1 ? 0 : 1);
+        else
+            clearSelection();
+        m_anchorSet = false;
+        m_anchor = {-1, -1};
+    } else {
+        clearSelection();
+        m_anchorSet = true;
+        m_anchor = w;
+    }
+    m_lastBand = QRect(pos, QSize(0, 0));
+}
+
+void SeatMapWnd::leftPressMove(const QPoint &pos)
+{
+    const WorldPoint w = ScreenToWorld(pos);
+    const int hit = hitShown(w);
+    setCurrentSeat(m_ctx.seats->GetCurrent(), hit);
+    if (m_outlineSeat >= 0)
+        updateSeat(m_outlineSeat);
+    m_outlineSeat = hit;
+    if (hit >= 0)
+        updateSeat(hit);
+    m_anchorSet = true;
+    m_anchor = w;
+    m_movedInDrag = false;
+}
+
+void SeatMapWnd::moveStep(const QPoint &pos)
+{
+    const int c = m_ctx.seats->GetCurrent();
+    if (c < 0 || c >= seatCount() || !m_anchorSet)
+        return;
+    const WorldPoint w = ScreenToWorld(pos);
+    const int dx = w.x - m_anchor.x;
+    const int dy = w.y - m_anchor.y;
+    // A movement within one world unit changes nothing and records no step.
+    if (dx == 0 && dy == 0)
+        return;
+    SeatRecord seat;
+    m_ctx.seats->GetSeat(c, seat);
+    seat.x += dx;
+    seat.y += dy;
+    m_ctx.seats->SetSeat(seat, c);
+    m_movedInDrag = true;
+    m_outlineSeat = c;
+    viewport()->update();
+    m_anchor = w;
+    emit seatPicked(c);
+}
+
+void SeatMapWnd::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    updateTip(pos, event->globalPosition().toPoint());
+    if (!m_ctx.seats)
+        return;
+    if (m_toolMode == MoveTool) {
+        const WorldPoint w = ScreenToWorld(pos);
+        emit statusText(2, QStringLiteral(" マウス座標　X=%1  Y=%2").arg(w.x).arg(w.y));
+        if (event->buttons() == Qt::LeftButton)
+            moveStep(pos);
+        return;
+    }
+    const bool plainLeft = event->buttons() == Qt::LeftButton
+                           && !(event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier));
+    if (!plainLeft || !m_anchorSet)
+        return;
+    const QPoint a = WorldToScreen(m_anchor.x, m_anchor.y);
+    const QRect band(QPoint(std::min(a.x(), pos.x()), std::min(a.y(), pos.y())),
+                     QPoint(std::max(a.x(), pos.x()), std::max(a.y(), pos.y())));
+    if (m_bandShown)
+        updateBandOutline(m_shownBand);
+    m_shownBand = band;
+    m_bandShown = true;
+    updateBandOutline(band);
+    m_lastBand = band;
+}
+
+void SeatMapWnd::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    if (event->button() == Qt::RightButton) {
+        contextMenuAt(event->modifiers(), pos, event->globalPosition().toPoint());
+        return;
+    }
+    if (event->button() != Qt::LeftButton || !m_ctx.seats)
+        return;
+    const WorldPoint w = ScreenToWorld(pos);
+    m_lastRelease = w;
+    if (m_toolMode == MoveTool) {
+        if (m_outlineSeat >= 0)
+            m_outlineSeat = -1;
+        m_anchorSet = false;
+        m_anchor = {-1, -1};
+        const bool moved = m_movedInDrag;
+        m_movedInDrag = false;
+        SetToolMode(SelectTool);
+        SetZoom(GetZoom());
+        if (moved)
+            emit seatsMoved();
+        return;
+    }
+    if (m_anchorSet) {
+        if (m_bandShown) {
+            updateBandOutline(m_shownBand);
+            m_bandShown = false;
+        }
+        selectBand(m_anchor, w);
+        m_anchorSet = false;
+        m_anchor = {-1, -1};
+    }
+}
+
+void SeatMapWnd::ShowContextMenu(Qt::KeyboardModifiers flags, const QPoint &point)
+{
+    contextMenuAt(flags, point, QCursor::pos());
+}
+
+void SeatMapWnd::contextMenuAt(Qt::KeyboardModifiers flags, const QPoint &point,
+                               const QPoint &global)
+{
+    const int m = mode();
+    const WorldPoint w = ScreenToWorld(point);
+    QPointer<SeatMapWnd> alive(this);
+    if (m != ReservationList && m_ctx.seats) {
+        const int hit = hitShown(w);
+        if (hit >= 0)
+            emit seatPicked(hit);
+        if (!alive || !m_ctx.seats)
+            return;
+        setCurrentSeat(m_ctx.seats->GetCurrent(), hit);
+        if (flags & Qt::ControlModifier) {
+            if (hit >= 0)
+                setSelected(hit, 1);
+            else
+                clearSelection();
+        } else if (!insideSelectedSeat(w)) {
+            clearSelection();
+        }
+    }
+    if (m == SeatCreation)
+        emit contextPoint(QPoint(w.x, w.y));
+    if (!alive)
+        return;
+    std::unique_ptr<QMenu> menu(CommandTable::Instance().BuildMenu(
+        nullptr, QString::number(MenuId(m)), QString(), MenuItems(m)));
+    ui::Dialogs().PopupMenu(menu.get(), global);
+}
+
+int SeatMapWnd::MenuId(int m)
+{
+    switch (m) {
+    case SeatCreation: return 179;
+    case Reservation: return 184;
+    case PerformanceCreation: return 183;
+    default: return 199;
+    }
+}
+
+std::vector<MenuItem> SeatMapWnd::MenuItems(int m)
+{
+    const QString undo = QStringLiteral("元に戻す \tCtrl + Z");
+    switch (m) {
+    case SeatCreation:
+        return {{cmd::EditUndo, undo, {}},
+                {cmd::EditRedo, QStringLiteral("やり直し \tCtrl + Y"), {}},
+                {cmd::SeatEdit, QStringLiteral("座席編集(&E)"), {}},
+                {cmd::SeatAdd, QStringLiteral("追加(&I)"), {}},
+                {cmd::SeatMove, QStringLiteral("移動(&M)"), {}},
+                {cmd::SeatDelete, QStringLiteral("削除(&D)"), {}},
+                {0, QString(), {}},
+                {0,
+                 QStringLiteral("右側に通路挿入(&W)"),
+                 {{cmd::AisleRightAll, QStringLiteral("全ての階"), {}},
+                  {cmd::AisleRightFloor, QStringLiteral("現在の階"), {}},
+                  {cmd::AisleRightBlock, QStringLiteral("上下通路内"), {}}}},
+                {cmd::AisleBelow, QStringLiteral("下に通路挿入"), {}}};
+    case Reservation:
+        return {{cmd::EditUndo, QStringLiteral("元に戻す Ctrl + Z"), {}},
+                {cmd::SalesInput, QStringLiteral("販売入力"), {}}};
+    case PerformanceCreation:
+        return {{cmd::EditUndo, undo, {}}};
+    default:
+        return {{cmd::EditUndo, undo, {}},
+                {0, QString(), {}},
+                {cmd::EditClear, QStringLiteral("クリアー"), {}}};
+    }
+}
+
+// ---- tooltip --------------------------------------------------------------
+
+QString SeatMapWnd::TipText(const QPoint &point)
+{
+    if (!m_ctx.seats)
+        return {};
+    const int hit = hitShown(ScreenToWorld(point));
+    if (hit < 0)
+        return {};
+    const SeatRecord &s = m_ctx.seats->SeatAt(hit);
+    QString text = QStringLiteral("%1階 %2列 %3番")
+                       .arg(QString::number(s.floor), ui::FromField(s.rowLabel),
+                            ui::FromField(s.seatLabel));
+    const int m = mode();
+    if (m == PerformanceCreation && m_ctx.seatTypes && s.seatType >= 0
+        && s.seatType < kSeatTypeCount) {
+        SeatTypeEntry type{};
+        m_ctx.seatTypes->GetSeatType(s.seatType, type);
+        QString guide;
+        if (m_ctx.playGuides && s.playGuide >= 0 && s.playGuide < kPlayGuideCount) {
+            PlayGuideEntry g{};
+            m_ctx.playGuides->GetPlayGuide(s.playGuide, g);
+            guide = QStringLiteral("\r\nプレイガイド：") + ui::FromField(g.name);
+        }
+        text += QStringLiteral("\r\n席種：") + ui::FromField(type.name) + guide;
+    } else if (m == Reservation) {
+        text += IsSold(s) ? QStringLiteral("\r\n販売済み") : QStringLiteral("\r\n未販売");
+    }
+    return text;
+}
+
+// A shown tip follows the mouse; with none shown, a move has nothing to do
+// (the ToolTip event brings the first tip), so no tip text is made for it.
+void SeatMapWnd::updateTip(const QPoint &pos, const QPoint &global)
+{
+    if (!QToolTip::isVisible())
+        return;
+    const QString text = TipText(pos);
+    if (text.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(global, TipHtml(text), viewport(), QRect(), kTipHideMs);
+}
+
+bool SeatMapWnd::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const QString text = TipText(help->pos());
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), TipHtml(text), viewport(), QRect(), kTipHideMs);
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+// ---- move command ---------------------------------------------------------
+
+void SeatMapWnd::BindMoveButton(QAbstractButton *button)
+{
+    button->setCheckable(true);
+    button->setChecked(m_toolMode == MoveTool);
+    QPointer<QAbstractButton> guard(button);
+    connect(this, &SeatMapWnd::toolModeChanged, button, [guard](int toolMode) {
+        if (guard)
+            guard->setChecked(toolMode == MoveTool);
+    });
+    connect(button, &QAbstractButton::clicked, this, [this, guard] {
+        if (m_toolMode == MoveTool)
+            SetToolMode(SelectTool);
+        else
+            CommandTable::Instance().Run(cmd::SeatMove);
+        // The button shows the map's mode, whatever the click did.
+        if (guard)
+            guard->setChecked(m_toolMode == MoveTool);
+    });
+}
+
+} // namespace trovell

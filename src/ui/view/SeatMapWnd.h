@@ -1,0 +1,169 @@
+#pragma once
+
+// The seat map of every mode panel: a scrollable, zoomable window that draws
+// the document's seats and answers the mouse (current seat, selection, rubber
+// band, moving a seat, pop-up menus, tooltips).
+//
+// The map holds no selection of its own: the current seat and the selection
+// flags live in the seat table. It reads the tables, the colours, the mode and
+// the display switches through its context each time it paints.
+
+#include "doc/CommandTable.h"
+#include "model/SeatMapGeometry.h"
+#include "render/SeatMapPainter.h"
+#include "model/SeatPositionIndex.h"
+
+#include <QAbstractScrollArea>
+#include <QPoint>
+#include <QRect>
+
+#include <functional>
+#include <vector>
+
+class QAbstractButton;
+
+namespace trovell {
+
+class SeatTable;
+class SeatTypeTable;
+class PlayGuideTable;
+struct AppSettings;
+
+// What the map reads from the document, the view and the application.
+struct SeatMapContext
+{
+    SeatTable *seats = nullptr;
+    const SeatTypeTable *seatTypes = nullptr;
+    const PlayGuideTable *playGuides = nullptr;
+    const AppSettings *colors = nullptr; // nullptr: the default colours
+    std::function<int()> mode;           // the view's EditMode
+    std::function<bool()> showSeatNumbers;
+    std::function<bool()> showPlayGuides;
+    std::function<bool()> showSeatTypes;
+};
+
+class SeatMapWnd : public QAbstractScrollArea
+{
+    Q_OBJECT
+public:
+    enum ToolMode { SelectTool = 0, MoveTool = 1 };
+
+    explicit SeatMapWnd(QWidget *owner, int id = 0);
+    ~SeatMapWnd() override;
+
+    void SetContext(SeatMapContext context);
+    const SeatMapContext &Context() const { return m_ctx; }
+
+    // Sets the zoom (refused outside 0.4 .. 20.0, exclusive) and re-centres the
+    // viewport on *centre or on its own centre; *centre gets the centre used.
+    // Recomputes the extent from the seats of the shown floor.
+    void SetZoom(double zoom, WorldPoint *centre = nullptr);
+    double GetZoom() const { return m_geometry.Zoom(); }
+    // Only stores the floor (0: all); the owner calls SetZoom afterwards.
+    void SetFloor(int floor) { m_floor = floor; }
+    int GetFloor() const { return m_floor; }
+    // 0 select, 1 move; toolModeChanged tells the owner's move button.
+    void SetToolMode(int mode);
+    int GetToolMode() const { return m_toolMode; }
+    // What a right-button release with these keys at this client point does;
+    // the menu shows at the mouse pointer.
+    void ShowContextMenu(Qt::KeyboardModifiers flags, const QPoint &point);
+    // Moves the viewport by world units.
+    void Pan(int dx, int dy);
+
+    // The first seat in table order whose hit area holds the world point, on
+    // any floor; -1 when none.
+    int HitTest(int px, int py);
+    // The text the tooltip shows at a client point ("" over no seat).
+    QString TipText(const QPoint &point);
+
+    WorldPoint ScreenToWorld(const QPoint &point) const;
+    QPoint WorldToScreen(int wx, int wy) const;
+    const SeatMapGeometry &Geometry() const { return m_geometry; }
+    QSize ClientSize() const;
+    // The highest floor among all seats, at least 1.
+    int HighestFloor();
+
+    // State of the mouse, for the owner and the tests.
+    WorldPoint Anchor() const { return m_anchor; }
+    bool HasAnchor() const { return m_anchorSet; }
+    WorldPoint LastRelease() const { return m_lastRelease; }
+    // The band outline on screen now (null when none).
+    QRect ShownBand() const { return m_bandShown ? m_shownBand : QRect(); }
+    // The seat whose move outline shows (-1: none).
+    int OutlinedSeat() const { return m_outlineSeat; }
+
+    // The pop-up menu of a mode: its resource number and items.
+    static int MenuId(int mode);
+    static std::vector<MenuItem> MenuItems(int mode);
+
+    // Keeps a push-like move button in step with the tool mode; clicking it
+    // sends the move command, or returns a map in move mode to select.
+    void BindMoveButton(QAbstractButton *button);
+
+signals:
+    // A click picked this seat (the view shows it on the current panel).
+    void seatPicked(int index);
+    // Text for a pane of the main window's status bar.
+    void statusText(int pane, const QString &text);
+    // The world point of a right-click in seat creation, before the menu shows.
+    void contextPoint(const QPoint &world);
+    // A drag moved seats; the map has re-laid itself out, the owner rebuilds
+    // the row labels and redraws.
+    void seatsMoved();
+    void toolModeChanged(int mode);
+    void zoomChanged(double zoom);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    int mode() const;
+    SeatMapScene scene() const;
+    void syncIndex();
+    int hitShown(const WorldPoint &w);
+    int seatCount() const;
+
+    void setCurrentSeat(int oldIndex, int newIndex);
+    void setSelected(int index, int value);
+    void clearSelection();
+    void selectBand(const WorldPoint &from, const WorldPoint &to);
+    bool insideSelectedSeat(const WorldPoint &w);
+    void updateSeat(int index);
+    void updateBandOutline(const QRect &band);
+
+    void leftPressSelect(const QPoint &pos, Qt::KeyboardModifiers mods);
+    void leftPressMove(const QPoint &pos);
+    void moveStep(const QPoint &pos);
+    void contextMenuAt(Qt::KeyboardModifiers flags, const QPoint &point, const QPoint &global);
+    void updateTip(const QPoint &pos, const QPoint &global);
+    void zoomAt(const QPoint &pos, double factor);
+
+    void updateScrollBars();
+    void onScrollAction(Qt::Orientation orientation, int action);
+
+    SeatMapContext m_ctx;
+    SeatMapGeometry m_geometry;
+    SeatMapPainter m_painter;
+    SeatPositionIndex m_index;
+    int m_floor = 0;
+    int m_toolMode = SelectTool;
+    WorldPoint m_anchor{-1, -1};
+    bool m_anchorSet = false;
+    WorldPoint m_lastRelease{0, 0};
+    QRect m_lastBand;
+    QRect m_shownBand;
+    bool m_bandShown = false;
+    int m_outlineSeat = -1;
+    bool m_movedInDrag = false;
+    int m_wheelZoom = 0;  // Ctrl+wheel angle not yet used
+    double m_wheelPan[2] = {0, 0};
+};
+
+} // namespace trovell
