@@ -33,9 +33,9 @@ PanelMaker MakerOf()
 
 // What a seat dialog holds when it is confirmed.
 template <class Dialog>
-SeatDialogResult ResultOf(const Dialog &dlg)
+SeatPlacement ResultOf(const Dialog &dlg)
 {
-    SeatDialogResult r;
+    SeatPlacement r;
     r.rowLabel = ui::ToSjisLimited(dlg.RowText(), kSeatLabelBytes);
     r.seatLabel = ui::ToSjisLimited(dlg.SeatText(), kSeatLabelBytes);
     r.x = dlg.X();
@@ -72,20 +72,20 @@ public:
                                           std::move(updateTitle));
     }
 
-    std::optional<SeatDialogResult> AskNewSeat(QWidget *parent, const SeatTable &seats, int x,
+    std::optional<SeatPlacement> AskNewSeat(QWidget *parent, const SeatTable &seats, int x,
                                                int y, int floor) override
     {
         CSeatInsertDlg dlg(seats, parent);
         dlg.SetPosition(x, y, floor);
         if (ui::RunModal(&dlg) != QDialog::Accepted)
             return std::nullopt;
-        SeatDialogResult r = ResultOf(dlg);
+        SeatPlacement r = ResultOf(dlg);
         r.rowNo = dlg.RowNo();
         r.seatNo = dlg.SeatNo();
         return r;
     }
 
-    std::optional<SeatDialogResult> AskSeatEdit(QWidget *parent, const SeatTable &seats,
+    std::optional<SeatPlacement> AskSeatEdit(QWidget *parent, const SeatTable &seats,
                                                 const SeatRecord &seat) override
     {
         CSeatEditDlg dlg(seats, parent);

@@ -29,19 +29,11 @@ void CTavikDoc::OnAddSeat()
     const NewSeatProposal proposal = ProposeNewSeat(m_seats, point.x(), point.y());
     if (!m_dialogs)
         return;
-    const std::optional<SeatDialogResult> answer =
+    const std::optional<SeatPlacement> seat =
         m_dialogs->AskNewSeat(DialogParent(), m_seats, proposal.x, proposal.y, proposal.floor);
-    if (!answer)
+    if (!seat)
         return;
-    SeatPlacement seat;
-    seat.rowNo = answer->rowNo;
-    seat.seatNo = answer->seatNo;
-    seat.rowLabel = answer->rowLabel;
-    seat.seatLabel = answer->seatLabel;
-    seat.x = answer->x;
-    seat.y = answer->y;
-    seat.floor = answer->floor;
-    if (AddNewSeat(m_seats, seat) != 0)
+    if (AddNewSeat(m_seats, *seat) != 0)
         return;
     UpdateAllViews(2);
 }
@@ -57,7 +49,7 @@ void CTavikDoc::OnEditSeat()
     m_seats.GetSeat(current, seat);
     if (!m_dialogs)
         return;
-    const std::optional<SeatDialogResult> answer =
+    const std::optional<SeatPlacement> answer =
         m_dialogs->AskSeatEdit(DialogParent(), m_seats, seat);
     if (!answer)
         return;

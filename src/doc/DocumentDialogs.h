@@ -4,6 +4,8 @@
 // file choice, the hall wizard, a new performance and the two seat dialogs; the
 // user interface layer fills in the dialogs themselves.
 
+#include "model/SeatCommands.h"
+
 #include <QString>
 
 #include <functional>
@@ -15,22 +17,7 @@ class QWidget;
 namespace trovell {
 
 class PlayGuideTable;
-class SeatTable;
 class SeatTypeTable;
-struct SeatRecord;
-
-// What the seat dialogs hand back: the Shift-JIS labels cut to their field and
-// the place.
-struct SeatDialogResult
-{
-    int rowNo = 0;
-    int seatNo = 0;
-    std::string rowLabel;
-    std::string seatLabel;
-    int x = 0;
-    int y = 0;
-    int floor = 0;
-};
 
 class DocumentDialogs
 {
@@ -51,11 +38,13 @@ public:
     virtual int CreatePerformance(QWidget *parent, SeatTable &seats, SeatTypeTable &seatTypes,
                                   PlayGuideTable &playGuides, const std::string &dataFolder,
                                   std::function<void()> updateTitle) = 0;
-    // The seat insert dialog at a proposed place; nothing when cancelled.
-    virtual std::optional<SeatDialogResult> AskNewSeat(QWidget *parent, const SeatTable &seats,
+    // The seat insert dialog at a proposed place; what it was confirmed with
+    // (labels in Shift-JIS, cut to their field), nothing when cancelled.
+    virtual std::optional<SeatPlacement> AskNewSeat(QWidget *parent, const SeatTable &seats,
                                                        int x, int y, int floor) = 0;
-    // The seat edit dialog for a seat; nothing when cancelled.
-    virtual std::optional<SeatDialogResult> AskSeatEdit(QWidget *parent, const SeatTable &seats,
+    // The seat edit dialog for a seat; its labels and place (the numbers are
+    // not edited there), nothing when cancelled.
+    virtual std::optional<SeatPlacement> AskSeatEdit(QWidget *parent, const SeatTable &seats,
                                                         const SeatRecord &seat) = 0;
 };
 
