@@ -86,6 +86,8 @@ FloorSpec ParseFloor(const std::string &text)
     return floorSpec;
 }
 
+} // namespace
+
 // "--key value" or "--key=value"; advances i past what it used.
 bool TakeOption(const Args &args, size_t &i, const char *key, std::string &value)
 {
@@ -106,12 +108,16 @@ bool TakeOption(const Args &args, size_t &i, const char *key, std::string &value
     return false;
 }
 
+namespace {
+
 std::string OneFile(const Args &args, const char *command)
 {
     if (args.size() != 1 || args[0].empty())
         throw CliError(std::string(command) + " にはファイルを一つ指定してください");
     return args[0];
 }
+
+} // namespace
 
 // Loads a hall or performance file; throws when it cannot be opened. Returns
 // whether the file was whole.
@@ -125,6 +131,8 @@ bool Load(SeatTable &table, const std::string &path)
         throw CliError("ファイルを開けません: " + path);
     return result == 0;
 }
+
+namespace {
 
 void ReportDamaged(const std::string &path, const SeatTable &table)
 {
@@ -204,8 +212,6 @@ bool WriteOut(const std::string &text)
            std::fflush(stdout) == 0;
 }
 
-namespace {
-
 // Writes what a command found in a file; a file read only in part is then
 // reported, and the command ends with the exit code of a damaged file.
 int WriteResult(const std::string &out, const std::string &path, const SeatTable &table, bool whole)
@@ -217,8 +223,6 @@ int WriteResult(const std::string &out, const std::string &path, const SeatTable
     ReportDamaged(path, table);
     return kExitDamaged;
 }
-
-} // namespace
 
 // Writes the file as the hall wizard's Finish saves a new hall: an emptied table,
 // a header with only the hall name, the floors after the summary rule, the
@@ -356,6 +360,15 @@ const char *UsageText()
            "  trovell-cli dump FILE        ファイルの中身を JSON で出力します。\n"
            "  trovell-cli rowlabels FILE   列名ラベルを JSON で出力します。\n"
            "  trovell-cli check FILE       ファイルが壊れていないか調べます。\n"
+           "  trovell-cli totals FOLDER [--ticket-csv OUT] [--balance-csv OUT]\n"
+           "      公演フォルダーの売上集計（チケット、収入、支出、収支）を JSON で出力します。\n"
+           "      --ticket-csv: チケット売上集計を、--balance-csv: 収入・支出・収支計を CSV "
+           "に書きます。\n"
+           "  trovell-cli extract FILE.PLY [--cond JSON]\n"
+           "      条件に合う座席の配列番号を JSON の配列で出力します。条件: seatTypes, "
+           "reservation,\n"
+           "      payment, delivery（コードの配列）, playGuide（0 有, 1 無, 2 全て）,\n"
+           "      reservationRange, paymentRange（[[年,月,日],[年,月,日]]）, enteredBy, memo。\n"
            "終了コード: 0 = 成功, 1 = ファイルが壊れている, 2 = "
            "使い方の誤りまたは開けないファイル\n";
 }

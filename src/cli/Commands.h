@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+namespace trovell {
+class SeatTable;
+}
+
 namespace trovell::cli {
 
 constexpr int kExitOk = 0;
@@ -26,11 +30,24 @@ int RunGenerate(const Args &args);
 int RunDump(const Args &args);
 int RunRowLabels(const Args &args);
 int RunCheck(const Args &args);
+int RunTotals(const Args &args);
+int RunExtract(const Args &args);
+
+// "--key value" or "--key=value" at args[i]; advances i past what it used.
+bool TakeOption(const Args &args, size_t &i, const char *key, std::string &value);
 
 // The usage text, several lines.
 const char *UsageText();
 
 // Writes bytes to stdout; false when that failed.
 bool WriteOut(const std::string &text);
+
+// Loads a hall or performance file; throws when it cannot be opened. Returns
+// whether the file was whole.
+bool Load(SeatTable &table, const std::string &path);
+// Writes a command's output; for a file read only in part, also the problem on
+// stderr, and then the exit code of a damaged file.
+int WriteResult(const std::string &out, const std::string &path, const SeatTable &table,
+                bool whole);
 
 } // namespace trovell::cli

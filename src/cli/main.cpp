@@ -24,7 +24,8 @@ int Fail(const std::string &message)
 int main(int argc, char **argv)
 {
     if (argc < 2)
-        return Fail("コマンドがありません（generate, dump, rowlabels, check。--help で使い方）");
+        return Fail("コマンドがありません（generate, dump, rowlabels, check, totals, "
+                    "extract。--help で使い方）");
     const std::string command = argv[1];
     const Args args(argv + 2, argv + argc);
     try {
@@ -36,6 +37,10 @@ int main(int argc, char **argv)
             return RunRowLabels(args);
         if (command == "check")
             return RunCheck(args);
+        if (command == "totals")
+            return RunTotals(args);
+        if (command == "extract")
+            return RunExtract(args);
         if (command == "--help" || command == "-h" || command == "help") {
             if (!WriteOut(UsageText()))
                 return Fail("出力を書き込めません");

@@ -397,5 +397,106 @@ TEST_F(CliTest, DamagedFilesNeverCrashAnyCommand)
     ExpectRefused({"dump", Path("empty.HAL"), Path("tiny.HAL")});
 }
 
+std::string SalesFixturePath(const std::string &name)
+{
+    return std::string(TROVELL_FIXTURES) + "/sales/" + name;
+}
+const std::string kSoldFolder = "冬の演奏会_202612241830";
+
+TEST_F(CliTest, TotalsPrintsTheFourGridsAndWritesBothExports)
+{
+    const std::string folder = SalesFixturePath(kSoldFolder);
+    const CliRun run = Cli({"totals", folder, "--ticket-csv", Path("ticket.csv"),
+                            "--balance-csv=" + Path("balance.csv")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(run.err.empty()) << run.err;
+    const testjson::Value got = testjson::Parse(run.out);
+    const testjson::Value expected =
+        testjson::Parse(testref::ReadBytes(SalesFixturePath("totals.json")));
+    for (const char *grid : {"ticket", "income", "expense", "balance"}) {
+        SCOPED_TRACE(grid);
+        ASSERT_EQ(got[grid].Size(), expected[grid].Size());
+        for (std::size_t r = 0; r < got[grid].Size(); ++r)
+            for (std::size_t c = 0; c < got[grid][r].Size(); ++c)
+                EXPECT_EQ(got[grid][r][c].Str(), expected[grid][r][c].Str()) << r << "," << c;
+    }
+    EXPECT_EQ(testref::ReadBytes(Path("ticket.csv")),
+              testref::ReadBytes(SalesFixturePath("TICKET.CSV")));
+    EXPECT_EQ(testref::ReadBytes(Path("balance.csv")),
+              sjis::Text("摘要,金額,備考\r\n寄付,30000,協賛会\r\n物販,0,\r\n合計,30000,\r\n\r\n"
+                         "摘要,金額,備考\r\n会場費,50000,\r\n印刷費,-500,返金\r\n合計,49500,\r\n"
+                         "\r\n項目,金額\r\nチケット売上合計,170000\r\n収入合計,30000\r\n"
+                         "支出合計,49500\r\n差額,150500\r\n"));
+    // Nothing is written into the performance's folder.
+    EXPECT_FALSE(fs::exists(folder + "/TICKET.CSV"));
+}
+
+TEST_F(CliTest, TotalsWithoutATotalFileShowsOneEmptyEntryEach)
+{
+    const fs::path folder = m_dir / kSoldFolder;
+    fs::create_directories(folder);
+    for (const char *file : {"RESEVESYS.DAT", "冬の演奏会_202612241830.PLY"})
+        fs::copy_file(SalesFixturePath(kSoldFolder + "/" + file), folder / file);
+    const CliRun run = Cli({"totals", folder.string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const testjson::Value got = testjson::Parse(run.out);
+    ASSERT_EQ(got["income"].Size(), 3u);
+    EXPECT_EQ(got["income"][1][1].Str(), "");
+    EXPECT_EQ(got["expense"][2][1].Str(), "0");
+    EXPECT_EQ(got["balance"][4][1].Str(), "170,000");
+
+    ExpectRefused({"totals"});
+    ExpectRefused({"totals", Path("missing")});
+    ExpectRefused({"totals", m_dir.string()}); // no performance file in it
+    ExpectRefused({"totals", folder.string(), "--ticket-csv"});
+    ExpectRefused({"totals", folder.string(), "--ticket-csv", Path("no/such/folder.csv")});
+    ExpectRefused({"totals", folder.string(), "--balance-csv="});
+}
+
+TEST_F(CliTest, ExtractPrintsTheSeatsEveryConditionKeeps)
+{
+    const std::string file = SalesFixturePath(kSoldFolder + "/" + kSoldFolder + ".PLY");
+    const testjson::Value cases =
+        testjson::Parse(testref::ReadBytes(SalesFixturePath("extract.json")));
+    // The conditions as the fixture writes them, one case a line.
+    const std::vector<std::string> conds = {
+        "{}",
+        R"({"reservation": [2]})",
+        R"({"reservation": [2], "payment": [0]})",
+        R"({"seatTypes": [1]})",
+        R"({"playGuide": 1})",
+        R"({"reservationRange": [[2026, 11, 1], [2026, 11, 15]]})",
+        R"({"enteredBy": "花子"})",
+        R"({"memo": "\u56e3\u4f53"})",
+        R"({"delivery": [3], "paymentRange": [[2026, 12, 1], [2026, 12, 10]]})",
+    };
+    ASSERT_EQ(cases.Size(), conds.size());
+    for (std::size_t k = 0; k < conds.size(); ++k) {
+        const CliRun run = Cli({"extract", file, "--cond", conds[k]});
+        ASSERT_EQ(run.exitCode, 0) << conds[k] << run.err;
+        const testjson::Value got = testjson::Parse(run.out);
+        const testjson::Value &expected = cases[k]["indexes"];
+        ASSERT_EQ(got.Size(), expected.Size()) << conds[k];
+        for (std::size_t i = 0; i < got.Size(); ++i)
+            EXPECT_EQ(got[i].Int(), expected[i].Int()) << conds[k];
+    }
+    // Empty lists and nulls are no condition.
+    const CliRun open = Cli(
+        {"extract", file, "--cond", R"({"seatTypes": [], "reservationRange": null, "memo": ""})"});
+    ASSERT_EQ(open.exitCode, 0) << open.err;
+    EXPECT_EQ(testjson::Parse(open.out).Size(), 34u);
+
+    for (const char *bad :
+         {"", "[1]", "{\"reservation\": [7]}", "{\"payment\": [1.5]}", "{\"playGuide\": 3}",
+          "{\"colour\": 1}", "{\"memo\": 5}", "{\"memo\": \"\\ud83c\\udfb5\"}",
+          "{\"paymentRange\": [[2026, 1]]}", "{\"seatTypes\": [1]", "{\"memo\": \"a\"} x"}) {
+        SCOPED_TRACE(bad);
+        ExpectRefused({"extract", file, "--cond", bad});
+    }
+    ExpectRefused({"extract"});
+    ExpectRefused({"extract", Path("missing.PLY")});
+    ExpectRefused({"extract", file, "--cond"});
+}
+
 } // namespace
 } // namespace trovell

@@ -1,0 +1,41 @@
+#pragma once
+
+// Grids of cell texts, as the totals dialog shows them, and how they are written
+// as CSV files. Texts are Shift-JIS; lines end with CR LF.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace trovell {
+
+using TextRow = std::vector<std::string>;
+using TextGrid = std::vector<TextRow>;
+
+// A cell made safe for a CSV line: a cell holding "," or '"' is put in '"'
+// with every '"' doubled; any other cell is returned as it is.
+std::string QuoteCsvCell(std::string_view cell);
+
+// True when the whole cell is a number: an optional sign and digits, with or
+// without "," between every three of them ("-12,345", "10000").
+bool IsWholeNumberCell(std::string_view cell);
+
+// One cell of a grid as a CSV file holds it. A whole number is written as plain
+// digits ("-12,345" -> -12345); a cell holding "," or '"' is quoted; a cell that
+// starts with a digit ("2F席") is kept as it is; any other cell that reads as a
+// number other than 0 ("+5", " 7") is written as that number, the rest as they
+// are.
+std::string GridCsvCell(std::string_view cell);
+
+// Every row of the grid, titles and totals included, as one line of cells joined
+// by ",", each line ended by CR LF.
+std::string GridCsvText(const TextGrid &grid);
+
+// Several grids one after the other, with an empty line after each but the last.
+std::string GridsCsvText(const std::vector<const TextGrid *> &grids);
+
+// Writes the grids to path atomically by the rules above; false when the file
+// could not be written (the old file is then as it was).
+bool WriteGridsCsv(const std::string &path, const std::vector<const TextGrid *> &grids);
+
+} // namespace trovell

@@ -1,0 +1,91 @@
+#include "model/SeatExtract.h"
+
+#include "model/SeatTable.h"
+#include "platform/ShiftJis.h"
+
+#include <cstring>
+#include <tuple>
+
+namespace trovell {
+
+namespace {
+
+template <std::size_t N> bool codeTicked(const std::array<bool, N> &boxes, int32_t code)
+{
+    bool any = false;
+    for (bool b : boxes)
+        any = any || b;
+    if (!any)
+        return true;
+    return code >= 0 && static_cast<std::size_t>(code) < N && boxes[static_cast<std::size_t>(code)];
+}
+
+template <std::size_t N> std::string_view fieldText(const char (&field)[N])
+{
+    const void *nul = std::memchr(field, '\0', N);
+    return std::string_view(field, nul ? static_cast<const char *>(nul) - field : N);
+}
+
+auto dayKey(const CalendarDate &d)
+{
+    return std::make_tuple(d.year, d.month, d.day);
+}
+
+} // namespace
+
+bool ContainsSjis(std::string_view text, std::string_view needle)
+{
+    if (needle.empty())
+        return true;
+    for (std::size_t i = 0; i + needle.size() <= text.size();) {
+        if (text.compare(i, needle.size(), needle) == 0)
+            return true;
+        i += sjis::IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
+    }
+    return false;
+}
+
+bool DateInRange(int32_t salesDate, const DateRange &range)
+{
+    if (salesDate <= 0)
+        return false;
+    const CalendarDate date{salesDate % 10000, salesDate / 1000000, (salesDate / 10000) % 100};
+    return dayKey(range.from) <= dayKey(date) && dayKey(date) <= dayKey(range.to);
+}
+
+bool PassesConditions(const SeatRecord &seat, const ExtractConditions &c)
+{
+    if (!codeTicked(c.seatTypes, seat.seatType))
+        return false;
+    if (c.playGuide == HasPlayGuide && seat.playGuide < 0)
+        return false;
+    if (c.playGuide == NoPlayGuide && seat.playGuide >= 0)
+        return false;
+    if (!codeTicked(c.reservation, seat.reservationMethod))
+        return false;
+    if (c.reservationRange && !DateInRange(seat.reservationDate, *c.reservationRange))
+        return false;
+    if (!codeTicked(c.payment, seat.paymentMethod))
+        return false;
+    if (c.paymentRange && !DateInRange(seat.paymentDate, *c.paymentRange))
+        return false;
+    if (!codeTicked(c.delivery, seat.deliveryMethod))
+        return false;
+    if (!c.enteredBy.empty() && !ContainsSjis(fieldText(seat.enteredBy), c.enteredBy))
+        return false;
+    if (!c.memo.empty() && !ContainsSjis(fieldText(seat.memo), c.memo))
+        return false;
+    return true;
+}
+
+std::vector<int> ExtractSeatIndexes(const SeatTable &seats, const ExtractConditions &conditions)
+{
+    std::vector<int> passed;
+    const auto &all = seats.Seats();
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (PassesConditions(all[i], conditions))
+            passed.push_back(static_cast<int>(i));
+    return passed;
+}
+
+} // namespace trovell
