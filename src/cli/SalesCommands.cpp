@@ -11,7 +11,7 @@
 #include "model/SeatExtract.h"
 #include "model/SeatTable.h"
 #include "model/SeatTypeTable.h"
-#include "platform/ShiftJis.h"
+#include "model/ShiftJis.h"
 
 #include <cmath>
 #include <filesystem>

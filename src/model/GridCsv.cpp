@@ -1,7 +1,7 @@
 #include "model/GridCsv.h"
 
-#include "app/NumberText.h"
 #include "model/FileIo.h"
+#include "model/NumberText.h"
 
 #include <cstdio>
 

@@ -1,10 +1,10 @@
 #include "model/SalesTotals.h"
 
-#include "app/NumberText.h"
 #include "model/FileIo.h"
+#include "model/NumberText.h"
 #include "model/SeatTable.h"
 #include "model/SeatTypeTable.h"
-#include "platform/ShiftJis.h"
+#include "model/ShiftJis.h"
 
 #include <cstdio>
 

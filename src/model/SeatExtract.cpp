@@ -1,7 +1,7 @@
 #include "model/SeatExtract.h"
 
 #include "model/SeatTable.h"
-#include "platform/ShiftJis.h"
+#include "model/ShiftJis.h"
 
 #include <cstring>
 #include <tuple>

@@ -5,7 +5,7 @@
 #include "model/SalesTotals.h"
 #include "model/SeatTable.h"
 #include "model/SeatTypeTable.h"
-#include "platform/ShiftJis.h"
+#include "model/ShiftJis.h"
 
 #include "ReferenceFiles.h"
 #include "SeatBuilders.h"

@@ -2,7 +2,7 @@
 
 #include "model/SeatExtract.h"
 #include "model/SeatTable.h"
-#include "platform/ShiftJis.h"
+#include "model/ShiftJis.h"
 
 #include "ReferenceFiles.h"
 #include "SeatBuilders.h"
