@@ -1,5 +1,6 @@
 #include "model/GridCsv.h"
 
+#include "model/CsvCell.h"
 #include "model/FileIo.h"
 #include "model/NumberText.h"
 
@@ -26,22 +27,6 @@ std::string plainDigits(std::string_view cell)
 }
 
 } // namespace
-
-std::string QuoteCsvCell(std::string_view cell)
-{
-    if (cell.find_first_of(",\"") == std::string_view::npos)
-        return std::string(cell);
-    std::string quoted;
-    quoted.reserve(cell.size() + 2);
-    quoted += '"';
-    for (char c : cell) {
-        if (c == '"')
-            quoted += '"';
-        quoted += c;
-    }
-    quoted += '"';
-    return quoted;
-}
 
 bool IsWholeNumberCell(std::string_view cell)
 {

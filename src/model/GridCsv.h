@@ -12,10 +12,6 @@ namespace trovell {
 using TextRow = std::vector<std::string>;
 using TextGrid = std::vector<TextRow>;
 
-// A cell made safe for a CSV line: a cell holding "," or '"' is put in '"'
-// with every '"' doubled; any other cell is returned as it is.
-std::string QuoteCsvCell(std::string_view cell);
-
 // True when the whole cell is a number: an optional sign and digits, with or
 // without "," between every three of them ("-12,345", "10000").
 bool IsWholeNumberCell(std::string_view cell);

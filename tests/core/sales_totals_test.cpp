@@ -1,6 +1,7 @@
 // The takings of a performance: ticket counts from the seats, the income and
 // expense entries and their file, the balance, and the CSV form of the grids.
 
+#include "model/CsvCell.h"
 #include "model/GridCsv.h"
 #include "model/SalesTotals.h"
 #include "model/SeatTable.h"
