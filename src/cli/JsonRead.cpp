@@ -132,21 +132,11 @@ private:
 
     static void Utf8(std::string &out, unsigned code)
     {
-        if (code < 0x80) {
-            out += char(code);
-        } else if (code < 0x800) {
-            out += char(0xC0 | (code >> 6));
-            out += char(0x80 | (code & 0x3F));
-        } else if (code < 0x10000) {
-            out += char(0xE0 | (code >> 12));
-            out += char(0x80 | ((code >> 6) & 0x3F));
-            out += char(0x80 | (code & 0x3F));
-        } else {
-            out += char(0xF0 | (code >> 18));
-            out += char(0x80 | ((code >> 12) & 0x3F));
-            out += char(0x80 | ((code >> 6) & 0x3F));
-            out += char(0x80 | (code & 0x3F));
-        }
+        const int follow = code < 0x80 ? 0 : code < 0x800 ? 1 : code < 0x10000 ? 2 : 3;
+        static const unsigned lead[] = {0x00, 0xC0, 0xE0, 0xF0};
+        out += char(lead[follow] | (code >> (6 * follow)));
+        for (int k = follow - 1; k >= 0; --k)
+            out += char(0x80 | ((code >> (6 * k)) & 0x3F));
     }
 
     std::string String()
