@@ -7,8 +7,14 @@
 #include "doc/DocumentDialogs.h"
 #include "doc/DocumentView.h"
 #include "model/DataPaths.h"
+#include "model/CFileUtil.h"
 #include "model/EditMode.h"
+#include "model/FileSnapshot.h"
 #include "render/UiText.h"
+
+#include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace trovell {
 
@@ -59,7 +65,7 @@ void CTavikDoc::SetTitle(const QString &title)
     emit titleChanged(m_title);
 }
 
-void CTavikDoc::UpdateAllViews(int hint)
+void CTavikDoc::UpdateAllViews(UpdateHint hint)
 {
     if (m_view)
         m_view->OnUpdate(hint);
@@ -100,7 +106,7 @@ int CTavikDoc::OpenFile()
                                   m_seats.GetHeader(h);
                                   if (name == ui::FromSjis(PerformanceKey(h))) {
                                       m_seats.RemoveAllSeats();
-                                      UpdateAllViews(2);
+                                      UpdateAllViews(UpdateHint::Reload);
                                   }
                               });
     if (!choice)
@@ -156,7 +162,7 @@ int CTavikDoc::OpenHall(const std::string &sjisName)
     int result = m_seats.LoadFile(HallFilePath(DataFolder(), sjisName));
     m_seats.BuildRowLabels();
     UpdateTitle();
-    UpdateAllViews(2);
+    UpdateAllViews(UpdateHint::Reload);
     reportLoad(result, ui::FromSjis(sjisName));
     return 0;
 }
@@ -265,6 +271,53 @@ int CTavikDoc::CreatePerformance()
                                         DataFolder(), [this] { UpdateTitle(); });
 }
 
+void CTavikDoc::ReplaceSeatTypes(const SeatTypeTable &seatTypes)
+{
+    m_seatTypes = seatTypes;
+}
+
+void CTavikDoc::ReplacePlayGuides(const PlayGuideTable &playGuides)
+{
+    m_playGuides = playGuides;
+}
+
+int CTavikDoc::RenamePerformance(const HallHeader &changed)
+{
+    HallHeader old;
+    m_seats.GetHeader(old);
+    HallHeader renamed = old;
+    std::memcpy(renamed.performanceName, changed.performanceName, sizeof renamed.performanceName);
+    std::memcpy(renamed.performanceDate, changed.performanceDate, sizeof renamed.performanceDate);
+    std::memcpy(renamed.startTime, changed.startTime, sizeof renamed.startTime);
+    renamed.seatingKind = changed.seatingKind;
+
+    const std::string newKey = PerformanceKey(renamed);
+    const std::string folder = PerformanceFolderPath(DataFolder(), newKey);
+    const std::string file = PerformanceFilePath(DataFolder(), newKey);
+    if (folder.empty() || file.empty())
+        return -1;
+    if (SavePerformance() != 0)
+        return -1;
+
+    std::error_code ec;
+    const bool folderExisted = std::filesystem::is_directory(folder, ec);
+    const FileSnapshot before({folder + "/" + kPlayGuideFileName,
+                               folder + "/" + kSeatTypeFileName, file});
+    CFileUtil files;
+    if (files.MakeFolders(folder) != 0)
+        return -1;
+    m_seats.SetHeader(renamed);
+    if (SavePerformance() == 0)
+        return 0;
+
+    // Back to the old performance; the other one gets its files back.
+    m_seats.SetHeader(old);
+    before.Restore();
+    if (!folderExisted)
+        std::filesystem::remove(folder, ec); // only when the save left it empty
+    return -1;
+}
+
 void CTavikDoc::OnFileOpen()
 {
     // The start dialog is the one way to open a file.
@@ -303,7 +356,7 @@ void CTavikDoc::OnFileClose()
     m_playGuides.ResetPlayGuides();
     m_seatTypes.ResetSeatTypes(ReservedSeating);
     m_seats.SetCurrent(-1);
-    UpdateAllViews(2);
+    UpdateAllViews(UpdateHint::Reload);
 }
 
 // The sales commands have no screens behind them; registerCommands keeps them

@@ -5,6 +5,7 @@
 // file empties and refills the same tables. Which file kind it opens and saves is
 // decided by the view's mode at that moment.
 
+#include "doc/UpdateHint.h"
 #include "model/SeatTable.h"
 #include "model/SeatTypeTable.h"
 
@@ -66,13 +67,26 @@ public:
     // Creates a new performance from a hall. 0 / -1.
     int CreatePerformance();
 
+    // The performance's seat types and play guides, replaced whole (the
+    // settings dialogs' OK).
+    void ReplaceSeatTypes(const SeatTypeTable &seatTypes);
+    void ReplacePlayGuides(const PlayGuideTable &playGuides);
+    // Gives the open performance the name, date, start time and seating kind of
+    // changed (the rest of the header stays) and saves it under its new key.
+    // First saves it under its old key, whose files stay. The new key's folder
+    // is made when missing; of a performance already there only the files the
+    // save writes are replaced, its other files (totals, exports) stay. 0 when
+    // saved under the new key; -1 when a save failed or the folder could not be
+    // made: the header is the old one again, and the other performance's files
+    // are as they were.
+    int RenamePerformance(const HallHeader &changed);
+
     // The document title the main window shows.
     QString Title() const { return m_title; }
     void SetTitle(const QString &title);
 
-    // Tells the views that the document changed: 1 redraw at the current zoom,
-    // 2 reload everything.
-    void UpdateAllViews(int hint);
+    // Tells the views that the document changed.
+    void UpdateAllViews(UpdateHint hint);
 
     // File commands.
     void OnFileOpen();
@@ -102,7 +116,7 @@ public:
 
 signals:
     void titleChanged(const QString &title);
-    void updated(int hint);
+    void updated(UpdateHint hint);
 
 private:
     void registerCommands();

@@ -1,7 +1,7 @@
 // The document's seat editing commands: delete, add, edit, aisles, undo and
 // redo. Each changes seats through the seat-editing operations (which record
-// undo and rebuild the row labels) and updates the views: hint 1 after a
-// delete, 2 otherwise.
+// undo and rebuild the row labels) and updates the views: a redraw after a
+// delete, a reload otherwise.
 
 #include "doc/CTavikDoc.h"
 
@@ -20,7 +20,7 @@ void CTavikDoc::OnDeleteSeats()
         ui::ShowMessage(DialogParent(), QStringLiteral("削除する座席が選択されていません"));
         return;
     }
-    UpdateAllViews(1);
+    UpdateAllViews(UpdateHint::Redraw);
 }
 
 void CTavikDoc::OnAddSeat()
@@ -35,7 +35,7 @@ void CTavikDoc::OnAddSeat()
         return;
     if (AddNewSeat(m_seats, *seat) != 0)
         return;
-    UpdateAllViews(2);
+    UpdateAllViews(UpdateHint::Reload);
 }
 
 void CTavikDoc::OnEditSeat()
@@ -55,7 +55,7 @@ void CTavikDoc::OnEditSeat()
         return;
     ApplySeatEdit(m_seats, current, answer->rowLabel, answer->seatLabel, answer->x, answer->y,
                   answer->floor);
-    UpdateAllViews(2);
+    UpdateAllViews(UpdateHint::Reload);
 }
 
 void CTavikDoc::OnAisleRight(int variant)
@@ -64,7 +64,7 @@ void CTavikDoc::OnAisleRight(int variant)
         ui::ShowMessage(DialogParent(), QStringLiteral("挿入する箇所を選択してください"));
         return;
     }
-    UpdateAllViews(2);
+    UpdateAllViews(UpdateHint::Reload);
 }
 
 void CTavikDoc::OnAisleBelow()
@@ -73,19 +73,19 @@ void CTavikDoc::OnAisleBelow()
         ui::ShowMessage(DialogParent(), QStringLiteral("挿入する箇所を選択してください"));
         return;
     }
-    UpdateAllViews(2);
+    UpdateAllViews(UpdateHint::Reload);
 }
 
 void CTavikDoc::OnUndo()
 {
     UndoSeatChange(m_seats, GetMode());
-    UpdateAllViews(2);
+    UpdateAllViews(UpdateHint::Reload);
 }
 
 void CTavikDoc::OnRedo()
 {
     RedoSeatChange(m_seats, GetMode());
-    UpdateAllViews(2);
+    UpdateAllViews(UpdateHint::Reload);
 }
 
 } // namespace trovell

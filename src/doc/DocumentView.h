@@ -5,6 +5,8 @@
 // belong to, the place of the last right-click and the update call. The view of
 // the user interface fills it in.
 
+#include "doc/UpdateHint.h"
+
 #include <QPointF>
 
 class QWidget;
@@ -22,8 +24,8 @@ public:
     virtual QWidget *DialogWindow() const = 0;
     // World point of the last right-click on the seat-creation map.
     virtual QPointF RightClickPoint() const = 0;
-    // The document changed: 1 redraw at the current zoom, 2 reload everything.
-    virtual void OnUpdate(int hint) = 0;
+    // The document changed.
+    virtual void OnUpdate(UpdateHint hint) = 0;
 };
 
 } // namespace trovell

@@ -252,7 +252,7 @@ TEST_F(HostileInputTest, TextsThatAreNotShiftJisShowAsReplacementInEveryMode)
         ASSERT_EQ(Doc()->OpenPerformance(m_key), 0);
         ASSERT_EQ(Doc()->m_seats.GetCount(), 4);
         Doc()->m_seats.SetCurrent(0);
-        Doc()->UpdateAllViews(2);
+        Doc()->UpdateAllViews(UpdateHint::Reload);
         // Painted whole: seat labels, legends, lists.
         const QImage shot = Frame()->grab().toImage();
         EXPECT_FALSE(shot.isNull());
@@ -260,7 +260,7 @@ TEST_F(HostileInputTest, TextsThatAreNotShiftJisShowAsReplacementInEveryMode)
         EXPECT_TRUE(Frame()->windowTitle().contains(kReplacement));
     }
     View()->SetMode(PerformanceCreation);
-    Doc()->UpdateAllViews(2);
+    Doc()->UpdateAllViews(UpdateHint::Reload);
     bool shown = false;
     for (const QString &t : ShownTexts())
         shown = shown || t.contains(kReplacement);

@@ -2,6 +2,7 @@
 // and the change of the performance's details.
 
 #include "AppTestSupport.h"
+#include "../core/WriteFaults.h"
 
 #include "controls/CFlatButton.h"
 #include "doc/CommandIds.h"
@@ -27,6 +28,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <map>
 
 namespace trovell::test {
 namespace {
@@ -408,14 +411,85 @@ TEST_F(PerformancePanelTest, ANameThatExistsAsksBeforeOverwriting)
     EXPECT_FALSE(
         QFileInfo::exists(PerformancePath("春の公演_200405181830/春の公演_200405181830.PLY")));
 
-    // Yes: the other performance is replaced by this one.
+    // Yes: this performance is saved into the other's folder; what the save does
+    // not write (its totals) stays.
     Dialogs().QueueDialog(Edit(Utf("秋の公演")));
     Dialogs().QueueAnswer(ui::Answer::Yes);
     Panel()->OnChangeDetails();
     Seats().GetHeader(h);
     EXPECT_EQ(GetText(h.performanceName), sjis::Text("秋の公演"));
-    EXPECT_FALSE(QFileInfo::exists(other + QStringLiteral("TOTAL.CSV")));
+    EXPECT_TRUE(QFileInfo::exists(other + QStringLiteral("TOTAL.CSV")));
     EXPECT_TRUE(QFileInfo::exists(other + Utf("秋の公演_200405181830.PLY")));
+}
+
+TEST_F(PerformancePanelTest, AFailedSaveOntoAnotherPerformanceLeavesBothAsTheyWere)
+{
+    // The other performance: its three files and its totals, as saved earlier.
+    const std::string otherKey = sjis::Text("秋の公演_200405181830");
+    const std::string otherFolder = PerformanceFolderPath(StartFolder(), otherKey);
+    SeatTable otherSeats;
+    test::SetPerformanceHeader(otherSeats, "小ホール", "秋の公演", "20040518", "1830",
+                               ReservedSeating);
+    SeatRecord seat = MakeSeat(3, 1, 0, 0);
+    otherSeats.AddSeat(&seat);
+    std::filesystem::create_directories(otherFolder);
+    ASSERT_EQ(otherSeats.SaveFile(PerformanceFilePath(StartFolder(), otherKey)), 0);
+    SeatTypeTable otherTypes;
+    ASSERT_EQ(otherTypes.SaveSeatTypes(otherFolder), 0);
+    PlayGuideTable otherGuides;
+    ASSERT_EQ(otherGuides.SavePlayGuides(otherFolder), 0);
+    {
+        std::ofstream totals(otherFolder + "/TOTAL.CSV");
+        totals << "1,2,3\r\n";
+    }
+    auto contents = [&] {
+        std::map<std::string, std::string> files;
+        for (const auto &e : std::filesystem::directory_iterator(otherFolder)) {
+            std::string bytes;
+            EXPECT_TRUE(ReadWholeFile(e.path().string(), bytes));
+            files[e.path().filename().string()] = bytes;
+        }
+        return files;
+    };
+    const auto before = contents();
+    ASSERT_EQ(before.size(), 4u);
+
+    auto rename = [&] {
+        Dialogs().QueueDialog(Edit(Utf("秋の公演")));
+        Dialogs().QueueAnswer(ui::Answer::Yes);
+        Panel()->OnChangeDetails();
+    };
+    auto intoOther = [&](const std::string &target) {
+        return target.rfind(otherFolder, 0) == 0;
+    };
+    // Each step of the save into the other folder fails in turn, until the save
+    // has fewer steps than the fault waits for and goes through.
+    for (int n = 1;; ++n) {
+        Dialogs().ClearRecords();
+        bool injected = false;
+        {
+            StepFault fault(n, intoOther);
+            rename();
+            injected = fault.Injected();
+            if (injected) {
+                EXPECT_EQ(Dialogs().MessageTexts().last(),
+                          Utf("変更することができませんでした。"))
+                    << fault.What();
+            }
+        }
+        HallHeader h;
+        Seats().GetHeader(h);
+        if (!injected) {
+            EXPECT_GT(n, 3);
+            EXPECT_EQ(GetText(h.performanceName), sjis::Text("秋の公演"));
+            EXPECT_EQ(contents().at("TOTAL.CSV"), before.at("TOTAL.CSV"));
+            break;
+        }
+        EXPECT_EQ(GetText(h.performanceName), sjis::Text("春の公演")) << n;
+        EXPECT_EQ(contents(), before) << n;
+        EXPECT_TRUE(QFileInfo::exists(
+            PerformancePath("春の公演_200405181830/春の公演_200405181830.PLY")));
+    }
 }
 
 TEST_F(PerformancePanelTest, AFolderThatCannotBeMadeLeavesTheHeader)

@@ -64,7 +64,7 @@ protected:
                 Seats().AddSeat(&s);
             }
         }
-        Doc()->UpdateAllViews(2);
+        Doc()->UpdateAllViews(UpdateHint::Reload);
     }
 
     void NameHall(const char *utf8)

@@ -153,9 +153,9 @@ TEST_F(ViewModesTest, AFullUpdateShowsTheWholeLayoutAndARedrawKeepsTheZoom)
     SeatMapWnd *map = View()->PanelOf<SeatCreatePanel>(SeatCreation)->Map();
     ASSERT_NE(map, nullptr);
     map->SetZoom(4.0);
-    Doc()->UpdateAllViews(1);
+    Doc()->UpdateAllViews(UpdateHint::Redraw);
     EXPECT_DOUBLE_EQ(map->GetZoom(), 4.0);
-    Doc()->UpdateAllViews(2);
+    Doc()->UpdateAllViews(UpdateHint::Reload);
     EXPECT_DOUBLE_EQ(map->GetZoom(), 1.0);
 }
 
@@ -320,11 +320,11 @@ TEST_F(ViewModesTest, StatusBarCountsSeatsAndSales)
         s.reservationMethod = i >= 7 ? ReservationPhone : ReservationNone;
         t.AddSeat(&s);
     }
-    Doc()->UpdateAllViews(2);
+    Doc()->UpdateAllViews(UpdateHint::Reload);
     EXPECT_EQ(Frame()->StatusText(1), Utf("全座席数　10席"));
     EXPECT_EQ(Frame()->StatusText(2), QString());
     View()->SetMode(Reservation);
-    Doc()->UpdateAllViews(1);
+    Doc()->UpdateAllViews(UpdateHint::Redraw);
     EXPECT_EQ(Frame()->StatusText(2), Utf("販売済席数　3席　残り販売可能席数 5席"));
 }
 

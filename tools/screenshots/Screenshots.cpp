@@ -191,7 +191,7 @@ void ShotPerformancePanel(Shots &s)
             [&] { panel->AssignPlayGuide(guide); });
     }
     seats.ClearSelection();
-    s.Doc()->UpdateAllViews(2);
+    s.Doc()->UpdateAllViews(UpdateHint::Reload);
     seats.SetCurrent(30);
     for (int i = 31; i < 36; ++i)
         seats.SetSelected(i, 1);
@@ -266,7 +266,7 @@ void ShotSeatMapHall(Shots &s)
     }
     t.SetCurrent(-1);
     t.ClearUndo();
-    doc->UpdateAllViews(2);
+    doc->UpdateAllViews(UpdateHint::Reload);
     s.Grab(s.Frame(), QStringLiteral("seat-map-hall-100"));
     if (SeatMapWnd *map = s.View()->CurrentPanel()->Map()) {
         map->SetZoom(4.0);
@@ -306,7 +306,7 @@ void ShotSeatMapPerformance(Shots &s)
     t.ClearUndo();
     s.View()->SetMode(Reservation);
     doc->UpdateTitle();
-    doc->UpdateAllViews(2);
+    doc->UpdateAllViews(UpdateHint::Reload);
     s.Grab(s.Frame(), QStringLiteral("seat-map-performance"));
 }
 

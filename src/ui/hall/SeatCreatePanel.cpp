@@ -215,7 +215,7 @@ void SeatCreatePanel::OnNewHall()
             m_controls->FloorButton()->setText(QStringLiteral("1階"));
     }
     // The whole layout at zoom 1, the new name, the seat count.
-    m_doc->UpdateAllViews(2);
+    m_doc->UpdateAllViews(UpdateHint::Reload);
 }
 
 void SeatCreatePanel::RenameHall()

@@ -1,6 +1,5 @@
 #include "performance/PerformancePanel.h"
 
-#include "model/CFileUtil.h"
 #include "controls/CFlatButton.h"
 #include "controls/CImageButton.h"
 #include "controls/Pictures.h"
@@ -450,7 +449,7 @@ void PerformancePanel::OnSeatTypeSettings()
     CSeatTypeDlg dlg(m_doc->m_seatTypes, window());
     if (ui::RunModal(&dlg) != QDialog::Accepted)
         return;
-    m_doc->m_seatTypes = dlg.Result();
+    m_doc->ReplaceSeatTypes(dlg.Result());
     RefreshFromDocument();
     ShowSeat(m_doc->m_seats.GetCurrent());
     relayoutMap();
@@ -461,7 +460,7 @@ void PerformancePanel::OnPlayGuideSettings()
     CPlayGuideDlg dlg(m_doc->m_playGuides, window());
     if (ui::RunModal(&dlg) != QDialog::Accepted)
         return;
-    m_doc->m_playGuides = dlg.Result();
+    m_doc->ReplacePlayGuides(dlg.Result());
     RefreshFromDocument();
     ShowSeat(m_doc->m_seats.GetCurrent());
     relayoutMap();
@@ -470,9 +469,8 @@ void PerformancePanel::OnPlayGuideSettings()
 void PerformancePanel::OnChangeDetails()
 {
     const std::string dataFolder = m_doc->DataFolder();
-    SeatTable &seats = m_doc->m_seats;
     HallHeader header;
-    seats.GetHeader(header);
+    m_doc->m_seats.GetHeader(header);
     // Without an open performance there is nothing to rename.
     if (header.performanceName[0] == '\0')
         return;
@@ -497,28 +495,12 @@ void PerformancePanel::OnChangeDetails()
         ui::Answer::Yes)
         return;
 
-    m_doc->SavePerformance();
-
-    // Overwriting replaces the other performance whole, so that none of its
-    // totals or exports stay beside this performance's files.
-    CFileUtil files;
-    const std::string newFolder = PerformanceFolderPath(dataFolder, newKey);
-    if (exists && !newFolder.empty())
-        files.RemoveFolder(newFolder);
-    if (newFolder.empty() || files.MakeFolders(newFolder) != 0) {
-        ui::ShowMessage(window(), QStringLiteral("変更することができませんでした。"));
-        return;
-    }
-
     HallHeader changed = header;
     SetText(changed.performanceName, ui::ToSjis(dlg.GetName()));
     SetText(changed.performanceDate, ui::ToSjis(dlg.GetDate()));
     SetText(changed.startTime, ui::ToSjis(dlg.GetTime()));
     changed.seatingKind = dlg.GetSeatingKind();
-    seats.SetHeader(changed);
-    if (m_doc->SavePerformance() != 0) {
-        // The performance stays what it was rather than carry a name it has no files under.
-        seats.SetHeader(header);
+    if (m_doc->RenamePerformance(changed) != 0) {
         ui::ShowMessage(window(), QStringLiteral("変更することができませんでした。"));
         return;
     }

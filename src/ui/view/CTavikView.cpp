@@ -96,7 +96,7 @@ void CTavikView::finishModeChange()
 {
     m_doc->UpdateTitle();
     LayoutPanels();
-    m_doc->UpdateAllViews(2);
+    m_doc->UpdateAllViews(UpdateHint::Reload);
 }
 
 void CTavikView::SwitchMode(int newMode)
@@ -139,46 +139,44 @@ void CTavikView::OnFileNew()
     finishModeChange();
 }
 
-void CTavikView::OnUpdate(int hint)
+void CTavikView::OnUpdate(UpdateHint hint)
 {
     SeatTable &seats = m_doc->m_seats;
     if (m_frame) {
         m_frame->SetStatusText(1, QStringLiteral("全座席数　%1席").arg(seats.GetCount()));
         m_frame->SetStatusText(2, QString());
     }
-    if (hint == 1 || hint == 2) {
-        ModePanel *panel = CurrentPanel();
-        auto zoom = [hint](ModePanel *p) {
-            if (SeatMapWnd *map = p->Map())
-                map->SetZoom(hint == 2 ? 1.0 : map->GetZoom());
-        };
-        switch (m_mode) {
-        case SeatCreation:
-        case PerformanceCreation:
-        case Reservation:
-            zoom(panel);
-            if (hint == 2)
-                panel->Reload();
-            break;
-        case ReservationList:
+    ModePanel *panel = CurrentPanel();
+    auto zoom = [hint](ModePanel *p) {
+        if (SeatMapWnd *map = p->Map())
+            map->SetZoom(hint == UpdateHint::Reload ? 1.0 : map->GetZoom());
+    };
+    switch (m_mode) {
+    case SeatCreation:
+    case PerformanceCreation:
+    case Reservation:
+        zoom(panel);
+        if (hint == UpdateHint::Reload)
             panel->Reload();
-            break;
-        default:
-            break;
+        break;
+    case ReservationList:
+        panel->Reload();
+        break;
+    default:
+        break;
+    }
+    if (m_mode == Reservation && m_frame) {
+        int sold = 0;
+        int forSale = 0;
+        for (const SeatRecord &s : seats.Seats()) {
+            if (IsSold(s))
+                ++sold;
+            else if (s.seatType != kUnusedSeatType)
+                ++forSale;
         }
-        if (m_mode == Reservation && m_frame) {
-            int sold = 0;
-            int forSale = 0;
-            for (const SeatRecord &s : seats.Seats()) {
-                if (IsSold(s))
-                    ++sold;
-                else if (s.seatType != kUnusedSeatType)
-                    ++forSale;
-            }
-            m_frame->SetStatusText(
-                2,
-                QStringLiteral("販売済席数　%1席　残り販売可能席数 %2席").arg(sold).arg(forSale));
-        }
+        m_frame->SetStatusText(
+            2,
+            QStringLiteral("販売済席数　%1席　残り販売可能席数 %2席").arg(sold).arg(forSale));
     }
     SeatPicked(seats.GetCurrent());
     seats.RefreshRowLabels();
@@ -202,25 +200,25 @@ void Toggle(int &value)
 void CTavikView::ToggleSeatNumbers()
 {
     Toggle(m_seatNumberHidden);
-    m_doc->UpdateAllViews(1);
+    m_doc->UpdateAllViews(UpdateHint::Redraw);
 }
 
 void CTavikView::ToggleSeatTypeColors()
 {
     Toggle(m_seatTypeColorHidden);
-    m_doc->UpdateAllViews(1);
+    m_doc->UpdateAllViews(UpdateHint::Redraw);
 }
 
 void CTavikView::TogglePlayGuides()
 {
     Toggle(m_playGuideHidden);
-    m_doc->UpdateAllViews(1);
+    m_doc->UpdateAllViews(UpdateHint::Redraw);
 }
 
 void CTavikView::OnOptions()
 {
     if (m_frame && m_frame->RunOptions())
-        m_doc->UpdateAllViews(1);
+        m_doc->UpdateAllViews(UpdateHint::Redraw);
 }
 
 void CTavikView::OnSeatMove()

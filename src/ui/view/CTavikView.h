@@ -46,8 +46,8 @@ public:
     // The New command: the start dialog, then the hall wizard, a new performance
     // or a file of the chosen mode.
     void OnFileNew();
-    // A document update: 1 redraw at the current zoom, 2 reload everything.
-    void OnUpdate(int hint) override;
+    // A document update: redraw at the current zoom, or reload everything.
+    void OnUpdate(UpdateHint hint) override;
     // A seat was picked on a map (-1: none): the current mode's panel shows it.
     void SeatPicked(int index);
 

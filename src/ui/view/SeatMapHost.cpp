@@ -82,7 +82,7 @@ SeatMapParts InstallSeatMap(ModePanel *panel, SeatMapOptions options)
     if (doc) {
         QObject::connect(map, &SeatMapWnd::seatsMoved, doc, [doc] {
             doc->m_seats.BuildRowLabels();
-            doc->UpdateAllViews(1);
+            doc->UpdateAllViews(UpdateHint::Redraw);
         });
     }
     map->SetContext(std::move(ctx));
