@@ -128,6 +128,15 @@ void SeatTable::PutSeat(const SeatRecord &record, int index, int32_t selectedVal
     Touch();
 }
 
+std::vector<SeatRecord> SeatTable::TakeSeats()
+{
+    std::vector<SeatRecord> seats;
+    seats.swap(m_seats);
+    m_redo.clear();
+    Touch();
+    return seats;
+}
+
 void SeatTable::RemoveAllSeats()
 {
     m_seats.clear();

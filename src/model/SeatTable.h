@@ -91,6 +91,10 @@ public:
     // one pass over the list.
     void RemoveSeats(const std::vector<int> &ascendingIndexes);
 
+    // Hands the seat list to the caller and leaves the table without seats; for
+    // a table read only to look at a file's seats, without copying them.
+    std::vector<SeatRecord> TakeSeats();
+
     // Read-only access for drawing and scans that would otherwise copy every
     // record. The reference is valid until the next change to the table.
     const SeatRecord &SeatAt(int index) const { return m_seats[index]; }

@@ -1,0 +1,319 @@
+#include "model/SharedFile.h"
+
+#include "model/DataPaths.h"
+
+#include <sys/stat.h>
+
+namespace trovell {
+
+namespace {
+
+std::string joinPath(const std::string &folder, const char *name)
+{
+    return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+std::string folderOf(const std::string &path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+TableSide sideOf(const OpenTables &tables)
+{
+    TableSide side;
+    tables.seats.GetHeader(side.header);
+    side.seats = tables.seats.Seats();
+    side.hasEntries = tables.seatTypes && tables.playGuides;
+    if (side.hasEntries) {
+        for (int i = 0; i < kSeatTypeCount; ++i)
+            tables.seatTypes->GetSeatType(i, side.seatTypes[static_cast<std::size_t>(i)]);
+        for (int i = 0; i < kPlayGuideCount; ++i)
+            tables.playGuides->GetPlayGuide(i, side.playGuides[static_cast<std::size_t>(i)]);
+    }
+    return side;
+}
+
+// The disk holds nothing new against the base: selection flags aside, every
+// seat, the header and the entries are the same.
+bool unchanged(const TableSide &base, const TableSide &theirs)
+{
+    if (!SameHeader(base.header, theirs.header) || base.seats.size() != theirs.seats.size())
+        return false;
+    if (base.hasEntries && theirs.hasEntries) {
+        for (std::size_t i = 0; i < base.seatTypes.size(); ++i)
+            if (!SameSeatType(base.seatTypes[i], theirs.seatTypes[i]))
+                return false;
+        for (std::size_t i = 0; i < base.playGuides.size(); ++i)
+            if (!SamePlayGuide(base.playGuides[i], theirs.playGuides[i]))
+                return false;
+    }
+    for (std::size_t i = 0; i < base.seats.size(); ++i)
+        if (!SameSeat(base.seats[i], theirs.seats[i]))
+            return false;
+    return true;
+}
+
+} // namespace
+
+TableFiles HallFiles(const std::string &dataFolder, std::string_view sjisHallName)
+{
+    TableFiles files;
+    files.tableFile = HallFilePath(dataFolder, sjisHallName);
+    if (!files.tableFile.empty())
+        files.lockFolder = folderOf(files.tableFile);
+    return files;
+}
+
+TableFiles PerformanceFiles(const std::string &dataFolder, std::string_view sjisKey)
+{
+    TableFiles files;
+    files.tableFile = PerformanceFilePath(dataFolder, sjisKey);
+    files.entriesFolder = PerformanceFolderPath(dataFolder, sjisKey);
+    files.lockFolder = files.entriesFolder;
+    if (files.tableFile.empty() || files.entriesFolder.empty())
+        files = TableFiles();
+    return files;
+}
+
+TableFiles FilesOfPath(const std::string &path)
+{
+    TableFiles files;
+    files.tableFile = path;
+    files.lockFolder = folderOf(path);
+    return files;
+}
+
+TableState StateOf(const OpenTables &tables)
+{
+    const TableSide side = sideOf(tables);
+    TableState state;
+    state.header = side.header;
+    state.seats.assign(side.seats.begin(), side.seats.end());
+    state.hasEntries = side.hasEntries;
+    state.seatTypes = side.seatTypes;
+    state.playGuides = side.playGuides;
+    return state;
+}
+
+int ReadTableState(const TableFiles &files, TableState &out)
+{
+    SeatTable table;
+    const int result = table.LoadFile(files.tableFile);
+    if (result == -1)
+        return -1;
+    table.GetHeader(out.header);
+    out.seats = table.TakeSeats();
+    out.hasEntries = false;
+    if (!files.entriesFolder.empty()) {
+        SeatTypeTable types;
+        PlayGuideTable guides;
+        if (types.LoadSeatTypes(files.entriesFolder) == 0 &&
+            guides.LoadPlayGuides(files.entriesFolder) == 0) {
+            out.hasEntries = true;
+            for (int i = 0; i < kSeatTypeCount; ++i)
+                types.GetSeatType(i, out.seatTypes[static_cast<std::size_t>(i)]);
+            for (int i = 0; i < kPlayGuideCount; ++i)
+                guides.GetPlayGuide(i, out.playGuides[static_cast<std::size_t>(i)]);
+        }
+    }
+    return result;
+}
+
+bool WriteTables(const OpenTables &tables, const TableFiles &files)
+{
+    if (files.tableFile.empty())
+        return false;
+    if (!files.entriesFolder.empty() && tables.playGuides && tables.seatTypes) {
+        if (tables.playGuides->SavePlayGuides(files.entriesFolder) != 0)
+            return false;
+        if (tables.seatTypes->SaveSeatTypes(files.entriesFolder) != 0)
+            return false;
+    }
+    return tables.seats.SaveFile(files.tableFile) == 0;
+}
+
+void ApplyMerge(const OpenTables &mine, const MergeResult &result)
+{
+    if (result.headerChanged)
+        mine.seats.SetHeader(result.header);
+    for (std::size_t i = 0; i < result.seatIndexes.size(); ++i)
+        mine.seats.PutSeat(result.seats[i], result.seatIndexes[i], result.seats[i].selected);
+    if (!result.seatIndexes.empty())
+        mine.seats.ClearRedo(); // what was undone no longer fits the seats
+    if (mine.seatTypes)
+        for (std::size_t i = 0; i < result.seatTypeIndexes.size(); ++i)
+            mine.seatTypes->SetSeatType(result.seatTypes[i], result.seatTypeIndexes[i]);
+    if (mine.playGuides)
+        for (std::size_t i = 0; i < result.playGuideIndexes.size(); ++i)
+            mine.playGuides->SetPlayGuide(result.playGuides[i], result.playGuideIndexes[i]);
+}
+
+// ---------------------------------------------------------------------------
+
+SharedFile::Stamps SharedFile::stampsOf(const TableFiles &files)
+{
+    Stamps stamps{};
+    const std::string paths[3] = {
+        files.tableFile,
+        files.entriesFolder.empty() ? std::string() : joinPath(files.entriesFolder, kSeatTypeFileName),
+        files.entriesFolder.empty() ? std::string() : joinPath(files.entriesFolder, kPlayGuideFileName),
+    };
+    for (std::size_t i = 0; i < 3; ++i) {
+        struct stat st;
+        if (paths[i].empty() || ::stat(paths[i].c_str(), &st) != 0)
+            continue;
+        Stamp &s = stamps[i];
+        s.exists = true;
+        s.device = st.st_dev;
+        s.inode = st.st_ino;
+        s.size = static_cast<unsigned long long>(st.st_size);
+        s.mtime = st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
+        s.ctime = st.st_ctim.tv_sec * 1000000000LL + st.st_ctim.tv_nsec;
+    }
+    return stamps;
+}
+
+bool SharedFile::FilesChanged() const
+{
+    return HasBase() && stampsOf(m_files) != m_stamps;
+}
+
+void SharedFile::SetBase(const OpenTables &tables, const TableFiles &files)
+{
+    m_files = files;
+    m_base = StateOf(tables);
+    m_theirs = TableState();
+    m_stamps = stampsOf(files);
+}
+
+void SharedFile::Forget()
+{
+    m_files = TableFiles();
+    m_base = TableState();
+    m_theirs = TableState();
+    m_stamps = Stamps{};
+}
+
+SaveReport SharedFile::Save(const OpenTables &mine, const TableFiles &target, bool keepMySelection)
+{
+    SaveReport report;
+    if (target.Empty())
+        return report;
+    FolderLock lock;
+    if (!lock.Acquire(target.lockFolder)) {
+        report.status = lock.TimedOut() ? SaveStatus::Busy : SaveStatus::Failed;
+        report.problem = lock.Problem();
+        return report;
+    }
+    if (HasBase() && target == m_files) {
+        TableState theirs;
+        if (ReadTableState(target, theirs) != -1) {
+            if (!theirs.hasEntries && m_base.hasEntries) {
+                // Tables that cannot be read now are taken as unchanged.
+                theirs.hasEntries = true;
+                theirs.seatTypes = m_base.seatTypes;
+                theirs.playGuides = m_base.playGuides;
+            }
+            const TableSide base = SideOf(m_base);
+            const TableSide disk = SideOf(theirs);
+            if (!unchanged(base, disk)) {
+                MergeResult merge = MergeTables(base, sideOf(mine), disk, keepMySelection);
+                if (merge.layoutChanged || !merge.conflicts.empty()) {
+                    report.status =
+                        merge.layoutChanged ? SaveStatus::LayoutChanged : SaveStatus::Conflicts;
+                    report.conflicts = std::move(merge.conflicts);
+                    m_theirs = std::move(theirs);
+                    return report;
+                }
+                ApplyMerge(mine, merge);
+                report.merged = merge.HasChanges();
+            }
+        }
+    }
+    if (!WriteTables(mine, target)) {
+        report.status = SaveStatus::Failed;
+        return report;
+    }
+    SetBase(mine, target);
+    report.status = SaveStatus::Saved;
+    return report;
+}
+
+void SharedFile::Resolve(const OpenTables &mine, const MergeItem &item, bool takeTheirs)
+{
+    const auto i = static_cast<std::size_t>(item.index);
+    switch (item.part) {
+    case MergePart::Header:
+        m_base.header = m_theirs.header;
+        if (takeTheirs)
+            mine.seats.SetHeader(m_theirs.header);
+        break;
+    case MergePart::SeatType:
+        if (i >= m_theirs.seatTypes.size())
+            return;
+        m_base.seatTypes[i] = m_theirs.seatTypes[i];
+        if (takeTheirs && mine.seatTypes)
+            mine.seatTypes->SetSeatType(m_theirs.seatTypes[i], item.index);
+        break;
+    case MergePart::PlayGuide:
+        if (i >= m_theirs.playGuides.size())
+            return;
+        m_base.playGuides[i] = m_theirs.playGuides[i];
+        if (takeTheirs && mine.playGuides)
+            mine.playGuides->SetPlayGuide(m_theirs.playGuides[i], item.index);
+        break;
+    case MergePart::Seat:
+        if (i >= m_theirs.seats.size() || i >= m_base.seats.size() ||
+            static_cast<int>(i) >= mine.seats.GetCount())
+            return;
+        m_base.seats[i] = m_theirs.seats[i];
+        if (takeTheirs) {
+            mine.seats.PutSeat(m_theirs.seats[i], item.index, mine.seats.IsSelected(item.index));
+            mine.seats.ClearRedo();
+        }
+        break;
+    }
+}
+
+PickupReport SharedFile::PickUp(const OpenTables &mine, bool keepMySelection,
+                                std::chrono::milliseconds lockTimeout)
+{
+    PickupReport report;
+    if (!HasBase())
+        return report;
+    // Under the lock the three files are read as one save left them.
+    FolderLock lock;
+    if (!lock.Acquire(m_files.lockFolder, lockTimeout))
+        return report;
+    const Stamps stamps = stampsOf(m_files);
+    TableState theirs;
+    if (ReadTableState(m_files, theirs) == -1)
+        return report;
+    lock.Release();
+    report.read = true;
+    m_stamps = stamps;
+    if (!theirs.hasEntries && m_base.hasEntries) {
+        theirs.hasEntries = true;
+        theirs.seatTypes = m_base.seatTypes;
+        theirs.playGuides = m_base.playGuides;
+    }
+    const TableSide base = SideOf(m_base);
+    const TableSide disk = SideOf(theirs);
+    if (unchanged(base, disk))
+        return report;
+    MergeResult merge = MergeTables(base, sideOf(mine), disk, keepMySelection);
+    if (merge.layoutChanged) {
+        report.layoutChanged = true;
+        return report;
+    }
+    ApplyMerge(mine, merge);
+    report.changed = merge.HasChanges();
+    report.conflicts = merge.conflicts;
+    RebaseAfterMerge(m_base, std::move(theirs), merge.conflicts);
+    return report;
+}
+
+} // namespace trovell

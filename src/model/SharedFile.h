@@ -1,0 +1,134 @@
+#pragma once
+
+// Saving a hall or performance that other windows (or trovell-cli) may save at
+// the same time. The open file keeps its base: what its files held when they
+// were loaded or last saved. A save takes the folder's lock, reads the files
+// again and merges what changed on disk since the base with what changed here
+// (TableMerge.h), writes the result and makes it the new base. Picking up
+// another window's save merges the same way without writing.
+
+#include "model/FolderLock.h"
+#include "model/SeatTable.h"
+#include "model/SeatTypeTable.h"
+#include "model/TableMerge.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace trovell {
+
+// Where an open hall or performance lives on disk (UTF-8 paths).
+struct TableFiles
+{
+    std::string tableFile;     // the .HAL or .PLY file
+    std::string entriesFolder; // the performance folder of the seat types and play guides; "" for a hall
+    std::string lockFolder;    // the folder whose lock a save takes
+
+    bool operator==(const TableFiles &) const = default;
+    bool Empty() const { return tableFile.empty(); }
+};
+// "" paths when the name or key cannot name a file.
+TableFiles HallFiles(const std::string &dataFolder, std::string_view sjisHallName);
+TableFiles PerformanceFiles(const std::string &dataFolder, std::string_view sjisKey);
+// A hall or performance file named by its path alone (the command-line tool):
+// its own folder is locked; a performance's seat types and play guides are not
+// touched.
+TableFiles FilesOfPath(const std::string &path);
+
+// The open tables of one side; a hall has no seat types or play guides.
+struct OpenTables
+{
+    SeatTable &seats;
+    SeatTypeTable *seatTypes = nullptr;
+    PlayGuideTable *playGuides = nullptr;
+};
+
+// A copy of what the tables hold.
+TableState StateOf(const OpenTables &tables);
+// Reads what the files hold into out: 0, -1 when the table file cannot be
+// opened, kLoadDamaged when it is shorter than it says. Seat types and play
+// guides that cannot be read are left out (hasEntries false).
+int ReadTableState(const TableFiles &files, TableState &out);
+// Writes the tables to their files; the one place a save writes. true on success.
+bool WriteTables(const OpenTables &tables, const TableFiles &files);
+
+enum class SaveStatus {
+    Saved,         // written
+    Conflicts,     // both sides changed the same items differently; nothing written
+    LayoutChanged, // the seats were added, removed or moved on one side; nothing written
+    Busy,          // another save held the lock too long; nothing written
+    Failed,        // the files could not be written (or the lock file made)
+};
+
+struct SaveReport
+{
+    SaveStatus status = SaveStatus::Failed;
+    // The disk held changes of another side that were merged in.
+    bool merged = false;
+    std::vector<MergeItem> conflicts;
+    std::string problem; // UTF-8, for Busy and Failed
+};
+
+struct PickupReport
+{
+    bool read = false;          // the files were read and compared
+    bool changed = false;       // something of the other side was taken over
+    bool layoutChanged = false; // the other side changed the layout: nothing taken
+    std::vector<MergeItem> conflicts; // wait for the next save
+};
+
+class SharedFile
+{
+public:
+    // The tables as just loaded from (or written to) files become the base.
+    void SetBase(const OpenTables &tables, const TableFiles &files);
+    // Nothing open.
+    void Forget();
+    bool HasBase() const { return !m_files.Empty(); }
+    const TableFiles &Files() const { return m_files; }
+    const TableState &Base() const { return m_base; }
+
+    // Saves the tables to target under the lock of its folder. When target is
+    // the file of the base, what changed there since the base is merged in
+    // first; keepMySelection keeps the tables' selection flags (a window's).
+    SaveReport Save(const OpenTables &mine, const TableFiles &target, bool keepMySelection);
+
+    // What the disk held at the last Save or PickUp that found conflicts or a
+    // changed layout: the other side's version of each conflicting item.
+    const TableState &Theirs() const { return m_theirs; }
+    // Settles one conflict of the last Save: takeTheirs puts the other side's
+    // version into the tables, otherwise this side's stays; either way the
+    // next Save writes it unless the disk changed the item again.
+    void Resolve(const OpenTables &mine, const MergeItem &item, bool takeTheirs);
+
+    // Merges what another side saved into the tables, without writing. Items
+    // in conflict keep this side's version until the next Save.
+    PickupReport PickUp(const OpenTables &mine, bool keepMySelection,
+                        std::chrono::milliseconds lockTimeout = std::chrono::milliseconds(2000));
+
+    // True when the files of the base were replaced since they were last read
+    // or written here: a cheap look (size, time, file identity), no reading.
+    bool FilesChanged() const;
+
+private:
+    struct Stamp
+    {
+        bool exists = false;
+        unsigned long long device = 0, inode = 0, size = 0;
+        long long mtime = 0, ctime = 0; // nanoseconds
+        bool operator==(const Stamp &) const = default;
+    };
+    using Stamps = std::array<Stamp, 3>;
+    static Stamps stampsOf(const TableFiles &files);
+
+    TableFiles m_files;
+    Stamps m_stamps{};
+    TableState m_base;
+    TableState m_theirs;
+};
+
+// Applies a merge's result to the open tables (without undo).
+void ApplyMerge(const OpenTables &mine, const MergeResult &result);
+
+} // namespace trovell

@@ -1,0 +1,349 @@
+#include "model/TableMerge.h"
+
+#include <cstring>
+
+namespace trovell {
+
+namespace {
+
+// One field of a fixed record: where it lies, how wide it is, and whether it
+// is a NUL-terminated text (whose bytes after the NUL mean nothing).
+struct Field
+{
+    std::size_t offset;
+    std::size_t size;
+    bool text;
+};
+
+#define TROVELL_FIELD(Record, name, isText)                                                        \
+    Field { offsetof(Record, name), sizeof(Record::name), isText }
+
+// Every field of a seat but the selection flag.
+constexpr Field kSeatFields[] = {
+    TROVELL_FIELD(SeatRecord, rowNo, false),
+    TROVELL_FIELD(SeatRecord, seatNo, false),
+    TROVELL_FIELD(SeatRecord, rowLabel, true),
+    TROVELL_FIELD(SeatRecord, seatLabel, true),
+    TROVELL_FIELD(SeatRecord, x, false),
+    TROVELL_FIELD(SeatRecord, y, false),
+    TROVELL_FIELD(SeatRecord, floor, false),
+    TROVELL_FIELD(SeatRecord, seatType, false),
+    TROVELL_FIELD(SeatRecord, amount, false),
+    TROVELL_FIELD(SeatRecord, reserved1, false),
+    TROVELL_FIELD(SeatRecord, reservationDate, false),
+    TROVELL_FIELD(SeatRecord, deliveryMethod, false),
+    TROVELL_FIELD(SeatRecord, paid, false),
+    TROVELL_FIELD(SeatRecord, paymentMethod, false),
+    TROVELL_FIELD(SeatRecord, reservationMethod, false),
+    TROVELL_FIELD(SeatRecord, playGuide, false),
+    TROVELL_FIELD(SeatRecord, paymentDate, false),
+    TROVELL_FIELD(SeatRecord, memo, true),
+    TROVELL_FIELD(SeatRecord, enteredBy, true),
+    TROVELL_FIELD(SeatRecord, reserved2, false),
+};
+
+// The fields that tell which seat a record is.
+constexpr Field kSeatKeys[] = {
+    TROVELL_FIELD(SeatRecord, rowNo, false),     TROVELL_FIELD(SeatRecord, seatNo, false),
+    TROVELL_FIELD(SeatRecord, rowLabel, true),   TROVELL_FIELD(SeatRecord, seatLabel, true),
+    TROVELL_FIELD(SeatRecord, floor, false),
+};
+
+constexpr Field kHeaderFields[] = {
+    TROVELL_FIELD(HallHeader, hallName, true),        TROVELL_FIELD(HallHeader, performanceName, true),
+    TROVELL_FIELD(HallHeader, performanceDate, true), TROVELL_FIELD(HallHeader, startTime, true),
+    TROVELL_FIELD(HallHeader, seatingKind, false),    TROVELL_FIELD(HallHeader, reserved, false),
+};
+
+constexpr Field kSeatTypeFields[] = {
+    TROVELL_FIELD(SeatTypeEntry, used, false),   TROVELL_FIELD(SeatTypeEntry, name, true),
+    TROVELL_FIELD(SeatTypeEntry, price, false),  TROVELL_FIELD(SeatTypeEntry, colour, false),
+    TROVELL_FIELD(SeatTypeEntry, reserved, false),
+};
+
+constexpr Field kPlayGuideFields[] = {
+    TROVELL_FIELD(PlayGuideEntry, used, false),
+    TROVELL_FIELD(PlayGuideEntry, name, true),
+    TROVELL_FIELD(PlayGuideEntry, colour, false),
+};
+
+#undef TROVELL_FIELD
+
+bool sameField(const Field &f, const unsigned char *a, const unsigned char *b)
+{
+    a += f.offset;
+    b += f.offset;
+    if (!f.text)
+        return std::memcmp(a, b, f.size) == 0;
+    for (std::size_t i = 0; i < f.size; ++i) {
+        if (a[i] != b[i])
+            return false;
+        if (a[i] == '\0')
+            return true;
+    }
+    return true;
+}
+
+template <typename Record, std::size_t N>
+bool sameFields(const Field (&fields)[N], const Record &a, const Record &b)
+{
+    const auto *pa = reinterpret_cast<const unsigned char *>(&a);
+    const auto *pb = reinterpret_cast<const unsigned char *>(&b);
+    for (const Field &f : fields)
+        if (!sameField(f, pa, pb))
+            return false;
+    return true;
+}
+
+// Byte-equal records are equal without looking at their fields; the selection
+// flag of a seat is left out.
+bool bytesEqual(const SeatRecord &a, const SeatRecord &b)
+{
+    constexpr std::size_t sel = offsetof(SeatRecord, selected);
+    constexpr std::size_t after = sel + sizeof(SeatRecord::selected);
+    const auto *pa = reinterpret_cast<const unsigned char *>(&a);
+    const auto *pb = reinterpret_cast<const unsigned char *>(&b);
+    return std::memcmp(pa, pb, sel) == 0 &&
+           std::memcmp(pa + after, pb + after, sizeof(SeatRecord) - after) == 0;
+}
+
+template <typename Record>
+bool bytesEqual(const Record &a, const Record &b)
+{
+    return std::memcmp(&a, &b, sizeof(Record)) == 0;
+}
+
+template <typename Record>
+bool same(const Record &a, const Record &b);
+template <>
+bool same(const SeatRecord &a, const SeatRecord &b)
+{
+    return bytesEqual(a, b) || sameFields(kSeatFields, a, b);
+}
+template <>
+bool same(const HallHeader &a, const HallHeader &b)
+{
+    return bytesEqual(a, b) || sameFields(kHeaderFields, a, b);
+}
+template <>
+bool same(const SeatTypeEntry &a, const SeatTypeEntry &b)
+{
+    return bytesEqual(a, b) || sameFields(kSeatTypeFields, a, b);
+}
+template <>
+bool same(const PlayGuideEntry &a, const PlayGuideEntry &b)
+{
+    return bytesEqual(a, b) || sameFields(kPlayGuideFields, a, b);
+}
+
+enum class Outcome { KeepMine, Merged, Conflict };
+
+// Merges one record field by field into out (which starts as mine). KeepMine:
+// nothing of theirs to take; Merged: out differs from mine; Conflict: some
+// field changed differently on both sides, out is left as mine.
+template <typename Record, std::size_t N>
+Outcome mergeRecord(const Field (&fields)[N], const Record &base, const Record &mine,
+                    const Record &theirs, Record &out)
+{
+    if (same(theirs, base) || same(theirs, mine))
+        return Outcome::KeepMine;
+    if (same(mine, base)) {
+        out = theirs;
+        return Outcome::Merged;
+    }
+    const auto *pb = reinterpret_cast<const unsigned char *>(&base);
+    const auto *pm = reinterpret_cast<const unsigned char *>(&mine);
+    const auto *pt = reinterpret_cast<const unsigned char *>(&theirs);
+    for (const Field &f : fields) {
+        const bool mineChanged = !sameField(f, pm, pb);
+        const bool theirsChanged = !sameField(f, pt, pb);
+        if (mineChanged && theirsChanged && !sameField(f, pm, pt))
+            return Outcome::Conflict;
+    }
+    out = mine;
+    auto *po = reinterpret_cast<unsigned char *>(&out);
+    for (const Field &f : fields)
+        if (sameField(f, pm, pb) && !sameField(f, pt, pb))
+            std::memcpy(po + f.offset, pt + f.offset, f.size);
+    return Outcome::Merged;
+}
+
+template <typename Entry, std::size_t N, std::size_t F>
+void mergeEntries(const Field (&fields)[F], const std::array<Entry, N> &base,
+                  const std::array<Entry, N> &mine, const std::array<Entry, N> &theirs,
+                  MergePart part, std::vector<int> &indexes, std::vector<Entry> &entries,
+                  std::vector<MergeItem> &conflicts)
+{
+    for (std::size_t i = 0; i < N; ++i) {
+        Entry out = mine[i];
+        switch (mergeRecord(fields, base[i], mine[i], theirs[i], out)) {
+        case Outcome::KeepMine:
+            break;
+        case Outcome::Merged:
+            indexes.push_back(static_cast<int>(i));
+            entries.push_back(out);
+            break;
+        case Outcome::Conflict:
+            conflicts.push_back({part, static_cast<int>(i)});
+            break;
+        }
+    }
+}
+
+} // namespace
+
+TableSide SideOf(const TableState &state)
+{
+    TableSide side;
+    side.header = state.header;
+    side.seats = state.seats;
+    side.hasEntries = state.hasEntries;
+    side.seatTypes = state.seatTypes;
+    side.playGuides = state.playGuides;
+    return side;
+}
+
+bool SameSeat(const SeatRecord &a, const SeatRecord &b)
+{
+    return same(a, b);
+}
+bool SameHeader(const HallHeader &a, const HallHeader &b)
+{
+    return same(a, b);
+}
+bool SameSeatType(const SeatTypeEntry &a, const SeatTypeEntry &b)
+{
+    return same(a, b);
+}
+bool SamePlayGuide(const PlayGuideEntry &a, const PlayGuideEntry &b)
+{
+    return same(a, b);
+}
+
+bool LayoutDiffers(std::span<const SeatRecord> a, std::span<const SeatRecord> b)
+{
+    if (a.size() != b.size())
+        return true;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (!bytesEqual(a[i], b[i]) && !sameFields(kSeatKeys, a[i], b[i]))
+            return true;
+    return false;
+}
+
+MergeResult MergeTables(const TableSide &base, const TableSide &mine, const TableSide &theirs,
+                        bool keepMySelection)
+{
+    MergeResult result;
+    const std::size_t count = base.seats.size();
+    if (mine.seats.size() != count || theirs.seats.size() != count) {
+        result.layoutChanged = true;
+        return result;
+    }
+
+    // Header first, then the entries, then the seats: the order the conflict
+    // list shows them in.
+    HallHeader header = mine.header;
+    switch (mergeRecord(kHeaderFields, base.header, mine.header, theirs.header, header)) {
+    case Outcome::KeepMine:
+        break;
+    case Outcome::Merged:
+        result.headerChanged = true;
+        result.header = header;
+        break;
+    case Outcome::Conflict:
+        result.conflicts.push_back({MergePart::Header, -1});
+        break;
+    }
+    if (base.hasEntries && mine.hasEntries && theirs.hasEntries) {
+        mergeEntries(kSeatTypeFields, base.seatTypes, mine.seatTypes, theirs.seatTypes,
+                     MergePart::SeatType, result.seatTypeIndexes, result.seatTypes,
+                     result.conflicts);
+        mergeEntries(kPlayGuideFields, base.playGuides, mine.playGuides, theirs.playGuides,
+                     MergePart::PlayGuide, result.playGuideIndexes, result.playGuides,
+                     result.conflicts);
+    }
+
+    const SeatRecord *b = base.seats.data();
+    const SeatRecord *m = mine.seats.data();
+    const SeatRecord *t = theirs.seats.data();
+    for (std::size_t i = 0; i < count; ++i) {
+        const bool mineSame = bytesEqual(m[i], b[i]);
+        if (!mineSame && !sameFields(kSeatKeys, m[i], b[i])) {
+            result = MergeResult();
+            result.layoutChanged = true;
+            return result;
+        }
+        // Most seats are the same on all sides, or changed on this side only.
+        if (bytesEqual(t[i], b[i]) && (keepMySelection || t[i].selected == b[i].selected))
+            continue;
+        if (!sameFields(kSeatKeys, t[i], b[i])) {
+            result = MergeResult();
+            result.layoutChanged = true;
+            return result;
+        }
+        SeatRecord out = m[i];
+        Outcome outcome = Outcome::Merged;
+        if (mineSame)
+            out = t[i];
+        else
+            outcome = mergeRecord(kSeatFields, b[i], m[i], t[i], out);
+        if (outcome == Outcome::Conflict) {
+            result.conflicts.push_back({MergePart::Seat, static_cast<int>(i)});
+            continue;
+        }
+        // The selection flag follows the side that changed it; a window keeps
+        // its own.
+        if (keepMySelection || m[i].selected != b[i].selected)
+            out.selected = m[i].selected;
+        else
+            out.selected = t[i].selected;
+        if (std::memcmp(&out, &m[i], sizeof out) == 0)
+            continue;
+        result.seatIndexes.push_back(static_cast<int>(i));
+        result.seats.push_back(out);
+    }
+    return result;
+}
+
+void ApplyMerge(TableState &mine, const MergeResult &result)
+{
+    if (result.headerChanged)
+        mine.header = result.header;
+    for (std::size_t i = 0; i < result.seatIndexes.size(); ++i)
+        mine.seats[static_cast<std::size_t>(result.seatIndexes[i])] = result.seats[i];
+    for (std::size_t i = 0; i < result.seatTypeIndexes.size(); ++i)
+        mine.seatTypes[static_cast<std::size_t>(result.seatTypeIndexes[i])] = result.seatTypes[i];
+    for (std::size_t i = 0; i < result.playGuideIndexes.size(); ++i)
+        mine.playGuides[static_cast<std::size_t>(result.playGuideIndexes[i])] =
+            result.playGuides[i];
+}
+
+void RebaseAfterMerge(TableState &base, TableState &&theirs, const std::vector<MergeItem> &conflicts)
+{
+    TableState next = std::move(theirs);
+    if (!next.hasEntries && base.hasEntries) {
+        next.hasEntries = true;
+        next.seatTypes = base.seatTypes;
+        next.playGuides = base.playGuides;
+    }
+    for (const MergeItem &item : conflicts) {
+        const auto i = static_cast<std::size_t>(item.index);
+        switch (item.part) {
+        case MergePart::Header:
+            next.header = base.header;
+            break;
+        case MergePart::SeatType:
+            next.seatTypes[i] = base.seatTypes[i];
+            break;
+        case MergePart::PlayGuide:
+            next.playGuides[i] = base.playGuides[i];
+            break;
+        case MergePart::Seat:
+            next.seats[i] = base.seats[i];
+            break;
+        }
+    }
+    base = std::move(next);
+}
+
+} // namespace trovell
