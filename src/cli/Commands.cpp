@@ -369,6 +369,12 @@ const char *UsageText()
            "reservation,\n"
            "      payment, delivery（コードの配列）, playGuide（0 有, 1 無, 2 全て）,\n"
            "      reservationRange, paymentRange（[[年,月,日],[年,月,日]]）, enteredBy, memo。\n"
+           "  trovell-cli set FILE --seat INDEX FIELD=VALUE...\n"
+           "      座席 INDEX（0 から）の販売情報を書き換えて保存します。FIELD は dump の名前:\n"
+           "      reservationMethod, reservationDate (YYYY-MM-DD), paymentMethod, paymentDate,\n"
+           "      deliveryMethod, seatType, playGuide, enteredBy, memo。paid "
+           "は入金方法から決まります。\n"
+           "      ほかで同じ座席が変えられていたときは何も書かずに終了コード 1 で終わります。\n"
            "終了コード: 0 = 成功, 1 = ファイルが壊れている, 2 = "
            "使い方の誤りまたは開けないファイル\n";
 }

@@ -36,6 +36,11 @@ int RunExtract(const Args &args);
 // "--key value" or "--key=value" at args[i]; advances i past what it used.
 bool TakeOption(const Args &args, size_t &i, const char *key, std::string &value);
 
+// set FILE --seat INDEX FIELD=VALUE...: changes sales fields of one seat and
+// saves under the folder's lock, merging what others saved meanwhile; 1 when
+// the seat was changed elsewhere too (nothing written).
+int RunSet(const Args &args);
+
 // The usage text, several lines.
 const char *UsageText();
 

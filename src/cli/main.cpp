@@ -25,7 +25,7 @@ int main(int argc, char **argv)
 {
     if (argc < 2)
         return Fail("コマンドがありません（generate, dump, rowlabels, check, totals, "
-                    "extract。--help で使い方）");
+                    "extract, set。--help で使い方）");
     const std::string command = argv[1];
     const Args args(argv + 2, argv + argc);
     try {
@@ -41,6 +41,8 @@ int main(int argc, char **argv)
             return RunTotals(args);
         if (command == "extract")
             return RunExtract(args);
+        if (command == "set")
+            return RunSet(args);
         if (command == "--help" || command == "-h" || command == "help") {
             if (!WriteOut(UsageText()))
                 return Fail("出力を書き込めません");

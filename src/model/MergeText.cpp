@@ -106,6 +106,10 @@ std::string ItemText(const MergeItem &item, const TableState &side)
         fields.emplace_back("公演名", utf8(GetText(side.header.performanceName)));
         fields.emplace_back("公演日", DisplayPerformanceDate(GetText(side.header.performanceDate)));
         fields.emplace_back("開演", DisplayStartTime(GetText(side.header.startTime)));
+        fields.emplace_back("座席", side.header.seatingKind == ReservedSeating ? "全席指定"
+                                    : side.header.seatingKind == FreeSeating
+                                        ? "全席自由"
+                                        : "席指定タイプ指定なし");
         break;
     case MergePart::SeatType:
         if (!side.hasEntries || i >= side.seatTypes.size())

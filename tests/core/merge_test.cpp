@@ -1,0 +1,354 @@
+// Two windows on one performance: saving merges what the other saved instead of
+// overwriting it, conflicts stop the save, a changed layout is not merged.
+
+#include "model/MergeText.h"
+#include "model/SharedFile.h"
+#include "model/TableMerge.h"
+
+#include "MergeTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace trovell {
+namespace {
+
+using test::MakePerformance;
+using test::SeatsOnDisk;
+using test::TempFolder;
+using test::Window;
+
+class MergeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        files = MakePerformance(tmp.File("show"), 3, 4);
+        a.Open(files);
+        b.Open(files);
+    }
+
+    TempFolder tmp;
+    TableFiles files;
+    Window a;
+    Window b;
+};
+
+TEST_F(MergeTest, TwoWindowsSavingInTurnKeepBothSales)
+{
+    a.Sell(1, ReservationPhone, "電話係");
+    b.Sell(7, ReservationDirect, "窓口");
+    ASSERT_EQ(a.Save().status, SaveStatus::Saved);
+    const SaveReport second = b.Save();
+    ASSERT_EQ(second.status, SaveStatus::Saved);
+    EXPECT_TRUE(second.merged);
+
+    const std::vector<SeatRecord> disk = SeatsOnDisk(files);
+    EXPECT_EQ(disk[1].reservationMethod, ReservationPhone);
+    EXPECT_EQ(GetText(disk[1].enteredBy), sjis::Text("電話係"));
+    EXPECT_EQ(disk[7].reservationMethod, ReservationDirect);
+    // The second window now shows the first one's sale and is saved.
+    EXPECT_EQ(b.seats.SeatAt(1).reservationMethod, ReservationPhone);
+    EXPECT_EQ(b.seats.GetUndoCount(), 0);
+
+    // And the first window's next save keeps the second one's sale too.
+    a.Sell(2);
+    ASSERT_EQ(a.Save().status, SaveStatus::Saved);
+    const std::vector<SeatRecord> again = SeatsOnDisk(files);
+    EXPECT_EQ(again[7].reservationMethod, ReservationDirect);
+    EXPECT_EQ(again[2].reservationMethod, ReservationPhone);
+}
+
+TEST_F(MergeTest, DifferentFieldsOfOneSeatMergeAndTheSameChangeIsNoConflict)
+{
+    SeatRecord s;
+    a.seats.GetSeat(4, s);
+    SetText(s.memo, sjis::Text("車椅子"));
+    s.deliveryMethod = DeliveryDirect;
+    a.seats.SetSeat(s, 4);
+    b.seats.GetSeat(4, s);
+    s.paymentMethod = PaymentTransfer;
+    s.deliveryMethod = DeliveryDirect; // the same as the other window
+    b.seats.SetSeat(s, 4);
+
+    ASSERT_EQ(a.Save().status, SaveStatus::Saved);
+    ASSERT_EQ(b.Save().status, SaveStatus::Saved);
+    const SeatRecord disk = SeatsOnDisk(files)[4];
+    EXPECT_EQ(GetText(disk.memo), sjis::Text("車椅子"));
+    EXPECT_EQ(disk.paymentMethod, PaymentTransfer);
+    EXPECT_EQ(disk.deliveryMethod, DeliveryDirect);
+}
+
+TEST_F(MergeTest, BothSellingOneSeatIsAConflictAndNothingIsWritten)
+{
+    a.Sell(5, ReservationPhone, "電話係");
+    b.Sell(5, ReservationDirect, "窓口");
+    b.Sell(6);
+    ASSERT_EQ(a.Save().status, SaveStatus::Saved);
+    const std::string before = test::ReadBytes(files.tableFile);
+
+    const SaveReport report = b.Save();
+    ASSERT_EQ(report.status, SaveStatus::Conflicts);
+    ASSERT_EQ(report.conflicts.size(), 1u);
+    EXPECT_EQ(report.conflicts[0], (MergeItem{MergePart::Seat, 5}));
+    EXPECT_EQ(test::ReadBytes(files.tableFile), before);
+    // This window keeps its sales and its unsaved state.
+    EXPECT_EQ(b.seats.SeatAt(5).reservationMethod, ReservationDirect);
+    EXPECT_EQ(b.seats.GetUndoCount(), 2);
+
+    const TableState &theirs = b.shared.Theirs();
+    EXPECT_TRUE(SoldOnBothSides(b.shared.Base().seats[5], b.seats.SeatAt(5), theirs.seats[5]));
+    EXPECT_EQ(ItemName(report.conflicts[0], theirs), "1階 2列 2番");
+    EXPECT_NE(ItemText(report.conflicts[0], theirs).find("予約方法: 電話"), std::string::npos);
+    EXPECT_NE(ItemText(report.conflicts[0], theirs).find("入力者名: 電話係"), std::string::npos);
+}
+
+TEST_F(MergeTest, EachResolutionOfAConflictIsWritten)
+{
+    struct Case
+    {
+        bool takeTheirs;
+        int32_t expected;
+    };
+    for (const Case c : {Case{false, ReservationDirect}, Case{true, ReservationPhone}}) {
+        SCOPED_TRACE(c.takeTheirs ? "theirs" : "mine");
+        TempFolder folder;
+        const TableFiles f = MakePerformance(folder.File("show"), 2, 5);
+        Window x, y;
+        x.Open(f);
+        y.Open(f);
+        x.Sell(3, ReservationPhone);
+        y.Sell(3, ReservationDirect);
+        y.Sell(8, ReservationMail);
+        ASSERT_EQ(x.Save().status, SaveStatus::Saved);
+        const SaveReport report = y.Save();
+        ASSERT_EQ(report.status, SaveStatus::Conflicts);
+        for (const MergeItem &item : report.conflicts)
+            y.shared.Resolve(y.Tables(), item, c.takeTheirs);
+        ASSERT_EQ(y.Save().status, SaveStatus::Saved);
+        const std::vector<SeatRecord> disk = SeatsOnDisk(f);
+        EXPECT_EQ(disk[3].reservationMethod, c.expected);
+        EXPECT_EQ(y.seats.SeatAt(3).reservationMethod, c.expected);
+        EXPECT_EQ(disk[8].reservationMethod, ReservationMail);
+    }
+}
+
+TEST_F(MergeTest, AResolutionDoesNotCoverALaterChangeOfTheOtherSide)
+{
+    a.Sell(0, ReservationPhone);
+    b.Sell(0, ReservationDirect);
+    ASSERT_EQ(a.Save().status, SaveStatus::Saved);
+    SaveReport report = b.Save();
+    ASSERT_EQ(report.status, SaveStatus::Conflicts);
+    b.shared.Resolve(b.Tables(), report.conflicts[0], false);
+    // Meanwhile the first window changes the seat again.
+    a.Sell(0, ReservationFax);
+    ASSERT_EQ(a.Save().status, SaveStatus::Saved);
+    report = b.Save();
+    ASSERT_EQ(report.status, SaveStatus::Conflicts);
+    EXPECT_EQ(b.shared.Theirs().seats[0].reservationMethod, ReservationFax);
+}
+
+TEST_F(MergeTest, AChangedLayoutIsNotMerged)
+{
+    struct Case
+    {
+        const char *name;
+        void (*change)(SeatTable &);
+    };
+    const Case cases[] = {
+        {"seat removed", [](SeatTable &t) { t.RemoveSeat(2); }},
+        {"seat added",
+         [](SeatTable &t) {
+             SeatRecord s = test::Seat(2, 1, 1, 0, 100);
+             t.AddSeat(&s);
+         }},
+        {"seats swapped",
+         [](SeatTable &t) {
+             SeatRecord s0, s1;
+             t.GetSeat(0, s0);
+             t.GetSeat(1, s1);
+             t.SetSeat(s1, 0);
+             t.SetSeat(s0, 1);
+         }},
+        {"seat renamed",
+         [](SeatTable &t) {
+             SeatRecord s;
+             t.GetSeat(3, s);
+             SetText(s.seatLabel, "X");
+             t.SetSeat(s, 3);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const TableFiles f = MakePerformance(folder.File("show"), 2, 5);
+        for (bool otherSide : {true, false}) {
+            Window x, y;
+            x.Open(f);
+            y.Open(f);
+            Window &changer = otherSide ? x : y;
+            c.change(changer.seats);
+            x.Sell(9);
+            y.Sell(6);
+            ASSERT_EQ(x.Save().status, SaveStatus::Saved);
+            const std::string before = test::ReadBytes(f.tableFile);
+            EXPECT_EQ(y.Save().status, SaveStatus::LayoutChanged);
+            EXPECT_EQ(test::ReadBytes(f.tableFile), before);
+            EXPECT_EQ(y.seats.SeatAt(6).reservationMethod, ReservationPhone);
+            // Put the file back for the other direction.
+            Window reset;
+            reset.Open(MakePerformance(folder.File("show"), 2, 5));
+        }
+    }
+}
+
+TEST_F(MergeTest, ALayoutChangeHereSavesWhenTheDiskDidNotChange)
+{
+    a.seats.RemoveSeat(0);
+    ASSERT_EQ(a.Save().status, SaveStatus::Saved);
+    EXPECT_EQ(SeatsOnDisk(files).size(), 11u);
+}
+
+TEST_F(MergeTest, HeaderSeatTypesAndPlayGuidesMergeByFieldAndByEntry)
+{
+    HallHeader h;
+    a.seats.GetHeader(h);
+    h.seatingKind = FreeSeating;
+    a.seats.SetHeader(h);
+    SeatTypeEntry type;
+    a.seatTypes.GetSeatType(2, type);
+    type.price = 5500;
+    a.seatTypes.SetSeatType(type, 2);
+    PlayGuideEntry guide;
+    a.playGuides.GetPlayGuide(0, guide);
+    SetText(guide.name, sjis::Text("新チケット屋"));
+    a.playGuides.SetPlayGuide(guide, 0);
+
+    b.seats.GetHeader(h);
+    SetText(h.hallName, sjis::Text("新ホール"));
+    b.seats.SetHeader(h);
+    b.seatTypes.GetSeatType(2, type);
+    SetText(type.name, sjis::Text("A席（前方）"));
+    b.seatTypes.SetSeatType(type, 2);
+    b.playGuides.GetPlayGuide(5, guide);
+    guide.used = 1;
+    SetText(guide.name, sjis::Text("劇場窓口"));
+    b.playGuides.SetPlayGuide(guide, 5);
+
+    ASSERT_EQ(a.Save().status, SaveStatus::Saved);
+    ASSERT_EQ(b.Save().status, SaveStatus::Saved);
+    TableState disk;
+    ASSERT_EQ(ReadTableState(files, disk), 0);
+    ASSERT_TRUE(disk.hasEntries);
+    EXPECT_EQ(disk.header.seatingKind, FreeSeating);
+    EXPECT_EQ(GetText(disk.header.hallName), sjis::Text("新ホール"));
+    EXPECT_EQ(disk.seatTypes[2].price, 5500);
+    EXPECT_EQ(GetText(disk.seatTypes[2].name), sjis::Text("A席（前方）"));
+    EXPECT_EQ(GetText(disk.playGuides[0].name), sjis::Text("新チケット屋"));
+    EXPECT_EQ(GetText(disk.playGuides[5].name), sjis::Text("劇場窓口"));
+    EXPECT_EQ(disk.playGuides[5].used, 1);
+
+    // The same field of one entry changed differently is a conflict.
+    a.seatTypes.GetSeatType(1, type);
+    type.price = 9000;
+    a.seatTypes.SetSeatType(type, 1);
+    b.seatTypes.GetSeatType(1, type);
+    type.price = 7000;
+    b.seatTypes.SetSeatType(type, 1);
+    ASSERT_EQ(a.Save().status, SaveStatus::Saved);
+    const SaveReport report = b.Save();
+    ASSERT_EQ(report.status, SaveStatus::Conflicts);
+    ASSERT_EQ(report.conflicts.size(), 1u);
+    EXPECT_EQ(report.conflicts[0], (MergeItem{MergePart::SeatType, 1}));
+    EXPECT_EQ(ItemName(report.conflicts[0], b.shared.Theirs()), "席種 2");
+}
+
+TEST_F(MergeTest, PickingUpAnotherSaveKeepsUnsavedWorkAndLeavesConflictsForTheSave)
+{
+    b.Sell(2, ReservationDirect); // unsaved here
+    b.Sell(3, ReservationDirect);
+    a.Sell(3, ReservationPhone);  // the same seat: a conflict
+    a.Sell(10, ReservationMail);
+    ASSERT_EQ(a.Save().status, SaveStatus::Saved);
+
+    EXPECT_TRUE(b.shared.FilesChanged());
+    const PickupReport pickup = b.shared.PickUp(b.Tables(), true);
+    EXPECT_TRUE(pickup.read);
+    EXPECT_TRUE(pickup.changed);
+    ASSERT_EQ(pickup.conflicts.size(), 1u);
+    EXPECT_FALSE(b.shared.FilesChanged());
+    EXPECT_EQ(b.seats.SeatAt(10).reservationMethod, ReservationMail);
+    EXPECT_EQ(b.seats.SeatAt(2).reservationMethod, ReservationDirect);
+    EXPECT_EQ(b.seats.SeatAt(3).reservationMethod, ReservationDirect);
+    EXPECT_EQ(b.seats.GetUndoCount(), 2); // still the window's own two changes
+
+    // Nothing new on disk: a second look takes nothing.
+    EXPECT_FALSE(b.shared.PickUp(b.Tables(), true).changed);
+
+    // The conflict comes back at the save, with the other side's version.
+    const SaveReport report = b.Save();
+    ASSERT_EQ(report.status, SaveStatus::Conflicts);
+    EXPECT_EQ(report.conflicts[0], (MergeItem{MergePart::Seat, 3}));
+    EXPECT_EQ(b.shared.Theirs().seats[3].reservationMethod, ReservationPhone);
+}
+
+TEST_F(MergeTest, OwnSaveIsNotSeenAsAnotherWindowsSave)
+{
+    a.Sell(0);
+    ASSERT_EQ(a.Save().status, SaveStatus::Saved);
+    EXPECT_FALSE(a.shared.FilesChanged());
+    EXPECT_TRUE(b.shared.FilesChanged());
+}
+
+// The merge rules, on records in memory.
+TEST(TableMergeTest, FieldRulesSelectionAndTextTails)
+{
+    SeatRecord base = test::Seat(1, 1, 1, 0);
+    TableState b, m, t;
+    b.seats = {base, base};
+    m = b;
+    t = b;
+
+    // Bytes after a text's NUL mean nothing: the same memo is no change.
+    SetText(t.seats[0].memo, "abcdef");
+    SetText(t.seats[0].memo, "ab");
+    SetText(m.seats[0].memo, "ab");
+    // Selection flags never conflict; a window keeps its own.
+    m.seats[1].selected = 1;
+    t.seats[1].selected = 1;
+    t.seats[1].paid = 1;
+    m.seats[1].amount = 500;
+
+    MergeResult r = MergeTables(SideOf(b), SideOf(m), SideOf(t), true);
+    ASSERT_FALSE(r.layoutChanged);
+    EXPECT_TRUE(r.conflicts.empty());
+    ASSERT_EQ(r.seatIndexes, std::vector<int>{1});
+    EXPECT_EQ(r.seats[0].paid, 1);
+    EXPECT_EQ(r.seats[0].amount, 500);
+    EXPECT_EQ(r.seats[0].selected, 1);
+
+    // Without keepMySelection the flag follows the side that changed it.
+    TableState m2 = b, t2 = b;
+    t2.seats[0].selected = 1;
+    r = MergeTables(SideOf(b), SideOf(m2), SideOf(t2), false);
+    ASSERT_EQ(r.seatIndexes, std::vector<int>{0});
+    EXPECT_EQ(r.seats[0].selected, 1);
+    r = MergeTables(SideOf(b), SideOf(m2), SideOf(t2), true);
+    EXPECT_TRUE(r.seatIndexes.empty());
+
+    // A conflict leaves this side's seat and reports it.
+    TableState m3 = b, t3 = b;
+    m3.seats[1].paymentMethod = PaymentDirect;
+    t3.seats[1].paymentMethod = PaymentOther;
+    r = MergeTables(SideOf(b), SideOf(m3), SideOf(t3), true);
+    ASSERT_EQ(r.conflicts.size(), 1u);
+    EXPECT_TRUE(r.seatIndexes.empty());
+    TableState next = b;
+    RebaseAfterMerge(next, TableState(t3), r.conflicts);
+    EXPECT_EQ(next.seats[1].paymentMethod, PaymentNone); // still the old base
+}
+
+} // namespace
+} // namespace trovell
