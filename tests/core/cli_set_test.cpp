@@ -1,0 +1,211 @@
+// trovell-cli set, run as a separate program as import scripts run it.
+
+#include "model/FolderLock.h"
+#include "model/SalesInput.h"
+#include "model/SharedFile.h"
+
+#include "MergeTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+extern char **environ;
+
+namespace trovell {
+namespace {
+
+using test::TempFolder;
+
+struct SetRun
+{
+    int exitCode = -1;
+    std::string err;
+};
+
+class CliSetTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { files = test::MakePerformance(tmp.File("show"), 2, 5); }
+
+    pid_t Start(const std::vector<std::string> &args)
+    {
+        const std::string errPath = tmp.File("stderr.txt");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        std::vector<std::string> all{TROVELL_CLI, "set", files.tableFile};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char *> argv;
+        for (std::string &arg : all)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        EXPECT_EQ(posix_spawn(&pid, TROVELL_CLI, &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        return pid;
+    }
+    SetRun Finish(pid_t pid)
+    {
+        SetRun run;
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        if (WIFEXITED(status))
+            run.exitCode = WEXITSTATUS(status);
+        run.err = test::ReadBytes(tmp.File("stderr.txt"));
+        return run;
+    }
+    SetRun Set(const std::vector<std::string> &args) { return Finish(Start(args)); }
+
+    SeatRecord SeatOnDisk(int index) { return test::SeatsOnDisk(files)[std::size_t(index)]; }
+
+    TempFolder tmp;
+    TableFiles files;
+};
+
+TEST_F(CliSetTest, WritesTheFieldsWithTheSalesInputRules)
+{
+    struct Case
+    {
+        std::vector<std::string> args;
+        void (*check)(const SeatRecord &);
+    };
+    const Case cases[] = {
+        {{"reservationMethod=2", "reservationDate=2026-12-18"},
+         [](const SeatRecord &s) {
+             EXPECT_EQ(s.reservationMethod, ReservationPhone);
+             EXPECT_EQ(s.reservationDate, 12182026);
+             EXPECT_EQ(s.paid, 0);
+         }},
+        {{"paymentMethod=2", "paymentDate=2026-01-05"},
+         [](const SeatRecord &s) {
+             EXPECT_EQ(s.paid, 1);
+             EXPECT_EQ(s.paymentDate, 1052026);
+             EXPECT_EQ(s.reservationMethod, ReservationPhone); // kept from before
+         }},
+        {{"paymentMethod=3"},
+         [](const SeatRecord &s) {
+             EXPECT_EQ(s.paid, 0);
+             EXPECT_EQ(s.paymentDate, 0);
+         }},
+        {{"paymentMethod=4"}, // a date is needed: today's, as the dialog's picker
+         [](const SeatRecord &s) {
+             EXPECT_EQ(s.paid, 1);
+             EXPECT_EQ(s.paymentDate, TodaySalesDate());
+         }},
+        {{"deliveryMethod=3", "enteredBy=山田", "memo=車椅子席", "playGuide=1", "seatType=3"},
+         [](const SeatRecord &s) {
+             EXPECT_EQ(s.deliveryMethod, DeliveryOther);
+             EXPECT_EQ(GetText(s.enteredBy), sjis::Text("山田"));
+             EXPECT_EQ(GetText(s.memo), sjis::Text("車椅子席"));
+             EXPECT_EQ(s.playGuide, 1);
+             EXPECT_EQ(s.seatType, 3);
+         }},
+        {{"reservationMethod=0"},
+         [](const SeatRecord &s) {
+             EXPECT_EQ(s.reservationMethod, 0);
+             EXPECT_EQ(s.reservationDate, 0);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        std::vector<std::string> args{"--seat", "4"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const SetRun run = Set(args);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        c.check(SeatOnDisk(4));
+    }
+    EXPECT_EQ(SeatOnDisk(3).reservationMethod, 0); // no other seat changed
+}
+
+TEST_F(CliSetTest, ABadFieldOrValueExitsTwoAndWritesNothing)
+{
+    const std::string before = test::ReadBytes(files.tableFile);
+    const std::vector<std::vector<std::string>> cases = {
+        {"--seat", "1", "paid=1"},
+        {"--seat", "1", "selected=1"},
+        {"--seat", "1", "reservationMethod=7"},
+        {"--seat", "1", "reservationMethod=two"},
+        {"--seat", "1", "deliveryMethod=-1"},
+        {"--seat", "1", "reservationMethod=1", "reservationDate=2026-02-30"},
+        {"--seat", "1", "reservationMethod=1", "reservationDate=20261218"},
+        {"--seat", "1", "reservationDate=2026-12-18"}, // not sold
+        {"--seat", "1", "paymentMethod=3", "paymentDate=2026-12-18"},
+        {"--seat", "1", "seatType=5"},  // not in use
+        {"--seat", "1", "playGuide=7"}, // not in use
+        {"--seat", "1", "seatType=10"},
+        {"--seat", "1", "memo=" + std::string(248, 'x')},
+        {"--seat", "1", "enteredBy=\xF0\x9F\x8E\xAD"}, // not in Shift-JIS
+        {"--seat", "1", "memo=a", "memo=b"},
+        {"--seat", "10", "reservationMethod=1"},
+        {"--seat", "-1", "reservationMethod=1"},
+        {"reservationMethod=1"},
+        {"--seat", "1"},
+    };
+    for (const auto &args : cases) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        const SetRun run = Set(args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.err.rfind("trovell-cli: ", 0), 0u) << run.err;
+    }
+    EXPECT_EQ(test::ReadBytes(files.tableFile), before);
+}
+
+// Waits until the process sleeps (in the lock's wait) for a while.
+bool WaitUntilSleeping(pid_t pid)
+{
+    int sleeping = 0;
+    for (int i = 0; i < 500 && sleeping < 5; ++i) {
+        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+        std::string line;
+        bool asleep = false;
+        while (std::getline(status, line))
+            if (line.rfind("State:", 0) == 0)
+                asleep = line.find("S (sleeping)") != std::string::npos;
+        sleeping = asleep ? sleeping + 1 : 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return sleeping >= 5;
+}
+
+TEST_F(CliSetTest, ASeatChangedMeanwhileIsAConflictThatWritesNothing)
+{
+    // A window holds the lock while the tool has read the file and waits.
+    FolderLock lock;
+    ASSERT_TRUE(lock.Acquire(files.lockFolder));
+    const pid_t tool = Start({"--seat", "2", "reservationMethod=2", "enteredBy=電話"});
+    ASSERT_TRUE(WaitUntilSleeping(tool));
+    // The window's save lands meanwhile: seat 2 sold directly, seat 6 too.
+    test::Window w;
+    w.Open(files);
+    w.Sell(2, ReservationDirect, "窓口");
+    w.Sell(6, ReservationDirect, "窓口");
+    ASSERT_TRUE(WriteTables(w.Tables(), files));
+    lock.Release();
+    const std::string before = test::ReadBytes(files.tableFile);
+
+    const SetRun run = Finish(tool);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("1階 1列 3番"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("予約方法: 直接"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("予約方法: 電話"), std::string::npos) << run.err;
+    EXPECT_EQ(test::ReadBytes(files.tableFile), before);
+
+    // A seat nobody else touched merges with the window's save.
+    const SetRun other = Set({"--seat", "7", "reservationMethod=5"});
+    EXPECT_EQ(other.exitCode, 0) << other.err;
+    EXPECT_EQ(SeatOnDisk(7).reservationMethod, ReservationMail);
+    EXPECT_EQ(SeatOnDisk(6).reservationMethod, ReservationDirect);
+}
+
+} // namespace
+} // namespace trovell

@@ -1,0 +1,186 @@
+// The folder lock between processes: held locks keep others out, locks left by
+// programs that died are taken over, many savers lose no sale and tear no file.
+
+#include "model/FolderLock.h"
+#include "model/SharedFile.h"
+
+#include "MergeTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <utime.h>
+
+namespace trovell {
+namespace {
+
+using namespace std::chrono_literals;
+using test::TempFolder;
+
+// Runs body in a child process; the child ends with its result as exit code.
+pid_t Child(const std::function<int()> &body)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        ::_exit(body());
+    return pid;
+}
+
+int Wait(pid_t pid)
+{
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+class FolderLockTest : public ::testing::TestWithParam<bool>
+{
+protected:
+    void SetUp() override { FolderLock::SetAdvisoryLocking(GetParam()); }
+    void TearDown() override { FolderLock::SetAdvisoryLocking(true); }
+
+    TempFolder tmp;
+};
+
+INSTANTIATE_TEST_SUITE_P(Locking, FolderLockTest, ::testing::Values(true, false),
+                         [](const auto &info) {
+                             return info.param ? "Advisory" : "ByHostAndProcess";
+                         });
+
+TEST_P(FolderLockTest, AHeldLockKeepsOthersOutUntilReleased)
+{
+    FolderLock first;
+    ASSERT_TRUE(first.Acquire(tmp.Path()));
+    // Another process cannot take it while it is held...
+    const pid_t other = Child([&] {
+        FolderLock lock;
+        return lock.Acquire(tmp.Path(), 100ms) ? 1 : (lock.TimedOut() ? 0 : 2);
+    });
+    EXPECT_EQ(Wait(other), 0);
+    first.Release();
+    EXPECT_EQ(tmp.Names(), std::vector<std::string>{}); // no lock file left behind
+    const pid_t later = Child([&] {
+        FolderLock lock;
+        return lock.Acquire(tmp.Path(), 1000ms) ? 0 : 1;
+    });
+    EXPECT_EQ(Wait(later), 0);
+}
+
+TEST_P(FolderLockTest, AChildKilledWhileHoldingTheLockDoesNotBlockOthers)
+{
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t holder = Child([&] {
+        FolderLock lock;
+        if (!lock.Acquire(tmp.Path()))
+            return 1;
+        char c = 'x';
+        (void)!::write(ready[1], &c, 1);
+        ::pause();
+        return 0;
+    });
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    ASSERT_TRUE(std::filesystem::exists(tmp.File(FolderLock::kFileName)));
+    ::kill(holder, SIGKILL);
+    Wait(holder);
+
+    FolderLock lock;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(lock.Acquire(tmp.Path(), 5000ms)) << lock.Problem();
+    // Far below the rule for other hosts: the dead owner is recognised at once.
+    EXPECT_LT(std::chrono::steady_clock::now() - start,
+              std::chrono::seconds(FolderLock::kStaleSeconds));
+}
+
+TEST_P(FolderLockTest, ALockFileOfAnotherHostIsStaleOnlyWhenOld)
+{
+    const std::string path = tmp.File(FolderLock::kFileName);
+    {
+        std::ofstream out(path);
+        out << "far-away-host 12345\n";
+    }
+    FolderLock lock;
+    if (GetParam()) {
+        // Its advisory lock is free: nobody holds it.
+        EXPECT_TRUE(lock.Acquire(tmp.Path(), 200ms));
+        return;
+    }
+    EXPECT_FALSE(lock.Acquire(tmp.Path(), 200ms));
+    EXPECT_TRUE(lock.TimedOut());
+    const time_t old = std::time(nullptr) - FolderLock::kStaleSeconds - 5;
+    struct utimbuf times{old, old};
+    ASSERT_EQ(::utime(path.c_str(), &times), 0);
+    EXPECT_TRUE(lock.Acquire(tmp.Path(), 200ms)) << lock.Problem();
+}
+
+TEST_P(FolderLockTest, AMissingFolderFailsAtOnce)
+{
+    FolderLock lock;
+    EXPECT_FALSE(lock.Acquire(tmp.File("missing"), 5000ms));
+    EXPECT_FALSE(lock.TimedOut());
+    EXPECT_FALSE(lock.Problem().empty());
+}
+
+// Several clerks selling their own seats and saving in a loop end with every
+// sale in the file, and a reader never sees a torn file.
+TEST_P(FolderLockTest, ManyProcessesSavingInALoopLoseNoSale)
+{
+    constexpr int kClerks = 4;
+    constexpr int kSeatsEach = 40;
+    const TableFiles files = test::MakePerformance(tmp.File("show"), kClerks, kSeatsEach);
+    const auto until = std::chrono::steady_clock::now() + 2s;
+
+    std::vector<pid_t> clerks;
+    for (int clerk = 0; clerk < kClerks; ++clerk)
+        clerks.push_back(Child([&, clerk] {
+            test::Window w;
+            w.Open(files);
+            int sold = 0;
+            // Sell one seat, save; when every own seat is sold, reopen and start
+            // changing the memo, so that saves go on until the time is up.
+            for (int round = 0; std::chrono::steady_clock::now() < until || sold < kSeatsEach;
+                 ++round) {
+                const int index = clerk * kSeatsEach + (sold < kSeatsEach ? sold : round % kSeatsEach);
+                w.Sell(index, ReservationDirect + clerk % 3, ("係" + std::to_string(round)).c_str());
+                const SaveStatus status = w.Save().status;
+                if (status == SaveStatus::Busy)
+                    continue;
+                if (status != SaveStatus::Saved)
+                    return 10 + static_cast<int>(status);
+                if (sold < kSeatsEach)
+                    ++sold;
+            }
+            return 0;
+        }));
+    const pid_t reader = Child([&] {
+        while (std::chrono::steady_clock::now() < until) {
+            SeatTable t;
+            if (t.LoadFile(files.tableFile) != 0 || t.GetCount() != kClerks * kSeatsEach)
+                return 1;
+        }
+        return 0;
+    });
+    for (pid_t pid : clerks)
+        EXPECT_EQ(Wait(pid), 0);
+    EXPECT_EQ(Wait(reader), 0);
+
+    const std::vector<SeatRecord> disk = test::SeatsOnDisk(files);
+    ASSERT_EQ(disk.size(), std::size_t(kClerks * kSeatsEach));
+    for (int clerk = 0; clerk < kClerks; ++clerk)
+        for (int s = 0; s < kSeatsEach; ++s)
+            EXPECT_EQ(disk[clerk * kSeatsEach + s].reservationMethod, ReservationDirect + clerk % 3)
+                << "clerk " << clerk << " seat " << s;
+    EXPECT_FALSE(std::filesystem::exists(files.lockFolder + "/" + FolderLock::kFileName));
+}
+
+} // namespace
+} // namespace trovell
