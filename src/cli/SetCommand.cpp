@@ -7,7 +7,7 @@
 #include "model/MergeText.h"
 #include "model/SalesInput.h"
 #include "model/SharedFile.h"
-#include "platform/ShiftJis.h"
+#include "model/ShiftJis.h"
 
 #include <charconv>
 #include <cstdio>

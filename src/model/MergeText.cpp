@@ -1,7 +1,7 @@
 #include "model/MergeText.h"
 
 #include "model/SalesDate.h"
-#include "platform/ShiftJis.h"
+#include "model/ShiftJis.h"
 
 namespace trovell {
 
