@@ -45,8 +45,9 @@ int32_t ParseDate(const std::string &field, const std::string &value)
 {
     int year = 0, month = 0, day = 0;
     char tail = 0;
-    const bool shaped = value.size() == 10 && value[4] == '-' && value[7] == '-' &&
-                        std::sscanf(value.c_str(), "%4d-%2d-%2d%c", &year, &month, &day, &tail) == 3;
+    const bool shaped =
+        value.size() == 10 && value[4] == '-' && value[7] == '-' &&
+        std::sscanf(value.c_str(), "%4d-%2d-%2d%c", &year, &month, &day, &tail) == 3;
     static const int lengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (!shaped || year < 1 || month < 1 || month > 12 || day < 1 ||
         day > lengths[month - 1] + (month == 2 && IsLeap(year) ? 1 : 0))
@@ -60,7 +61,8 @@ std::string ParseText(const std::string &field, const std::string &value, std::s
     if (!text)
         Bad(field + " に Shift-JIS で表せない文字があります: " + value);
     if (text->size() > fieldSize - 1)
-        Bad(field + " が長すぎます（Shift-JIS で " + std::to_string(fieldSize - 1) + " バイトまで）");
+        Bad(field + " が長すぎます（Shift-JIS で " + std::to_string(fieldSize - 1) +
+            " バイトまで）");
     return *text;
 }
 
@@ -111,8 +113,8 @@ int RunSet(const Args &args)
                 value = arg.substr(7);
             }
             seatIndex = ParseInt("--seat", value, 0, 1 << 30);
-        } else if (const size_t eq = arg.find('='); eq != std::string::npos && eq > 0 &&
-                                                    arg[0] != '-') {
+        } else if (const size_t eq = arg.find('=');
+                   eq != std::string::npos && eq > 0 && arg[0] != '-') {
             const std::string field = arg.substr(0, eq);
             bool known = false;
             for (const char *f : kFields)
@@ -226,10 +228,9 @@ int RunSet(const Args &args)
     case SaveStatus::Failed:
         break;
     }
-    const std::string line = "trovell-cli: " + *path + ": " +
-                             (report.problem.empty() ? std::string("書き込めませんでした。")
-                                                     : report.problem) +
-                             "\n";
+    const std::string line =
+        "trovell-cli: " + *path + ": " +
+        (report.problem.empty() ? std::string("書き込めませんでした。") : report.problem) + "\n";
     std::fputs(line.c_str(), stderr);
     return kExitDamaged;
 }

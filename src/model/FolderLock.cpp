@@ -147,8 +147,8 @@ bool FolderLock::Acquire(const std::string &folder, std::chrono::milliseconds ti
 FolderLock::Try FolderLock::tryOnce()
 {
     const std::string owner = OwnerText() + "\n";
-    const std::string temp = m_path + "-" + fileNamePart(hostName()) + "-" +
-                             std::to_string(::getpid()) + ".new";
+    const std::string temp =
+        m_path + "-" + fileNamePart(hostName()) + "-" + std::to_string(::getpid()) + ".new";
     int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         m_problem = std::string("ロックファイルを作れません: ") + std::strerror(errno);

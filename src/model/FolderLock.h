@@ -49,7 +49,12 @@ public:
     static std::string OwnerText();
 
 private:
-    enum class Try { Taken, Busy, Failed };
+    enum class Try
+    {
+        Taken,
+        Busy,
+        Failed
+    };
     Try tryOnce();
     bool removeIfStale();
 

@@ -57,10 +57,11 @@ std::vector<std::pair<std::string, std::string>> SeatSalesFields(const SeatRecor
     };
     fields.emplace_back("席種", seatType);
     fields.emplace_back("プレイガイド", playGuide);
-    fields.emplace_back("予約方法",
-                        label(ReservationMethodLabel(seat.reservationMethod), seat.reservationMethod));
+    fields.emplace_back(
+        "予約方法", label(ReservationMethodLabel(seat.reservationMethod), seat.reservationMethod));
     fields.emplace_back("予約日", dateText(seat.reservationDate));
-    fields.emplace_back("入金方法", label(PaymentMethodLabel(seat.paymentMethod), seat.paymentMethod));
+    fields.emplace_back("入金方法",
+                        label(PaymentMethodLabel(seat.paymentMethod), seat.paymentMethod));
     fields.emplace_back("入金日", dateText(seat.paymentDate));
     fields.emplace_back("受渡方法",
                         label(DeliveryMethodLabel(seat.deliveryMethod), seat.deliveryMethod));

@@ -15,7 +15,7 @@ namespace trovell {
 
 struct SalesInput
 {
-    std::string enteredBy; // Shift-JIS
+    std::string enteredBy;          // Shift-JIS
     bool seatTypeChoosable = false; // the performance's seating kind is not 0
     int32_t seatType = -1;          // written only when choosable
     int32_t reservationMethod = ReservationNone;
@@ -30,7 +30,10 @@ struct SalesInput
 // other), 0 for not paid and for paying at the box office on the day.
 int32_t PaidFor(int32_t paymentMethod);
 // True when a payment method keeps a payment date.
-inline bool KeepsPaymentDate(int32_t paymentMethod) { return PaidFor(paymentMethod) == 1; }
+inline bool KeepsPaymentDate(int32_t paymentMethod)
+{
+    return PaidFor(paymentMethod) == 1;
+}
 
 // The input as the dialog starts for a seat: its fields, with today for a date
 // the seat does not have (the pickers start at the current date).

@@ -158,8 +158,10 @@ SharedFile::Stamps SharedFile::stampsOf(const TableFiles &files)
     Stamps stamps{};
     const std::string paths[3] = {
         files.tableFile,
-        files.entriesFolder.empty() ? std::string() : joinPath(files.entriesFolder, kSeatTypeFileName),
-        files.entriesFolder.empty() ? std::string() : joinPath(files.entriesFolder, kPlayGuideFileName),
+        files.entriesFolder.empty() ? std::string()
+                                    : joinPath(files.entriesFolder, kSeatTypeFileName),
+        files.entriesFolder.empty() ? std::string()
+                                    : joinPath(files.entriesFolder, kPlayGuideFileName),
     };
     for (std::size_t i = 0; i < 3; ++i) {
         struct stat st;
@@ -197,6 +199,19 @@ void SharedFile::Forget()
     m_stamps = Stamps{};
 }
 
+bool SharedFile::readTheirs(TableState &theirs) const
+{
+    if (ReadTableState(m_files, theirs) == -1)
+        return false;
+    if (!theirs.hasEntries && m_base.hasEntries) {
+        // Tables that cannot be read now are taken as unchanged.
+        theirs.hasEntries = true;
+        theirs.seatTypes = m_base.seatTypes;
+        theirs.playGuides = m_base.playGuides;
+    }
+    return true;
+}
+
 SaveReport SharedFile::Save(const OpenTables &mine, const TableFiles &target, bool keepMySelection)
 {
     SaveReport report;
@@ -210,13 +225,7 @@ SaveReport SharedFile::Save(const OpenTables &mine, const TableFiles &target, bo
     }
     if (HasBase() && target == m_files) {
         TableState theirs;
-        if (ReadTableState(target, theirs) != -1) {
-            if (!theirs.hasEntries && m_base.hasEntries) {
-                // Tables that cannot be read now are taken as unchanged.
-                theirs.hasEntries = true;
-                theirs.seatTypes = m_base.seatTypes;
-                theirs.playGuides = m_base.playGuides;
-            }
+        if (readTheirs(theirs)) {
             const TableSide base = SideOf(m_base);
             const TableSide disk = SideOf(theirs);
             if (!unchanged(base, disk)) {
@@ -290,16 +299,11 @@ PickupReport SharedFile::PickUp(const OpenTables &mine, bool keepMySelection,
         return report;
     const Stamps stamps = stampsOf(m_files);
     TableState theirs;
-    if (ReadTableState(m_files, theirs) == -1)
+    if (!readTheirs(theirs))
         return report;
     lock.Release();
     report.read = true;
     m_stamps = stamps;
-    if (!theirs.hasEntries && m_base.hasEntries) {
-        theirs.hasEntries = true;
-        theirs.seatTypes = m_base.seatTypes;
-        theirs.playGuides = m_base.playGuides;
-    }
     const TableSide base = SideOf(m_base);
     const TableSide disk = SideOf(theirs);
     if (unchanged(base, disk))

@@ -21,9 +21,10 @@ namespace trovell {
 // Where an open hall or performance lives on disk (UTF-8 paths).
 struct TableFiles
 {
-    std::string tableFile;     // the .HAL or .PLY file
-    std::string entriesFolder; // the performance folder of the seat types and play guides; "" for a hall
-    std::string lockFolder;    // the folder whose lock a save takes
+    std::string tableFile; // the .HAL or .PLY file
+    std::string
+        entriesFolder; // the performance folder of the seat types and play guides; "" for a hall
+    std::string lockFolder; // the folder whose lock a save takes
 
     bool operator==(const TableFiles &) const = default;
     bool Empty() const { return tableFile.empty(); }
@@ -53,7 +54,8 @@ int ReadTableState(const TableFiles &files, TableState &out);
 // Writes the tables to their files; the one place a save writes. true on success.
 bool WriteTables(const OpenTables &tables, const TableFiles &files);
 
-enum class SaveStatus {
+enum class SaveStatus
+{
     Saved,         // written
     Conflicts,     // both sides changed the same items differently; nothing written
     LayoutChanged, // the seats were added, removed or moved on one side; nothing written
@@ -72,9 +74,9 @@ struct SaveReport
 
 struct PickupReport
 {
-    bool read = false;          // the files were read and compared
-    bool changed = false;       // something of the other side was taken over
-    bool layoutChanged = false; // the other side changed the layout: nothing taken
+    bool read = false;                // the files were read and compared
+    bool changed = false;             // something of the other side was taken over
+    bool layoutChanged = false;       // the other side changed the layout: nothing taken
     std::vector<MergeItem> conflicts; // wait for the next save
 };
 
@@ -121,6 +123,8 @@ private:
     };
     using Stamps = std::array<Stamp, 3>;
     static Stamps stampsOf(const TableFiles &files);
+    // Reads the files of the base; false when the table file cannot be read.
+    bool readTheirs(TableState &theirs) const;
 
     TableFiles m_files;
     Stamps m_stamps{};

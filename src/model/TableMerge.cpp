@@ -16,7 +16,10 @@ struct Field
 };
 
 #define TROVELL_FIELD(Record, name, isText)                                                        \
-    Field { offsetof(Record, name), sizeof(Record::name), isText }
+    Field                                                                                          \
+    {                                                                                              \
+        offsetof(Record, name), sizeof(Record::name), isText                                       \
+    }
 
 // Every field of a seat but the selection flag.
 constexpr Field kSeatFields[] = {
@@ -44,20 +47,23 @@ constexpr Field kSeatFields[] = {
 
 // The fields that tell which seat a record is.
 constexpr Field kSeatKeys[] = {
-    TROVELL_FIELD(SeatRecord, rowNo, false),     TROVELL_FIELD(SeatRecord, seatNo, false),
-    TROVELL_FIELD(SeatRecord, rowLabel, true),   TROVELL_FIELD(SeatRecord, seatLabel, true),
+    TROVELL_FIELD(SeatRecord, rowNo, false),   TROVELL_FIELD(SeatRecord, seatNo, false),
+    TROVELL_FIELD(SeatRecord, rowLabel, true), TROVELL_FIELD(SeatRecord, seatLabel, true),
     TROVELL_FIELD(SeatRecord, floor, false),
 };
 
 constexpr Field kHeaderFields[] = {
-    TROVELL_FIELD(HallHeader, hallName, true),        TROVELL_FIELD(HallHeader, performanceName, true),
-    TROVELL_FIELD(HallHeader, performanceDate, true), TROVELL_FIELD(HallHeader, startTime, true),
-    TROVELL_FIELD(HallHeader, seatingKind, false),    TROVELL_FIELD(HallHeader, reserved, false),
+    TROVELL_FIELD(HallHeader, hallName, true),
+    TROVELL_FIELD(HallHeader, performanceName, true),
+    TROVELL_FIELD(HallHeader, performanceDate, true),
+    TROVELL_FIELD(HallHeader, startTime, true),
+    TROVELL_FIELD(HallHeader, seatingKind, false),
+    TROVELL_FIELD(HallHeader, reserved, false),
 };
 
 constexpr Field kSeatTypeFields[] = {
-    TROVELL_FIELD(SeatTypeEntry, used, false),   TROVELL_FIELD(SeatTypeEntry, name, true),
-    TROVELL_FIELD(SeatTypeEntry, price, false),  TROVELL_FIELD(SeatTypeEntry, colour, false),
+    TROVELL_FIELD(SeatTypeEntry, used, false),     TROVELL_FIELD(SeatTypeEntry, name, true),
+    TROVELL_FIELD(SeatTypeEntry, price, false),    TROVELL_FIELD(SeatTypeEntry, colour, false),
     TROVELL_FIELD(SeatTypeEntry, reserved, false),
 };
 
@@ -107,36 +113,35 @@ bool bytesEqual(const SeatRecord &a, const SeatRecord &b)
            std::memcmp(pa + after, pb + after, sizeof(SeatRecord) - after) == 0;
 }
 
-template <typename Record>
-bool bytesEqual(const Record &a, const Record &b)
+template <typename Record> bool bytesEqual(const Record &a, const Record &b)
 {
     return std::memcmp(&a, &b, sizeof(Record)) == 0;
 }
 
-template <typename Record>
-bool same(const Record &a, const Record &b);
-template <>
-bool same(const SeatRecord &a, const SeatRecord &b)
+template <typename Record> bool same(const Record &a, const Record &b);
+template <> bool same(const SeatRecord &a, const SeatRecord &b)
 {
     return bytesEqual(a, b) || sameFields(kSeatFields, a, b);
 }
-template <>
-bool same(const HallHeader &a, const HallHeader &b)
+template <> bool same(const HallHeader &a, const HallHeader &b)
 {
     return bytesEqual(a, b) || sameFields(kHeaderFields, a, b);
 }
-template <>
-bool same(const SeatTypeEntry &a, const SeatTypeEntry &b)
+template <> bool same(const SeatTypeEntry &a, const SeatTypeEntry &b)
 {
     return bytesEqual(a, b) || sameFields(kSeatTypeFields, a, b);
 }
-template <>
-bool same(const PlayGuideEntry &a, const PlayGuideEntry &b)
+template <> bool same(const PlayGuideEntry &a, const PlayGuideEntry &b)
 {
     return bytesEqual(a, b) || sameFields(kPlayGuideFields, a, b);
 }
 
-enum class Outcome { KeepMine, Merged, Conflict };
+enum class Outcome
+{
+    KeepMine,
+    Merged,
+    Conflict
+};
 
 // Merges one record field by field into out (which starts as mine). KeepMine:
 // nothing of theirs to take; Merged: out differs from mine; Conflict: some
@@ -318,7 +323,8 @@ void ApplyMerge(TableState &mine, const MergeResult &result)
             result.playGuides[i];
 }
 
-void RebaseAfterMerge(TableState &base, TableState &&theirs, const std::vector<MergeItem> &conflicts)
+void RebaseAfterMerge(TableState &base, TableState &&theirs,
+                      const std::vector<MergeItem> &conflicts)
 {
     TableState next = std::move(theirs);
     if (!next.hasEntries && base.hasEntries) {

@@ -49,7 +49,13 @@ struct TableSide
 };
 TableSide SideOf(const TableState &state);
 
-enum class MergePart { Header, SeatType, PlayGuide, Seat };
+enum class MergePart
+{
+    Header,
+    SeatType,
+    PlayGuide,
+    Seat
+};
 
 // One item both sides changed differently: the header (index -1), a seat type,
 // a play guide or a seat, by index.
@@ -67,7 +73,7 @@ struct MergeResult
     // What this side takes over from the disk, merged with its own changes.
     bool headerChanged = false;
     HallHeader header{};
-    std::vector<int> seatIndexes; // ascending
+    std::vector<int> seatIndexes;  // ascending
     std::vector<SeatRecord> seats; // parallel to seatIndexes
     std::vector<int> seatTypeIndexes;
     std::vector<SeatTypeEntry> seatTypes;
@@ -98,7 +104,8 @@ void ApplyMerge(TableState &mine, const MergeResult &result);
 // The base after this side took over the disk's state: the disk's state,
 // except for the items still in conflict, which keep the old base so that the
 // next save finds them again.
-void RebaseAfterMerge(TableState &base, TableState &&theirs, const std::vector<MergeItem> &conflicts);
+void RebaseAfterMerge(TableState &base, TableState &&theirs,
+                      const std::vector<MergeItem> &conflicts);
 
 // Two seats hold the same: every field equal, texts compared up to their NUL,
 // the selection flag left out.

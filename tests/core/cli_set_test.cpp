@@ -4,31 +4,21 @@
 #include "model/SalesInput.h"
 #include "model/SharedFile.h"
 
+#include "CliProcess.h"
 #include "MergeTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <fstream>
 #include <thread>
-
-extern char **environ;
 
 namespace trovell {
 namespace {
 
 using test::TempFolder;
 
-struct SetRun
-{
-    int exitCode = -1;
-    std::string err;
-};
+using test::CliRun;
 
 class CliSetTest : public ::testing::Test
 {
@@ -37,34 +27,15 @@ protected:
 
     pid_t Start(const std::vector<std::string> &args)
     {
-        const std::string errPath = tmp.File("stderr.txt");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        std::vector<std::string> all{TROVELL_CLI, "set", files.tableFile};
+        std::vector<std::string> all{"set", files.tableFile};
         all.insert(all.end(), args.begin(), args.end());
-        std::vector<char *> argv;
-        for (std::string &arg : all)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        EXPECT_EQ(posix_spawn(&pid, TROVELL_CLI, &actions, nullptr, argv.data(), environ), 0);
-        posix_spawn_file_actions_destroy(&actions);
-        return pid;
+        return test::StartCli(all, tmp.File("stdout.txt"), tmp.File("stderr.txt"));
     }
-    SetRun Finish(pid_t pid)
+    CliRun Finish(pid_t pid)
     {
-        SetRun run;
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        if (WIFEXITED(status))
-            run.exitCode = WEXITSTATUS(status);
-        run.err = test::ReadBytes(tmp.File("stderr.txt"));
-        return run;
+        return test::FinishCli(pid, tmp.File("stdout.txt"), tmp.File("stderr.txt"));
     }
-    SetRun Set(const std::vector<std::string> &args) { return Finish(Start(args)); }
+    CliRun Set(const std::vector<std::string> &args) { return Finish(Start(args)); }
 
     SeatRecord SeatOnDisk(int index) { return test::SeatsOnDisk(files)[std::size_t(index)]; }
 
@@ -120,7 +91,7 @@ TEST_F(CliSetTest, WritesTheFieldsWithTheSalesInputRules)
         SCOPED_TRACE(::testing::PrintToString(c.args));
         std::vector<std::string> args{"--seat", "4"};
         args.insert(args.end(), c.args.begin(), c.args.end());
-        const SetRun run = Set(args);
+        const CliRun run = Set(args);
         EXPECT_EQ(run.exitCode, 0) << run.err;
         c.check(SeatOnDisk(4));
     }
@@ -153,7 +124,7 @@ TEST_F(CliSetTest, ABadFieldOrValueExitsTwoAndWritesNothing)
     };
     for (const auto &args : cases) {
         SCOPED_TRACE(::testing::PrintToString(args));
-        const SetRun run = Set(args);
+        const CliRun run = Set(args);
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_EQ(run.err.rfind("trovell-cli: ", 0), 0u) << run.err;
     }
@@ -193,7 +164,7 @@ TEST_F(CliSetTest, ASeatChangedMeanwhileIsAConflictThatWritesNothing)
     lock.Release();
     const std::string before = test::ReadBytes(files.tableFile);
 
-    const SetRun run = Finish(tool);
+    const CliRun run = Finish(tool);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("1階 1列 3番"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("予約方法: 直接"), std::string::npos) << run.err;
@@ -201,7 +172,7 @@ TEST_F(CliSetTest, ASeatChangedMeanwhileIsAConflictThatWritesNothing)
     EXPECT_EQ(test::ReadBytes(files.tableFile), before);
 
     // A seat nobody else touched merges with the window's save.
-    const SetRun other = Set({"--seat", "7", "reservationMethod=5"});
+    const CliRun other = Set({"--seat", "7", "reservationMethod=5"});
     EXPECT_EQ(other.exitCode, 0) << other.err;
     EXPECT_EQ(SeatOnDisk(7).reservationMethod, ReservationMail);
     EXPECT_EQ(SeatOnDisk(6).reservationMethod, ReservationDirect);

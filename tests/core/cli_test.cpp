@@ -3,14 +3,12 @@
 #include "model/SeatTable.h"
 #include "model/ShiftJis.h"
 
+#include "CliProcess.h"
 #include "ReferenceFiles.h"
 #include "SeatBuilders.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -20,19 +18,12 @@
 #include <string>
 #include <vector>
 
-extern char **environ;
-
 namespace trovell {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct CliRun
-{
-    int exitCode = -1; // -1 when the program did not exit normally (a crash)
-    std::string out;
-    std::string err;
-};
+using test::CliRun;
 
 int CountLines(const std::string &text)
 {
@@ -67,35 +58,7 @@ protected:
     {
         const std::string outPath = Path("stdout.txt");
         const std::string errPath = Path("stderr.txt");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        std::vector<std::string> all{TROVELL_CLI};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char *> argv;
-        for (std::string &arg : all)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        CliRun run;
-        const int spawned =
-            posix_spawn(&pid, TROVELL_CLI, &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) {
-            ADD_FAILURE() << "cannot start " << TROVELL_CLI;
-            return run;
-        }
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        if (WIFEXITED(status))
-            run.exitCode = WEXITSTATUS(status);
-        run.out = testref::ReadBytes(outPath);
-        run.err = testref::ReadBytes(errPath);
-        return run;
+        return test::FinishCli(test::StartCli(args, outPath, errPath), outPath, errPath);
     }
 
     // A usage error or unopenable file: exit 2, one line on stderr, nothing else.
@@ -143,7 +106,7 @@ TEST_F(CliTest, GenerateAppliesTheSummaryRuleAndStopsAtAnEmptyFloor)
     // Floor 2 has seats but no rows: both counts become 0, so its 10 seats no
     // longer widen the hall (floor 1 stays at x 0), and floor 3 is not made.
     const CliRun gen = Cli({"generate", "--name", "H", "--out", Path("h.HAL"), "--floor", "1x3",
-                         "--floor", "0x10", "--floor", "1x2"});
+                            "--floor", "0x10", "--floor", "1x2"});
     ASSERT_EQ(gen.exitCode, 0) << gen.err;
     const CliRun dump = Cli({"dump", Path("h.HAL")});
     ASSERT_EQ(dump.exitCode, 0) << dump.err;

@@ -117,7 +117,10 @@ TEST_P(FolderLockTest, ALockFileOfAnotherHostIsStaleOnlyWhenOld)
     EXPECT_FALSE(lock.Acquire(tmp.Path(), 200ms));
     EXPECT_TRUE(lock.TimedOut());
     const time_t old = std::time(nullptr) - FolderLock::kStaleSeconds - 5;
-    struct utimbuf times{old, old};
+    struct utimbuf times
+    {
+        old, old
+    };
     ASSERT_EQ(::utime(path.c_str(), &times), 0);
     EXPECT_TRUE(lock.Acquire(tmp.Path(), 200ms)) << lock.Problem();
 }
@@ -149,8 +152,10 @@ TEST_P(FolderLockTest, ManyProcessesSavingInALoopLoseNoSale)
             // changing the memo, so that saves go on until the time is up.
             for (int round = 0; std::chrono::steady_clock::now() < until || sold < kSeatsEach;
                  ++round) {
-                const int index = clerk * kSeatsEach + (sold < kSeatsEach ? sold : round % kSeatsEach);
-                w.Sell(index, ReservationDirect + clerk % 3, ("係" + std::to_string(round)).c_str());
+                const int index =
+                    clerk * kSeatsEach + (sold < kSeatsEach ? sold : round % kSeatsEach);
+                w.Sell(index, ReservationDirect + clerk % 3,
+                       ("係" + std::to_string(round)).c_str());
                 const SaveStatus status = w.Save().status;
                 if (status == SaveStatus::Busy)
                     continue;

@@ -269,7 +269,7 @@ TEST_F(MergeTest, PickingUpAnotherSaveKeepsUnsavedWorkAndLeavesConflictsForTheSa
 {
     b.Sell(2, ReservationDirect); // unsaved here
     b.Sell(3, ReservationDirect);
-    a.Sell(3, ReservationPhone);  // the same seat: a conflict
+    a.Sell(3, ReservationPhone); // the same seat: a conflict
     a.Sell(10, ReservationMail);
     ASSERT_EQ(a.Save().status, SaveStatus::Saved);
 

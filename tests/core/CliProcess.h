@@ -1,0 +1,72 @@
+#pragma once
+
+// Runs trovell-cli as a separate program, as organisers' scripts run it, with
+// its output going to files.
+
+#include "ReferenceFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+extern char **environ;
+
+namespace trovell::test {
+
+struct CliRun
+{
+    int exitCode = -1; // -1 when the program did not exit normally (a crash)
+    std::string out;
+    std::string err;
+};
+
+// Starts trovell-cli with the arguments, stdin empty and stdout and stderr
+// written to the two files; 0 when it cannot start.
+inline pid_t StartCli(const std::vector<std::string> &args, const std::string &outPath,
+                      const std::string &errPath)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    std::vector<std::string> all{TROVELL_CLI};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char *> argv;
+    for (std::string &arg : all)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, TROVELL_CLI, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        ADD_FAILURE() << "cannot start " << TROVELL_CLI;
+        return 0;
+    }
+    return pid;
+}
+
+// Waits for a program StartCli started and collects what it wrote.
+inline CliRun FinishCli(pid_t pid, const std::string &outPath, const std::string &errPath)
+{
+    CliRun run;
+    if (pid == 0)
+        return run;
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (WIFEXITED(status))
+        run.exitCode = WEXITSTATUS(status);
+    run.out = testref::ReadBytes(outPath);
+    run.err = testref::ReadBytes(errPath);
+    return run;
+}
+
+} // namespace trovell::test
