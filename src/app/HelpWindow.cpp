@@ -41,6 +41,10 @@ QStringList HelpFolderCandidates(const QString &startFolder)
     folders << QDir(startFolder).filePath(HelpName(kHelpFolderName));
     if (QCoreApplication::instance())
         folders << QDir(QCoreApplication::applicationDirPath()).filePath(HelpName(kHelpFolderName));
+#ifdef TROVELL_INSTALLED_HELP
+    // The pages of an installed program, in its data folder.
+    folders << QString::fromUtf8(TROVELL_INSTALLED_HELP);
+#endif
     return folders;
 }
 
