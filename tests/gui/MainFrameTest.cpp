@@ -424,6 +424,39 @@ TEST_F(MainFrameTest, KeyboardShortcutsRunTheirCommands)
     EXPECT_FALSE(Doc()->IsModified());
 }
 
+TEST_F(MainFrameTest, ADisabledCommandRunsNeitherByItsShortcutNorThroughTheTable)
+{
+    Start();
+    ShowActive(*Frame());
+    CommandTable &table = CommandTable::Instance();
+    int ran = 0;
+    QObject::connect(&table, &CommandTable::commandRan, Frame(), [&ran](int id) {
+        if (id == cmd::EditUndo)
+            ++ran;
+    });
+
+    // Undo is disabled while there is nothing to undo.
+    ASSERT_FALSE(table.IsEnabled(cmd::EditUndo));
+    QTest::keyClick(Frame(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(table.Run(cmd::EditUndo));
+    EXPECT_EQ(ran, 0);
+
+    // An action left enabled from an earlier moment does not run it either.
+    MakeChange();
+    table.UpdateActions();
+    ASSERT_TRUE(table.Action(cmd::EditUndo)->isEnabled());
+    Doc()->m_seats.ClearUndo();
+    table.Action(cmd::EditUndo)->trigger();
+    QTest::keyClick(Frame(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(ran, 0);
+    EXPECT_EQ(Doc()->m_seats.GetCount(), 1);
+
+    // Enabled, the same shortcut runs it.
+    MakeChange();
+    QTest::keyClick(Frame(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(ran, 1);
+}
+
 TEST_F(MainFrameTest, HomePageOpensTheMakersAddress)
 {
     Start();
