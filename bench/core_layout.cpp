@@ -15,9 +15,11 @@
 
 // Both sizes, each reported as the median of five short runs, which a busy
 // machine disturbs less than one long run.
+// clang-format off
 #define TROVELL_LAYOUT_SIZES                                                                   \
     ->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->MinTime(0.2)->Repetitions(5)   \
         ->ReportAggregatesOnly(true)
+// clang-format on
 
 #include <cstring>
 #include <vector>

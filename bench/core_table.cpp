@@ -77,7 +77,8 @@ SeatTable &Hall(int seatCount)
 const std::string &BenchFolder()
 {
     static const std::string folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "trovell-bench-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "trovell-bench-XXXXXX").string();
         if (!::mkdtemp(pattern.data()))
             std::abort();
         static std::string *kept = new std::string(pattern);
@@ -348,7 +349,8 @@ void EvictCaches()
 
 // One cold iteration: the caches are emptied, then work runs over all the
 // tables and is timed; the iteration counts the time per table.
-template <typename Work> void ColdIteration(benchmark::State &state, int tables, Work work)
+template <typename Work>
+void ColdIteration(benchmark::State &state, int tables, Work work)
 {
     EvictCaches();
     const auto start = std::chrono::steady_clock::now();

@@ -25,8 +25,7 @@ int main(int argc, char **argv)
             std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
                                     std::istreambuf_iterator<char>());
             std::fprintf(stderr, "replay %s\n", entry.path().c_str());
-            LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t *>(bytes.data()),
-                                   bytes.size());
+            LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size());
             ++runs;
         }
     }

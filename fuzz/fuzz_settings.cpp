@@ -20,13 +20,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // The folder line is read like the others, so a folder text that holds a
     // colour key reads as that colour; any other folder keeps the colours.
     bool folderHoldsKey = false;
-    for (const char *key : {"座席名色:", "座席表示色:", "選択表示色:", "複数表示色:", "販売済み表示色:"})
+    for (const char *key :
+         {"座席名色:", "座席表示色:", "選択表示色:", "複数表示色:", "販売済み表示色:"})
         folderHoldsKey = folderHoldsKey || settings.dataFolder.find(key) != std::string::npos;
     fuzz::Require(folderHoldsKey || (again.seatNameColor == settings.seatNameColor &&
-                      again.seatFrameColor == settings.seatFrameColor &&
-                      again.selectColor == settings.selectColor &&
-                      again.multiSelectColor == settings.multiSelectColor &&
-                      again.soldColor == settings.soldColor),
+                                     again.seatFrameColor == settings.seatFrameColor &&
+                                     again.selectColor == settings.selectColor &&
+                                     again.multiSelectColor == settings.multiSelectColor &&
+                                     again.soldColor == settings.soldColor),
                   "colours changed in a write and read");
     return 0;
 }

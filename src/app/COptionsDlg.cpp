@@ -100,9 +100,7 @@ void PaintOptionSample(QPainter &painter, OptionSample kind, const QRect &static
         painter.drawRect(area.adjusted(0, 0, -1, -1));
         break;
     case OptionSample::Select:
-    case OptionSample::MultiSelect:
-        painter.fillRect(area, c);
-        break;
+    case OptionSample::MultiSelect: painter.fillRect(area, c); break;
     case OptionSample::Sold:
         painter.setPen(QPen(c, 3, Qt::SolidLine, Qt::RoundCap));
         painter.drawLine(area.topLeft(), area.bottomRight());

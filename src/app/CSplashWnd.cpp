@@ -90,11 +90,8 @@ bool CSplashWnd::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::NonClientAreaMouseButtonPress:
-    case QEvent::NonClientAreaMouseButtonDblClick:
-        HideSplashScreen();
-        return true;
-    default:
-        return QWidget::eventFilter(watched, event);
+    case QEvent::NonClientAreaMouseButtonDblClick: HideSplashScreen(); return true;
+    default: return QWidget::eventFilter(watched, event);
     }
 }
 

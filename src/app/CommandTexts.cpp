@@ -83,32 +83,19 @@ QList<QKeySequence> ShortcutsOf(int id)
 {
     using Qt::Key;
     switch (id) {
-    case cmd::FileNew:
-        return Keys({Qt::CTRL | Qt::Key_N});
-    case cmd::FileOpen:
-        return Keys({Qt::CTRL | Qt::Key_O});
-    case cmd::FileSave:
-        return Keys({Qt::CTRL | Qt::Key_S});
-    case cmd::FilePrint:
-        return Keys({Qt::CTRL | Qt::Key_P});
-    case cmd::EditUndo:
-        return Keys({Qt::CTRL | Qt::Key_Z, Qt::ALT | Qt::Key_Backspace});
-    case cmd::EditRedo:
-        return Keys({Qt::CTRL | Qt::Key_Y, Qt::CTRL | Qt::SHIFT | Qt::Key_Z});
-    case cmd::EditCopy:
-        return Keys({Qt::CTRL | Qt::Key_C, Qt::CTRL | Qt::Key_Insert});
-    case cmd::EditCut:
-        return Keys({Qt::CTRL | Qt::Key_X, Qt::SHIFT | Qt::Key_Delete});
-    case cmd::EditPaste:
-        return Keys({Qt::CTRL | Qt::Key_V, Qt::SHIFT | Qt::Key_Insert});
-    case cmd::DeleteKey:
-        return Keys({QKeyCombination(Qt::Key_Delete)});
-    case cmd::NextPane:
-        return Keys({QKeyCombination(Qt::Key_F6)});
-    case cmd::PrevPane:
-        return Keys({Qt::SHIFT | Qt::Key_F6});
-    default:
-        return {};
+    case cmd::FileNew: return Keys({Qt::CTRL | Qt::Key_N});
+    case cmd::FileOpen: return Keys({Qt::CTRL | Qt::Key_O});
+    case cmd::FileSave: return Keys({Qt::CTRL | Qt::Key_S});
+    case cmd::FilePrint: return Keys({Qt::CTRL | Qt::Key_P});
+    case cmd::EditUndo: return Keys({Qt::CTRL | Qt::Key_Z, Qt::ALT | Qt::Key_Backspace});
+    case cmd::EditRedo: return Keys({Qt::CTRL | Qt::Key_Y, Qt::CTRL | Qt::SHIFT | Qt::Key_Z});
+    case cmd::EditCopy: return Keys({Qt::CTRL | Qt::Key_C, Qt::CTRL | Qt::Key_Insert});
+    case cmd::EditCut: return Keys({Qt::CTRL | Qt::Key_X, Qt::SHIFT | Qt::Key_Delete});
+    case cmd::EditPaste: return Keys({Qt::CTRL | Qt::Key_V, Qt::SHIFT | Qt::Key_Insert});
+    case cmd::DeleteKey: return Keys({QKeyCombination(Qt::Key_Delete)});
+    case cmd::NextPane: return Keys({QKeyCombination(Qt::Key_F6)});
+    case cmd::PrevPane: return Keys({Qt::SHIFT | Qt::Key_F6});
+    default: return {};
     }
 }
 

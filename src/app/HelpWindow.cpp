@@ -81,8 +81,10 @@ void PlaceNear(QWidget *window, QWidget *owner)
     window->resize(size);
     QRect centre = owner ? owner->window()->frameGeometry() : area;
     QPoint topLeft = centre.center() - QPoint(size.width() / 2, size.height() / 2);
-    topLeft.setX(std::clamp(topLeft.x(), area.left(), std::max(area.left(), area.right() - size.width())));
-    topLeft.setY(std::clamp(topLeft.y(), area.top(), std::max(area.top(), area.bottom() - size.height())));
+    topLeft.setX(
+        std::clamp(topLeft.x(), area.left(), std::max(area.left(), area.right() - size.width())));
+    topLeft.setY(
+        std::clamp(topLeft.y(), area.top(), std::max(area.top(), area.bottom() - size.height())));
     window->move(topLeft);
 }
 
@@ -194,16 +196,16 @@ HelpWindow::HelpWindow(const QString &helpFolder) : QWidget(nullptr, Qt::Window)
 
     auto *toolBar = new QToolBar(this);
     toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_back = toolBar->addAction(style()->standardIcon(QStyle::SP_ArrowBack),
-                                QStringLiteral("戻る"));
+    m_back =
+        toolBar->addAction(style()->standardIcon(QStyle::SP_ArrowBack), QStringLiteral("戻る"));
     m_back->setObjectName(QStringLiteral("helpBack"));
     m_back->setShortcut(QKeySequence::Back);
-    m_forward = toolBar->addAction(style()->standardIcon(QStyle::SP_ArrowForward),
-                                   QStringLiteral("進む"));
+    m_forward =
+        toolBar->addAction(style()->standardIcon(QStyle::SP_ArrowForward), QStringLiteral("進む"));
     m_forward->setObjectName(QStringLiteral("helpForward"));
     m_forward->setShortcut(QKeySequence::Forward);
-    QAction *contents = toolBar->addAction(style()->standardIcon(QStyle::SP_DirHomeIcon),
-                                           QStringLiteral("目次"));
+    QAction *contents =
+        toolBar->addAction(style()->standardIcon(QStyle::SP_DirHomeIcon), QStringLiteral("目次"));
     contents->setObjectName(QStringLiteral("helpContents"));
     QAction *index = toolBar->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
                                         QStringLiteral("キーワード"));
@@ -292,14 +294,12 @@ void HelpWindow::Load(const QString &helpFolder)
     }
     // Index order is by reading, so that kanji words stand among the kana words
     // they sound like.
-    std::stable_sort(m_keywords.begin(), m_keywords.end(),
-                     [](const HelpKeyword &a, const HelpKeyword &b) {
-                         const QString ka =
-                             FoldHelpKeyword(a.reading.isEmpty() ? a.keyword : a.reading);
-                         const QString kb =
-                             FoldHelpKeyword(b.reading.isEmpty() ? b.keyword : b.reading);
-                         return ka < kb;
-                     });
+    std::stable_sort(
+        m_keywords.begin(), m_keywords.end(), [](const HelpKeyword &a, const HelpKeyword &b) {
+            const QString ka = FoldHelpKeyword(a.reading.isEmpty() ? a.keyword : a.reading);
+            const QString kb = FoldHelpKeyword(b.reading.isEmpty() ? b.keyword : b.reading);
+            return ka < kb;
+        });
     FillKeywordList();
     m_browser->clearHistory();
     m_browser->setSource(QUrl());
@@ -311,8 +311,8 @@ void HelpWindow::FillKeywordList()
     for (const HelpKeyword &k : m_keywords) {
         auto *item = new QListWidgetItem(k.keyword, m_list);
         item->setData(kTargetRole, k.target);
-        item->setData(kFoldedRole, FoldHelpKeyword(k.keyword) + QLatin1Char('\n') +
-                                       FoldHelpKeyword(k.reading));
+        item->setData(kFoldedRole,
+                      FoldHelpKeyword(k.keyword) + QLatin1Char('\n') + FoldHelpKeyword(k.reading));
     }
     ApplyFilter(m_filter->text());
 }

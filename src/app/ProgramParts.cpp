@@ -72,8 +72,8 @@ public:
                                           std::move(updateTitle));
     }
 
-    std::optional<SeatPlacement> AskNewSeat(QWidget *parent, const SeatTable &seats, int x,
-                                               int y, int floor) override
+    std::optional<SeatPlacement> AskNewSeat(QWidget *parent, const SeatTable &seats, int x, int y,
+                                            int floor) override
     {
         CSeatInsertDlg dlg(seats, parent);
         dlg.SetPosition(x, y, floor);
@@ -86,7 +86,7 @@ public:
     }
 
     std::optional<SeatPlacement> AskSeatEdit(QWidget *parent, const SeatTable &seats,
-                                                const SeatRecord &seat) override
+                                             const SeatRecord &seat) override
     {
         CSeatEditDlg dlg(seats, parent);
         dlg.SetSeat(seat);

@@ -131,8 +131,7 @@ void Draw(QPainter &p, int id)
         p.drawText(QRect(1, 0, 14, 14), Qt::AlignCenter, QStringLiteral("?"));
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -152,10 +151,8 @@ QIcon ToolIcon(int commandId)
     case cmd::FilePrint:
     case cmd::ListSalesInput:
     case cmd::SalesTotals:
-    case cmd::Help:
-        break;
-    default:
-        return {};
+    case cmd::Help: break;
+    default: return {};
     }
     QPixmap pixmap(kW, kH);
     pixmap.fill(Qt::transparent);

@@ -159,30 +159,14 @@ private:
                 Wrong("文字列が閉じていません");
             const char e = m_text[m_at++];
             switch (e) {
-            case '"':
-                out += '"';
-                break;
-            case '\\':
-                out += '\\';
-                break;
-            case '/':
-                out += '/';
-                break;
-            case 'b':
-                out += '\b';
-                break;
-            case 'f':
-                out += '\f';
-                break;
-            case 'n':
-                out += '\n';
-                break;
-            case 'r':
-                out += '\r';
-                break;
-            case 't':
-                out += '\t';
-                break;
+            case '"': out += '"'; break;
+            case '\\': out += '\\'; break;
+            case '/': out += '/'; break;
+            case 'b': out += '\b'; break;
+            case 'f': out += '\f'; break;
+            case 'n': out += '\n'; break;
+            case 'r': out += '\r'; break;
+            case 't': out += '\t'; break;
             case 'u': {
                 unsigned code = Hex4();
                 if (code >= 0xD800 && code < 0xDC00) {
@@ -198,8 +182,7 @@ private:
                 Utf8(out, code);
                 break;
             }
-            default:
-                Wrong("文字列の \\ の後が正しくありません");
+            default: Wrong("文字列の \\ の後が正しくありません");
             }
         }
     }

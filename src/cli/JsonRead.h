@@ -13,15 +13,7 @@ namespace trovell::cli {
 
 struct JsonValue
 {
-    enum class Type
-    {
-        Null,
-        Boolean,
-        Number,
-        String,
-        Array,
-        Object
-    };
+    enum class Type { Null, Boolean, Number, String, Array, Object };
     Type type = Type::Null;
     bool boolean = false;
     double number = 0;

@@ -213,11 +213,8 @@ int RunSet(const Args &args)
     table.SetSeat(seat, *seatIndex);
     const SaveReport report = shared.Save(OpenTables{table}, files, false);
     switch (report.status) {
-    case SaveStatus::Saved:
-        return kExitOk;
-    case SaveStatus::Conflicts:
-        ReportConflicts(report, shared, table);
-        return kExitDamaged;
+    case SaveStatus::Saved: return kExitOk;
+    case SaveStatus::Conflicts: ReportConflicts(report, shared, table); return kExitDamaged;
     case SaveStatus::LayoutChanged:
         std::fputs(("trovell-cli: " + *path +
                     ": 座席の配置がほかで変えられました。何も書き込みませんでした。\n")
@@ -225,8 +222,7 @@ int RunSet(const Args &args)
                    stderr);
         return kExitDamaged;
     case SaveStatus::Busy:
-    case SaveStatus::Failed:
-        break;
+    case SaveStatus::Failed: break;
     }
     const std::string line =
         "trovell-cli: " + *path + ": " +

@@ -249,8 +249,7 @@ void CTavikDoc::UpdateTitle()
         if (hasPerformance)
             text = ui::FromSjis(PerformanceKey(header));
         break;
-    default:
-        break;
+    default: break;
     }
     SetTitle(text.isEmpty() ? prefix : QStringLiteral("%1   -  %2").arg(prefix, text));
 }
@@ -301,8 +300,8 @@ int CTavikDoc::RenamePerformance(const HallHeader &changed)
 
     std::error_code ec;
     const bool folderExisted = std::filesystem::is_directory(folder, ec);
-    const FileSnapshot before({folder + "/" + kPlayGuideFileName,
-                               folder + "/" + kSeatTypeFileName, file});
+    const FileSnapshot before(
+        {folder + "/" + kPlayGuideFileName, folder + "/" + kSeatTypeFileName, file});
     CFileUtil files;
     if (files.MakeFolders(folder) != 0)
         return -1;

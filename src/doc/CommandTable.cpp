@@ -35,8 +35,8 @@ CommandInfo CommandTable::Info(int id) const
 
 void CommandTable::Register(int id, CommandOwner owner, Handler run, Rule enabled, Rule checked)
 {
-    m_entries[id][static_cast<int>(owner)] = Entry{std::move(run), std::move(enabled),
-                                                   std::move(checked)};
+    m_entries[id][static_cast<int>(owner)] =
+        Entry{std::move(run), std::move(enabled), std::move(checked)};
 }
 
 void CommandTable::Unregister(int id, CommandOwner owner)
@@ -149,8 +149,8 @@ QMenu *CommandTable::BuildMenu(QWidget *parent, const QString &objectName, const
     menu->setObjectName(objectName);
     for (const MenuItem &item : items) {
         if (!item.submenu.empty()) {
-            QMenu *sub = BuildMenu(menu, objectName + QLatin1Char('/') + item.text, item.text,
-                                   item.submenu);
+            QMenu *sub =
+                BuildMenu(menu, objectName + QLatin1Char('/') + item.text, item.text, item.submenu);
             menu->addMenu(sub);
         } else if (item.id == 0) {
             menu->addSeparator();

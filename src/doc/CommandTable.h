@@ -63,7 +63,7 @@ public:
     void UnregisterOwner(CommandOwner owner);
 
     bool HasHandler(int id) const;
-    bool IsEnabled(int id) const;   // false when nobody handles it
+    bool IsEnabled(int id) const; // false when nobody handles it
     bool IsChecked(int id) const;
     bool IsCheckable(int id) const; // some owner gave a check rule
     // Runs the command when it is enabled; true when it ran.

@@ -77,7 +77,10 @@ inline Answer Ask(QWidget *parent, const QString &text, Buttons buttons = Button
 {
     return Dialogs().Message(parent, text, buttons, Icon::Question);
 }
-inline int RunModal(QDialog *dialog) { return Dialogs().RunModal(dialog); }
+inline int RunModal(QDialog *dialog)
+{
+    return Dialogs().RunModal(dialog);
+}
 
 // The caption of every message box.
 QString AppCaption();

@@ -40,12 +40,12 @@ public:
                                   std::function<void()> updateTitle) = 0;
     // The seat insert dialog at a proposed place; what it was confirmed with
     // (labels in Shift-JIS, cut to their field), nothing when cancelled.
-    virtual std::optional<SeatPlacement> AskNewSeat(QWidget *parent, const SeatTable &seats,
-                                                       int x, int y, int floor) = 0;
+    virtual std::optional<SeatPlacement> AskNewSeat(QWidget *parent, const SeatTable &seats, int x,
+                                                    int y, int floor) = 0;
     // The seat edit dialog for a seat; its labels and place (the numbers are
     // not edited there), nothing when cancelled.
     virtual std::optional<SeatPlacement> AskSeatEdit(QWidget *parent, const SeatTable &seats,
-                                                        const SeatRecord &seat) = 0;
+                                                     const SeatRecord &seat) = 0;
 };
 
 } // namespace trovell

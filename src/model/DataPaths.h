@@ -36,8 +36,8 @@ bool FitsOnDisk(std::string_view sjisName, std::string_view extension);
 std::string PerformanceKey(const HallHeader &header);
 
 // Folders (UTF-8, ending with "/").
-std::string DataFolderPath(const std::string &dataFolder);        // .../DATA/
-std::string HallFolderPath(const std::string &dataFolder);        // .../DATA/HALLSYS/
+std::string DataFolderPath(const std::string &dataFolder);         // .../DATA/
+std::string HallFolderPath(const std::string &dataFolder);         // .../DATA/HALLSYS/
 std::string PerformancesFolderPath(const std::string &dataFolder); // .../DATA/PLAYSYS/
 
 // Files, and the performance folder (without a trailing "/"); "" when the name

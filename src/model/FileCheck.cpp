@@ -134,8 +134,9 @@ void check(Problems &problems, Source &file)
     const int64_t size = file.Size();
     int32_t prefix[2];
     if (size < 8) {
-        problems.Damaged(size == 0 ? std::string("ファイルが空です。")
-                                   : "ファイルが短すぎます（" + std::to_string(size) + " バイト）。");
+        problems.Damaged(size == 0
+                             ? std::string("ファイルが空です。")
+                             : "ファイルが短すぎます（" + std::to_string(size) + " バイト）。");
         return;
     }
     if (!file.ReadAt(0, prefix, sizeof prefix))
@@ -145,7 +146,8 @@ void check(Problems &problems, Source &file)
     if (format != kFormatNumber)
         problems.Add("形式番号が 1000 ではありません（" + std::to_string(format) + "）。");
     if (headerSize != kHeaderSize)
-        problems.Add("見出しの大きさが 1028 ではありません（" + std::to_string(headerSize) + "）。");
+        problems.Add("見出しの大きさが 1028 ではありません（" + std::to_string(headerSize) +
+                     "）。");
     if (headerSize < 0) {
         problems.Damaged(); // nothing after it can be found
         return;

@@ -127,12 +127,9 @@ bool FolderLock::Acquire(const std::string &folder, std::chrono::milliseconds ti
     auto pause = std::chrono::milliseconds(2);
     while (true) {
         switch (tryOnce()) {
-        case Try::Taken:
-            return true;
-        case Try::Failed:
-            return false;
-        case Try::Busy:
-            break;
+        case Try::Taken: return true;
+        case Try::Failed: return false;
+        case Try::Busy: break;
         }
         if (std::chrono::steady_clock::now() >= deadline) {
             m_timedOut = true;

@@ -49,12 +49,7 @@ public:
     static std::string OwnerText();
 
 private:
-    enum class Try
-    {
-        Taken,
-        Busy,
-        Failed
-    };
+    enum class Try { Taken, Busy, Failed };
     Try tryOnce();
     bool removeIfStale();
 

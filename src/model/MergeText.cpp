@@ -57,8 +57,8 @@ std::vector<std::pair<std::string, std::string>> SeatSalesFields(const SeatRecor
     };
     fields.emplace_back("席種", seatType);
     fields.emplace_back("プレイガイド", playGuide);
-    fields.emplace_back(
-        "予約方法", label(ReservationMethodLabel(seat.reservationMethod), seat.reservationMethod));
+    fields.emplace_back("予約方法", label(ReservationMethodLabel(seat.reservationMethod),
+                                          seat.reservationMethod));
     fields.emplace_back("予約日", dateText(seat.reservationDate));
     fields.emplace_back("入金方法",
                         label(PaymentMethodLabel(seat.paymentMethod), seat.paymentMethod));
@@ -83,12 +83,9 @@ bool SoldOnBothSides(const SeatRecord &base, const SeatRecord &mine, const SeatR
 std::string ItemName(const MergeItem &item, const TableState &side)
 {
     switch (item.part) {
-    case MergePart::Header:
-        return "公演の見出し";
-    case MergePart::SeatType:
-        return "席種 " + std::to_string(item.index + 1);
-    case MergePart::PlayGuide:
-        return "プレイガイド " + std::to_string(item.index + 1);
+    case MergePart::Header: return "公演の見出し";
+    case MergePart::SeatType: return "席種 " + std::to_string(item.index + 1);
+    case MergePart::PlayGuide: return "プレイガイド " + std::to_string(item.index + 1);
     case MergePart::Seat:
         if (item.index >= 0 && static_cast<std::size_t>(item.index) < side.seats.size())
             return SeatPlaceText(side.seats[static_cast<std::size_t>(item.index)]);

@@ -10,7 +10,8 @@ namespace {
 
 // One pass over the seats; an empty group, which would count as a change, is
 // not recorded when there is nobody to assign to.
-template <typename Apply> void assign(SeatTable &seats, bool endSelection, Apply apply)
+template <typename Apply>
+void assign(SeatTable &seats, bool endSelection, Apply apply)
 {
     const int current = seats.GetCurrent();
     const int count = seats.GetCount();

@@ -10,7 +10,8 @@ namespace trovell {
 
 namespace {
 
-template <std::size_t N> bool codeTicked(const std::array<bool, N> &boxes, int32_t code)
+template <std::size_t N>
+bool codeTicked(const std::array<bool, N> &boxes, int32_t code)
 {
     bool any = false;
     for (bool b : boxes)
@@ -20,7 +21,8 @@ template <std::size_t N> bool codeTicked(const std::array<bool, N> &boxes, int32
     return code >= 0 && static_cast<std::size_t>(code) < N && boxes[static_cast<std::size_t>(code)];
 }
 
-template <std::size_t N> std::string_view fieldText(const char (&field)[N])
+template <std::size_t N>
+std::string_view fieldText(const char (&field)[N])
 {
     const void *nul = std::memchr(field, '\0', N);
     return std::string_view(field, nul ? static_cast<const char *>(nul) - field : N);

@@ -17,12 +17,7 @@ namespace trovell {
 
 class SeatTable;
 
-enum PlayGuideCondition : int
-{
-    HasPlayGuide = 0,
-    NoPlayGuide = 1,
-    AnyPlayGuide = 2
-};
+enum PlayGuideCondition : int { HasPlayGuide = 0, NoPlayGuide = 1, AnyPlayGuide = 2 };
 
 struct DateRange
 {

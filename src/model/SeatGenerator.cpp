@@ -56,8 +56,8 @@ private:
 // after which nothing more is appended. With naming kinds, each seat gets its
 // labels before it is appended, the same labels that naming the floor's seats
 // afterwards gives, in one pass over the records instead of three.
-bool AppendFloor(SeatTable &table, int &y, int x0, int &rowCounter, int floor, int rows,
-                 int seats, LabelMaker *rowNames = nullptr, LabelMaker *seatNames = nullptr)
+bool AppendFloor(SeatTable &table, int &y, int x0, int &rowCounter, int floor, int rows, int seats,
+                 LabelMaker *rowNames = nullptr, LabelMaker *seatNames = nullptr)
 {
     if (rows <= 0 || seats <= 0)
         return true;
@@ -156,8 +156,7 @@ std::string NameFor(int kind, int number)
         const int pick = (number >= 1 && number <= 26) ? number - 1 : 0;
         return std::string{char(0x82), char(0x60 + pick)};
     }
-    default:
-        return {};
+    default: return {};
     }
 }
 

@@ -73,22 +73,20 @@ void SeatMapGeometry::Pan(int dx, int dy, const WorldRect &extent, int clientWid
     SetZoom(m_zoom, extent, clientWidth, clientHeight, &c);
 }
 
-ScreenPoint SeatMapGeometry::WorldToScreen(int wx, int wy, int clientWidth,
-                                           int clientHeight) const
+ScreenPoint SeatMapGeometry::WorldToScreen(int wx, int wy, int clientWidth, int clientHeight) const
 {
     int vw = m_viewport.Width();
     int vh = m_viewport.Height();
     if (vw == 0 || vh == 0)
         return {0, 0};
-    double x = static_cast<double>(wx - m_viewport.left) * clientWidth / vw
-               + (clientWidth / vw) / 2;
-    double y = static_cast<double>(wy - m_viewport.top) * clientHeight / vh
-               + (clientHeight / vh) / 2;
+    double x =
+        static_cast<double>(wx - m_viewport.left) * clientWidth / vw + (clientWidth / vw) / 2;
+    double y =
+        static_cast<double>(wy - m_viewport.top) * clientHeight / vh + (clientHeight / vh) / 2;
     return {RoundMapped(x), RoundMapped(y)};
 }
 
-WorldPoint SeatMapGeometry::ScreenToWorld(int sx, int sy, int clientWidth,
-                                          int clientHeight) const
+WorldPoint SeatMapGeometry::ScreenToWorld(int sx, int sy, int clientWidth, int clientHeight) const
 {
     // A window without a client area shows nothing; every point is the corner.
     if (clientWidth == 0 || clientHeight == 0)

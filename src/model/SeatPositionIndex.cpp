@@ -11,8 +11,7 @@ namespace trovell {
 void SeatPositionIndex::Sync(const SeatTable &table)
 {
     const std::vector<SeatRecord> &seats = table.Seats();
-    if (m_table == &table && m_revision == table.GetRevision()
-        && m_entries.size() == seats.size())
+    if (m_table == &table && m_revision == table.GetRevision() && m_entries.size() == seats.size())
         return;
     m_table = &table;
     m_revision = table.GetRevision();
@@ -21,8 +20,8 @@ void SeatPositionIndex::Sync(const SeatTable &table)
     for (std::size_t i = 0; i < seats.size(); ++i) {
         const SeatRecord &s = seats[i];
         m_entries[i] = {s.x, s.y, s.floor};
-        m_looks[i] = {LabelKey(s.rowLabel), LabelKey(s.seatLabel), s.seatType, s.playGuide,
-                      s.selected != 0, s.reservationMethod > 0};
+        m_looks[i] = {LabelKey(s.rowLabel), LabelKey(s.seatLabel), s.seatType,
+                      s.playGuide,          s.selected != 0,       s.reservationMethod > 0};
     }
 }
 
@@ -42,8 +41,8 @@ int SeatPositionIndex::HitTest(int px, int py) const
     const int n = Count();
     for (int i = 0; i < n; ++i) {
         // Unsigned differences test both ends of each range at once.
-        if (static_cast<unsigned>(px) - static_cast<unsigned>(e[i].x) <= 10u
-            && static_cast<unsigned>(py) - static_cast<unsigned>(e[i].y) <= 7u)
+        if (static_cast<unsigned>(px) - static_cast<unsigned>(e[i].x) <= 10u &&
+            static_cast<unsigned>(py) - static_cast<unsigned>(e[i].y) <= 7u)
             return i;
     }
     return -1;
@@ -56,9 +55,8 @@ int SeatPositionIndex::HitTestOnFloor(int px, int py, int floor) const
     const Entry *e = m_entries.data();
     const int n = Count();
     for (int i = 0; i < n; ++i) {
-        if (static_cast<unsigned>(px) - static_cast<unsigned>(e[i].x) <= 10u
-            && static_cast<unsigned>(py) - static_cast<unsigned>(e[i].y) <= 7u
-            && e[i].floor == floor)
+        if (static_cast<unsigned>(px) - static_cast<unsigned>(e[i].x) <= 10u &&
+            static_cast<unsigned>(py) - static_cast<unsigned>(e[i].y) <= 7u && e[i].floor == floor)
             return i;
     }
     return -1;

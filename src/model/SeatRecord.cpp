@@ -32,7 +32,10 @@ const char *PaymentMethodLabel(int code)
 const char *DeliveryMethodLabel(int code)
 {
     static const char *const labels[kDeliveryMethodCount] = {
-        "未渡し", "直接受け渡し", "当日窓口", "その他",
+        "未渡し",
+        "直接受け渡し",
+        "当日窓口",
+        "その他",
     };
     return LabelOf(labels, kDeliveryMethodCount, code);
 }
@@ -54,8 +57,8 @@ void SetFieldText(char *field, std::size_t fieldSize, std::string_view sjis)
 std::string FieldText(const char *field, std::size_t fieldSize)
 {
     const void *nul = std::memchr(field, 0, fieldSize);
-    std::size_t n = nul ? static_cast<std::size_t>(static_cast<const char *>(nul) - field)
-                        : fieldSize;
+    std::size_t n =
+        nul ? static_cast<std::size_t>(static_cast<const char *>(nul) - field) : fieldSize;
     return std::string(field, n);
 }
 

@@ -123,7 +123,10 @@ const char *ReservationMethodLabel(int code); // "" for an unknown code
 const char *PaymentMethodLabel(int code);
 const char *DeliveryMethodLabel(int code);
 
-inline bool IsSold(const SeatRecord &seat) { return seat.reservationMethod > 0; }
+inline bool IsSold(const SeatRecord &seat)
+{
+    return seat.reservationMethod > 0;
+}
 
 // The text a row or seat label holds: its field less the closing NUL.
 constexpr int kSeatLabelBytes = int(sizeof(SeatRecord::rowLabel)) - 1;

@@ -285,8 +285,7 @@ void SeatTable::UndoOne(const UndoEntry &entry, const SeatRecord &snapshot)
         NoteUndone(entry);
         m_seats.erase(m_seats.begin() + entry.index);
         break;
-    default:
-        return;
+    default: return;
     }
     Touch();
 }

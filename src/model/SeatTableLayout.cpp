@@ -56,7 +56,8 @@ std::vector<SeatKey> ExtractKeys(const std::vector<SeatRecord> &seats)
     return keys;
 }
 
-template <typename Seat> bool InRowStructure(const Seat &seat)
+template <typename Seat>
+bool InRowStructure(const Seat &seat)
 {
     return seat.seatNo != 0 && seat.rowNo != 0;
 }
@@ -105,7 +106,8 @@ FloorRows ScanFloorRows(const std::vector<SeatRecord> &seats, int floor)
 
 // One step of the row-count rule of GetSeatCountInRow: the counter grows for each
 // seat of the row unless it already equals that seat's number + 1.
-template <typename Seat> void CountSeatInRow(int64_t &counter, const Seat &seat)
+template <typename Seat>
+void CountSeatInRow(int64_t &counter, const Seat &seat)
 {
     if (counter != int64_t(seat.seatNo) + 1)
         ++counter;
@@ -299,7 +301,8 @@ void SeatTable::GetMinPoint(Point &out, int floor) const
 namespace {
 
 // The extent of the seats that take says to count, in one pass.
-template <typename Take> Extent ExtentOf(const std::vector<SeatRecord> &seats, Take take)
+template <typename Take>
+Extent ExtentOf(const std::vector<SeatRecord> &seats, Take take)
 {
     Extent extent;
     for (const SeatRecord &seat : seats) {

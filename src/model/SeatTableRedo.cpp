@@ -55,9 +55,7 @@ int SeatTable::Redo()
     for (std::size_t i = unit.steps.size(); i-- > 0;) {
         const UndoEntry &e = unit.steps[i];
         switch (e.kind) {
-        case UndoKind::Modified:
-            SetSeat(unit.seats[--seat], e.index);
-            break;
+        case UndoKind::Modified: SetSeat(unit.seats[--seat], e.index); break;
         case UndoKind::Inserted: {
             const SeatRecord &record = unit.seats[--seat];
             if (e.index < 0 || e.index > GetCount())

@@ -147,9 +147,9 @@ void PlayGuideTable::SetPlayGuide(const PlayGuideEntry &entry, int index)
 void PlayGuideTable::ResetPlayGuides()
 {
     static const ColorRef colours[10] = {
-        MakeColorRef(255, 0, 0),     MakeColorRef(255, 128, 68), MakeColorRef(255, 255, 0),
-        MakeColorRef(128, 255, 0),   MakeColorRef(0, 180, 125),  MakeColorRef(150, 255, 230),
-        MakeColorRef(0, 0, 200),     MakeColorRef(128, 0, 255),  MakeColorRef(255, 0, 255),
+        MakeColorRef(255, 0, 0),   MakeColorRef(255, 128, 68), MakeColorRef(255, 255, 0),
+        MakeColorRef(128, 255, 0), MakeColorRef(0, 180, 125),  MakeColorRef(150, 255, 230),
+        MakeColorRef(0, 0, 200),   MakeColorRef(128, 0, 255),  MakeColorRef(255, 0, 255),
         MakeColorRef(150, 0, 0),
     };
     for (int i = 0; i < kPlayGuideCount; ++i) {

@@ -15,9 +15,18 @@ constexpr ColorRef MakeColorRef(int r, int g, int b)
 {
     return static_cast<ColorRef>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
 }
-constexpr int ColorRed(ColorRef c) { return c & 0xFF; }
-constexpr int ColorGreen(ColorRef c) { return (c >> 8) & 0xFF; }
-constexpr int ColorBlue(ColorRef c) { return (c >> 16) & 0xFF; }
+constexpr int ColorRed(ColorRef c)
+{
+    return c & 0xFF;
+}
+constexpr int ColorGreen(ColorRef c)
+{
+    return (c >> 8) & 0xFF;
+}
+constexpr int ColorBlue(ColorRef c)
+{
+    return (c >> 16) & 0xFF;
+}
 
 struct SeatTypeEntry
 {

@@ -54,8 +54,7 @@ int ReadTableState(const TableFiles &files, TableState &out);
 // Writes the tables to their files; the one place a save writes. true on success.
 bool WriteTables(const OpenTables &tables, const TableFiles &files);
 
-enum class SaveStatus
-{
+enum class SaveStatus {
     Saved,         // written
     Conflicts,     // both sides changed the same items differently; nothing written
     LayoutChanged, // the seats were added, removed or moved on one side; nothing written

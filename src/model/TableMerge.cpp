@@ -113,35 +113,36 @@ bool bytesEqual(const SeatRecord &a, const SeatRecord &b)
            std::memcmp(pa + after, pb + after, sizeof(SeatRecord) - after) == 0;
 }
 
-template <typename Record> bool bytesEqual(const Record &a, const Record &b)
+template <typename Record>
+bool bytesEqual(const Record &a, const Record &b)
 {
     return std::memcmp(&a, &b, sizeof(Record)) == 0;
 }
 
-template <typename Record> bool same(const Record &a, const Record &b);
-template <> bool same(const SeatRecord &a, const SeatRecord &b)
+template <typename Record>
+bool same(const Record &a, const Record &b);
+template <>
+bool same(const SeatRecord &a, const SeatRecord &b)
 {
     return bytesEqual(a, b) || sameFields(kSeatFields, a, b);
 }
-template <> bool same(const HallHeader &a, const HallHeader &b)
+template <>
+bool same(const HallHeader &a, const HallHeader &b)
 {
     return bytesEqual(a, b) || sameFields(kHeaderFields, a, b);
 }
-template <> bool same(const SeatTypeEntry &a, const SeatTypeEntry &b)
+template <>
+bool same(const SeatTypeEntry &a, const SeatTypeEntry &b)
 {
     return bytesEqual(a, b) || sameFields(kSeatTypeFields, a, b);
 }
-template <> bool same(const PlayGuideEntry &a, const PlayGuideEntry &b)
+template <>
+bool same(const PlayGuideEntry &a, const PlayGuideEntry &b)
 {
     return bytesEqual(a, b) || sameFields(kPlayGuideFields, a, b);
 }
 
-enum class Outcome
-{
-    KeepMine,
-    Merged,
-    Conflict
-};
+enum class Outcome { KeepMine, Merged, Conflict };
 
 // Merges one record field by field into out (which starts as mine). KeepMine:
 // nothing of theirs to take; Merged: out differs from mine; Conflict: some
@@ -182,15 +183,12 @@ void mergeEntries(const Field (&fields)[F], const std::array<Entry, N> &base,
     for (std::size_t i = 0; i < N; ++i) {
         Entry out = mine[i];
         switch (mergeRecord(fields, base[i], mine[i], theirs[i], out)) {
-        case Outcome::KeepMine:
-            break;
+        case Outcome::KeepMine: break;
         case Outcome::Merged:
             indexes.push_back(static_cast<int>(i));
             entries.push_back(out);
             break;
-        case Outcome::Conflict:
-            conflicts.push_back({part, static_cast<int>(i)});
-            break;
+        case Outcome::Conflict: conflicts.push_back({part, static_cast<int>(i)}); break;
         }
     }
 }
@@ -249,15 +247,12 @@ MergeResult MergeTables(const TableSide &base, const TableSide &mine, const Tabl
     // list shows them in.
     HallHeader header = mine.header;
     switch (mergeRecord(kHeaderFields, base.header, mine.header, theirs.header, header)) {
-    case Outcome::KeepMine:
-        break;
+    case Outcome::KeepMine: break;
     case Outcome::Merged:
         result.headerChanged = true;
         result.header = header;
         break;
-    case Outcome::Conflict:
-        result.conflicts.push_back({MergePart::Header, -1});
-        break;
+    case Outcome::Conflict: result.conflicts.push_back({MergePart::Header, -1}); break;
     }
     if (base.hasEntries && mine.hasEntries && theirs.hasEntries) {
         mergeEntries(kSeatTypeFields, base.seatTypes, mine.seatTypes, theirs.seatTypes,
@@ -335,18 +330,10 @@ void RebaseAfterMerge(TableState &base, TableState &&theirs,
     for (const MergeItem &item : conflicts) {
         const auto i = static_cast<std::size_t>(item.index);
         switch (item.part) {
-        case MergePart::Header:
-            next.header = base.header;
-            break;
-        case MergePart::SeatType:
-            next.seatTypes[i] = base.seatTypes[i];
-            break;
-        case MergePart::PlayGuide:
-            next.playGuides[i] = base.playGuides[i];
-            break;
-        case MergePart::Seat:
-            next.seats[i] = base.seats[i];
-            break;
+        case MergePart::Header: next.header = base.header; break;
+        case MergePart::SeatType: next.seatTypes[i] = base.seatTypes[i]; break;
+        case MergePart::PlayGuide: next.playGuides[i] = base.playGuides[i]; break;
+        case MergePart::Seat: next.seats[i] = base.seats[i]; break;
         }
     }
     base = std::move(next);

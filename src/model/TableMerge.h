@@ -49,13 +49,7 @@ struct TableSide
 };
 TableSide SideOf(const TableState &state);
 
-enum class MergePart
-{
-    Header,
-    SeatType,
-    PlayGuide,
-    Seat
-};
+enum class MergePart { Header, SeatType, PlayGuide, Seat };
 
 // One item both sides changed differently: the header (index -1), a seat type,
 // a play guide or a seat, by index.

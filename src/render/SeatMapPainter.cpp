@@ -95,8 +95,7 @@ struct SeatMapPainter::Mapper
     }
     int Y(int wy) const
     {
-        return vw == 0 || vh == 0 ? 0
-                                  : RoundMapped(static_cast<double>(wy - top) * ch / vh + offY);
+        return vw == 0 || vh == 0 ? 0 : RoundMapped(static_cast<double>(wy - top) * ch / vh + offY);
     }
     QRect Rect(int x1, int y1, int x2, int y2) const
     {
@@ -248,8 +247,8 @@ void SeatMapPainter::drawText(QPainter &painter, const QPoint &topLeft, uint64_t
     if (it == m_statics.end()) {
         if (m_statics.size() >= kMaxStatics)
             m_statics.clear();
-        QString s = row ? text(rowKey, row) + QLatin1Char('-') + text(seatKey, seat)
-                        : text(seatKey, seat);
+        QString s =
+            row ? text(rowKey, row) + QLatin1Char('-') + text(seatKey, seat) : text(seatKey, seat);
         QStaticText st(s);
         st.setTextFormat(Qt::PlainText);
         st.prepare(painter.transform(), font(size));
@@ -301,8 +300,8 @@ void SeatMapPainter::drawSeatLabel(QPainter &painter, const SeatTable &table, co
     // A label that cannot reach the area is not laid out at all: at most 15
     // half-width characters, with room for the font.
     const QRect &box = cell.box;
-    if (box.left() + 16 * size.width + 4 < area.left() || box.left() > area.right() + 1
-        || box.top() > area.bottom() + 1 || box.top() + 2 * size.height + 2 < area.top())
+    if (box.left() + 16 * size.width + 4 < area.left() || box.left() > area.right() + 1 ||
+        box.top() > area.bottom() + 1 || box.top() + 2 * size.height + 2 < area.top())
         return;
     const SeatRecord &seat = table.SeatAt(cell.index);
     if (atOne)
@@ -328,8 +327,8 @@ void SeatMapPainter::Paint(QPainter &painter, const SeatMapScene &scene,
     painter.setClipRect(area, Qt::IntersectClip);
     const QColor background(kBackground);
     const SeatTable *table = scene.seats;
-    if (!table || geometry.Viewport().IsEmpty() || client.isEmpty()
-        || index.Count() != table->GetCount()) {
+    if (!table || geometry.Viewport().IsEmpty() || client.isEmpty() ||
+        index.Count() != table->GetCount()) {
         painter.fillRect(area, background);
         painter.restore();
         return;
@@ -348,8 +347,8 @@ void SeatMapPainter::Paint(QPainter &painter, const SeatMapScene &scene,
     // The world window that can touch the area, with room for labels running
     // right and for the rounding of the mapping.
     WorldPoint a = geometry.ScreenToWorld(area.left(), area.top(), cw, ch);
-    WorldPoint b = geometry.ScreenToWorld(area.left() + area.width(), area.top() + area.height(),
-                                          cw, ch);
+    WorldPoint b =
+        geometry.ScreenToWorld(area.left() + area.width(), area.top() + area.height(), cw, ch);
     const int minX = a.x - 12 - kLabelReach;
     const int maxX = b.x + 2;
     const int minY = a.y - 12;
@@ -389,9 +388,8 @@ void SeatMapPainter::Paint(QPainter &painter, const SeatMapScene &scene,
         c.index = i;
         c.cell = map.Rect(e.x, e.y, e.x + 10, e.y + 8);
         c.box = map.Rect(e.x + 1, e.y + 1, e.x + 9, e.y + 8);
-        c.fill = typesShown && s.seatType >= 0 && s.seatType < kSeatTypeCount
-                     ? typeRgb[s.seatType]
-                     : 0;
+        c.fill =
+            typesShown && s.seatType >= 0 && s.seatType < kSeatTypeCount ? typeRgb[s.seatType] : 0;
         c.frame = guidesShown && s.playGuide >= 0 && s.playGuide < kPlayGuideCount
                       ? guideRgb[s.playGuide]
                       : colors.seatFrame;

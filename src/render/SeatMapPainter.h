@@ -114,7 +114,7 @@ private:
         int index;
         QRect cell;
         QRect box; // label box
-        QRgb fill;  // 0: none
+        QRgb fill; // 0: none
         QRgb frame;
         uint64_t rowKey;
         uint64_t seatKey;

@@ -32,8 +32,14 @@ std::string ToSjisLimited(const QString &text, int maxBytes);
 int SjisLength(const QString &text);
 
 // UTF-8 paths for the core.
-inline std::string ToPath(const QString &path) { return path.toStdString(); }
-inline QString FromPath(const std::string &path) { return QString::fromStdString(path); }
+inline std::string ToPath(const QString &path)
+{
+    return path.toStdString();
+}
+inline QString FromPath(const std::string &path)
+{
+    return QString::fromStdString(path);
+}
 
 // The gothic font of every Japanese text: "ＭＳ ゴシック", then IPAGothic, then
 // Noto Sans CJK JP.

@@ -37,8 +37,8 @@ inline SeatRecord Seat(int floor, int rowNo, int seatNo, int x, int y = 10,
 // Gives a table the header of a performance (UTF-8 texts, date as YYYYMMDD, start
 // time as HHMM) and returns that header. A seating kind of -1 is "not chosen yet",
 // as in a new table.
-inline HallHeader SetPerformanceHeader(SeatTable &table, const char *hall,
-                                       const char *performance, const char *date = "20040518",
+inline HallHeader SetPerformanceHeader(SeatTable &table, const char *hall, const char *performance,
+                                       const char *date = "20040518",
                                        const char *startTime = "1830", int seatingKind = -1)
 {
     HallHeader h;

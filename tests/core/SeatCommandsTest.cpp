@@ -123,11 +123,11 @@ TEST(ProposeNewSeat, CutsThePointToTheGridAndTakesTheFloorOfItsLine)
         double x, y;
         int wantX, wantY, wantFloor;
     } cases[] = {
-        {57, -3, 50, 0, 0},   // Y -3 is on no seat's line
-        {57, 3, 50, 0, 2},    // the last seat of line 0
-        {-15, 10, 0, 10, 2},  // Y 10 is still within line 0 (0 <= 10 <= 10)
+        {57, -3, 50, 0, 0},    // Y -3 is on no seat's line
+        {57, 3, 50, 0, 2},     // the last seat of line 0
+        {-15, 10, 0, 10, 2},   // Y 10 is still within line 0 (0 <= 10 <= 10)
         {99.9, 45, 90, 40, 1}, // floor 0 is raised to 1
-        {12, 25, 10, 20, 0},  // nothing on that line
+        {12, 25, 10, 20, 0},   // nothing on that line
     };
     for (const Case &c : cases) {
         const NewSeatProposal p = ProposeNewSeat(t, c.x, c.y);
@@ -242,10 +242,10 @@ TEST(FindAisleBlock, BoundsOfTheCurrentSeatsBlock)
         int top, bottom;
     } cases[] = {
         {{0, 10, 20, 40, 50}, 10, 0, 30},
-        {{0, 10, 20, 40, 50}, 40, 30, 60},    // no empty line below: maxY + 10
-        {{10, 30, 40, 60}, 40, 20, 50},       // the nearest empty line above
+        {{0, 10, 20, 40, 50}, 40, 30, 60}, // no empty line below: maxY + 10
+        {{10, 30, 40, 60}, 40, 20, 50},    // the nearest empty line above
         {{10, 30, 40, 60}, 60, 50, 70},
-        {{-20, -10, 10}, -10, 0, 20},         // the empty line below is at Y 0: none
+        {{-20, -10, 10}, -10, 0, 20}, // the empty line below is at Y 0: none
         {{100}, 100, 0, 110},
     };
     for (const Case &c : cases) {

@@ -67,9 +67,8 @@ private:
     }
     void SkipSpace()
     {
-        while (m_pos < m_text.size()
-               && (m_text[m_pos] == ' ' || m_text[m_pos] == '\n' || m_text[m_pos] == '\r'
-                   || m_text[m_pos] == '\t'))
+        while (m_pos < m_text.size() && (m_text[m_pos] == ' ' || m_text[m_pos] == '\n' ||
+                                         m_text[m_pos] == '\r' || m_text[m_pos] == '\t'))
             ++m_pos;
     }
     char Peek()
@@ -231,10 +230,10 @@ private:
         const std::size_t begin = m_pos;
         if (m_pos < m_text.size() && m_text[m_pos] == '-')
             ++m_pos;
-        while (m_pos < m_text.size()
-               && ((m_text[m_pos] >= '0' && m_text[m_pos] <= '9') || m_text[m_pos] == '.'
-                   || m_text[m_pos] == 'e' || m_text[m_pos] == 'E' || m_text[m_pos] == '+'
-                   || m_text[m_pos] == '-'))
+        while (m_pos < m_text.size() &&
+               ((m_text[m_pos] >= '0' && m_text[m_pos] <= '9') || m_text[m_pos] == '.' ||
+                m_text[m_pos] == 'e' || m_text[m_pos] == 'E' || m_text[m_pos] == '+' ||
+                m_text[m_pos] == '-'))
             ++m_pos;
         if (begin == m_pos)
             Fail("expected a value");

@@ -16,7 +16,8 @@ class StepFault
 public:
     using Filter = std::function<bool(const std::string &target)>;
 
-    explicit StepFault(int failAt, Filter filter = {}) : m_failAt(failAt), m_filter(std::move(filter))
+    explicit StepFault(int failAt, Filter filter = {})
+        : m_failAt(failAt), m_filter(std::move(filter))
     {
         SetWriteFaultHook([this](FileStep step, const std::string &target) {
             if (m_filter && !m_filter(target))

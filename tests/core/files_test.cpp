@@ -195,8 +195,8 @@ TEST(HallFile, OtherHeaderAndRecordSizesRead)
 TEST(HallFile, DamagedFilesKeepWholeRecordsAndSaySo)
 {
     const std::string header(1028, '\0');
-    const std::string three = RecordBytes(PatternSeat(0)) + RecordBytes(PatternSeat(1)) +
-                              RecordBytes(PatternSeat(2));
+    const std::string three =
+        RecordBytes(PatternSeat(0)) + RecordBytes(PatternSeat(1)) + RecordBytes(PatternSeat(2));
     const std::string full = HallBytes(1028, header, 660, 3, three);
     struct Case
     {
@@ -390,8 +390,8 @@ TEST(HallFile, FilesThatCannotBeOpenedLeaveTheTableAsItWas)
 // file behind, and reports the failure.
 TEST(AtomicSave, FaultAtAnyStepKeepsTheOldFile)
 {
-    const FileStep steps[] = {FileStep::Open,  FileStep::Write, FileStep::Flush,
-                              FileStep::Sync,  FileStep::Close, FileStep::Rename};
+    const FileStep steps[] = {FileStep::Open, FileStep::Write, FileStep::Flush,
+                              FileStep::Sync, FileStep::Close, FileStep::Rename};
     for (FileStep step : steps) {
         SCOPED_TRACE(static_cast<int>(step));
         TempFolder tmp;
@@ -469,9 +469,9 @@ TEST(AtomicSave, UncommittedFileIsDiscarded)
 TEST(DataPaths, SafeNames)
 {
     const std::string hyou = sjis::Text("表"); // second byte 0x5C
-    for (const std::string &name : {std::string("a"), sjis::Text("小ホール"), hyou,
-                                    std::string("a.b"), std::string("a:b"), std::string(255, 'x'),
-                                    sjis::Text("ｱｲｳ")})
+    for (const std::string &name :
+         {std::string("a"), sjis::Text("小ホール"), hyou, std::string("a.b"), std::string("a:b"),
+          std::string(255, 'x'), sjis::Text("ｱｲｳ")})
         EXPECT_TRUE(IsSafeName(name)) << name;
     for (const std::string &name :
          {std::string(), std::string("."), std::string(".."), std::string("a/b"),

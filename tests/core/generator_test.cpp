@@ -113,8 +113,8 @@ TEST(SeatGenerator, GenerateFloorWithNothingToMakeChangesNothing)
     EXPECT_EQ(rows, 7);
     GenerateFloor(table, y, 5, rows, 2, 3, 2);
     EXPECT_EQ(table.GetCount(), 6);
-    EXPECT_EQ(y, 70);     // last row's y: 40 + 10 + 10 * 2
-    EXPECT_EQ(rows, 10);  // last row's number
+    EXPECT_EQ(y, 70);    // last row's y: 40 + 10 + 10 * 2
+    EXPECT_EQ(rows, 10); // last row's number
     EXPECT_EQ(table.SeatAt(0).rowNo, 8);
     EXPECT_EQ(table.SeatAt(0).x, 5);
 }
@@ -238,10 +238,9 @@ TEST(SeatGenerator, RecordsMatchTheReferenceFilesByteForByte)
 {
     const ReferenceHall halls[] = {
         {"two-floors.HAL", Floors({{2, 6}, {2, 4}})},
-        {"three-floors-naming.HAL",
-         Floors({{3, 4, NamingHiragana, NamingAlphabet},
-                 {2, 3, NamingAlphabet, NamingNumber, true},
-                 {1, 30, NamingNumber, NamingAlphabet}})},
+        {"three-floors-naming.HAL", Floors({{3, 4, NamingHiragana, NamingAlphabet},
+                                            {2, 3, NamingAlphabet, NamingNumber, true},
+                                            {1, 30, NamingNumber, NamingAlphabet}})},
     };
     for (const ReferenceHall &hall : halls) {
         SCOPED_TRACE(hall.file);

@@ -154,8 +154,7 @@ TEST_F(HallRenameTest, WithNoHallOpenWritesAnEmptyHallOfTheNewName)
 {
     WriteHall("大ホール", 3);
     SeatTable t;
-    EXPECT_EQ(RenameHallFile(t, m_data, std::string(), sjis::Text("新ホール"),
-                             [] { return true; }),
+    EXPECT_EQ(RenameHallFile(t, m_data, std::string(), sjis::Text("新ホール"), [] { return true; }),
               HallRenameResult::Renamed);
     EXPECT_EQ(Files(), (std::set<std::string>{"大ホール.HAL", "新ホール.HAL"}));
     EXPECT_EQ(SeatsIn("新ホール"), 0);

@@ -36,8 +36,14 @@ void *allocate(std::size_t size)
 }
 } // namespace
 
-void *operator new(std::size_t size) { return allocate(size); }
-void *operator new[](std::size_t size) { return allocate(size); }
+void *operator new(std::size_t size)
+{
+    return allocate(size);
+}
+void *operator new[](std::size_t size)
+{
+    return allocate(size);
+}
 void *operator new(std::size_t size, const std::nothrow_t &) noexcept
 {
     try {
@@ -50,12 +56,30 @@ void *operator new[](std::size_t size, const std::nothrow_t &t) noexcept
 {
     return operator new(size, t);
 }
-void operator delete(void *p) noexcept { std::free(p); }
-void operator delete[](void *p) noexcept { std::free(p); }
-void operator delete(void *p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void *p, std::size_t) noexcept { std::free(p); }
-void operator delete(void *p, const std::nothrow_t &) noexcept { std::free(p); }
-void operator delete[](void *p, const std::nothrow_t &) noexcept { std::free(p); }
+void operator delete(void *p) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void *p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void *p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void *p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete(void *p, const std::nothrow_t &) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void *p, const std::nothrow_t &) noexcept
+{
+    std::free(p);
+}
 
 namespace trovell {
 namespace {
@@ -180,8 +204,7 @@ Outcome ReadAndCheck(const TempFolder &tmp, const std::string &bytes, SeatTable 
         const int32_t recordSize = Int32At(bytes, 8 + headerSize);
         EXPECT_GT(recordSize, 0);
         if (recordSize > 0) {
-            EXPECT_LE(int64_t(out.seats),
-                      (int64_t(bytes.size()) - 16 - headerSize) / recordSize);
+            EXPECT_LE(int64_t(out.seats), (int64_t(bytes.size()) - 16 - headerSize) / recordSize);
         }
         if (recordSize >= kRecordSize) {
             EXPECT_LE(out.allocated, bytes.size() + kSlack);
@@ -262,8 +285,7 @@ TEST(HostileFiles, EverySizeFieldTakesHostileValues)
                 const int kept = value <= 0 ? 0 : std::min(value, 3);
                 EXPECT_EQ(out.seats, kept);
                 for (int i = 0; i < kept; ++i)
-                    EXPECT_EQ(std::memcmp(&table.SeatAt(i), whole.data() + 1044 + 660 * i, 660),
-                              0);
+                    EXPECT_EQ(std::memcmp(&table.SeatAt(i), whole.data() + 1044 + 660 * i, 660), 0);
                 EXPECT_EQ(out.result, value > 3 ? kLoadDamaged : 0);
             }
             if (field.at == 1036 && value > 0) {
@@ -294,8 +316,9 @@ void ExpectEveryCutKeepsWholeEntries(const std::string &bytes, const char *fileN
             (t.*get)(i, e);
             const bool whole = std::size_t(i + 1) * sizeof e <= n;
             const Entry zero{};
-            ASSERT_EQ(std::memcmp(&e, whole ? bytes.data() + i * sizeof e
-                                            : reinterpret_cast<const char *>(&zero),
+            ASSERT_EQ(std::memcmp(&e,
+                                  whole ? bytes.data() + i * sizeof e
+                                        : reinterpret_cast<const char *>(&zero),
                                   sizeof e),
                       0)
                 << fileName << " " << n << " " << i;
@@ -324,12 +347,14 @@ TEST(HostileFiles, TableFilesCutAtEveryOffsetKeepTheirWholeEntries)
     ASSERT_EQ(typeBytes.size(), std::size_t(kSeatTypeFileSize));
     ASSERT_EQ(guideBytes.size(), std::size_t(kPlayGuideFileSize));
 
-    ASSERT_NO_FATAL_FAILURE(ExpectEveryCutKeepsWholeEntries(
-        typeBytes, kSeatTypeFileName, kSeatTypeCount, &SeatTypeTable::LoadSeatTypes,
-        &SeatTypeTable::GetSeatType));
-    ASSERT_NO_FATAL_FAILURE(ExpectEveryCutKeepsWholeEntries(
-        guideBytes, kPlayGuideFileName, kPlayGuideCount, &PlayGuideTable::LoadPlayGuides,
-        &PlayGuideTable::GetPlayGuide));
+    ASSERT_NO_FATAL_FAILURE(ExpectEveryCutKeepsWholeEntries(typeBytes, kSeatTypeFileName,
+                                                            kSeatTypeCount,
+                                                            &SeatTypeTable::LoadSeatTypes,
+                                                            &SeatTypeTable::GetSeatType));
+    ASSERT_NO_FATAL_FAILURE(ExpectEveryCutKeepsWholeEntries(guideBytes, kPlayGuideFileName,
+                                                            kPlayGuideCount,
+                                                            &PlayGuideTable::LoadPlayGuides,
+                                                            &PlayGuideTable::GetPlayGuide));
 }
 
 } // namespace

@@ -208,8 +208,8 @@ TEST(HostileNames, AFieldCutsBeforeADoubleByteCharacterItCannotHoldWhole)
 TEST(HostileTexts, InvalidShiftJisInEveryTextFieldReadsAndConverts)
 {
     TempFolder tmp;
-    const std::string bad[] = {"\x81", "\xff\xfe", "\x80", "\xa0", "\x81\x20", "\xfd\xfc",
-                               "\x85\x40"};
+    const std::string bad[] = {"\x81",     "\xff\xfe", "\x80",    "\xa0",
+                               "\x81\x20", "\xfd\xfc", "\x85\x40"};
     SeatTable t;
     HallHeader h;
     t.GetHeader(h);

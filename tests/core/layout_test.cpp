@@ -275,9 +275,8 @@ TEST(SeatLayout, RowCounts)
         int count;
     };
     const Case cases[] = {
-        {{3}, 3},          {{1, 2, 3, 4}, 4}, {{2, 3, 4}, 3}, {{0}, 0},
-        {{0, 2}, 3},       {{-2, -1}, 0},     {{5, 5, 5}, 5}, {{10000, 10002}, 0}, {{9998, 10000}, 3},
-        {{-3, 2}, 6},
+        {{3}, 3},      {{1, 2, 3, 4}, 4}, {{2, 3, 4}, 3},      {{0}, 0},           {{0, 2}, 3},
+        {{-2, -1}, 0}, {{5, 5, 5}, 5},    {{10000, 10002}, 0}, {{9998, 10000}, 3}, {{-3, 2}, 6},
     };
     for (const Case &c : cases) {
         SeatTable table;
@@ -402,9 +401,9 @@ TEST(SeatLayout, AisleLabelsComeInRowOrderAfterTheEndsOfTheFloor)
     Add(table, Row(1, 1, {0, 10, 40, 50, 90}, 10));
     table.BuildRowLabels();
     const std::vector<LabelTuple> expected = {
-        {1, "1", -10, 10, 1}, {1, "1", 100, 10, 1}, {2, "2", -10, 20, 1},
-        {2, "2", 60, 20, 1},  {1, "1", 25, 10, 1},  {2, "2", 25, 20, 1},
-        {1, "1", 70, 10, 1}, // only row 1 reaches past the second aisle
+        {1, "1", -10, 10, 1}, {1, "1", 100, 10, 1}, {2, "2", -10, 20, 1}, {2, "2", 60, 20, 1},
+        {1, "1", 25, 10, 1},  {2, "2", 25, 20, 1},  {1, "1", 70, 10, 1}, // only row 1 reaches past
+                                                                         // the second aisle
     };
     EXPECT_EQ(Labels(table.RowLabels()), expected);
 }
@@ -470,11 +469,10 @@ TEST(SeatLayout, HostileValuesNeitherCrashNorBlowUp)
 {
     SeatTable table;
     Add(table, {Seat(1, 1, 1, INT_MIN), Seat(1, 1, 2, INT_MAX), Seat(1, INT_MAX, 1, 0),
-                Seat(1, INT_MIN, 1, 5), Seat(1, 2, 1, -500), Seat(1, 2, 2, -300),
-                Seat(0, 1, 1, 10), Seat(6, 1, 1, 10), Seat(-7, 3, 3, 0), Seat(INT_MAX, 1, 1, 0),
-                Seat(2, 0, 0, 0), Seat(2, 5, INT_MIN, 999), Seat(2, 5, INT_MAX, 1000),
-                Seat(3, 999, 1, 20), Seat(3, 1000000000, 1, 30), Seat(4, 2, -1, 20),
-                Seat(4, 2, -1, 10)});
+                Seat(1, INT_MIN, 1, 5), Seat(1, 2, 1, -500), Seat(1, 2, 2, -300), Seat(0, 1, 1, 10),
+                Seat(6, 1, 1, 10), Seat(-7, 3, 3, 0), Seat(INT_MAX, 1, 1, 0), Seat(2, 0, 0, 0),
+                Seat(2, 5, INT_MIN, 999), Seat(2, 5, INT_MAX, 1000), Seat(3, 999, 1, 20),
+                Seat(3, 1000000000, 1, 30), Seat(4, 2, -1, 20), Seat(4, 2, -1, 10)});
     EXPECT_EQ(table.GetRowCount(1), INT_MAX);
     EXPECT_EQ(table.GetTotalRowCount(), INT_MAX);
     EXPECT_EQ(table.BuildRowLabels(), 0);

@@ -21,10 +21,10 @@ TEST(SeatRecordText, CutsAtWholeCharactersAndKeepsBytesAfterTheNul)
         {"", ""},
         {"1234567", "1234567"},
         {"12345678", "1234567"},
-        {kana, sjis::Text("あいう")},                 // 6 of 7 bytes: no half character
-        {"a" + kana, "a" + sjis::Text("あいう")},     // 7 bytes exactly
-        {std::string("ab\0cd", 5), "ab"},             // an inner NUL ends the text
-        {"\x82", ""},                                 // a lone lead byte is not copied
+        {kana, sjis::Text("あいう")},             // 6 of 7 bytes: no half character
+        {"a" + kana, "a" + sjis::Text("あいう")}, // 7 bytes exactly
+        {std::string("ab\0cd", 5), "ab"},         // an inner NUL ends the text
+        {"\x82", ""},                             // a lone lead byte is not copied
     };
     for (const Case &c : cases) {
         char field[8];

@@ -284,7 +284,7 @@ TEST(SeatTable, LongRemoveSeatsGroupStaysUndoable)
 TEST(SeatTable, RemoveSeatsMatchesRemovingOneByOne)
 {
     const std::vector<std::vector<int>> cases = {
-        {0}, {3}, {9}, {0, 1, 2}, {1, 3, 5, 7, 9}, {0, 9}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9},
+        {0},       {3}, {9}, {0, 1, 2}, {1, 3, 5, 7, 9}, {0, 9}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9},
         {2, 3, 8},
     };
     for (bool grouped : {true, false}) {
@@ -333,11 +333,11 @@ TEST(SeatTable, MixedGroupUndoesInOrder)
     SeatTable table;
     Fill(table, 8);
     table.RecordUndo(-1, UndoGroup::Begin, UndoKind::Modified);
-    table.RemoveSeat(2);                 // 0 1 3 4 5 6 7
-    table.RemoveSeat(2);                 // 0 1 4 5 6 7
-    table.SetSeat(MakeSeat(5, 50), 0);   // 50 1 4 5 6 7
-    table.RemoveSeats({1, 4});           // 50 4 5 7
-    table.RemoveSeat(0);                 // 4 5 7
+    table.RemoveSeat(2);               // 0 1 3 4 5 6 7
+    table.RemoveSeat(2);               // 0 1 4 5 6 7
+    table.SetSeat(MakeSeat(5, 50), 0); // 50 1 4 5 6 7
+    table.RemoveSeats({1, 4});         // 50 4 5 7
+    table.RemoveSeat(0);               // 4 5 7
     table.RecordUndo(-1, UndoGroup::End, UndoKind::Modified);
     EXPECT_EQ(SeatNumbers(table), (std::vector<int>{4, 5, 7}));
     table.Undo();

@@ -80,15 +80,15 @@ TEST(Settings, LineRules)
     const ColorRef keep = 42;
     const Case cases[] = {
         {Sjis("座席名色:255"), 255, keep, "old"},
-        {Sjis("xx座席名色:255yy"), 255, keep, "old"},  // key anywhere, rest ignored
-        {Sjis("座席名色:abc"), keep, keep, "old"},      // no number: kept
+        {Sjis("xx座席名色:255yy"), 255, keep, "old"}, // key anywhere, rest ignored
+        {Sjis("座席名色:abc"), keep, keep, "old"},    // no number: kept
         {Sjis("座席名色:  -17"), -17, keep, "old"},
         {Sjis("座席名色:+8"), 8, keep, "old"},
         {Sjis("選択表示色:99\r"), keep, 99, "old"},
         // The first key of the file's order that the line holds decides; its value
         // is what follows the line's first ":".
         {Sjis("選択表示色:99 座席名色:5"), 99, keep, "old"},
-        {Sjis("座席名色"), keep, keep, "old"},           // no ":" key
+        {Sjis("座席名色"), keep, keep, "old"}, // no ":" key
         {Sjis("データ格納フォルダパス:C:\\Halls\\"), keep, keep, "C:\\Halls\\"},
         {Sjis("データ格納フォルダパス:"), keep, keep, ""},
         {Sjis("a:データ格納フォルダパス:x"), keep, keep, Sjis("データ格納フォルダパス:x")},
@@ -142,10 +142,16 @@ TEST(Settings, FailedSaveKeepsTheOldFile)
 TEST(NumberText, FormatThousands)
 {
     const std::pair<int32_t, const char *> cases[] = {
-        {0, "0"},           {999, "999"},         {1000, "1,000"},
-        {-1000, "-1,000"},  {-999, "-999"},       {1000000, "1,000,000"},
-        {1234567, "1,234,567"}, {-1001001, "-1,001,001"},
-        {2147483647, "2,147,483,647"}, {-2147483647 - 1, "-2,147,483,648"},
+        {0, "0"},
+        {999, "999"},
+        {1000, "1,000"},
+        {-1000, "-1,000"},
+        {-999, "-999"},
+        {1000000, "1,000,000"},
+        {1234567, "1,234,567"},
+        {-1001001, "-1,001,001"},
+        {2147483647, "2,147,483,647"},
+        {-2147483647 - 1, "-2,147,483,648"},
     };
     for (const auto &[value, text] : cases)
         EXPECT_EQ(FormatThousands(value), text) << value;
@@ -154,9 +160,17 @@ TEST(NumberText, FormatThousands)
 TEST(NumberText, ParseThousands)
 {
     const std::pair<const char *, int32_t> cases[] = {
-        {"", 0},           {",,,", 0},         {"1,000", 1000},  {"-1,234,567", -1234567},
-        {" 12", 12},       {"12abc", 12},      {"abc", 0},       {"1,2,3", 123},
-        {"+5", 5},         {"99999999999", 2147483647},          {"-99999999999", -2147483647 - 1},
+        {"", 0},
+        {",,,", 0},
+        {"1,000", 1000},
+        {"-1,234,567", -1234567},
+        {" 12", 12},
+        {"12abc", 12},
+        {"abc", 0},
+        {"1,2,3", 123},
+        {"+5", 5},
+        {"99999999999", 2147483647},
+        {"-99999999999", -2147483647 - 1},
     };
     for (const auto &[text, value] : cases)
         EXPECT_EQ(ParseThousands(text), value) << text;

@@ -33,7 +33,9 @@ TEST(ShiftJis, FromUtf8RefusesWhatCodePage932Lacks)
 {
     EXPECT_FALSE(sjis::FromUtf8("emoji \xF0\x9F\x98\x80").has_value());
     EXPECT_FALSE(sjis::FromUtf8("\xC3").has_value()); // cut UTF-8
-    EXPECT_EQ(sjis::FromUtf8Lossy("a\xF0\x9F\x98\x80" "b"), "a?b");
+    EXPECT_EQ(sjis::FromUtf8Lossy("a\xF0\x9F\x98\x80"
+                                  "b"),
+              "a?b");
     EXPECT_THROW(sjis::Text("\xF0\x9F\x98\x80"), std::logic_error);
 }
 

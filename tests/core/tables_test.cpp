@@ -69,7 +69,8 @@ TEST(SeatTypes, DefaultFilesMatchTheReferenceBytes)
     TempFolder tmp;
     SeatTypeTable types;
     ASSERT_EQ(types.SaveSeatTypes(tmp.Path()), 0);
-    EXPECT_EQ(ReadBytes(tmp.File("RESEVESYS.DAT")), ReadBytes(ReferenceFile("RESEVESYS-reserved.DAT")));
+    EXPECT_EQ(ReadBytes(tmp.File("RESEVESYS.DAT")),
+              ReadBytes(ReferenceFile("RESEVESYS-reserved.DAT")));
     types.ResetSeatTypes(FreeSeating);
     ASSERT_EQ(types.SaveSeatTypes(tmp.Path()), 0);
     EXPECT_EQ(ReadBytes(tmp.File("RESEVESYS.DAT")), ReadBytes(ReferenceFile("RESEVESYS-free.DAT")));
@@ -79,7 +80,8 @@ TEST(SeatTypes, DefaultFilesMatchTheReferenceBytes)
 
     PlayGuideTable guides;
     ASSERT_EQ(guides.SavePlayGuides(tmp.Path()), 0);
-    EXPECT_EQ(ReadBytes(tmp.File("PLAYGUIDE.DAT")), ReadBytes(ReferenceFile("PLAYGUIDE-default.DAT")));
+    EXPECT_EQ(ReadBytes(tmp.File("PLAYGUIDE.DAT")),
+              ReadBytes(ReferenceFile("PLAYGUIDE-default.DAT")));
     EXPECT_EQ(std::filesystem::file_size(tmp.File("RESEVESYS.DAT")), 3080u);
     EXPECT_EQ(std::filesystem::file_size(tmp.File("PLAYGUIDE.DAT")), 5280u);
 }

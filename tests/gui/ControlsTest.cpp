@@ -216,14 +216,14 @@ TEST_F(ButtonTest, HoverFollowsTheMouseButNotADragFromOutside)
     button->setGeometry(10, 10, 80, 30);
     test::ShowActive(window);
 
-    QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(15, 15), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(15, 15), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(button, &move);
     EXPECT_TRUE(button->IsHovered());
     EXPECT_EQ(pixel(button->Render(button->CurrentState()), 0, 0), Adjust(kFace, 128));
 
-    QMouseEvent away(QEvent::MouseMove, QPointF(-5, 5), QPointF(5, 15), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
+    QMouseEvent away(QEvent::MouseMove, QPointF(-5, 5), QPointF(5, 15), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(button, &away);
     EXPECT_FALSE(button->IsHovered());
 
@@ -322,7 +322,7 @@ TEST_F(ButtonTest, ImageWithoutCaptionIsCentred)
     ButtonState s = stateOf(60, 40);
     EXPECT_EQ(button.ImageRect(s), QRect(20, 10, 20, 20));
     const QImage img = button.Render(s);
-    EXPECT_EQ(pixel(img, 30, 20), MakeColorRef(0, 0, 0)); // the square's middle
+    EXPECT_EQ(pixel(img, 30, 20), MakeColorRef(0, 0, 0));           // the square's middle
     EXPECT_EQ(pixel(img, 21, 11), CHoverButton::SystemFaceColor()); // mapped green
     EXPECT_EQ(pixel(img, 10, 20), kFace);
     s.pressed = true;
@@ -366,8 +366,7 @@ TEST_F(ButtonTest, DisabledBitmapIsGreyedAndCaptionEmbossed)
     EXPECT_EQ(pixel(img, 5, 11), kFace); // white-mapped ground is not drawn
     const auto caption = coloursIn(img, QRect(24, 3, 52, 24));
     EXPECT_TRUE(caption.count(light));
-    EXPECT_TRUE(
-        caption.count(FromQColor(pal.color(QPalette::Disabled, QPalette::ButtonText))));
+    EXPECT_TRUE(caption.count(FromQColor(pal.color(QPalette::Disabled, QPalette::ButtonText))));
 }
 
 TEST_F(ButtonTest, CornerMarkAndBlackFrame)

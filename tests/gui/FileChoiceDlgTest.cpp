@@ -69,10 +69,10 @@ TEST_F(FileChoiceTest, ListsEveryEntrySortedByNameWithoutExtension)
 {
     AddHall("小ホール");
     AddHall("Bホール");
-    AddHall("A.2");             // "A.2.HAL"
-    Touch(halls / "memo.txt");  // stray file
+    AddHall("A.2");                          // "A.2.HAL"
+    Touch(halls / "memo.txt");               // stray file
     fs::create_directories(halls / "old.d"); // stray folder
-    Touch(halls / ".HAL");      // nothing left to show
+    Touch(halls / ".HAL");                   // nothing left to show
 
     CFileChoiceDlg hallDlg(0, DataFolder(), QString());
     EXPECT_EQ(hallDlg.windowTitle(), test::Utf("公演の選択"));
@@ -93,8 +93,8 @@ TEST_F(FileChoiceTest, ListsEveryEntrySortedByNameWithoutExtension)
         CFileChoiceDlg dlg(mode, DataFolder(), QString());
         EXPECT_EQ(dlg.findChild<QLabel *>(QStringLiteral("static1134"))->text(),
                   test::Utf("開く公演名を選択してください。"));
-        EXPECT_EQ(dlg.Entries(), (QStringList{test::Utf("A_200405181830"), test::Utf("junk"), test::Utf("notes"),
-                                              test::Utf("Vol.2_200406011900")}))
+        EXPECT_EQ(dlg.Entries(), (QStringList{test::Utf("A_200405181830"), test::Utf("junk"),
+                                              test::Utf("notes"), test::Utf("Vol.2_200406011900")}))
             << dlg.Entries().join(QLatin1Char('|')).toStdString();
     }
 }
@@ -156,7 +156,8 @@ TEST_F(FileChoiceTest, DeleteAsksThenDeletesTheHallFileOrThePerformanceFolder)
         CFileChoiceDlg dlg(c.mode, DataFolder(), test::Utf(c.name));
         QSignalSpy spy(&dlg, &CFileChoiceDlg::deleted);
         dlg.show();
-        const QString question = test::Utf("「") + test::Utf(c.name) + test::Utf("」を削除します。よろしいですか？");
+        const QString question =
+            test::Utf("「") + test::Utf(c.name) + test::Utf("」を削除します。よろしいですか？");
 
         dialogs.ClearRecords();
         dialogs.QueueAnswer(ui::Answer::No);
@@ -170,7 +171,8 @@ TEST_F(FileChoiceTest, DeleteAsksThenDeletesTheHallFileOrThePerformanceFolder)
         dialogs.QueueAnswer(ui::Answer::Yes);
         QTest::mouseClick(Button(dlg, "button1015"), Qt::LeftButton);
         EXPECT_EQ(dialogs.MessageTexts(),
-                  (QStringList{question, test::Utf("「 ") + test::Utf(c.name) + test::Utf("」を削除しました  ")}));
+                  (QStringList{question, test::Utf("「 ") + test::Utf(c.name) +
+                                             test::Utf("」を削除しました  ")}));
         EXPECT_FALSE(fs::exists(c.gone)) << c.gone;
         ASSERT_EQ(spy.count(), 1);
         EXPECT_EQ(spy[0][0].toString(), test::Utf(c.name));
@@ -213,7 +215,7 @@ TEST_F(FileChoiceTest, DeleteNeverReachesOutsideTheDataFolders)
     Touch(outside / "keep.txt");
     Touch(root / "DATA" / "keep.txt");
 
-    Touch(halls / "...HAL");                                     // listed as ".."
+    Touch(halls / "...HAL");                                      // listed as ".."
     fs::create_directories(performances / "...");                 // listed as "..": DATA itself
     fs::create_directory_symlink(outside, performances / "link"); // a folder elsewhere
     Touch(performances / "stray");                                // a file, not a folder
@@ -230,7 +232,8 @@ TEST_F(FileChoiceTest, DeleteNeverReachesOutsideTheDataFolders)
         ASSERT_EQ(dlg.SelectedEntry(), test::Utf(c.name));
         dialogs.ClearRecords();
         QTest::mouseClick(Button(dlg, "button1015"), Qt::LeftButton);
-        EXPECT_EQ(dialogs.MessageTexts().value(1), test::Utf("ファイルを削除できませんでした  ")) << c.name;
+        EXPECT_EQ(dialogs.MessageTexts().value(1), test::Utf("ファイルを削除できませんでした  "))
+            << c.name;
         EXPECT_EQ(spy.count(), 0);
     }
     EXPECT_TRUE(fs::exists(outside / "keep.txt"));

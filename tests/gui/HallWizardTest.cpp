@@ -112,7 +112,7 @@ TEST_F(HallWizardTest, NamePageOffersOnlyCancelUntilANameIsTyped)
 TEST_F(HallWizardTest, NamesThatCannotBeFileNamesAreRefusedOnTheNamePage)
 {
     const QString refused[] = {
-        QStringLiteral("大/ホール"), QStringLiteral("a:b"),    QStringLiteral("ホール?"),
+        QStringLiteral("大/ホール"), QStringLiteral("a:b"),   QStringLiteral("ホール?"),
         QStringLiteral(".."),        QStringLiteral("舞台🎭"), QString(128, QChar(u'あ')),
         QString(256, QChar(u'a')),
     };
@@ -125,14 +125,15 @@ TEST_F(HallWizardTest, NamesThatCannotBeFileNamesAreRefusedOnTheNamePage)
         EXPECT_EQ(dialogs.Messages()[0].text, HallNameProblem(name));
         EXPECT_FALSE(HallNameProblem(name).isEmpty());
     }
-    EXPECT_TRUE(HallNameProblem(QStringLiteral("大/ホール"))
-                    .startsWith(QStringLiteral("ファイル名として保存できない文字が含まれてます！")));
+    EXPECT_TRUE(
+        HallNameProblem(QStringLiteral("大/ホール"))
+            .startsWith(QStringLiteral("ファイル名として保存できない文字が含まれてます！")));
 
     // The file name on disk is the name in UTF-8 with ".HAL": 83 full-width
     // characters take 249 bytes there, 251 half-width ones 251 bytes; one more
     // is too long for a file name, though the header would still hold it.
-    for (const QString &name : {QString(83, QChar(u'あ')), QString(251, QChar(u'a')),
-                                QStringLiteral(" 大ホール ")}) {
+    for (const QString &name :
+         {QString(83, QChar(u'あ')), QString(251, QChar(u'a')), QStringLiteral(" 大ホール ")}) {
         EXPECT_EQ(HallNameProblem(name), QString()) << name.toStdString();
     }
     for (const QString &name : {QString(84, QChar(u'あ')), QString(252, QChar(u'a'))})
@@ -250,9 +251,11 @@ TEST_F(HallWizardTest, NamingChoicesAreKeptPerFloor)
 TEST_F(HallWizardTest, SpinButtonsStepWithinZeroToHundred)
 {
     toSeatPage();
-    auto *spinUp = seatPage()->findChild<QWidget *>(QStringLiteral("spin1130"))
+    auto *spinUp = seatPage()
+                       ->findChild<QWidget *>(QStringLiteral("spin1130"))
                        ->findChild<QToolButton *>(QStringLiteral("up"));
-    auto *spinDown = seatPage()->findChild<QWidget *>(QStringLiteral("spin1131"))
+    auto *spinDown = seatPage()
+                         ->findChild<QWidget *>(QStringLiteral("spin1131"))
                          ->findChild<QToolButton *>(QStringLiteral("down"));
     click(spinUp);
     EXPECT_EQ(seatPage()->RowsEdit()->text(), QStringLiteral("1"));
@@ -439,7 +442,9 @@ TEST_F(RunHallWizardTest, OnlyFloorsUpToTheFirstEmptyOneAreGenerated)
         press(*w, QWizard::FinishButton);
         return w->result();
     });
-    EXPECT_EQ(RunHallWizardDialog(nullptr, seats, [] { return 0; }, [] {}), 0);
+    EXPECT_EQ(RunHallWizardDialog(
+                  nullptr, seats, [] { return 0; }, [] {}),
+              0);
     EXPECT_EQ(seats.GetCount(), 200);
 }
 
@@ -453,8 +458,8 @@ TEST_F(RunHallWizardTest, CancelLeavesTheHallAsItWas)
         press(*w, QWizard::CancelButton);
         return w->result();
     });
-    int result = RunHallWizardDialog(nullptr, seats, [&] { return ++saves, 0; },
-                                     [&] { ++titles; });
+    int result = RunHallWizardDialog(
+        nullptr, seats, [&] { return ++saves, 0; }, [&] { ++titles; });
     EXPECT_EQ(result, -1);
     EXPECT_EQ(saves, 0);
     EXPECT_EQ(titles, 0);
@@ -468,13 +473,14 @@ TEST_F(RunHallWizardTest, AFailedSaveLeavesAnEmptyHall)
 {
     fillTable();
     dialogs.QueueDialog(fillAndFinish);
-    int result = RunHallWizardDialog(nullptr, seats, [&] { return ++saves, -1; },
-                                     [&] {
-                                         ++titles;
-                                         HallHeader h;
-                                         seats.GetHeader(h);
-                                         nameAtTitle = h.hallName;
-                                     });
+    int result = RunHallWizardDialog(
+        nullptr, seats, [&] { return ++saves, -1; },
+        [&] {
+            ++titles;
+            HallHeader h;
+            seats.GetHeader(h);
+            nameAtTitle = h.hallName;
+        });
     EXPECT_EQ(result, -1);
     EXPECT_EQ(saves, 1);
     EXPECT_EQ(seats.GetCount(), 0);

@@ -137,11 +137,10 @@ TEST_F(HelpTest, KeywordFilterFindsByWordOrReadingAndOpensThePage)
         const char16_t *typed;
         const char16_t *expected;
     } cases[] = {
-        {u"席種", u"席種の設定"},
-        {u"せきしゅ", u"席種"},          // by reading
+        {u"席種", u"席種の設定"},        {u"せきしゅ", u"席種"}, // by reading
         {u"セキシュ", u"席種"},          // katakana folds to the reading's hiragana
         {u"ﾌﾟﾚｲｶﾞｲﾄﾞ", u"プレイガイド"}, // half-width katakana
-        {u"ｃｓｖ", u"TICKET.CSV"},       // full-width letters, any case
+        {u"ｃｓｖ", u"TICKET.CSV"},      // full-width letters, any case
     };
     for (const Case &c : cases) {
         // Typed through the input method: the line edit gets the composed text.
@@ -249,7 +248,8 @@ TEST_F(HelpTest, EveryKeywordTopicAndLinkLeadsToAnExistingPlace)
     EXPECT_GE(pages.size(), 12);
     for (const QString &page : pages) {
         const QString html = ReadUtf8(QDir(kSource).filePath(page));
-        EXPECT_TRUE(html.contains(QStringLiteral("<meta charset=\"utf-8\">"))) << page.toStdString();
+        EXPECT_TRUE(html.contains(QStringLiteral("<meta charset=\"utf-8\">")))
+            << page.toStdString();
         for (auto it = href.globalMatch(html); it.hasNext();) {
             QString target = it.next().captured(1);
             if (target.startsWith(QLatin1Char('#')))

@@ -156,7 +156,8 @@ TEST(HostileInputDialogs, ANameIsCutBeforeTheCharacterWhoseFirstByteIsThe255th)
     nameEdit->clear();
     TypeInto(nameEdit, kanji);
     EXPECT_EQ(nameEdit->text(), Repeat(QStringLiteral("あ"), 127));
-    EXPECT_TRUE(CPerformanceDlg::CheckName(nameEdit->text()).contains(QStringLiteral("長すぎます")));
+    EXPECT_TRUE(
+        CPerformanceDlg::CheckName(nameEdit->text()).contains(QStringLiteral("長すぎます")));
 
     // The wizard's edit has no limit of its own: the page refuses the name.
     EXPECT_TRUE(ui::HallNameProblem(typed).startsWith(QStringLiteral("会場名が長すぎます。")));
@@ -176,7 +177,8 @@ protected:
         SeatTable t;
         HallHeader h;
         t.GetHeader(h);
-        test::Raw(h.hallName, "\xFF" "hall");
+        test::Raw(h.hallName, "\xFF"
+                              "hall");
         test::Raw(h.performanceName, "\x81 play");
         test::Raw(h.performanceDate, "2004\x80");
         test::Raw(h.startTime, "18\xA0");
@@ -200,7 +202,8 @@ protected:
         for (int i = 0; i < kSeatTypeCount; ++i) {
             SeatTypeEntry e;
             types.GetSeatType(i, e);
-            test::Raw(e.name, "\xFE" "type");
+            test::Raw(e.name, "\xFE"
+                              "type");
             types.SetSeatType(e, i);
         }
         PlayGuideEntry g{};
@@ -233,9 +236,8 @@ protected:
     // Fails every step of every save below the data folder.
     static void FailWritesBelow(const std::string &folder)
     {
-        SetWriteFaultHook([folder](FileStep, const std::string &target) {
-            return target.rfind(folder, 0) == 0;
-        });
+        SetWriteFaultHook(
+            [folder](FileStep, const std::string &target) { return target.rfind(folder, 0) == 0; });
     }
 };
 
@@ -328,7 +330,8 @@ TEST_F(HostileInputTest, ADataFolderThatTakesNoWritesIsReportedEverywhere)
     Dialogs().ClearRecords();
     Dialogs().QueueDialog(AcceptPerformance(QStringLiteral("春の会")));
     Doc()->CreatePerformance();
-    EXPECT_EQ(Dialogs().MessageTexts().last(), QStringLiteral("公演ファイルを保存できませんでした。"));
+    EXPECT_EQ(Dialogs().MessageTexts().last(),
+              QStringLiteral("公演ファイルを保存できませんでした。"));
 
     // The settings file at the end keeps what it held.
     EXPECT_NE(App().SaveSettings(), 0);
@@ -392,7 +395,8 @@ TEST_F(HostileInputTest, AMissingPerformanceFolderIsReportedAndMadeAgainOnlyByCr
     Dialogs().ClearRecords();
     Dialogs().QueueDialog(AcceptPerformance(QStringLiteral("夏の会")));
     EXPECT_EQ(Doc()->CreatePerformance(), 0);
-    EXPECT_TRUE(Dialogs().MessageTexts().isEmpty()) << Dialogs().MessageTexts().join(u'|').toStdString();
+    EXPECT_TRUE(Dialogs().MessageTexts().isEmpty())
+        << Dialogs().MessageTexts().join(u'|').toStdString();
     EXPECT_TRUE(fs::is_directory(performances));
     EXPECT_TRUE(OnlyInsideTheDataFolders(StartFolder()));
 }

@@ -98,11 +98,10 @@ TEST_F(MapControlsTest, ZoomButtonsStopAtTheLimitsAndShowWholePercent)
         QTest::mouseClick(controls->ZoomInButton(), Qt::LeftButton);
         shown << field->text();
     }
-    EXPECT_EQ(shown, (QStringList{QStringLiteral("50"), QStringLiteral("50"),
-                                  QStringLiteral("100"), QStringLiteral("200"),
-                                  QStringLiteral("400"), QStringLiteral("800"),
-                                  QStringLiteral("1600"), QStringLiteral("1600"),
-                                  QStringLiteral("1600")}));
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("50"), QStringLiteral("50"), QStringLiteral("100"),
+                                  QStringLiteral("200"), QStringLiteral("400"),
+                                  QStringLiteral("800"), QStringLiteral("1600"),
+                                  QStringLiteral("1600"), QStringLiteral("1600")}));
     // A zoom from elsewhere (the view, the wheel) shows too.
     map->SetZoom(1.0);
     EXPECT_EQ(field->text(), QStringLiteral("100"));
@@ -165,7 +164,8 @@ TEST_F(SeatMapPanelsTest, EachMapPanelHoldsAMapWiredToTheViewAndFrame)
     EXPECT_EQ(view->RightClickPoint(), QPointF(world.x, world.y));
     // The move button switches the map through the move command, and the
     // status bar shows the pointer's world position while moving.
-    auto *move = view->PanelOf<SeatCreatePanel>(SeatCreation)->findChild<QPushButton *>(QStringLiteral("button1226"));
+    auto *move = view->PanelOf<SeatCreatePanel>(SeatCreation)
+                     ->findChild<QPushButton *>(QStringLiteral("button1226"));
     move->click();
     EXPECT_EQ(map->GetToolMode(), SeatMapWnd::MoveTool);
     EXPECT_TRUE(move->isChecked());

@@ -72,8 +72,7 @@ TEST_F(OptionsDialogTest, OkWithoutChangesKeepsEveryColour)
 
 TEST_F(OptionsDialogTest, ChangeThenOkCopiesBackAndCancelDoesNot)
 {
-    const char *buttons[] = {"button1135", "button1136", "button1139", "button1140",
-                             "button1143"};
+    const char *buttons[] = {"button1135", "button1136", "button1139", "button1140", "button1143"};
     for (int k = 0; k < kOptionSampleCount; ++k) {
         for (bool ok : {true, false}) {
             AppSettings settings = SomeColours();
@@ -199,8 +198,8 @@ TEST_F(AboutBoxTest, ShowsCaptionIconVersionAndClosesWithOk)
 
     const QImage icon = TrovellIcon(48).toImage();
     EXPECT_EQ(icon.size(), QSize(48, 48));
-    EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0);        // rounded corner left clear
-    EXPECT_EQ(qAlpha(icon.pixel(24, 40)), 255);    // drawn inside
+    EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0);           // rounded corner left clear
+    EXPECT_EQ(qAlpha(icon.pixel(24, 40)), 255);       // drawn inside
     EXPECT_NE(icon.pixel(24, 10), icon.pixel(4, 40)); // stage differs from the hall
 
     dlg.show();

@@ -459,9 +459,7 @@ TEST_F(PerformancePanelTest, AFailedSaveOntoAnotherPerformanceLeavesBothAsTheyWe
         Dialogs().QueueAnswer(ui::Answer::Yes);
         Panel()->OnChangeDetails();
     };
-    auto intoOther = [&](const std::string &target) {
-        return target.rfind(otherFolder, 0) == 0;
-    };
+    auto intoOther = [&](const std::string &target) { return target.rfind(otherFolder, 0) == 0; };
     // Each step of the save into the other folder fails in turn, until the save
     // has fewer steps than the fault waits for and goes through.
     for (int n = 1;; ++n) {
@@ -472,8 +470,7 @@ TEST_F(PerformancePanelTest, AFailedSaveOntoAnotherPerformanceLeavesBothAsTheyWe
             rename();
             injected = fault.Injected();
             if (injected) {
-                EXPECT_EQ(Dialogs().MessageTexts().last(),
-                          Utf("変更することができませんでした。"))
+                EXPECT_EQ(Dialogs().MessageTexts().last(), Utf("変更することができませんでした。"))
                     << fault.What();
             }
         }
@@ -487,8 +484,8 @@ TEST_F(PerformancePanelTest, AFailedSaveOntoAnotherPerformanceLeavesBothAsTheyWe
         }
         EXPECT_EQ(GetText(h.performanceName), sjis::Text("春の公演")) << n;
         EXPECT_EQ(contents(), before) << n;
-        EXPECT_TRUE(QFileInfo::exists(
-            PerformancePath("春の公演_200405181830/春の公演_200405181830.PLY")));
+        EXPECT_TRUE(
+            QFileInfo::exists(PerformancePath("春の公演_200405181830/春の公演_200405181830.PLY")));
     }
 }
 

@@ -43,7 +43,8 @@ protected:
     SeatCreatePanel *Panel() { return View()->PanelOf<SeatCreatePanel>(SeatCreation); }
     SeatTable &Seats() { return Doc()->m_seats; }
 
-    template <typename T = QPushButton> T *Control(const QString &name)
+    template <typename T = QPushButton>
+    T *Control(const QString &name)
     {
         T *w = Panel()->findChild<T *>(name);
         EXPECT_NE(w, nullptr) << name.toStdString();

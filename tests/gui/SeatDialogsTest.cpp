@@ -17,7 +17,6 @@
 #include <QSpinBox>
 #include <QTest>
 
-
 using namespace trovell;
 using namespace trovell::ui;
 
@@ -68,17 +67,16 @@ TEST_F(SeatDialogsTest, SjisEditsKeepWithinTheirFieldAndNeverHalveACharacter)
         const char16_t *kept;
         int cursor;
     } cases[] = {
-        {u"", u"1234567", 7, u"1234567", 7},
-        {u"", u"12345678", 7, u"1234567", 7},
-        {u"", u"あいうえ", 7, u"あいう", 3},        // 8 bytes: the fourth does not fit
-        {u"ab", u"aあいうえb", 7, u"aあいb", 3},    // the insertion is cut, the rest kept
+        {u"", u"1234567", 7, u"1234567", 7},          {u"", u"12345678", 7, u"1234567", 7},
+        {u"", u"あいうえ", 7, u"あいう", 3},       // 8 bytes: the fourth does not fit
+        {u"ab", u"aあいうえb", 7, u"aあいb", 3},   // the insertion is cut, the rest kept
         {u"123456", u"12x3456", 7, u"12x3456", 7}, // fits
         {u"1234567", u"12あ34567", 7, u"1234567", 2},
     };
     for (const Case &c : cases) {
         int cursor = -1;
-        const QString kept = FitSjisEdit(QString::fromUtf16(c.before), QString::fromUtf16(c.after),
-                                         c.max, &cursor);
+        const QString kept =
+            FitSjisEdit(QString::fromUtf16(c.before), QString::fromUtf16(c.after), c.max, &cursor);
         EXPECT_EQ(kept, QString::fromUtf16(c.kept)) << QString::fromUtf16(c.after).toStdString();
         EXPECT_EQ(cursor, c.cursor) << QString::fromUtf16(c.after).toStdString();
     }
@@ -104,11 +102,10 @@ TEST_F(SeatDialogsTest, SeatEditRefusesTheLabelsOfAnotherSeatOnTheSameFloorOnly)
         const char16_t *seat;
         bool refused;
     } cases[] = {
-        {u"1", u"1", false}, // unchanged
-        {u"1", u"2", true},  // seat 2 of row 1 on floor 1
-        {u"2", u"3", true},
-        {u"1", u"9", false}, // free
-        {u"3", u"1", false}, // row 3 exists on floor 2 only
+        {u"1", u"1", false},                      // unchanged
+        {u"1", u"2", true},                       // seat 2 of row 1 on floor 1
+        {u"2", u"3", true},  {u"1", u"9", false}, // free
+        {u"3", u"1", false},                      // row 3 exists on floor 2 only
     };
     SeatTable t2 = MakeHall({{{1, 2, 3}}, {{2, 2, 3}}}, true);
     for (const Case &c : cases) {
@@ -195,11 +192,9 @@ TEST_F(SeatDialogsTest, SeatInsertWorksOutTheNumbersOfEachKindAndRefusesClashes)
          u"「 1 」階、列名 「 99 」は存在しない列なので挿入することが出来ません！", 0, 0},
         {u"特", u"2", 3, InsertRowEnd,
          u"「 3 」階、列名 「 特 」は存在しない列なので挿入することが出来ません！", 0, 0},
-        {u"1", u"1", 2, InsertNewFloor, u"「 2 」階は存在するので別の階にしてください。", 0,
-         0},
+        {u"1", u"1", 2, InsertNewFloor, u"「 2 」階は存在するので別の階にしてください。", 0, 0},
         {u"1", u"1", 4, InsertNewFloor, u"", 1, 1},
-        {u"1", u"1", 3, InsertNewFloor, u"「 3 」階は存在するので別の階にしてください。", 0,
-         0},
+        {u"1", u"1", 3, InsertNewFloor, u"「 3 」階は存在するので別の階にしてください。", 0, 0},
     };
     for (const Case &c : cases) {
         const auto check = CSeatInsertDlg::CheckInsert(t, QString::fromUtf16(c.row),
@@ -328,7 +323,7 @@ TEST_F(SeatDialogsTest, HallRenameRefusesNamesThatCannotBeAFileName)
         const char16_t *name;
         bool refused;
     } cases[] = {
-        {u"小ホール", false}, {u"a/b", true}, {u"a\\b", true}, {u"a:b", true},
+        {u"小ホール", false}, {u"a/b", true},  {u"a\\b", true},    {u"a:b", true},
         {u"..", true},        {u"a\tb", true}, {u"Hall 2", false},
     };
     for (const Case &c : cases) {

@@ -73,15 +73,15 @@ TEST_F(SeatMapPainterTest, SeatTypeFillsAndPlayGuideFramesFollowTheSwitches)
         m.scene.showSeatTypes = c.typesShown;
         m.scene.showPlayGuides = c.guidesShown;
         QImage img = m.Render();
-        SCOPED_TRACE(testing::Message() << c.seatType << " " << c.playGuide << " "
-                                        << c.typesShown << c.guidesShown);
+        SCOPED_TRACE(testing::Message()
+                     << c.seatType << " " << c.playGuide << " " << c.typesShown << c.guidesShown);
         EXPECT_TRUE(AllPixels(img, Interior(cell), c.interior));
         EXPECT_TRUE(AllPixels(img, QRect(cell.left(), cell.top(), cell.width(), 1), c.frame));
         EXPECT_TRUE(AllPixels(img, QRect(cell.right(), cell.top(), 1, cell.height()), c.frame));
         EXPECT_TRUE(AllPixels(img, QRect(cell.left(), cell.bottom(), cell.width(), 1), c.frame));
         // Nothing spills outside the cell.
-        EXPECT_TRUE(AllPixels(img, QRect(cell.left(), cell.bottom() + 1, cell.width(), 3),
-                              kBackground));
+        EXPECT_TRUE(
+            AllPixels(img, QRect(cell.left(), cell.bottom() + 1, cell.width(), 3), kBackground));
     }
 }
 
@@ -93,7 +93,7 @@ TEST_F(SeatMapPainterTest, CurrentSeatAndOtherSelectedSeatsAreFilled)
     m.Add(typed);              // 0: current and selected
     m.Add(MakeSeat(110, 100)); // 1: selected
     typed.x = 120;
-    m.Add(typed);              // 2: neither
+    m.Add(typed); // 2: neither
     m.table.SetCurrent(0);
     m.table.SetSelected(0, 1);
     m.table.SetSelected(1, 1);
@@ -104,8 +104,8 @@ TEST_F(SeatMapPainterTest, CurrentSeatAndOtherSelectedSeatsAreFilled)
     EXPECT_TRUE(AllPixels(img, Interior(m.Cell(1)), kColors.multiSelect));
     EXPECT_TRUE(AllPixels(img, Interior(m.Cell(2)), qRgb(0, 200, 0)));
     // The frames stay.
-    EXPECT_TRUE(AllPixels(img, QRect(m.Cell(0).topLeft(), QSize(m.Cell(0).width(), 1)),
-                          kColors.seatFrame));
+    EXPECT_TRUE(
+        AllPixels(img, QRect(m.Cell(0).topLeft(), QSize(m.Cell(0).width(), 1)), kColors.seatFrame));
 }
 
 TEST_F(SeatMapPainterTest, SoldMarkShowsExceptInPerformanceCreation)
@@ -200,8 +200,8 @@ void FillHall(MapScene &m)
             for (int c = 0; c < 12; ++c, ++i) {
                 std::string seat = std::to_string(c + 1);
                 std::string row = std::to_string(r + 1);
-                SeatRecord s = MakeSeat(c * 10 + (r % 2) * 5, f * 100 + r * 10, f, row.c_str(),
-                                        seat.c_str());
+                SeatRecord s =
+                    MakeSeat(c * 10 + (r % 2) * 5, f * 100 + r * 10, f, row.c_str(), seat.c_str());
                 s.seatType = i % 3 == 0 ? 1 : -1;
                 s.playGuide = i % 5 == 0 ? 2 : -1;
                 s.reservationMethod = i % 7 == 0 ? 1 : 0;

@@ -74,13 +74,9 @@ struct MapScene
     {
         SeatPositionIndex index;
         index.Sync(table);
-        geometry.SetZoom(zoom, index.Extent(scene.floor), client.width(), client.height(),
-                         centre);
+        geometry.SetZoom(zoom, index.Extent(scene.floor), client.width(), client.height(), centre);
     }
-    QImage Render()
-    {
-        return RenderAreas({QRect(QPoint(0, 0), client)});
-    }
+    QImage Render() { return RenderAreas({QRect(QPoint(0, 0), client)}); }
     QImage RenderAreas(const std::vector<QRect> &areas)
     {
         QImage image(client, QImage::Format_RGB32);
@@ -128,9 +124,9 @@ inline std::string ImageDiff(const QImage &a, const QImage &b)
         for (int x = 0; x < a.width(); ++x)
             if ((a.pixel(x, y) & 0xFFFFFF) != (b.pixel(x, y) & 0xFFFFFF)) {
                 if (count++ == 0)
-                    first = "at (" + std::to_string(x) + ", " + std::to_string(y) + ") "
-                            + QColor(a.pixel(x, y)).name().toStdString() + " vs "
-                            + QColor(b.pixel(x, y)).name().toStdString();
+                    first = "at (" + std::to_string(x) + ", " + std::to_string(y) + ") " +
+                            QColor(a.pixel(x, y)).name().toStdString() + " vs " +
+                            QColor(b.pixel(x, y)).name().toStdString();
             }
     return count == 0 ? std::string() : first + ", " + std::to_string(count) + " pixels";
 }

@@ -299,8 +299,7 @@ TEST_F(SeatMapWndTest, RightClickKeepsASelectionItFallsOnAndClearsOtherwise)
     EXPECT_EQ(table.GetCurrent(), 3);
     RightClick(At(105, 105), Qt::ControlModifier); // Ctrl adds
     EXPECT_EQ(Selected(), std::vector<int>{0});
-    EXPECT_EQ(m_dialogs->MenusShown(),
-              QStringList(4, QStringLiteral("179")));
+    EXPECT_EQ(m_dialogs->MenusShown(), QStringList(4, QStringLiteral("179")));
 }
 
 // The texts and command IDs of a menu, submenus indented.
@@ -313,8 +312,8 @@ QStringList Describe(QMenu *menu, const QString &indent = QString())
         else if (a->menu())
             out << indent + a->text() << Describe(a->menu(), indent + QStringLiteral("  "));
         else
-            out << indent + a->text() + QStringLiteral(" ")
-                       + QString::number(CommandTable::IdOf(a));
+            out << indent + a->text() + QStringLiteral(" ") +
+                       QString::number(CommandTable::IdOf(a));
     }
     return out;
 }
@@ -325,9 +324,8 @@ TEST_F(SeatMapWndTest, EachModeHasItsMenu)
     map->SetZoom(1.0);
     const QStringList expected[] = {
         {QStringLiteral("元に戻す \tCtrl + Z 57643"), QStringLiteral("やり直し \tCtrl + Y 32900"),
-         QStringLiteral("座席編集(&E) 32807"),
-         QStringLiteral("追加(&I) 32805"), QStringLiteral("移動(&M) 32820"),
-         QStringLiteral("削除(&D) 32771"), QStringLiteral("-"),
+         QStringLiteral("座席編集(&E) 32807"), QStringLiteral("追加(&I) 32805"),
+         QStringLiteral("移動(&M) 32820"), QStringLiteral("削除(&D) 32771"), QStringLiteral("-"),
          QStringLiteral("右側に通路挿入(&W)"), QStringLiteral("  全ての階 32790"),
          QStringLiteral("  現在の階 32791"), QStringLiteral("  上下通路内 32792"),
          QStringLiteral("下に通路挿入 32778")},

@@ -22,8 +22,8 @@ int main(int argc, char **argv)
     const QString out = QString::fromLocal8Bit(argv[1]);
     for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
         const QString folder = QStringLiteral("%1/%2x%2/apps").arg(out).arg(size);
-        if (!QDir().mkpath(folder)
-            || !trovell::TrovellIcon(size).save(folder + QStringLiteral("/trovell.png"))) {
+        if (!QDir().mkpath(folder) ||
+            !trovell::TrovellIcon(size).save(folder + QStringLiteral("/trovell.png"))) {
             std::fprintf(stderr, "trovell-icons: cannot write %s\n", qPrintable(folder));
             return 1;
         }

@@ -45,7 +45,10 @@ public:
 private:
     CMainFrame *frame() const { return m_shots.Frame(); }
     CTavikDoc *doc() const { return m_shots.Doc(); }
-    SeatCreatePanel *panel() const { return m_shots.View()->PanelOf<SeatCreatePanel>(SeatCreation); }
+    SeatCreatePanel *panel() const
+    {
+        return m_shots.View()->PanelOf<SeatCreatePanel>(SeatCreation);
+    }
     SeatMapWnd *map() const { return panel()->Map(); }
     SeatTable &seats() const { return doc()->m_seats; }
 

@@ -14,14 +14,12 @@
 
 namespace trovell::ui {
 
-CHoverButton::CHoverButton(QWidget *parent)
-    : QPushButton(parent)
+CHoverButton::CHoverButton(QWidget *parent) : QPushButton(parent)
 {
     init();
 }
 
-CHoverButton::CHoverButton(const QString &text, QWidget *parent)
-    : QPushButton(text, parent)
+CHoverButton::CHoverButton(const QString &text, QWidget *parent) : QPushButton(text, parent)
 {
     init();
 }

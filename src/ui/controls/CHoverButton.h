@@ -32,7 +32,7 @@ namespace trovell::ui {
 // What one drawing of a button depends on besides its members.
 struct ButtonState
 {
-    QRect rect;         // the item's rectangle R
+    QRect rect; // the item's rectangle R
     bool pressed = false;
     bool focused = false;
     bool enabled = true;

@@ -74,8 +74,7 @@ int CImageButton::SetBitmap(int resourceId, int width, int height, ColorRef tran
     return SetBitmap(LoadBitmapResource(resourceId), width, height, transparentColour);
 }
 
-int CImageButton::SetBitmap(const QImage &bitmap, int width, int height,
-                            ColorRef transparentColour)
+int CImageButton::SetBitmap(const QImage &bitmap, int width, int height, ColorRef transparentColour)
 {
     if (bitmap.isNull())
         return 0;
@@ -181,8 +180,8 @@ void CImageButton::drawImage(QPainter &painter, const QRect &target, bool enable
     if (target.width() <= 0 || target.height() <= 0)
         return;
     if (!m_icon.isNull()) {
-        painter.drawPixmap(target, m_icon.pixmap(target.size(),
-                                                 enabled ? QIcon::Normal : QIcon::Disabled));
+        painter.drawPixmap(target,
+                           m_icon.pixmap(target.size(), enabled ? QIcon::Normal : QIcon::Disabled));
         return;
     }
     if (m_bitmap.isNull())
@@ -214,11 +213,11 @@ QSize CImageButton::sizeHint() const
                                : fontMetrics().size(Qt::TextShowMnemonic, text()) + QSize(8, 8);
     if (m_imageAbove) {
         size.setWidth(std::max(size.width(), m_imageWidth + 2 * margin));
-        size.setHeight(std::max(size.height(), m_imageHeight + m_gap + margin +
-                                                   textSize.height() + margin));
+        size.setHeight(
+            std::max(size.height(), m_imageHeight + m_gap + margin + textSize.height() + margin));
     } else if (m_imageBeside) {
-        size.setWidth(std::max(size.width(), margin + m_imageWidth + m_gap + textSize.width() +
-                                                  margin));
+        size.setWidth(
+            std::max(size.width(), margin + m_imageWidth + m_gap + textSize.width() + margin));
         size.setHeight(std::max(size.height(), m_imageHeight + 2 * margin));
     }
     return size;

@@ -206,11 +206,8 @@ QImage startPicture(int id)
         drawStage(p, QRectF(2, 2, 40, 40));
         drawFolderBadge(p, QRectF(25, 28, 21, 18));
         break;
-    case kBitmapEditReservations:
-        drawTicketAndPencil(p);
-        break;
-    default:
-        break;
+    case kBitmapEditReservations: drawTicketAndPencil(p); break;
+    default: break;
     }
     p.end();
     return onKey(image, kGreenKey);
@@ -249,16 +246,10 @@ QImage LoadBitmapResource(int resourceId)
     case kBitmapNewPerformance:
     case kBitmapOpenHall:
     case kBitmapOpenPerformance:
-    case kBitmapEditReservations:
-        image = startPicture(resourceId);
-        break;
+    case kBitmapEditReservations: image = startPicture(resourceId); break;
     case kBitmapZoomIn:
-    case kBitmapZoomOut:
-        image = zoomPicture(resourceId == kBitmapZoomIn);
-        break;
-    default:
-        image = QImage(QStringLiteral(":/bitmaps/%1.png").arg(resourceId));
-        break;
+    case kBitmapZoomOut: image = zoomPicture(resourceId == kBitmapZoomIn); break;
+    default: image = QImage(QStringLiteral(":/bitmaps/%1.png").arg(resourceId)); break;
     }
     cache.insert(resourceId, image);
     return image;

@@ -63,8 +63,7 @@ int IndexOf(const Scene &scene, int col, int line)
 
 // What moves for a bitmap, by the same rules as the aisle commands, on the
 // sample's grid of cells.
-bool Moves(int bitmapId, const Scene &scene, const SampleSeat &seat, int blockTop,
-           int blockBottom)
+bool Moves(int bitmapId, const Scene &scene, const SampleSeat &seat, int blockTop, int blockBottom)
 {
     const SampleSeat &sel = scene.seats[static_cast<size_t>(scene.selected)];
     switch (bitmapId) {
@@ -121,8 +120,8 @@ void DrawSeat(QPainter &p, int left, int top, const QColor &fill, const QColor &
 // Draws the scene with its top-left cell at (x0, y0). after = the aisle has been
 // inserted: moving seats are one cell further and drawn in blue, and the aisle
 // cells are shaded.
-void DrawScene(QPainter &p, int bitmapId, const Scene &scene, int blockTop, int blockBottom,
-               int x0, int y0, bool after)
+void DrawScene(QPainter &p, int bitmapId, const Scene &scene, int blockTop, int blockBottom, int x0,
+               int y0, bool after)
 {
     const SampleSeat &sel = scene.seats[static_cast<size_t>(scene.selected)];
     if (after) {
@@ -134,8 +133,7 @@ void DrawScene(QPainter &p, int bitmapId, const Scene &scene, int blockTop, int 
             // The aisle column, along the lines where seats moved.
             for (const SampleSeat &s : scene.seats) {
                 if (s.col == sel.col + 1 && Moves(bitmapId, scene, s, blockTop, blockBottom))
-                    p.drawRect(x0 + s.col * kCellW - 1, y0 + s.line * kCellH - 1, kCellW,
-                               kCellH);
+                    p.drawRect(x0 + s.col * kCellW - 1, y0 + s.line * kCellH - 1, kCellW, kCellH);
             }
         }
     }
@@ -218,8 +216,7 @@ QImage MakeSample(int bitmapId)
 
     p.setFont(captionFont);
     p.setPen(kInk);
-    p.drawText(QRect(6, top0, 100, 16), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("挿入前"));
+    p.drawText(QRect(6, top0, 100, 16), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("挿入前"));
     DrawScene(p, bitmapId, scene, blockTop, blockBottom, x0, top0 + 20, false);
 
     const int arrowTop = top0 + halfH + 2;
@@ -227,9 +224,9 @@ QImage MakeSample(int bitmapId)
     p.setPen(Qt::NoPen);
     p.setBrush(kInk);
     p.drawRect(cx - 3, arrowTop, 6, arrowH - 10);
-    p.drawPolygon(QPolygon({QPoint(cx - 9, arrowTop + arrowH - 10),
-                            QPoint(cx + 9, arrowTop + arrowH - 10),
-                            QPoint(cx, arrowTop + arrowH - 1)}));
+    p.drawPolygon(
+        QPolygon({QPoint(cx - 9, arrowTop + arrowH - 10), QPoint(cx + 9, arrowTop + arrowH - 10),
+                  QPoint(cx, arrowTop + arrowH - 1)}));
 
     const int afterTop = top0 + halfH + arrowH;
     p.setFont(captionFont);

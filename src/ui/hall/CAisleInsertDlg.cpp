@@ -110,16 +110,11 @@ void CAisleInsertDlg::SetChoice(int choice)
 int CAisleInsertDlg::CommandFor(int choice)
 {
     switch (choice) {
-    case AisleChoiceBelow:
-        return cmd::AisleBelow;
-    case AisleChoiceRightAll:
-        return cmd::AisleRightAll;
-    case AisleChoiceRightFloor:
-        return cmd::AisleRightFloor;
-    case AisleChoiceRightBlock:
-        return cmd::AisleRightBlock;
-    default:
-        return 0;
+    case AisleChoiceBelow: return cmd::AisleBelow;
+    case AisleChoiceRightAll: return cmd::AisleRightAll;
+    case AisleChoiceRightFloor: return cmd::AisleRightFloor;
+    case AisleChoiceRightBlock: return cmd::AisleRightBlock;
+    default: return 0;
     }
 }
 

@@ -62,12 +62,9 @@ int leadingInt(const QString &text)
 QString kindName(int kind)
 {
     switch (kind) {
-    case NamingHiragana:
-        return QStringLiteral("五十音　");
-    case NamingAlphabet:
-        return QStringLiteral("ｱﾙﾌｧﾍﾞｯﾄ");
-    default:
-        return QStringLiteral("数　字　");
+    case NamingHiragana: return QStringLiteral("五十音　");
+    case NamingAlphabet: return QStringLiteral("ｱﾙﾌｧﾍﾞｯﾄ");
+    default: return QStringLiteral("数　字　");
     }
 }
 

@@ -163,8 +163,8 @@ void SeatCreatePanel::applyHallNameFont()
         return;
     // The size depends on the name and the box only; the font is made when
     // either changed, not for every repaint.
-    const int size = HallNameFontSize(ui::SjisLength(name), m_hallName->width(),
-                                      m_hallName->height());
+    const int size =
+        HallNameFontSize(ui::SjisLength(name), m_hallName->width(), m_hallName->height());
     if (size == m_fontSize && m_hallName->font() == m_nameFont)
         return;
     m_fontSize = size;

@@ -31,10 +31,10 @@ SpinSpan PositionSpans::For(bool xAxis, int low, int high, int value)
         m_measured = true;
         m_revision = m_table.GetRevision();
     }
-    const long long from = std::min({static_cast<long long>(low), static_cast<long long>(value),
-                                     xAxis ? m_minX : m_minY});
-    const long long to = std::max({static_cast<long long>(high), static_cast<long long>(value),
-                                   xAxis ? m_maxX : m_maxY});
+    const long long from = std::min(
+        {static_cast<long long>(low), static_cast<long long>(value), xAxis ? m_minX : m_minY});
+    const long long to = std::max(
+        {static_cast<long long>(high), static_cast<long long>(value), xAxis ? m_maxX : m_maxY});
     return Clamped(from, to);
 }
 

@@ -45,8 +45,7 @@ QStringList CFileChoiceDlg::ListEntries(const std::string &folder, bool performa
 {
     QStringList names;
     std::error_code ec;
-    for (fs::directory_iterator it(fs::path(folder), ec), end; !ec && it != end;
-         it.increment(ec)) {
+    for (fs::directory_iterator it(fs::path(folder), ec), end; !ec && it != end; it.increment(ec)) {
         const QString name = ListedName(*it, performances);
         // An entry named only by an extension (".HAL") has nothing to show.
         if (!name.isEmpty())
@@ -60,8 +59,8 @@ QStringList CFileChoiceDlg::ListEntries(const std::string &folder, bool performa
     return names;
 }
 
-CFileChoiceDlg::CFileChoiceDlg(int mode, const std::string &dataFolder,
-                               const QString &openEntry, QWidget *parent)
+CFileChoiceDlg::CFileChoiceDlg(int mode, const std::string &dataFolder, const QString &openEntry,
+                               QWidget *parent)
     : QDialog(parent), m_mode(mode), m_dataFolder(dataFolder)
 {
     setObjectName(QStringLiteral("CFileChoiceDlg"));
@@ -167,7 +166,8 @@ void CFileChoiceDlg::DeleteSelected()
     const QString name = SelectedEntry();
     if (name.isEmpty())
         return;
-    if (ui::Ask(this, QStringLiteral("「") + name + QStringLiteral("」を削除します。よろしいですか？"),
+    if (ui::Ask(this,
+                QStringLiteral("「") + name + QStringLiteral("」を削除します。よろしいですか？"),
                 ui::Buttons::YesNo) != ui::Answer::Yes)
         return;
     if (!DeleteEntry(name)) {

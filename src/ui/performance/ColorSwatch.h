@@ -17,11 +17,7 @@ class ColorSwatch : public QWidget
 {
     Q_OBJECT
 public:
-    enum class Style
-    {
-        Fill,
-        Frame
-    };
+    enum class Style { Fill, Frame };
 
     explicit ColorSwatch(Style style = Style::Fill, QWidget *parent = nullptr);
 

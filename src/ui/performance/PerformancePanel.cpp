@@ -290,26 +290,16 @@ QWidget *PerformancePanel::buildLegends()
 QLineEdit *PerformancePanel::Field(int id) const
 {
     switch (id) {
-    case 1051:
-        return m_performanceName;
-    case 1099:
-        return m_hallName;
-    case 1153:
-        return m_date;
-    case 1154:
-        return m_time;
-    case 1101:
-        return m_rowLabel;
-    case 1102:
-        return m_seatLabel;
-    case 1007:
-        return m_floor;
-    case 1049:
-        return m_price;
-    case 1230:
-        return m_zoom;
-    default:
-        return nullptr;
+    case 1051: return m_performanceName;
+    case 1099: return m_hallName;
+    case 1153: return m_date;
+    case 1154: return m_time;
+    case 1101: return m_rowLabel;
+    case 1102: return m_seatLabel;
+    case 1007: return m_floor;
+    case 1049: return m_price;
+    case 1230: return m_zoom;
+    default: return nullptr;
     }
 }
 

@@ -24,7 +24,8 @@ bool playGuideUsed(const PlayGuideTable &table, int i)
     return e.used != 0;
 }
 
-template <typename Used> std::optional<int> listPosition(int count, int index, Used used)
+template <typename Used>
+std::optional<int> listPosition(int count, int index, Used used)
 {
     if (index < 0)
         return 0;
@@ -38,7 +39,8 @@ template <typename Used> std::optional<int> listPosition(int count, int index, U
     return position;
 }
 
-template <typename Used> int atListPosition(int count, int position, Used used)
+template <typename Used>
+int atListPosition(int count, int position, Used used)
 {
     if (position <= 0)
         return -1;
@@ -90,12 +92,9 @@ std::optional<QString> TimeText(const QString &time)
 QString SeatingText(int seatingKind)
 {
     switch (seatingKind) {
-    case 0:
-        return QStringLiteral("全席指定");
-    case 1:
-        return QStringLiteral("全席自由");
-    default:
-        return QStringLiteral("席指定タイプ指定なし");
+    case 0: return QStringLiteral("全席指定");
+    case 1: return QStringLiteral("全席自由");
+    default: return QStringLiteral("席指定タイプ指定なし");
     }
 }
 

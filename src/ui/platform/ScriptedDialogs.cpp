@@ -41,8 +41,7 @@ bool ScriptedDialogs::AllConsumed() const
            m_fileNames.empty();
 }
 
-Answer ScriptedDialogs::Message(QWidget *parent, const QString &text, Buttons buttons,
-                                Icon icon)
+Answer ScriptedDialogs::Message(QWidget *parent, const QString &text, Buttons buttons, Icon icon)
 {
     return CaptionedMessage(parent, AppCaption(), text, buttons, icon);
 }
@@ -95,8 +94,7 @@ QAction *ScriptedDialogs::PopupMenu(QMenu *menu, const QPoint &)
     return chosen;
 }
 
-std::optional<QColor> ScriptedDialogs::ChooseColor(QWidget *, const QColor &initial,
-                                                   bool preselect)
+std::optional<QColor> ScriptedDialogs::ChooseColor(QWidget *, const QColor &initial, bool preselect)
 {
     m_lastColorInitial = initial;
     m_lastColorPreselect = preselect;
@@ -107,8 +105,7 @@ std::optional<QColor> ScriptedDialogs::ChooseColor(QWidget *, const QColor &init
     return c;
 }
 
-QString ScriptedDialogs::SaveFileName(QWidget *, const QString &, const QString &,
-                                      const QString &)
+QString ScriptedDialogs::SaveFileName(QWidget *, const QString &, const QString &, const QString &)
 {
     if (m_fileNames.empty())
         return {};

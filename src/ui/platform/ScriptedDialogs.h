@@ -16,7 +16,7 @@ namespace trovell::ui {
 class ScriptedDialogs : public DialogSeam
 {
 public:
-    ScriptedDialogs();  // installs itself
+    ScriptedDialogs();           // installs itself
     ~ScriptedDialogs() override; // restores Qt's seam
 
     struct Shown

@@ -48,17 +48,18 @@ QString FitSjisEdit(const QString &before, const QString &after, int maxBytes, i
 void KeepSjisBytes(QLineEdit *edit, int maxBytes)
 {
     auto last = std::make_shared<QString>(edit->text());
-    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit, maxBytes, last](const QString &text) {
-        if (SjisLength(text) <= maxBytes) {
-            *last = text;
-            return;
-        }
-        int cursor = 0;
-        const QString fitted = FitSjisEdit(*last, text, maxBytes, &cursor);
-        *last = fitted;
-        edit->setText(fitted);
-        edit->setCursorPosition(cursor);
-    });
+    QObject::connect(edit, &QLineEdit::textChanged, edit,
+                     [edit, maxBytes, last](const QString &text) {
+                         if (SjisLength(text) <= maxBytes) {
+                             *last = text;
+                             return;
+                         }
+                         int cursor = 0;
+                         const QString fitted = FitSjisEdit(*last, text, maxBytes, &cursor);
+                         *last = fitted;
+                         edit->setText(fitted);
+                         edit->setCursorPosition(cursor);
+                     });
     if (SjisLength(edit->text()) > maxBytes)
         edit->setText(FromSjis(ToSjisLimited(edit->text(), maxBytes)));
 }

@@ -17,8 +17,6 @@ void ReservationListPanel::ShowSeat(int index)
     m_shownSeat = index;
 }
 
-void ReservationListPanel::FillList()
-{
-}
+void ReservationListPanel::FillList() {}
 
 } // namespace trovell

@@ -20,8 +20,6 @@ void ReservationPanel::ShowSeat(int index)
     m_shownSeat = index;
 }
 
-void ReservationPanel::ShowPerformance()
-{
-}
+void ReservationPanel::ShowPerformance() {}
 
 } // namespace trovell

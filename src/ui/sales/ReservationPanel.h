@@ -1,6 +1,7 @@
 #pragma once
 
-// The reservation panel (dialog 137): the performance's seat map with the sales details of the picked seat.
+// The reservation panel (dialog 137): the performance's seat map with the sales details of the
+// picked seat.
 
 #include "view/ModePanel.h"
 

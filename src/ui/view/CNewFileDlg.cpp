@@ -26,8 +26,7 @@ QString controlName(int id)
 
 } // namespace
 
-CNewFileDlg::CNewFileDlg(QWidget *parent)
-    : QDialog(parent)
+CNewFileDlg::CNewFileDlg(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("CNewFileDlg"));
     setWindowTitle(QStringLiteral("新規作成ウィザード"));
@@ -61,8 +60,7 @@ CNewFileDlg::CNewFileDlg(QWidget *parent)
            false}},
          2},
         {u"予約モード",
-         {{kEditReservations, u"既存の公演編集", kBitmapEditReservations, Reservation, false},
-          {}},
+         {{kEditReservations, u"既存の公演編集", kBitmapEditReservations, Reservation, false}, {}},
          1},
     };
     for (const Box &box : boxes) {
@@ -70,8 +68,8 @@ CNewFileDlg::CNewFileDlg(QWidget *parent)
         auto *row = new QHBoxLayout(group);
         for (int i = 0; i < box.count; ++i) {
             const Choice &c = box.choices[i];
-            row->addWidget(addChoice(c.id, QString::fromUtf16(c.caption), c.bitmap, c.mode,
-                                     c.newFile));
+            row->addWidget(
+                addChoice(c.id, QString::fromUtf16(c.caption), c.bitmap, c.mode, c.newFile));
         }
         if (box.count == 1)
             row->addStretch(1);

@@ -16,8 +16,7 @@
 
 namespace trovell {
 
-CTavikView::CTavikView(CTavikDoc *doc, ViewFrame *frame, const PanelMakers &panels,
-                       QWidget *parent)
+CTavikView::CTavikView(CTavikDoc *doc, ViewFrame *frame, const PanelMakers &panels, QWidget *parent)
     : QWidget(parent), m_doc(doc), m_frame(frame)
 {
     setObjectName(QStringLiteral("CTavikView"));
@@ -159,11 +158,8 @@ void CTavikView::OnUpdate(UpdateHint hint)
         if (hint == UpdateHint::Reload)
             panel->Reload();
         break;
-    case ReservationList:
-        panel->Reload();
-        break;
-    default:
-        break;
+    case ReservationList: panel->Reload(); break;
+    default: break;
     }
     if (m_mode == Reservation && m_frame) {
         int sold = 0;
@@ -175,8 +171,7 @@ void CTavikView::OnUpdate(UpdateHint hint)
                 ++forSale;
         }
         m_frame->SetStatusText(
-            2,
-            QStringLiteral("販売済席数　%1席　残り販売可能席数 %2席").arg(sold).arg(forSale));
+            2, QStringLiteral("販売済席数　%1席　残り販売可能席数 %2席").arg(sold).arg(forSale));
     }
     SeatPicked(seats.GetCurrent());
     seats.RefreshRowLabels();

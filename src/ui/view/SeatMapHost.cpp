@@ -73,11 +73,10 @@ SeatMapParts InstallSeatMap(ModePanel *panel, SeatMapOptions options)
                          [view](int index) { view->SeatPicked(index); });
         QObject::connect(map, &SeatMapWnd::contextPoint, view,
                          [view](const QPoint &world) { view->SetRightClickPoint(world); });
-        QObject::connect(map, &SeatMapWnd::statusText, view,
-                         [view](int pane, const QString &text) {
-                             if (ViewFrame *frame = view->Frame())
-                                 frame->SetStatusText(pane, text);
-                         });
+        QObject::connect(map, &SeatMapWnd::statusText, view, [view](int pane, const QString &text) {
+            if (ViewFrame *frame = view->Frame())
+                frame->SetStatusText(pane, text);
+        });
     }
     if (doc) {
         QObject::connect(map, &SeatMapWnd::seatsMoved, doc, [doc] {

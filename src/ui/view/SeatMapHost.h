@@ -28,8 +28,8 @@ constexpr int kPanelRightPart = kMapLeft + kMapWidth + 10;
 
 struct SeatMapOptions
 {
-    bool controls = true;     // the shared zoom and floor controls
-    bool moveButton = false;  // the push-like "移動" button under them
+    bool controls = true;    // the shared zoom and floor controls
+    bool moveButton = false; // the push-like "移動" button under them
 };
 
 SeatMapParts InstallSeatMap(ModePanel *panel, SeatMapOptions options = {});

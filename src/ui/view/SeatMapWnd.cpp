@@ -495,8 +495,8 @@ void SeatMapWnd::mouseMoveEvent(QMouseEvent *event)
             moveStep(pos);
         return;
     }
-    const bool plainLeft = event->buttons() == Qt::LeftButton
-                           && !(event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier));
+    const bool plainLeft = event->buttons() == Qt::LeftButton &&
+                           !(event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier));
     if (!plainLeft || !m_anchorSet)
         return;
     const QPoint a = WorldToScreen(m_anchor.x, m_anchor.y);
@@ -612,8 +612,7 @@ std::vector<MenuItem> SeatMapWnd::MenuItems(int m)
     case Reservation:
         return {{cmd::EditUndo, QStringLiteral("元に戻す Ctrl + Z"), {}},
                 {cmd::SalesInput, QStringLiteral("販売入力"), {}}};
-    case PerformanceCreation:
-        return {{cmd::EditUndo, undo, {}}};
+    case PerformanceCreation: return {{cmd::EditUndo, undo, {}}};
     default:
         return {{cmd::EditUndo, undo, {}},
                 {0, QString(), {}},
@@ -631,12 +630,12 @@ QString SeatMapWnd::TipText(const QPoint &point)
     if (hit < 0)
         return {};
     const SeatRecord &s = m_ctx.seats->SeatAt(hit);
-    QString text = QStringLiteral("%1階 %2列 %3番")
-                       .arg(QString::number(s.floor), ui::FromField(s.rowLabel),
-                            ui::FromField(s.seatLabel));
+    QString text =
+        QStringLiteral("%1階 %2列 %3番")
+            .arg(QString::number(s.floor), ui::FromField(s.rowLabel), ui::FromField(s.seatLabel));
     const int m = mode();
-    if (m == PerformanceCreation && m_ctx.seatTypes && s.seatType >= 0
-        && s.seatType < kSeatTypeCount) {
+    if (m == PerformanceCreation && m_ctx.seatTypes && s.seatType >= 0 &&
+        s.seatType < kSeatTypeCount) {
         SeatTypeEntry type{};
         m_ctx.seatTypes->GetSeatType(s.seatType, type);
         QString guide;

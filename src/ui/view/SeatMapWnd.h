@@ -162,7 +162,7 @@ private:
     bool m_bandShown = false;
     int m_outlineSeat = -1;
     bool m_movedInDrag = false;
-    int m_wheelZoom = 0;  // Ctrl+wheel angle not yet used
+    int m_wheelZoom = 0; // Ctrl+wheel angle not yet used
     double m_wheelPan[2] = {0, 0};
 };
 
