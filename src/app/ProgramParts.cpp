@@ -6,11 +6,13 @@
 #include "hall/CSeatInsertDlg.h"
 #include "hall/HallWizard.h"
 #include "hall/SeatCreatePanel.h"
+#include "model/DataPaths.h"
 #include "model/SeatRecord.h"
 #include "performance/CFileChoiceDlg.h"
 #include "performance/CreatePerformance.h"
 #include "performance/PerformancePanel.h"
 #include "render/UiText.h"
+#include "sales/CSalesTotalsDlg.h"
 #include "sales/ReservationListPanel.h"
 #include "sales/ReservationPanel.h"
 #include "view/PanelMakers.h"
@@ -93,6 +95,16 @@ public:
         if (ui::RunModal(&dlg) != QDialog::Accepted)
             return std::nullopt;
         return ResultOf(dlg);
+    }
+
+    void RunSalesTotals(QWidget *parent, const SeatTable &seats, const SeatTypeTable &seatTypes,
+                        const std::string &dataFolder) override
+    {
+        HallHeader header;
+        seats.GetHeader(header);
+        const std::string key = PerformanceKey(header);
+        CSalesTotalsDlg dlg(seats, seatTypes, PerformanceFolderPath(dataFolder, key), key, parent);
+        ui::RunModal(&dlg);
     }
 };
 

@@ -358,11 +358,17 @@ void CTavikDoc::OnFileClose()
     UpdateAllViews(UpdateHint::Reload);
 }
 
+// The totals dialog only reads the seats: nothing follows it.
+void CTavikDoc::OnSalesTotals()
+{
+    if (m_dialogs)
+        m_dialogs->RunSalesTotals(DialogParent(), m_seats, m_seatTypes, DataFolder());
+}
+
 // The sales commands have no screens behind them; registerCommands keeps them
 // disabled, so these handlers are never run.
 void CTavikDoc::OnSalesInput() {}
 void CTavikDoc::OnListSalesInput() {}
-void CTavikDoc::OnSalesTotals() {}
 void CTavikDoc::OnEditClear() {}
 void CTavikDoc::OnSeatExtract() {}
 
@@ -413,7 +419,7 @@ void CTavikDoc::registerCommands()
     t.Register(
         cmd::SalesInput, owner, [this] { OnSalesInput(); }, noSales);
     t.Register(
-        cmd::SalesTotals, owner, [this] { OnSalesTotals(); }, noSales);
+        cmd::SalesTotals, owner, [this] { OnSalesTotals(); }, modeIs({Reservation}));
     t.Register(
         cmd::ListSalesInput, owner, [this] { OnListSalesInput(); }, noSales);
     t.Register(

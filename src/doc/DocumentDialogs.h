@@ -46,6 +46,10 @@ public:
     // not edited there), nothing when cancelled.
     virtual std::optional<SeatPlacement> AskSeatEdit(QWidget *parent, const SeatTable &seats,
                                                      const SeatRecord &seat) = 0;
+    // The totals of the open performance, over its seats and seat types (only
+    // read); its income and expense entries lie in its folder below dataFolder.
+    virtual void RunSalesTotals(QWidget *parent, const SeatTable &seats,
+                                const SeatTypeTable &seatTypes, const std::string &dataFolder) = 0;
 };
 
 } // namespace trovell

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QPolygonF>
 
 #include <cmath>
@@ -232,6 +233,41 @@ QImage zoomPicture(bool zoomIn)
     return image;
 }
 
+// The icons of the totals' CSV buttons, 24 × 24 on a transparent ground.
+QImage csvIcon(int id)
+{
+    QImage image = canvas(24);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (id == kIconSaveCsv) {
+        p.setPen(QPen(QColor(20, 40, 90), 1.0));
+        p.setBrush(QColor(60, 100, 190));
+        p.drawRoundedRect(QRectF(2.5, 2.5, 19, 19), 2, 2);
+        p.setBrush(QColor(235, 240, 250));
+        p.drawRect(QRectF(6.5, 2.5, 11, 7));
+        p.setBrush(QColor(20, 40, 90));
+        p.drawRect(QRectF(13.5, 3.5, 2, 5));
+        p.setBrush(QColor(250, 250, 250));
+        p.drawRect(QRectF(5.5, 13.5, 13, 8));
+        p.setPen(QPen(QColor(120, 120, 120), 1.0));
+        p.drawLine(QPointF(7.5, 16.5), QPointF(16.5, 16.5));
+        p.drawLine(QPointF(7.5, 19), QPointF(16.5, 19));
+    } else {
+        p.setPen(QPen(QColor(30, 90, 40), 1.0));
+        p.setBrush(QColor(250, 252, 250));
+        p.drawRect(QRectF(2.5, 3.5, 19, 17));
+        p.setBrush(QColor(60, 150, 80));
+        p.drawRect(QRectF(2.5, 3.5, 19, 4));
+        p.setPen(QPen(QColor(110, 160, 120), 1.0));
+        for (double y : {11.5, 15.5})
+            p.drawLine(QPointF(3, y), QPointF(21, y));
+        for (double x : {8.5, 14.5})
+            p.drawLine(QPointF(x, 8), QPointF(x, 20));
+    }
+    p.end();
+    return image;
+}
+
 } // namespace
 
 QImage LoadBitmapResource(int resourceId)
@@ -257,6 +293,8 @@ QImage LoadBitmapResource(int resourceId)
 
 QIcon LoadIconResource(int resourceId)
 {
+    if (resourceId == kIconSaveCsv || resourceId == kIconOpenCsv)
+        return QIcon(QPixmap::fromImage(csvIcon(resourceId)));
     const QString path = QStringLiteral(":/icons/%1.png").arg(resourceId);
     if (!QFile::exists(path))
         return QIcon();

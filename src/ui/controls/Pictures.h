@@ -19,11 +19,14 @@ enum PictureId : int {
     kBitmapEditReservations = 207,
     kBitmapZoomIn = 210,
     kBitmapZoomOut = 211,
+    kIconSaveCsv = 194, // a disk: save a CSV file
+    kIconOpenCsv = 208, // a sheet with cells: open the file in a spreadsheet
 };
 
 // A null image when there is no such bitmap. Each picture is drawn once.
 QImage LoadBitmapResource(int resourceId);
-// A null icon when there is no such icon.
+// A null icon when there is no such icon. Icons 194 and 208 (24 × 24) are drawn
+// here.
 QIcon LoadIconResource(int resourceId);
 
 } // namespace trovell::ui

@@ -1,0 +1,471 @@
+// The totals dialog and its entry dialog: the grids of a sold performance, the
+// entry buttons, "TOTAL.CSV", the balance and the three CSV exports.
+
+#include "AppTestSupport.h"
+
+#include "../core/WriteFaults.h"
+#include "doc/CommandIds.h"
+#include "model/GridCsv.h"
+#include "model/SalesTotals.h"
+#include "model/SeatTypeTable.h"
+#include "render/UiText.h"
+#include "sales/CEntryInputDlg.h"
+#include "sales/CSalesTotalsDlg.h"
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QListWidget>
+#include <QProcess>
+#include <QTableWidget>
+#include <QUrl>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace trovell::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kKey = "冬の演奏会_202612241830";
+
+std::string Bytes(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+std::string FixturePath(const std::string &name)
+{
+    return std::string(TROVELL_FIXTURES) + "/sales/" + name;
+}
+
+// The grid's cells, titles included, decoded: what the user sees.
+QJsonArray Shown(const QTableWidget *grid)
+{
+    QJsonArray rows;
+    for (const TextRow &row : CSalesTotalsDlg::GridTexts(grid)) {
+        QJsonArray cells;
+        for (const std::string &cell : row)
+            cells.append(ui::FromSjis(cell));
+        rows.append(cells);
+    }
+    return rows;
+}
+
+// Fills the entry dialog with texts and presses OK (it may refuse them).
+ui::ScriptedDialogs::DialogHandler Enter(const QString &description, const QString &amount,
+                                         const QString &note, QStringList *offered = nullptr)
+{
+    return [=](QDialog *dlg) {
+        auto *entry = qobject_cast<CEntryInputDlg *>(dlg);
+        if (!entry)
+            return int(QDialog::Rejected);
+        if (offered)
+            *offered = {entry->Description(), entry->Amount(), entry->Note()};
+        entry->SetTexts(description, amount, note);
+        entry->accept();
+        return entry->result();
+    };
+}
+
+ui::ScriptedDialogs::DialogHandler Cancel()
+{
+    return [](QDialog *) { return int(QDialog::Rejected); };
+}
+
+class SalesTotalsTest : public GuiTest
+{
+protected:
+    void SetUp() override
+    {
+        GuiTest::SetUp();
+        ASSERT_TRUE(m_dir.isValid());
+        m_folder = m_dir.path().toStdString() + "/" + kKey;
+        fs::copy(FixturePath(kKey), m_folder);
+        for (const auto &e : fs::directory_iterator(m_folder))
+            fs::permissions(e.path(), fs::perms::owner_write, fs::perm_options::add);
+        ASSERT_EQ(m_seats.LoadFile(m_folder + "/" + kKey + ".PLY"), 0);
+        ASSERT_EQ(m_types.LoadSeatTypes(m_folder), 0);
+    }
+
+    std::unique_ptr<CSalesTotalsDlg> Open()
+    {
+        return std::make_unique<CSalesTotalsDlg>(m_seats, m_types, m_folder,
+                                                 sjis::Text(kKey.c_str()));
+    }
+
+    static void Click(CSalesTotalsDlg &dlg, int id)
+    {
+        QAbstractButton *b = dlg.Button(id);
+        ASSERT_TRUE(b) << id;
+        ASSERT_TRUE(b->isEnabled()) << id;
+        b->click();
+    }
+
+    static QString Cell(const QTableWidget *grid, int row, int col)
+    {
+        // Grid row 0 is the title row.
+        const QTableWidgetItem *item = grid->item(row - 1, col);
+        return item ? item->text() : QString();
+    }
+
+    QTemporaryDir m_dir;
+    std::string m_folder;
+    SeatTable m_seats;
+    SeatTypeTable m_types;
+    ui::ScriptedDialogs m_dialogs;
+};
+
+TEST_F(SalesTotalsTest, TheSoldPerformanceShowsTheExpectedGrids)
+{
+    auto dlg = Open();
+    QFile file(QString::fromStdString(FixturePath("totals.json")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonObject expected = QJsonDocument::fromJson(file.readAll()).object();
+    EXPECT_EQ(Shown(dlg->TicketGrid()), expected[u"ticket"_qs].toArray());
+    EXPECT_EQ(Shown(dlg->IncomeGrid()), expected[u"income"_qs].toArray());
+    EXPECT_EQ(Shown(dlg->ExpenseGrid()), expected[u"expense"_qs].toArray());
+    EXPECT_EQ(Shown(dlg->BalanceGrid()), expected[u"balance"_qs].toArray());
+    EXPECT_FALSE(dlg->ExpenseTotalIsRed());
+    // The total rows carry their colour; the expense amounts are right-aligned.
+    EXPECT_EQ(dlg->TicketGrid()->item(10, 3)->background().color(), QColor(180, 180, 250));
+    EXPECT_EQ(dlg->BalanceGrid()->item(3, 0)->background().color(), QColor(180, 180, 250));
+    EXPECT_TRUE(dlg->ExpenseGrid()->item(0, 1)->textAlignment() & Qt::AlignRight);
+    EXPECT_TRUE(dlg->ExpenseGrid()->item(0, 0)->textAlignment() & Qt::AlignLeft);
+}
+
+TEST_F(SalesTotalsTest, TheCommandLineToolShowsWhatTheDialogShows)
+{
+    auto dlg = Open();
+    QProcess cli;
+    cli.start(QString::fromUtf8(TROVELL_CLI), {u"totals"_qs, QString::fromStdString(m_folder)});
+    ASSERT_TRUE(cli.waitForFinished(30000));
+    ASSERT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+    const QJsonObject printed = QJsonDocument::fromJson(cli.readAllStandardOutput()).object();
+    EXPECT_EQ(printed[u"ticket"_qs].toArray(), Shown(dlg->TicketGrid()));
+    EXPECT_EQ(printed[u"income"_qs].toArray(), Shown(dlg->IncomeGrid()));
+    EXPECT_EQ(printed[u"expense"_qs].toArray(), Shown(dlg->ExpenseGrid()));
+    EXPECT_EQ(printed[u"balance"_qs].toArray(), Shown(dlg->BalanceGrid()));
+}
+
+TEST_F(SalesTotalsTest, EntryButtonsFollowTheCurrentRow)
+{
+    auto dlg = Open();
+    QTableWidget *income = dlg->IncomeGrid(); // 寄付, 物販, total
+    struct Case
+    {
+        int row;
+        bool edit, remove, up, down;
+    };
+    const Case cases[] = {
+        {1, true, true, false, true},    // first entry
+        {2, true, true, true, false},    // last entry
+        {3, false, false, false, false}, // total row
+    };
+    for (const Case &c : cases) {
+        income->setCurrentCell(c.row - 1, 1);
+        EXPECT_EQ(dlg->Button(1180)->isEnabled(), c.edit) << c.row;
+        EXPECT_EQ(dlg->Button(1016)->isEnabled(), c.remove) << c.row;
+        EXPECT_EQ(dlg->Button(1121)->isEnabled(), c.up) << c.row;
+        EXPECT_EQ(dlg->Button(1122)->isEnabled(), c.down) << c.row;
+        EXPECT_TRUE(dlg->Button(1019)->isEnabled()) << c.row;
+    }
+    // The expense buttons answer to their own grid only.
+    EXPECT_FALSE(dlg->Button(1248)->isEnabled()); // up on row 1
+    EXPECT_TRUE(dlg->Button(1249)->isEnabled());
+}
+
+TEST_F(SalesTotalsTest, AddEditMoveAndDeleteEntriesKeepTheSums)
+{
+    auto dlg = Open();
+    QTableWidget *expense = dlg->ExpenseGrid(); // 会場費 50,000; 印刷費 -500; total
+    // Add in front of the current row: amounts as typed, "1.5" taken as 1.
+    expense->setCurrentCell(0, 0);
+    m_dialogs.QueueDialog(Enter(u"収入印紙"_qs, u"1.5"_qs, u"契約書"_qs));
+    Click(*dlg, 1018);
+    EXPECT_EQ(Cell(expense, 1, 0), u"収入印紙"_qs);
+    EXPECT_EQ(Cell(expense, 1, 1), u"1"_qs);
+    EXPECT_EQ(Cell(expense, 4, 1), u"49,501"_qs);
+    EXPECT_EQ(Cell(dlg->BalanceGrid(), 3, 1), u"49,501"_qs);
+
+    // Edit offers the amount as a plain number; editing the last entry adds an
+    // empty one at the end.
+    expense->setCurrentCell(2, 0);
+    QStringList offered;
+    m_dialogs.QueueDialog(Enter(u"印刷費"_qs, u"-12345"_qs, u"返金"_qs, &offered));
+    Click(*dlg, 1179);
+    EXPECT_EQ(offered, (QStringList{u"印刷費"_qs, u"-500"_qs, u"返金"_qs}));
+    EXPECT_EQ(Cell(expense, 3, 1), u"-12,345"_qs);
+    EXPECT_EQ(expense->rowCount(), 5); // three entries, the new empty one, total
+    EXPECT_EQ(Cell(expense, 4, 0), QString());
+    EXPECT_EQ(Cell(expense, 5, 0), u"合計"_qs);
+    EXPECT_EQ(Cell(expense, 5, 1), u"37,656"_qs);
+
+    // Cancel changes nothing.
+    m_dialogs.QueueDialog(Cancel());
+    Click(*dlg, 1179);
+    EXPECT_EQ(Cell(expense, 3, 1), u"-12,345"_qs);
+
+    // Up and down swap with the neighbour and follow it.
+    expense->setCurrentCell(2, 0);
+    Click(*dlg, 1248);
+    EXPECT_EQ(Cell(expense, 2, 0), u"印刷費"_qs);
+    EXPECT_EQ(expense->currentRow(), 1);
+    Click(*dlg, 1249);
+    EXPECT_EQ(Cell(expense, 3, 0), u"印刷費"_qs);
+
+    // Delete asks first; No keeps the entry.
+    m_dialogs.QueueAnswer(ui::Answer::No);
+    Click(*dlg, 1247);
+    EXPECT_EQ(expense->rowCount(), 5);
+    m_dialogs.QueueAnswer(ui::Answer::Yes);
+    Click(*dlg, 1247);
+    EXPECT_EQ(expense->rowCount(), 4);
+    EXPECT_EQ(Cell(expense, 4, 1), u"50,001"_qs);
+    EXPECT_EQ(m_dialogs.MessageTexts().count(u"現在選択中の項目を削除します。よろしいですか？"_qs),
+              2);
+    EXPECT_TRUE(m_dialogs.AllConsumed());
+}
+
+TEST_F(SalesTotalsTest, TheExpenseTotalTurnsRedWhenTheBalanceFallsBelowZeroAndStaysRed)
+{
+    auto dlg = Open();
+    QTableWidget *expense = dlg->ExpenseGrid();
+    expense->setCurrentCell(0, 0);
+    m_dialogs.QueueDialog(Enter(u"出演料"_qs, u"200000"_qs, QString()));
+    Click(*dlg, 1018);
+    EXPECT_EQ(Cell(dlg->BalanceGrid(), 4, 1), u"-49,500"_qs);
+    EXPECT_TRUE(dlg->ExpenseTotalIsRed());
+    EXPECT_EQ(dlg->BalanceGrid()->item(2, 1)->foreground().color(), QColor(255, 0, 0));
+    EXPECT_NE(dlg->BalanceGrid()->item(3, 1)->foreground().color(), QColor(255, 0, 0));
+    m_dialogs.QueueAnswer(ui::Answer::Yes);
+    Click(*dlg, 1247);
+    EXPECT_EQ(Cell(dlg->BalanceGrid(), 4, 1), u"150,500"_qs);
+    EXPECT_EQ(dlg->BalanceGrid()->item(2, 1)->foreground().color(), QColor(255, 0, 0));
+
+    // Drawn: the red cell holds red pixels.
+    dlg->resize(dlg->sizeHint());
+    QImage shot(dlg->size(), QImage::Format_ARGB32);
+    dlg->render(&shot);
+    const QRect cell = dlg->BalanceGrid()->visualItemRect(dlg->BalanceGrid()->item(2, 1));
+    const QPoint origin = dlg->BalanceGrid()->viewport()->mapTo(dlg.get(), cell.topLeft());
+    int red = 0;
+    for (int y = 0; y < cell.height(); ++y)
+        for (int x = 0; x < cell.width(); ++x) {
+            const QColor p = shot.pixelColor(origin + QPoint(x, y));
+            red += p.red() > 180 && p.green() < 90 && p.blue() < 90;
+        }
+    EXPECT_GT(red, 5);
+}
+
+TEST_F(SalesTotalsTest, OkSavesTheEntriesAndTheyComeBackUnchanged)
+{
+    const std::string total = m_folder + "/TOTAL.CSV";
+    {
+        auto dlg = Open();
+        QTableWidget *expense = dlg->ExpenseGrid();
+        expense->setCurrentCell(0, 0);
+        m_dialogs.QueueDialog(Enter(u"収入印紙"_qs, u"200"_qs, u"支出:"_qs));
+        Click(*dlg, 1018);
+        dlg->IncomeGrid()->setCurrentCell(2, 0); // the total row: add at the end
+        m_dialogs.QueueDialog(Enter(u"支出の戻り"_qs, QString(), u"収入"_qs));
+        Click(*dlg, 1019);
+        // Cancel at the question keeps the dialog open; No closes without saving.
+        m_dialogs.QueueAnswer(ui::Answer::Cancel);
+        dlg->accept();
+        EXPECT_NE(dlg->result(), QDialog::Accepted);
+        m_dialogs.QueueAnswer(ui::Answer::Yes);
+        dlg->accept();
+        EXPECT_EQ(dlg->result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(Bytes(total),
+              sjis::Text("収入:\r\n寄付,30000,協賛会\r\n物販,0,\r\n支出の戻り,,収入\r\n"
+                         "支出:\r\n収入印紙,200,支出:\r\n会場費,50000,\r\n"
+                         "印刷費,-500,返金\r\n"));
+    auto again = Open();
+    EXPECT_EQ(again->IncomeGrid()->rowCount(), 4);
+    EXPECT_EQ(Cell(again->IncomeGrid(), 3, 0), u"支出の戻り"_qs);
+    EXPECT_EQ(Cell(again->IncomeGrid(), 3, 1), u"0"_qs); // an empty amount reads back as 0
+    EXPECT_EQ(Cell(again->ExpenseGrid(), 1, 0), u"収入印紙"_qs);
+    EXPECT_EQ(Cell(again->ExpenseGrid(), 4, 1), u"49,700"_qs);
+}
+
+TEST_F(SalesTotalsTest, AFailedSaveKeepsTheDialogOpenWithItsEntriesAndTheOldFile)
+{
+    const std::string total = m_folder + "/TOTAL.CSV";
+    const std::string before = Bytes(total);
+    auto dlg = Open();
+    dlg->ExpenseGrid()->setCurrentCell(0, 0);
+    m_dialogs.QueueDialog(Enter(u"会場費追加"_qs, u"1000"_qs, QString()));
+    Click(*dlg, 1018);
+    {
+        StepFault fault(1);
+        m_dialogs.QueueAnswer(ui::Answer::Yes);
+        dlg->accept();
+    }
+    EXPECT_NE(dlg->result(), QDialog::Accepted);
+    EXPECT_EQ(m_dialogs.MessageTexts().last(), u"ファイルを保存できませんでした。"_qs);
+    EXPECT_EQ(Bytes(total), before);
+    EXPECT_EQ(Cell(dlg->ExpenseGrid(), 1, 0), u"会場費追加"_qs);
+    // Saving again once the disk takes it.
+    m_dialogs.QueueAnswer(ui::Answer::Yes);
+    dlg->accept();
+    EXPECT_EQ(dlg->result(), QDialog::Accepted);
+    EXPECT_NE(Bytes(total).find(sjis::Text("会場費追加,1000,")), std::string::npos);
+}
+
+TEST_F(SalesTotalsTest, TheThreeExportsWriteTheGridsAndReportFailures)
+{
+    auto dlg = Open();
+    const QString out = m_dir.filePath(u"集計"_qs);
+    // 1251: the ticket grid; a name without extension gets ".csv".
+    m_dialogs.QueueSaveFileName(out);
+    Click(*dlg, 1251);
+    EXPECT_EQ(Bytes(ui::ToPath(out) + ".csv"), Bytes(FixturePath("TICKET.CSV")));
+
+    // 1252: "TICKET.CSV" in the performance's folder, handed to the desktop.
+    Click(*dlg, 1252);
+    EXPECT_EQ(Bytes(m_folder + "/TICKET.CSV"), Bytes(FixturePath("TICKET.CSV")));
+    ASSERT_EQ(m_dialogs.OpenedUrls().size(), 1u);
+    EXPECT_EQ(m_dialogs.OpenedUrls()[0],
+              QUrl::fromLocalFile(QString::fromStdString(m_folder + "/TICKET.CSV")));
+
+    // 1253: income, expense and balance, with an empty line between.
+    m_dialogs.QueueSaveFileName(m_dir.filePath(u"balance.csv"_qs));
+    Click(*dlg, 1253);
+    const TextGrid income = CSalesTotalsDlg::GridTexts(dlg->IncomeGrid());
+    const TextGrid expense = CSalesTotalsDlg::GridTexts(dlg->ExpenseGrid());
+    const TextGrid balance = CSalesTotalsDlg::GridTexts(dlg->BalanceGrid());
+    EXPECT_EQ(Bytes(ui::ToPath(m_dir.filePath(u"balance.csv"_qs))),
+              GridsCsvText({&income, &expense, &balance}));
+    EXPECT_TRUE(m_dialogs.MessageTexts().isEmpty());
+
+    // Cancelling the file dialog writes nothing and says nothing.
+    Click(*dlg, 1251);
+    EXPECT_TRUE(m_dialogs.MessageTexts().isEmpty());
+
+    // Each failure is reported; a TICKET.CSV not written is not opened.
+    const QString nowhere = m_dir.filePath(u"missing/out.csv"_qs);
+    m_dialogs.QueueSaveFileName(nowhere);
+    Click(*dlg, 1251);
+    m_dialogs.QueueSaveFileName(nowhere);
+    Click(*dlg, 1253);
+    {
+        StepFault fault(1);
+        Click(*dlg, 1252);
+    }
+    EXPECT_EQ(m_dialogs.MessageTexts(), (QStringList{u"ファイルを保存できませんでした"_qs,
+                                                     u"ファイルを保存できませんでした"_qs,
+                                                     u"ファイルを保存できませんでした"_qs}));
+    EXPECT_EQ(m_dialogs.OpenedUrls().size(), 1u);
+}
+
+TEST_F(SalesTotalsTest, WithoutATotalFileEachListOffersOneEmptyEntry)
+{
+    fs::remove(m_folder + "/TOTAL.CSV");
+    auto dlg = Open();
+    EXPECT_EQ(dlg->IncomeGrid()->rowCount(), 2);
+    EXPECT_EQ(Cell(dlg->IncomeGrid(), 2, 0), u"合計"_qs);
+    EXPECT_EQ(Cell(dlg->IncomeGrid(), 2, 1), u"0"_qs);
+    EXPECT_EQ(dlg->IncomeGrid()->currentRow(), 0);
+    EXPECT_TRUE(dlg->Button(1180)->isEnabled());
+    EXPECT_FALSE(dlg->Button(1121)->isEnabled());
+    EXPECT_FALSE(dlg->Button(1122)->isEnabled());
+}
+
+TEST(EntryInputCheck, AmountsCommasAndTheTotalName)
+{
+    EnsureGuiApp();
+    struct Case
+    {
+        const char *description, *amount, *note;
+        const char *message; // "" = taken
+    };
+    const char *amountMessage = "「金額」に数字、小数点以外の文字が入力されています。";
+    const char *commaMessage = "「摘要」と「備考」には「,」（半角のカンマ）を入力できません。\n"
+                               "「、」や全角の「，」をお使いください。";
+    const Case cases[] = {
+        {"会場費", "50000", "", ""},
+        {"", "", "", ""},
+        {"返金", "-500", "", ""},
+        {"端数", "1.5", "", ""},
+        {"会場費", "50,000", "", amountMessage},
+        {"会場費", "５００", "", amountMessage},
+        {"会場費", "1e3", "", amountMessage},
+        {"会場費, 控室", "1", "", commaMessage},
+        {"会場費", "1", "a,b", commaMessage},
+        {"会場費、控室", "1", "全角，カンマ", ""},
+        {"合計", "1", "", "「摘要」に「合計」とだけ入力することはできません。"},
+        {"合計額", "1", "", ""},
+        {"🎵", "1", "", "Shift-JIS で表せない文字が入力されています。"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(CEntryInputDlg::CheckInput(Utf(c.description), Utf(c.amount), Utf(c.note)),
+                  Utf(c.message))
+            << c.description << " / " << c.amount << " / " << c.note;
+
+    ui::ScriptedDialogs dialogs;
+    CEntryInputDlg dlg;
+    dlg.show();
+    TypeInto(dlg.AmountEdit(), Utf("12円"));
+    dlg.accept();
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(dialogs.MessageTexts(), QStringList{Utf(amountMessage)});
+    TypeInto(dlg.AmountEdit(), Utf("12"));
+    dlg.accept();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+}
+
+class SalesTotalsCommandTest : public AppTest
+{
+};
+
+TEST_F(SalesTotalsCommandTest, TotalsAreOfferedInReservationModeOnly)
+{
+    WritePerformance("春の会", 6);
+    Start();
+    Dialogs().QueueDialog([](QDialog *dlg) {
+        auto *list = dlg->findChild<QListWidget *>();
+        const auto items = list ? list->findItems(u"春の会_200405181830"_qs, Qt::MatchExactly)
+                                : QList<QListWidgetItem *>();
+        if (items.isEmpty())
+            return int(QDialog::Rejected);
+        list->setCurrentItem(items.first());
+        dlg->accept();
+        return dlg->result();
+    });
+    CommandTable::Instance().Run(cmd::ModeReservation);
+    ASSERT_EQ(Doc()->m_seats.GetCount(), 6);
+    EXPECT_TRUE(CommandTable::Instance().IsEnabled(cmd::SalesTotals));
+
+    QJsonArray ticket;
+    Dialogs().ClearRecords();
+    Dialogs().QueueDialog([&ticket](QDialog *dlg) {
+        if (auto *totals = qobject_cast<CSalesTotalsDlg *>(dlg))
+            ticket = Shown(totals->TicketGrid());
+        return int(QDialog::Rejected);
+    });
+    EXPECT_TRUE(CommandTable::Instance().Run(cmd::SalesTotals));
+    EXPECT_EQ(Dialogs().DialogsRun(), QStringList{u"CSalesTotalsDlg"_qs});
+    ASSERT_EQ(ticket.size(), 12);
+    EXPECT_EQ(ticket[1].toArray()[4].toString(), u"6"_qs); // six unsold seats of type 0
+    EXPECT_EQ(ticket[11].toArray()[2].toString(), u"0"_qs);
+    EXPECT_FALSE(Doc()->IsModified());
+
+    CommandTable::Instance().Run(cmd::ModeReservationList);
+    EXPECT_FALSE(CommandTable::Instance().IsEnabled(cmd::SalesTotals));
+    View()->SetMode(PerformanceCreation);
+    EXPECT_FALSE(CommandTable::Instance().IsEnabled(cmd::SalesTotals));
+    View()->SetMode(SeatCreation);
+    EXPECT_FALSE(CommandTable::Instance().IsEnabled(cmd::SalesTotals));
+}
+
+} // namespace
+} // namespace trovell::test
