@@ -19,6 +19,7 @@
 #include "hall/HallWizard.h"
 #include "view/CNewFileDlg.h"
 #include "HallDesignShots.h"
+#include "SalesShots.h"
 #include "model/SeatGenerator.h"
 #include "performance/CPerformanceDlg.h"
 #include "performance/PerformancePanel.h"
@@ -310,6 +311,12 @@ void ShotSeatMapPerformance(Shots &s)
     s.Grab(s.Frame(), QStringLiteral("seat-map-performance"));
 }
 
+// The totals of that performance and the extraction of its list.
+void ShotSales(Shots &s)
+{
+    TakeSalesShots(s);
+}
+
 // The hall-design session: from a new hall to the reopened one.
 void ShotHallDesign(Shots &s)
 {
@@ -332,6 +339,7 @@ const std::vector<void (*)(Shots &)> kScreens = {
     ShotHelp,
     ShotSeatMapHall,
     ShotSeatMapPerformance,
+    ShotSales,
     ShotHallDesign,
 };
 

@@ -45,6 +45,8 @@ QTableWidget *makeGrid(QWidget *parent, const char *name, int controlId,
         width += twips / kTwipsPerPixel;
     }
     grid->verticalHeader()->hide();
+    grid->verticalHeader()->setMinimumSectionSize(1);
+    grid->verticalHeader()->setDefaultSectionSize(20);
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid->horizontalHeader()->setHighlightSections(false);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -100,9 +102,10 @@ void showTexts(QTableWidget *grid, const TextGrid &texts, int fixedCols, int row
     }
 }
 
-int gridHeight(const QTableWidget *grid, int rows, int rowHeight)
+// The height that shows the title row and every row without scrolling.
+int gridHeight(const QTableWidget *grid)
 {
-    return grid->horizontalHeader()->sizeHint().height() + rows * rowHeight +
+    return grid->horizontalHeader()->sizeHint().height() + grid->verticalHeader()->length() +
            2 * grid->frameWidth() + 2;
 }
 
@@ -155,7 +158,9 @@ CSalesTotalsDlg::CSalesTotalsDlg(const SeatTable &seats, const SeatTypeTable &ty
     auto *ticketBox = captioned(QStringLiteral("チケット売上集計"), this);
     m_ticketGrid = makeGrid(ticketBox, "ticketGrid", 1239, {1100, 1000, 1300, 1300, 1000});
     showTexts(m_ticketGrid, m_ticket, 1, 250);
-    m_ticketGrid->setFixedHeight(gridHeight(m_ticketGrid, 11, 250 / kTwipsPerPixel));
+    m_ticketGrid->setFixedHeight(gridHeight(m_ticketGrid));
+    // The figures are only read: no row is marked as chosen.
+    m_ticketGrid->setSelectionMode(QAbstractItemView::NoSelection);
     m_ticketGrid->setCurrentCell(0, 0);
     auto *saveTicket =
         makeIconButton(ticketBox, ui::kIconSaveCsv, 1251, QStringLiteral("CSVファイルに保存"));
@@ -168,7 +173,7 @@ CSalesTotalsDlg::CSalesTotalsDlg(const SeatTable &seats, const SeatTypeTable &ty
     ticketButtons->addWidget(openTicket);
     ticketButtons->addStretch();
     auto *ticketLayout = new QHBoxLayout(ticketBox);
-    ticketLayout->addWidget(m_ticketGrid);
+    ticketLayout->addWidget(m_ticketGrid, 0, Qt::AlignTop | Qt::AlignLeft);
     ticketLayout->addLayout(ticketButtons);
 
     // Balance grid with its export button.
@@ -178,7 +183,7 @@ CSalesTotalsDlg::CSalesTotalsDlg(const SeatTable &seats, const SeatTypeTable &ty
         makeIconButton(balanceBox, ui::kIconSaveCsv, 1253, QStringLiteral("CSVファイルに保存"));
     connect(saveBalance, &QAbstractButton::clicked, this, [this] { saveBalanceAs(); });
     auto *balanceLayout = new QHBoxLayout(balanceBox);
-    balanceLayout->addWidget(m_balanceGrid);
+    balanceLayout->addWidget(m_balanceGrid, 0, Qt::AlignTop | Qt::AlignLeft);
     auto *balanceButtons = new QVBoxLayout;
     balanceButtons->addWidget(saveBalance);
     balanceButtons->addStretch();
@@ -207,7 +212,8 @@ CSalesTotalsDlg::CSalesTotalsDlg(const SeatTable &seats, const SeatTypeTable &ty
         setCurrentRow(*side, 1);
     }
     refreshBalance();
-    m_balanceGrid->setFixedHeight(gridHeight(m_balanceGrid, 4, m_balanceGrid->rowHeight(0)));
+    m_balanceGrid->setFixedHeight(gridHeight(m_balanceGrid));
+    m_balanceGrid->setSelectionMode(QAbstractItemView::NoSelection);
     m_balanceGrid->setCurrentCell(0, 0);
     updateButtons(m_income);
     updateButtons(m_expense);

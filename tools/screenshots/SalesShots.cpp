@@ -1,0 +1,80 @@
+#include "SalesShots.h"
+
+#include "ShotSession.h"
+#include "doc/CTavikDoc.h"
+#include "doc/CommandIds.h"
+#include "doc/CommandTable.h"
+#include "model/DataPaths.h"
+#include "model/FileIo.h"
+#include "model/SalesDate.h"
+#include "model/ShiftJis.h"
+#include "platform/ScriptedDialogs.h"
+#include "sales/CEntryInputDlg.h"
+#include "sales/CSalesTotalsDlg.h"
+#include "view/CTavikView.h"
+#include "model/EditMode.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QTableWidget>
+
+#include <filesystem>
+
+namespace trovell {
+
+namespace {
+
+// Gives the open performance's sold seats their dates, payments and names, and
+// its folder a "TOTAL.CSV" with a few entries.
+bool PrepareSales(ShotSession &s)
+{
+    CTavikDoc *doc = s.Doc();
+    SeatTable &t = doc->m_seats;
+    for (int i = 0; i < t.GetCount(); ++i) {
+        SeatRecord seat = t.SeatAt(i);
+        if (seat.reservationMethod == ReservationNone)
+            continue;
+        seat.reservationDate = EncodeSalesDate({2025, 6, 1 + i % 28});
+        seat.paymentMethod = i % 3 == 0 ? PaymentNone : PaymentTransfer;
+        seat.paymentDate = seat.paymentMethod ? EncodeSalesDate({2025, 7, 1 + i % 14}) : 0;
+        seat.paid = seat.paymentMethod ? 1 : 0;
+        seat.deliveryMethod = i % 2 ? DeliveryOther : DeliveryNone;
+        SetText(seat.enteredBy, sjis::Text(i % 2 ? "山田" : "佐藤花子"));
+        t.PutSeat(seat, i, 0);
+    }
+    t.ClearUndo();
+    HallHeader header;
+    t.GetHeader(header);
+    const std::string folder = PerformanceFolderPath(doc->DataFolder(), PerformanceKey(header));
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    return !folder.empty() &&
+           WriteFileAtomically(folder + "/TOTAL.CSV",
+                               sjis::Text("収入:\r\n協賛金,100000,商店会\r\nパンフレット販売,42000,"
+                                          "120部\r\n支出:\r\n会場費,180000,\r\n出演料,"
+                                          "300000,4名\r\n収入印紙,400,領収書\r\n"));
+}
+
+} // namespace
+
+void TakeSalesShots(ShotSession &s)
+{
+    s.View()->SetMode(Reservation);
+    s.Check(PrepareSales(s), QStringLiteral("the sales of the totals could not be set up"));
+    bool shown = false;
+    s.GrabNextDialog(QStringLiteral("sales-totals"), [&s, &shown](QDialog *dlg) {
+        auto *totals = qobject_cast<CSalesTotalsDlg *>(dlg);
+        if (!totals)
+            return int(QDialog::Rejected);
+        shown = true;
+        // The entry dialog as "編集" opens it for the second expense.
+        totals->ExpenseGrid()->setCurrentCell(1, 0);
+        s.GrabNextDialog(QStringLiteral("entry-input"));
+        totals->Button(1179)->click();
+        return int(QDialog::Rejected);
+    });
+    CommandTable::Instance().Run(cmd::SalesTotals);
+    s.Check(shown, QStringLiteral("the totals dialog did not open"));
+}
+
+} // namespace trovell

@@ -1,0 +1,13 @@
+#pragma once
+
+// The sales session of the screenshot tool: the totals of the performance the
+// earlier screens set up, with its entry dialog, and the extraction dialog.
+
+namespace trovell {
+
+class ShotSession;
+
+// Pictures and failed steps are counted in the session's failures.
+void TakeSalesShots(ShotSession &shots);
+
+} // namespace trovell
