@@ -57,9 +57,9 @@ TEST_F(ViewModesTest, CommandsAreEnabledAndTickedByMode)
         {cmd::AisleRightFloor, "1000", "----"},
         {cmd::AisleRightBlock, "1000", "----"},
         {cmd::AisleBelow, "1000", "----"},
+        {cmd::SalesTotals, "0100", "----"},
         // Sales and printing commands have no feature behind them: disabled everywhere.
         {cmd::SalesInput, "0000", "----"},
-        {cmd::SalesTotals, "0000", "----"},
         {cmd::ListSalesInput, "0000", "----"},
         {cmd::EditClear, "0000", "----"},
         {cmd::SeatExtract, "0000", "----"},
