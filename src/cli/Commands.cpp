@@ -375,6 +375,9 @@ const char *UsageText()
            "      deliveryMethod, seatType, playGuide, enteredBy, memo。paid "
            "は入金方法から決まります。\n"
            "      ほかで同じ座席が変えられていたときは何も書かずに終了コード 1 で終わります。\n"
+           "  trovell-cli demo FOLDER\n"
+           "      見本のデータ（2 階建ての会場、販売の進んだ公演、収入と支出）を FOLDER の\n"
+           "      DATA に作ります。Trovell を FOLDER で起動すると開けます。\n"
            "終了コード: 0 = 成功, 1 = ファイルが壊れている, 2 = "
            "使い方の誤りまたは開けないファイル\n";
 }

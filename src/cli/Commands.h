@@ -40,6 +40,8 @@ bool TakeOption(const Args &args, size_t &i, const char *key, std::string &value
 // saves under the folder's lock, merging what others saved meanwhile; 1 when
 // the seat was changed elsewhere too (nothing written).
 int RunSet(const Args &args);
+// Makes a sample data folder (a hall, a performance with sales, totals) in FOLDER.
+int RunDemo(const Args &args);
 
 // The usage text, several lines.
 const char *UsageText();
