@@ -404,11 +404,8 @@ void CSalesTotalsDlg::accept()
         }
         QDialog::accept();
         return;
-    case ui::Answer::No:
-        QDialog::accept();
-        return;
-    default:
-        return;
+    case ui::Answer::No: QDialog::accept(); return;
+    default: return;
     }
 }
 
