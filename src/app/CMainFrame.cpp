@@ -10,6 +10,7 @@
 #include "doc/CommandIds.h"
 #include "doc/CommandTable.h"
 #include "platform/ControlId.h"
+#include "sales/CMergeConflictDlg.h"
 #include "doc/Dialogs.h"
 #include "view/CTavikView.h"
 
@@ -90,6 +91,7 @@ CMainFrame::CMainFrame(bool showSplash, QWidget *parent) : QMainWindow(parent)
     RegisterCommandTexts();
     m_doc = new CTavikDoc(this);
     m_doc->SetDialogs(&ProgramDialogs());
+    m_doc->SetMergeDialogs(&ProgramMergeDialogs());
     m_view = new CTavikView(m_doc, this, ProgramPanels(), this);
     setCentralWidget(m_view);
     createMenus();

@@ -105,6 +105,7 @@ int CTavikDoc::OpenFile()
                                   HallHeader h;
                                   m_seats.GetHeader(h);
                                   if (name == ui::FromSjis(PerformanceKey(h))) {
+                                      forgetBase();
                                       m_seats.RemoveAllSeats();
                                       UpdateAllViews(UpdateHint::Reload);
                                   }
@@ -146,6 +147,7 @@ int CTavikDoc::OpenFile()
         if (untyped) {
             ui::ShowMessage(DialogParent(),
                             QStringLiteral("このファイルは席種指定していない座席が含まれています"));
+            forgetBase();
             m_seats.RemoveAllSeats();
             m_seats.ResetHeader();
         }
@@ -160,6 +162,10 @@ int CTavikDoc::OpenHall(const std::string &sjisName)
         m_seats.ResetHeader();
     }
     int result = m_seats.LoadFile(HallFilePath(DataFolder(), sjisName));
+    if (result == -1)
+        forgetBase();
+    else
+        takeBase(HallFiles(DataFolder(), sjisName), false);
     m_seats.BuildRowLabels();
     UpdateTitle();
     UpdateAllViews(UpdateHint::Reload);
@@ -175,6 +181,10 @@ int CTavikDoc::OpenPerformance(const std::string &sjisKey)
         m_seatTypes.LoadSeatTypes(folder);
     }
     int result = m_seats.LoadFile(PerformanceFilePath(DataFolder(), sjisKey));
+    if (result == -1)
+        forgetBase();
+    else
+        takeBase(PerformanceFiles(DataFolder(), sjisKey), true);
     UpdateTitle();
     m_seats.BuildRowLabels();
     reportLoad(result, ui::FromSjis(sjisKey));
@@ -185,29 +195,14 @@ int CTavikDoc::SaveHall()
 {
     HallHeader header;
     m_seats.GetHeader(header);
-    const std::string path = HallFilePath(DataFolder(), GetText(header.hallName));
-    if (path.empty() || m_seats.SaveFile(path) != 0)
-        return -1;
-    m_seats.ClearUndo();
-    return 0;
+    return saveShared(HallFiles(DataFolder(), GetText(header.hallName)), false);
 }
 
 int CTavikDoc::SavePerformance()
 {
     HallHeader header;
     m_seats.GetHeader(header);
-    const std::string key = PerformanceKey(header);
-    const std::string folder = PerformanceFolderPath(DataFolder(), key);
-    if (folder.empty())
-        return -1;
-    if (m_playGuides.SavePlayGuides(folder) == -1)
-        return -1;
-    if (m_seatTypes.SaveSeatTypes(folder) == -1)
-        return -1;
-    int result = m_seats.SaveFile(PerformanceFilePath(DataFolder(), key));
-    if (result == 0)
-        m_seats.ClearUndo();
-    return result == 0 ? 0 : -1;
+    return saveShared(PerformanceFiles(DataFolder(), PerformanceKey(header)), true);
 }
 
 int CTavikDoc::SaveForMode()
@@ -217,8 +212,11 @@ int CTavikDoc::SaveForMode()
 
 bool CTavikDoc::SaveBeforeLeaving()
 {
-    if (SaveForMode() == 0)
+    const int result = SaveForMode();
+    if (result == 0)
         return true;
+    if (result == kSaveStopped)
+        return false;
     ui::ShowMessage(DialogParent(), QStringLiteral("保存できませんでした。"));
     return false;
 }
@@ -258,16 +256,29 @@ int CTavikDoc::RunHallWizard()
 {
     if (!m_dialogs)
         return -1;
+    // The new hall is saved as a new file, whatever was open before.
     return m_dialogs->RunHallWizard(
-        DialogParent(), m_seats, [this] { return SaveHall(); }, [this] { UpdateTitle(); });
+        DialogParent(), m_seats,
+        [this] {
+            forgetBase();
+            return SaveHall();
+        },
+        [this] { UpdateTitle(); });
 }
 
 int CTavikDoc::CreatePerformance()
 {
     if (!m_dialogs)
         return -1;
-    return m_dialogs->CreatePerformance(DialogParent(), m_seats, m_seatTypes, m_playGuides,
-                                        DataFolder(), [this] { UpdateTitle(); });
+    const int result = m_dialogs->CreatePerformance(DialogParent(), m_seats, m_seatTypes,
+                                                    m_playGuides, DataFolder(),
+                                                    [this] { UpdateTitle(); });
+    if (result == 0) {
+        HallHeader header;
+        m_seats.GetHeader(header);
+        takeBase(PerformanceFiles(DataFolder(), PerformanceKey(header)), true);
+    }
+    return result;
 }
 
 void CTavikDoc::ReplaceSeatTypes(const SeatTypeTable &seatTypes)
@@ -349,6 +360,7 @@ void CTavikDoc::OnFileClose()
         if (a == ui::Answer::Yes && !SaveBeforeLeaving())
             return;
     }
+    forgetBase();
     m_seats.RemoveAllSeats();
     m_seats.ResetHeader();
     m_seats.ClearUndo();

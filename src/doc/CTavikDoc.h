@@ -8,9 +8,11 @@
 #include "doc/UpdateHint.h"
 #include "model/SeatTable.h"
 #include "model/SeatTypeTable.h"
+#include "model/SharedFile.h"
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <string>
 
@@ -20,6 +22,7 @@ namespace trovell {
 
 class DocumentDialogs;
 class DocumentView;
+class MergeDialogs;
 
 class CTavikDoc : public QObject
 {
@@ -34,6 +37,9 @@ public:
     // The dialogs the document opens (files, wizard, new performance, seats);
     // without them those commands do nothing. The caller keeps ownership.
     void SetDialogs(DocumentDialogs *dialogs) { m_dialogs = dialogs; }
+    // The questions of a save that meets another window's save (conflicts, a
+    // changed layout); without them such a save stops and writes nothing.
+    void SetMergeDialogs(MergeDialogs *dialogs) { m_mergeDialogs = dialogs; }
     // The view's mode; SeatCreation while there is no view.
     int GetMode() const;
     // The window that owns the document's message boxes and dialogs.
@@ -117,15 +123,47 @@ public:
 signals:
     void titleChanged(const QString &title);
     void updated(UpdateHint hint);
+    // Another window's save was merged into the open tables.
+    void pickedUp();
+
+public:
+    // Other windows (CTavikDocShare.cpp). The files of the open hall or
+    // performance are watched; another window's save is merged into the open
+    // tables at once, this window's unsaved changes kept. Looks now and
+    // returns true when something was taken over.
+    bool PickUpOtherSaves();
+    // The base of the open file: the tables as last loaded or saved.
+    const SharedFile &Shared() const { return m_shared; }
 
 private:
     void registerCommands();
+    // A save result of saveShared beyond 0 and -1: the user stopped it (or was
+    // told why it could not be done), so no further message is shown.
+    static constexpr int kSaveStopped = -2;
+    OpenTables openTables(bool performance);
+    // Saves the tables to target under the folder's lock, merging another
+    // window's save and asking about conflicts and a changed layout.
+    int saveShared(const TableFiles &target, bool performance);
+    bool resolveConflicts(const SaveReport &report, bool performance);
+    int saveUnderNewName(bool performance);
+    // The open tables as just loaded from or written to files are the base.
+    void takeBase(const TableFiles &files, bool performance);
+    void forgetBase();
+    void watchFiles();
+
     // After a load: tells the user when the file was damaged.
     void reportLoad(int result, const QString &name);
 
     DocumentView *m_view = nullptr;
     DocumentDialogs *m_dialogs = nullptr;
+    MergeDialogs *m_mergeDialogs = nullptr;
     QString m_title;
+    SharedFile m_shared;
+    bool m_baseIsPerformance = false;
+    bool m_saving = false;
+    QObject *m_watcher = nullptr; // the QFileSystemWatcher of the base's folder
+    QTimer m_lookTimer;           // a cheap look at the files, where no watcher sees
+    QTimer m_settleTimer;         // lets a burst of folder events settle into one look
 };
 
 } // namespace trovell

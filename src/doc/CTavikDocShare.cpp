@@ -1,0 +1,255 @@
+// Several windows on one hall or performance: saving through the folder's lock
+// with a merge of what another window saved, the questions that come with it,
+// and picking up other windows' saves while the file is open.
+
+#include "doc/CTavikDoc.h"
+
+#include "doc/Dialogs.h"
+#include "doc/MergeDialogs.h"
+#include "model/CFileUtil.h"
+#include "model/DataPaths.h"
+#include "model/MergeText.h"
+#include "render/UiText.h"
+
+#include <QFileSystemWatcher>
+
+#include <filesystem>
+
+namespace trovell {
+
+namespace {
+
+QString utf8(const std::string &text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+} // namespace
+
+OpenTables CTavikDoc::openTables(bool performance)
+{
+    if (performance)
+        return OpenTables{m_seats, &m_seatTypes, &m_playGuides};
+    return OpenTables{m_seats};
+}
+
+void CTavikDoc::takeBase(const TableFiles &files, bool performance)
+{
+    if (files.Empty()) {
+        forgetBase();
+        return;
+    }
+    m_baseIsPerformance = performance;
+    m_shared.SetBase(openTables(performance), files);
+    watchFiles();
+}
+
+void CTavikDoc::forgetBase()
+{
+    m_shared.Forget();
+    watchFiles();
+}
+
+void CTavikDoc::watchFiles()
+{
+    if (!m_watcher) {
+        auto *watcher = new QFileSystemWatcher(this);
+        m_watcher = watcher;
+        // A save replaces files by renaming new ones into the folder; the folder
+        // tells of it. Events come in bursts (the lock file, three renames).
+        m_settleTimer.setSingleShot(true);
+        m_settleTimer.setInterval(30);
+        connect(&m_settleTimer, &QTimer::timeout, this, [this] { PickUpOtherSaves(); });
+        connect(watcher, &QFileSystemWatcher::directoryChanged, this,
+                [this] { m_settleTimer.start(); });
+        // Where the file system tells nothing (a network share), a look at the
+        // files' sizes and times finds the change.
+        m_lookTimer.setInterval(500);
+        connect(&m_lookTimer, &QTimer::timeout, this, [this] {
+            if (m_shared.FilesChanged())
+                PickUpOtherSaves();
+        });
+    }
+    auto *watcher = static_cast<QFileSystemWatcher *>(m_watcher);
+    if (!watcher->directories().isEmpty())
+        watcher->removePaths(watcher->directories());
+    if (!m_shared.HasBase()) {
+        m_lookTimer.stop();
+        return;
+    }
+    watcher->addPath(QString::fromStdString(m_shared.Files().lockFolder));
+    m_lookTimer.start();
+}
+
+bool CTavikDoc::PickUpOtherSaves()
+{
+    if (m_saving || !m_shared.HasBase() || !m_shared.FilesChanged())
+        return false;
+    const PickupReport report =
+        m_shared.PickUp(openTables(m_baseIsPerformance), true, std::chrono::milliseconds(200));
+    if (!report.changed)
+        return false;
+    UpdateTitle();
+    UpdateAllViews(UpdateHint::Redraw);
+    emit pickedUp();
+    return true;
+}
+
+bool CTavikDoc::resolveConflicts(const SaveReport &report, bool performance)
+{
+    const TableState &theirs = m_shared.Theirs();
+    const TableState &base = m_shared.Base();
+    TableState mine;
+    mine.header = theirs.header;
+    mine.hasEntries = performance;
+    if (performance) {
+        for (int i = 0; i < kSeatTypeCount; ++i)
+            m_seatTypes.GetSeatType(i, mine.seatTypes[std::size_t(i)]);
+        for (int i = 0; i < kPlayGuideCount; ++i)
+            m_playGuides.GetPlayGuide(i, mine.playGuides[std::size_t(i)]);
+    }
+    m_seats.GetHeader(mine.header);
+    std::vector<MergeConflictRow> rows;
+    for (const MergeItem &item : report.conflicts) {
+        MergeConflictRow row;
+        row.theirs = utf8(ItemText(item, theirs));
+        if (item.part == MergePart::Seat) {
+            const auto i = std::size_t(item.index);
+            const SeatRecord &seat = m_seats.SeatAt(item.index);
+            row.item = QStringLiteral("座席");
+            row.floor = QString::number(seat.floor);
+            row.row = ui::FromField(seat.rowLabel);
+            row.seat = ui::FromField(seat.seatLabel);
+            row.mine = utf8(SeatSalesText(seat, mine));
+            row.soldTwice = i < base.seats.size() && i < theirs.seats.size() &&
+                            SoldOnBothSides(base.seats[i], seat, theirs.seats[i]);
+        } else {
+            row.item = utf8(ItemName(item, theirs));
+            row.mine = utf8(ItemText(item, mine));
+        }
+        rows.push_back(row);
+    }
+    if (!m_mergeDialogs)
+        return false;
+    const std::optional<std::vector<bool>> choice =
+        m_mergeDialogs->ResolveConflicts(DialogParent(), rows);
+    if (!choice || choice->size() != report.conflicts.size())
+        return false;
+    for (std::size_t i = 0; i < report.conflicts.size(); ++i)
+        m_shared.Resolve(openTables(performance), report.conflicts[i], (*choice)[i]);
+    UpdateAllViews(UpdateHint::Redraw);
+    return true;
+}
+
+int CTavikDoc::saveUnderNewName(bool performance)
+{
+    if (!m_mergeDialogs)
+        return kSaveStopped;
+    HallHeader header;
+    m_seats.GetHeader(header);
+    const QString current = performance ? ui::FromField(header.performanceName)
+                                        : ui::FromField(header.hallName);
+    while (true) {
+        const std::optional<QString> name =
+            m_mergeDialogs->AskNewName(DialogParent(), performance, current);
+        if (!name)
+            return kSaveStopped;
+        HallHeader renamed = header;
+        const std::string sjis = ui::ToSjis(*name);
+        if (performance)
+            SetText(renamed.performanceName, sjis);
+        else
+            SetText(renamed.hallName, sjis);
+        const std::string key = PerformanceKey(renamed);
+        const TableFiles files = performance ? PerformanceFiles(DataFolder(), key)
+                                             : HallFiles(DataFolder(), sjis);
+        std::error_code ec;
+        if (sjis.empty() || files.Empty()) {
+            ui::ShowMessage(DialogParent(), QStringLiteral("その名前では保存できません。"));
+            continue;
+        }
+        if (std::filesystem::exists(files.tableFile, ec)) {
+            ui::ShowMessage(DialogParent(),
+                            performance ? QStringLiteral("同じ名前の公演があります。")
+                                        : QStringLiteral("同じ名前の会場があります。"));
+            continue;
+        }
+        CFileUtil util;
+        if (performance && util.MakeFolders(files.entriesFolder) != 0)
+            return -1;
+        m_seats.SetHeader(renamed);
+        const SaveReport report = m_shared.Save(openTables(performance), files, true);
+        if (report.status != SaveStatus::Saved) {
+            m_seats.SetHeader(header);
+            return -1;
+        }
+        takeBase(files, performance);
+        UpdateTitle();
+        UpdateAllViews(UpdateHint::Redraw);
+        return 0;
+    }
+}
+
+int CTavikDoc::saveShared(const TableFiles &target, bool performance)
+{
+    if (target.Empty())
+        return -1;
+    m_saving = true;
+    struct Done
+    {
+        bool &flag;
+        ~Done() { flag = false; }
+    } done{m_saving};
+    if (!m_shared.HasBase() || !(m_shared.Files() == target) ||
+        m_baseIsPerformance != performance) {
+        // A new file, or the open file under another name: nothing to merge
+        // with but what the target holds.
+        m_shared.Forget();
+        m_baseIsPerformance = performance;
+    }
+    while (true) {
+        const SaveReport report = m_shared.Save(openTables(performance), target, true);
+        switch (report.status) {
+        case SaveStatus::Saved:
+            m_seats.ClearUndo();
+            takeBase(target, performance);
+            if (report.merged) {
+                UpdateTitle();
+                UpdateAllViews(UpdateHint::Redraw);
+            }
+            return 0;
+        case SaveStatus::Conflicts:
+            if (!resolveConflicts(report, performance))
+                return kSaveStopped;
+            continue;
+        case SaveStatus::LayoutChanged: {
+            const LayoutAnswer answer = m_mergeDialogs
+                                            ? m_mergeDialogs->AskLayoutChanged(DialogParent(),
+                                                                               !performance)
+                                            : LayoutAnswer::Cancel;
+            if (answer == LayoutAnswer::SaveAsNew)
+                return saveUnderNewName(performance);
+            if (answer == LayoutAnswer::Reload) {
+                HallHeader header;
+                m_seats.GetHeader(header);
+                m_seats.RemoveAllSeats();
+                m_seats.ResetHeader();
+                if (performance) {
+                    OpenPerformance(PerformanceKey(header));
+                    UpdateAllViews(UpdateHint::Reload);
+                } else {
+                    OpenHall(GetText(header.hallName));
+                }
+            }
+            return kSaveStopped;
+        }
+        case SaveStatus::Busy:
+            ui::ShowMessage(DialogParent(), utf8(report.problem));
+            return kSaveStopped;
+        case SaveStatus::Failed:
+            return -1;
+        }
+    }
+}
+
+} // namespace trovell
