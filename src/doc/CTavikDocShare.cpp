@@ -147,8 +147,8 @@ int CTavikDoc::saveUnderNewName(bool performance)
         return kSaveStopped;
     HallHeader header;
     m_seats.GetHeader(header);
-    const QString current = performance ? ui::FromField(header.performanceName)
-                                        : ui::FromField(header.hallName);
+    const QString current =
+        performance ? ui::FromField(header.performanceName) : ui::FromField(header.hallName);
     while (true) {
         const std::optional<QString> name =
             m_mergeDialogs->AskNewName(DialogParent(), performance, current);
@@ -161,17 +161,17 @@ int CTavikDoc::saveUnderNewName(bool performance)
         else
             SetText(renamed.hallName, sjis);
         const std::string key = PerformanceKey(renamed);
-        const TableFiles files = performance ? PerformanceFiles(DataFolder(), key)
-                                             : HallFiles(DataFolder(), sjis);
+        const TableFiles files =
+            performance ? PerformanceFiles(DataFolder(), key) : HallFiles(DataFolder(), sjis);
         std::error_code ec;
         if (sjis.empty() || files.Empty()) {
             ui::ShowMessage(DialogParent(), QStringLiteral("その名前では保存できません。"));
             continue;
         }
         if (std::filesystem::exists(files.tableFile, ec)) {
-            ui::ShowMessage(DialogParent(),
-                            performance ? QStringLiteral("同じ名前の公演があります。")
-                                        : QStringLiteral("同じ名前の会場があります。"));
+            ui::ShowMessage(DialogParent(), performance
+                                                ? QStringLiteral("同じ名前の公演があります。")
+                                                : QStringLiteral("同じ名前の会場があります。"));
             continue;
         }
         CFileUtil util;
@@ -223,10 +223,9 @@ int CTavikDoc::saveShared(const TableFiles &target, bool performance)
                 return kSaveStopped;
             continue;
         case SaveStatus::LayoutChanged: {
-            const LayoutAnswer answer = m_mergeDialogs
-                                            ? m_mergeDialogs->AskLayoutChanged(DialogParent(),
-                                                                               !performance)
-                                            : LayoutAnswer::Cancel;
+            const LayoutAnswer answer =
+                m_mergeDialogs ? m_mergeDialogs->AskLayoutChanged(DialogParent(), !performance)
+                               : LayoutAnswer::Cancel;
             if (answer == LayoutAnswer::SaveAsNew)
                 return saveUnderNewName(performance);
             if (answer == LayoutAnswer::Reload) {

@@ -21,12 +21,17 @@ struct MergeConflictRow
     QString floor; // for a seat: floor, row label and seat label
     QString row;
     QString seat;
-    QString theirs; // what the other window saved, in the sales screens' labels
-    QString mine;   // what this window holds
+    QString theirs;         // what the other window saved, in the sales screens' labels
+    QString mine;           // what this window holds
     bool soldTwice = false; // a seat both windows sold
 };
 
-enum class LayoutAnswer { SaveAsNew, Reload, Cancel };
+enum class LayoutAnswer
+{
+    SaveAsNew,
+    Reload,
+    Cancel
+};
 
 class MergeDialogs
 {

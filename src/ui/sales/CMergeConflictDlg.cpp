@@ -53,17 +53,18 @@ CMergeConflictDlg::CMergeConflictDlg(const std::vector<MergeConflictRow> &rows, 
     m_soldTwice->setWordWrap(true);
     m_soldTwice->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));
     if (!twice.isEmpty())
-        m_soldTwice->setText(QStringLiteral("%1 はほかのウィンドウで販売されました。"
-                                            "同じ座席を二重に販売しないよう、お客様に確認してください。")
-                                 .arg(twice.join(QStringLiteral("、"))));
+        m_soldTwice->setText(
+            QStringLiteral("%1 はほかのウィンドウで販売されました。"
+                           "同じ座席を二重に販売しないよう、お客様に確認してください。")
+                .arg(twice.join(QStringLiteral("、"))));
     m_soldTwice->setVisible(!twice.isEmpty());
     layout->addWidget(m_soldTwice);
 
     m_list = new QTableWidget(int(rows.size()), ColumnCount, this);
-    m_list->setHorizontalHeaderLabels({QStringLiteral("項目"), QStringLiteral("階"),
-                                       QStringLiteral("列"), QStringLiteral("番"),
-                                       QStringLiteral("ほかのウィンドウ"),
-                                       QStringLiteral("このウィンドウ"), QStringLiteral("残す内容")});
+    m_list->setHorizontalHeaderLabels(
+        {QStringLiteral("項目"), QStringLiteral("階"), QStringLiteral("列"), QStringLiteral("番"),
+         QStringLiteral("ほかのウィンドウ"), QStringLiteral("このウィンドウ"),
+         QStringLiteral("残す内容")});
     m_list->verticalHeader()->hide();
     m_list->setWordWrap(true);
     for (int r = 0; r < int(rows.size()); ++r) {
@@ -162,14 +163,15 @@ public:
     LayoutAnswer AskLayoutChanged(QWidget *parent, bool hall) override
     {
         const QString what = hall ? QStringLiteral("会場名") : QStringLiteral("公演名");
-        const ui::Answer a = ui::Ask(
-            parent, QStringLiteral("ほかのウィンドウで座席の追加・削除・移動が保存されたため、"
-                                   "この画面の変更を座席ごとに合わせて保存することができません。\n\n"
-                                   "「はい」: この画面の内容を新しい%1で保存します。\n"
-                                   "「いいえ」: ほかのウィンドウが保存した内容を読み込みます"
-                                   "（この画面の保存していない変更は失われます）。\n"
-                                   "「キャンセル」: 保存しません。")
-                        .arg(what));
+        const ui::Answer a =
+            ui::Ask(parent, QStringLiteral(
+                                "ほかのウィンドウで座席の追加・削除・移動が保存されたため、"
+                                "この画面の変更を座席ごとに合わせて保存することができません。\n\n"
+                                "「はい」: この画面の内容を新しい%1で保存します。\n"
+                                "「いいえ」: ほかのウィンドウが保存した内容を読み込みます"
+                                "（この画面の保存していない変更は失われます）。\n"
+                                "「キャンセル」: 保存しません。")
+                                .arg(what));
         if (a == ui::Answer::Yes)
             return LayoutAnswer::SaveAsNew;
         if (a == ui::Answer::No)

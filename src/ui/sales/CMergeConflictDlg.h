@@ -23,10 +23,23 @@ class CMergeConflictDlg : public QDialog
     Q_OBJECT
 public:
     // Columns of the list.
-    enum Column { ItemColumn, FloorColumn, RowColumn, SeatColumn, TheirsColumn, MineColumn,
-                  KeepColumn, ColumnCount };
+    enum Column
+    {
+        ItemColumn,
+        FloorColumn,
+        RowColumn,
+        SeatColumn,
+        TheirsColumn,
+        MineColumn,
+        KeepColumn,
+        ColumnCount
+    };
     // Entries of each row's choice.
-    enum Keep { KeepMine = 0, KeepTheirs = 1 };
+    enum Keep
+    {
+        KeepMine = 0,
+        KeepTheirs = 1
+    };
 
     explicit CMergeConflictDlg(const std::vector<MergeConflictRow> &rows,
                                QWidget *parent = nullptr);
