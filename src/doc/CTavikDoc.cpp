@@ -99,16 +99,17 @@ int CTavikDoc::OpenFile()
                                                    : ui::FromSjis(PerformanceKey(header));
     if (!m_dialogs)
         return -1;
-    const std::optional<QString> choice = m_dialogs->ChooseFile(
-        DialogParent(), mode, DataFolder(), openEntry, [this](const QString &name) {
-            HallHeader h;
-            m_seats.GetHeader(h);
-            if (name == ui::FromSjis(PerformanceKey(h))) {
-                forgetBase();
-                m_seats.RemoveAllSeats();
-                UpdateAllViews(UpdateHint::Reload);
-            }
-        });
+    const std::optional<QString> choice =
+        m_dialogs->ChooseFile(DialogParent(), mode, DataFolder(), openEntry,
+                              [this](const QString &name) {
+                                  HallHeader h;
+                                  m_seats.GetHeader(h);
+                                  if (name == ui::FromSjis(PerformanceKey(h))) {
+                                      forgetBase();
+                                      m_seats.RemoveAllSeats();
+                                      UpdateAllViews(UpdateHint::Reload);
+                                  }
+                              });
     if (!choice)
         return -1;
     const QString chosen = *choice;
@@ -269,9 +270,9 @@ int CTavikDoc::CreatePerformance()
 {
     if (!m_dialogs)
         return -1;
-    const int result =
-        m_dialogs->CreatePerformance(DialogParent(), m_seats, m_seatTypes, m_playGuides,
-                                     DataFolder(), [this] { UpdateTitle(); });
+    const int result = m_dialogs->CreatePerformance(DialogParent(), m_seats, m_seatTypes,
+                                                    m_playGuides, DataFolder(),
+                                                    [this] { UpdateTitle(); });
     if (result == 0) {
         HallHeader header;
         m_seats.GetHeader(header);
@@ -310,8 +311,8 @@ int CTavikDoc::RenamePerformance(const HallHeader &changed)
 
     std::error_code ec;
     const bool folderExisted = std::filesystem::is_directory(folder, ec);
-    const FileSnapshot before(
-        {folder + "/" + kPlayGuideFileName, folder + "/" + kSeatTypeFileName, file});
+    const FileSnapshot before({folder + "/" + kPlayGuideFileName,
+                               folder + "/" + kSeatTypeFileName, file});
     CFileUtil files;
     if (files.MakeFolders(folder) != 0)
         return -1;
