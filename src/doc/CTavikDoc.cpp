@@ -270,9 +270,9 @@ int CTavikDoc::CreatePerformance()
 {
     if (!m_dialogs)
         return -1;
-    const int result = m_dialogs->CreatePerformance(DialogParent(), m_seats, m_seatTypes,
-                                                    m_playGuides, DataFolder(),
-                                                    [this] { UpdateTitle(); });
+    const int result =
+        m_dialogs->CreatePerformance(DialogParent(), m_seats, m_seatTypes, m_playGuides,
+                                     DataFolder(), [this] { UpdateTitle(); });
     if (result == 0) {
         HallHeader header;
         m_seats.GetHeader(header);
@@ -311,8 +311,8 @@ int CTavikDoc::RenamePerformance(const HallHeader &changed)
 
     std::error_code ec;
     const bool folderExisted = std::filesystem::is_directory(folder, ec);
-    const FileSnapshot before({folder + "/" + kPlayGuideFileName,
-                               folder + "/" + kSeatTypeFileName, file});
+    const FileSnapshot before(
+        {folder + "/" + kPlayGuideFileName, folder + "/" + kSeatTypeFileName, file});
     CFileUtil files;
     if (files.MakeFolders(folder) != 0)
         return -1;

@@ -245,8 +245,7 @@ int CTavikDoc::saveShared(const TableFiles &target, bool performance)
         case SaveStatus::Busy:
             ui::ShowMessage(DialogParent(), utf8(report.problem));
             return kSaveStopped;
-        case SaveStatus::Failed:
-            return -1;
+        case SaveStatus::Failed: return -1;
         }
     }
 }

@@ -26,12 +26,7 @@ struct MergeConflictRow
     bool soldTwice = false; // a seat both windows sold
 };
 
-enum class LayoutAnswer
-{
-    SaveAsNew,
-    Reload,
-    Cancel
-};
+enum class LayoutAnswer { SaveAsNew, Reload, Cancel };
 
 class MergeDialogs
 {

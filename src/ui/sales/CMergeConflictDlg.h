@@ -23,8 +23,7 @@ class CMergeConflictDlg : public QDialog
     Q_OBJECT
 public:
     // Columns of the list.
-    enum Column
-    {
+    enum Column {
         ItemColumn,
         FloorColumn,
         RowColumn,
@@ -35,11 +34,7 @@ public:
         ColumnCount
     };
     // Entries of each row's choice.
-    enum Keep
-    {
-        KeepMine = 0,
-        KeepTheirs = 1
-    };
+    enum Keep { KeepMine = 0, KeepTheirs = 1 };
 
     explicit CMergeConflictDlg(const std::vector<MergeConflictRow> &rows,
                                QWidget *parent = nullptr);
