@@ -8,8 +8,10 @@
 #include "model/FileIo.h"
 #include "model/SalesDate.h"
 #include "model/ShiftJis.h"
+#include "doc/Dialogs.h"
 #include "platform/ScriptedDialogs.h"
 #include "sales/CEntryInputDlg.h"
+#include "sales/CExtractDlg.h"
 #include "sales/CSalesTotalsDlg.h"
 #include "view/CTavikView.h"
 #include "model/EditMode.h"
@@ -75,6 +77,13 @@ void TakeSalesShots(ShotSession &s)
     });
     CommandTable::Instance().Run(cmd::SalesTotals);
     s.Check(shown, QStringLiteral("the totals dialog did not open"));
+
+    // The extraction dialog with the phone reservations not yet paid ticked.
+    CExtractDlg extract(s.Doc()->m_seatTypes, s.View());
+    s.GrabNextDialog(QStringLiteral("extract"));
+    qobject_cast<QAbstractButton *>(extract.Control(1239))->setChecked(true);
+    qobject_cast<QAbstractButton *>(extract.Control(1244))->setChecked(true);
+    ui::RunModal(&extract);
 }
 
 } // namespace trovell
