@@ -302,6 +302,26 @@ TEST_F(SeatMapWndTest, RightClickKeepsASelectionItFallsOnAndClearsOtherwise)
     EXPECT_EQ(m_dialogs->MenusShown(), QStringList(4, QStringLiteral("179")));
 }
 
+TEST_F(SeatMapWndTest, RightClickOverASelectedSeatOfAHiddenFloorClearsTheSelection)
+{
+    Add(100, 100, 1); // selected, on floor 1
+    Add(200, 200, 2); // selected, on floor 2, where the pointer is not
+    Add(90, 90, 2);
+    map->SetFloor(2);
+    map->SetZoom(1.0);
+    table.SetSelected(0, 1);
+    table.SetSelected(1, 1);
+    // Floor 1's selected seat lies under the pointer but is not shown.
+    RightClick(At(105, 105));
+    EXPECT_TRUE(Selected().empty());
+    EXPECT_EQ(table.GetCurrent(), -1);
+
+    table.SetSelected(1, 1);
+    table.SetSelected(0, 1);
+    RightClick(At(205, 205)); // the shown selected seat keeps the selection
+    EXPECT_EQ(Selected(), (std::vector<int>{0, 1}));
+}
+
 // The texts and command IDs of a menu, submenus indented.
 QStringList Describe(QMenu *menu, const QString &indent = QString())
 {

@@ -390,6 +390,9 @@ bool SeatMapWnd::insideSelectedSeat(const WorldPoint &w)
     syncIndex();
     for (int i = 0, n = m_index.Count(); i < n; ++i) {
         const SeatPositionIndex::Entry &e = m_index.At(i);
+        // A seat of a floor that is not shown cannot be pointed at.
+        if (m_floor != 0 && e.floor != m_floor)
+            continue;
         if (w.x < e.x || w.x > e.x + 10 || w.y < e.y || w.y > e.y + 10)
             continue;
         if (m_ctx.seats->IsSelected(i) == 1)
