@@ -163,10 +163,16 @@ TEST_F(PerformancePanelTest, ShowSeatPlacesTheSeatTypeAmongTheDefinedOnes)
     EXPECT_EQ(p->Field(1101)->text(), QString());
     EXPECT_EQ(p->SeatTypeList()->currentIndex(), 0);
 
-    s.seatType = 2; // a type not offered has no item
+    // A type and a guide no longer defined show the item at the count of the
+    // defined ones, the last item of each list.
+    s.seatType = 2;
+    s.playGuide = 7;
     Seats().SetSeat(s, 0);
     p->ShowSeat(0);
-    EXPECT_EQ(p->SeatTypeList()->currentIndex(), -1);
+    EXPECT_EQ(p->SeatTypeList()->currentIndex(), 3);
+    EXPECT_EQ(p->SeatTypeList()->currentText(), Utf("B席"));
+    EXPECT_EQ(p->PlayGuideList()->currentIndex(), 2);
+    EXPECT_EQ(p->PlayGuideList()->currentText(), Utf("窓口"));
 }
 
 TEST_F(PerformancePanelTest, SeatTypeGoesToTheBandAsOneUndoStepAndEndsTheSelection)

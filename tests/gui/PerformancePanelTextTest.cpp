@@ -31,21 +31,37 @@ TEST(PerformancePanelText, SeatTypeListPlacesSkipTypesNotDefined)
     EXPECT_EQ(SeatTypeListPosition(t, 0), 1);
     EXPECT_EQ(SeatTypeListPosition(t, 1), 2);
     EXPECT_EQ(SeatTypeListPosition(t, 3), 3);
-    EXPECT_EQ(SeatTypeListPosition(t, 2), std::nullopt); // not offered: no item
-    EXPECT_EQ(SeatTypeListPosition(t, 10), std::nullopt);
+    // A type no longer defined (or out of range) shows the item at the count of
+    // the defined types: the last one offered.
+    EXPECT_EQ(SeatTypeListPosition(t, 2), 3);
+    EXPECT_EQ(SeatTypeListPosition(t, 4), 3);
+    EXPECT_EQ(SeatTypeListPosition(t, 10), 3);
+    // The default types are 0 to 3 and 9 ("未使用席"): a seat of type 4 shows
+    // the fifth item, type 9.
+    const SeatTypeTable defaults;
+    EXPECT_EQ(SeatTypeListPosition(defaults, 4), 5);
+    EXPECT_EQ(SeatTypeAtListPosition(defaults, 5), kUnusedSeatType);
+    SeatTypeTable none;
+    for (int i = 0; i < kSeatTypeCount; ++i) {
+        SeatTypeEntry e;
+        none.GetSeatType(i, e);
+        e.used = 0;
+        none.SetSeatType(e, i);
+    }
+    EXPECT_EQ(SeatTypeListPosition(none, 4), 0); // none defined: "指定なし"
 
     const int expected[] = {-1, -1, 0, 1, 3, -1, -1};
     for (int position = -1; position <= 5; ++position)
         EXPECT_EQ(SeatTypeAtListPosition(t, position), expected[position + 1]) << position;
     for (int index : {0, 1, 3})
-        EXPECT_EQ(SeatTypeAtListPosition(t, *SeatTypeListPosition(t, index)), index);
+        EXPECT_EQ(SeatTypeAtListPosition(t, SeatTypeListPosition(t, index)), index);
 }
 
 TEST(PerformancePanelText, PlayGuideListPlacesCoverTwentyGuides)
 {
     PlayGuideTable t; // none used
     EXPECT_EQ(PlayGuideAtListPosition(t, 1), -1);
-    EXPECT_EQ(PlayGuideListPosition(t, 5), std::nullopt);
+    EXPECT_EQ(PlayGuideListPosition(t, 5), 0);
     PlayGuideEntry e;
     for (int i : {4, 19}) {
         t.GetPlayGuide(i, e);
@@ -56,6 +72,8 @@ TEST(PerformancePanelText, PlayGuideListPlacesCoverTwentyGuides)
     EXPECT_EQ(PlayGuideAtListPosition(t, 2), 19);
     EXPECT_EQ(PlayGuideAtListPosition(t, 3), -1);
     EXPECT_EQ(PlayGuideListPosition(t, -1), 0);
+    EXPECT_EQ(PlayGuideListPosition(t, 5), 2);
+    EXPECT_EQ(PlayGuideListPosition(t, 25), 2);
 }
 
 TEST(PerformancePanelText, DetailTexts)

@@ -323,14 +323,12 @@ void PerformancePanel::ShowSeat(int index)
         m_price->setText(perf::PriceText(m_doc->m_seatTypes, seat.seatType));
     }
 
-    auto type = perf::SeatTypeListPosition(m_doc->m_seatTypes, seat.seatType);
-    m_typeList->setCurrentIndex(type ? *type : -1);
+    m_typeList->setCurrentIndex(perf::SeatTypeListPosition(m_doc->m_seatTypes, seat.seatType));
     m_rowLabel->setText(ui::FromField(seat.rowLabel));
     m_seatLabel->setText(ui::FromField(seat.seatLabel));
     if (seat.floor > 0)
         m_floor->setText(QString::number(seat.floor));
-    auto guide = perf::PlayGuideListPosition(m_doc->m_playGuides, seat.playGuide);
-    m_guideList->setCurrentIndex(guide ? *guide : -1);
+    m_guideList->setCurrentIndex(perf::PlayGuideListPosition(m_doc->m_playGuides, seat.playGuide));
 }
 
 void PerformancePanel::AssignSeatType(int listPosition)

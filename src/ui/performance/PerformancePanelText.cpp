@@ -24,17 +24,20 @@ bool playGuideUsed(const PlayGuideTable &table, int i)
     return e.used != 0;
 }
 
+// Walks the entries counting the defined ones and stops at the index; an index
+// that is not defined (or lies beyond the table) gets the count of them all.
 template <typename Used>
-std::optional<int> listPosition(int count, int index, Used used)
+int listPosition(int count, int index, Used used)
 {
     if (index < 0)
         return 0;
-    if (index >= count || !used(index))
-        return std::nullopt;
     int position = 0;
-    for (int i = 0; i <= index; ++i) {
-        if (used(i))
-            ++position;
+    for (int i = 0; i < count; ++i) {
+        if (!used(i))
+            continue;
+        ++position;
+        if (i == index)
+            return position;
     }
     return position;
 }
@@ -54,12 +57,12 @@ int atListPosition(int count, int position, Used used)
 
 } // namespace
 
-std::optional<int> SeatTypeListPosition(const SeatTypeTable &table, int index)
+int SeatTypeListPosition(const SeatTypeTable &table, int index)
 {
     return listPosition(kSeatTypeCount, index, [&](int i) { return seatTypeUsed(table, i); });
 }
 
-std::optional<int> PlayGuideListPosition(const PlayGuideTable &table, int index)
+int PlayGuideListPosition(const PlayGuideTable &table, int index)
 {
     return listPosition(kPlayGuideCount, index, [&](int i) { return playGuideUsed(table, i); });
 }

@@ -18,10 +18,10 @@ namespace trovell::perf {
 
 // The list position that shows the seat type (play guide) with table index
 // index: 0 ("指定なし") for an index below 0, the entry's place among the defined
-// entries counting from 1, or nothing when the entry is not defined (the list
-// has no item for it).
-std::optional<int> SeatTypeListPosition(const SeatTypeTable &table, int index);
-std::optional<int> PlayGuideListPosition(const PlayGuideTable &table, int index);
+// entries counting from 1, or, for an entry no longer defined, the number of
+// defined entries (the last item, such as "未使用席").
+int SeatTypeListPosition(const SeatTypeTable &table, int index);
+int PlayGuideListPosition(const PlayGuideTable &table, int index);
 
 // The table index of the entry at a list position: -1 for position -1 or 0, the
 // index of the position-th defined entry, or -1 when there are fewer.
