@@ -409,5 +409,28 @@ TEST_F(ViewModesTest, NewThatOpensAskForAFileOfTheChosenMode)
     EXPECT_EQ(Doc()->Title(), Utf("座席作成ﾓｰﾄﾞ"));
 }
 
+TEST_F(ViewModesTest, NewEditingReservationsKeepsThePerformanceOpenInTheReservationModes)
+{
+    Start();
+    WritePerformance("春の公演", 5);
+    ASSERT_EQ(Doc()->OpenPerformance(sjis::Text("春の公演_200405181830")), 0);
+    for (int oldMode : {Reservation, ReservationList}) {
+        View()->SetMode(oldMode);
+        Dialogs().ClearRecords();
+        Dialogs().QueueDialog(Choose(ui::CNewFileDlg::kEditReservations));
+        CommandTable::Instance().Run(cmd::FileNew);
+        // Only the start dialog: no file choice, the performance stays open.
+        EXPECT_EQ(Dialogs().DialogsRun(), QStringList{u"CNewFileDlg"_s}) << oldMode;
+        EXPECT_EQ(View()->GetMode(), Reservation);
+        EXPECT_EQ(Doc()->m_seats.GetCount(), 5);
+    }
+    // From the performance mode the same choice asks for a performance.
+    View()->SetMode(PerformanceCreation);
+    Dialogs().ClearRecords();
+    Dialogs().QueueDialog(Choose(ui::CNewFileDlg::kEditReservations));
+    CommandTable::Instance().Run(cmd::FileNew);
+    EXPECT_EQ(Dialogs().DialogsRun().size(), 2);
+}
+
 } // namespace
 } // namespace trovell::test

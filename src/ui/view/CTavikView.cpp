@@ -98,17 +98,25 @@ void CTavikView::finishModeChange()
     m_doc->UpdateAllViews(UpdateHint::Reload);
 }
 
+namespace {
+
+// Reservation and the reservation list work on the same open performance, so
+// moving between them keeps it open.
+bool KeepsOpenFile(int oldMode, int newMode)
+{
+    return (newMode == Reservation && (oldMode == Reservation || oldMode == ReservationList)) ||
+           (newMode == ReservationList && oldMode == Reservation);
+}
+
+} // namespace
+
 void CTavikView::SwitchMode(int newMode)
 {
     if (!askSaveAndForget())
         return;
     const int oldMode = m_mode;
     m_mode = newMode;
-    // Reservation and the reservation list work on the same open performance.
-    const bool keepFile =
-        (newMode == Reservation && (oldMode == Reservation || oldMode == ReservationList)) ||
-        (newMode == ReservationList && oldMode == Reservation);
-    if (!keepFile)
+    if (!KeepsOpenFile(oldMode, newMode))
         openForMode(oldMode);
     finishModeChange();
 }
@@ -132,7 +140,7 @@ void CTavikView::OnFileNew()
         // that a later save writes it as what it is.
         if (result != 0)
             m_mode = oldMode;
-    } else {
+    } else if (!KeepsOpenFile(oldMode, m_mode)) {
         openForMode(oldMode);
     }
     finishModeChange();
