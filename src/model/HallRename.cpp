@@ -31,6 +31,8 @@ HallRenameResult RenameHallFile(SeatTable &table, const std::string &dataFolder,
                                 const std::string &oldName, const std::string &newName,
                                 const std::function<bool()> &confirmOverwrite)
 {
+    if (oldName.empty())
+        return HallRenameResult::NoHall;
     const std::string oldPath = HallFilePath(dataFolder, oldName);
     const std::string newPath = HallFilePath(dataFolder, newName);
 

@@ -14,13 +14,17 @@ namespace trovell {
 // without extension, whatever the extension.
 bool HallNameTaken(const std::string &dataFolder, const std::string &sjisName);
 
-enum class HallRenameResult {
+enum class HallRenameResult
+{
     Renamed,    // the hall is saved under the new name
     Declined,   // the name is taken and the user kept the other hall
     SaveFailed, // the new name is in memory; no file was removed
+    NoHall,     // no hall is open: nothing was renamed or written
 };
 
-// Renames the hall from oldName to newName (Shift-JIS). When the new name is
+// Renames the hall from oldName to newName (Shift-JIS). With no hall open (an
+// empty old name) nothing happens: renaming nothing must not write an empty
+// hall over another one. When the new name is
 // taken, confirmOverwrite decides; on Yes the hall of that name gives way. The
 // table is saved to the new file first and the old file removed only after that
 // save succeeded, so a failure never loses a hall's file. A successful save

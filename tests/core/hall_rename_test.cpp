@@ -150,14 +150,19 @@ TEST_F(HallRenameTest, ToTheSameNameAsksAndYesRewritesTheUnsavedEdits)
     EXPECT_EQ(SeatsIn("大ホール"), 4);
 }
 
-TEST_F(HallRenameTest, WithNoHallOpenWritesAnEmptyHallOfTheNewName)
+TEST_F(HallRenameTest, WithNoHallOpenNothingIsRenamedOrWritten)
 {
     WriteHall("大ホール", 3);
     SeatTable t;
-    EXPECT_EQ(RenameHallFile(t, m_data, std::string(), sjis::Text("新ホール"), [] { return true; }),
-              HallRenameResult::Renamed);
-    EXPECT_EQ(Files(), (std::set<std::string>{"大ホール.HAL", "新ホール.HAL"}));
-    EXPECT_EQ(SeatsIn("新ホール"), 0);
+    for (const char *target : {"新ホール", "大ホール"}) {
+        int asked = 0;
+        EXPECT_EQ(RenameHallFile(t, m_data, std::string(), sjis::Text(target),
+                                 [&] { return ++asked, true; }),
+                  HallRenameResult::NoHall)
+            << target;
+        EXPECT_EQ(asked, 0);
+    }
+    EXPECT_EQ(Files(), std::set<std::string>{"大ホール.HAL"});
     EXPECT_EQ(SeatsIn("大ホール"), 3);
 }
 

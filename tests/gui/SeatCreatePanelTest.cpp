@@ -399,17 +399,21 @@ TEST_F(SeatCreatePanelRenameTest, ASlashIsRefusedAndCancelChangesNothing)
     EXPECT_EQ(Panel()->HallNameLabel()->text(), u"大ホール"_s);
 }
 
-TEST_F(SeatCreatePanelRenameTest, WithNoHallOpenWritesAnEmptyHall)
+TEST_F(SeatCreatePanelRenameTest, WithNoHallOpenSaysSoAndChangesNoFile)
 {
-    Dialogs().QueueDialog([](QDialog *d) {
-        EXPECT_EQ(static_cast<CHallRenameDlg *>(d)->Name(), QString());
-        d->findChild<QLineEdit *>(u"name"_s)->setText(u"新ホール"_s);
-        d->accept();
-        return d->result();
-    });
+    WriteHall("大ホール", 2, 3);
+    const auto before = fs::last_write_time(HallFilePath(StartFolder(), sjis::Text("大ホール")));
     Button(1099)->click();
-    EXPECT_TRUE(HallFile("新ホール"));
-    EXPECT_EQ(Panel()->HallNameLabel()->text(), u"新ホール"_s);
+    EXPECT_EQ(Dialogs().MessageTexts(), QStringList{u"会場が開かれていません。"_s});
+    EXPECT_TRUE(Dialogs().DialogsRun().isEmpty());
+    SeatTable t;
+    ASSERT_EQ(t.LoadFile(HallFilePath(StartFolder(), sjis::Text("大ホール"))), 0);
+    EXPECT_EQ(t.GetCount(), 6);
+    EXPECT_EQ(fs::last_write_time(HallFilePath(StartFolder(), sjis::Text("大ホール"))), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(HallFolderPath(StartFolder())),
+                            fs::directory_iterator()),
+              1);
+    EXPECT_EQ(Panel()->HallNameLabel()->text(), QString());
 }
 
 } // namespace

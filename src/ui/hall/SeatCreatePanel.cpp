@@ -220,8 +220,13 @@ void SeatCreatePanel::OnNewHall()
 
 void SeatCreatePanel::RenameHall()
 {
-    CHallRenameDlg dlg(window());
     const QString oldName = m_hallName->text();
+    // Renaming nothing is no rename: it must not write an empty hall over one.
+    if (oldName.isEmpty()) {
+        ui::ShowMessage(window(), QStringLiteral("会場が開かれていません。"));
+        return;
+    }
+    CHallRenameDlg dlg(window());
     dlg.SetName(oldName);
     if (ui::RunModal(&dlg) == QDialog::Accepted && m_doc) {
         const HallRenameResult result = RenameHallFile(
@@ -231,7 +236,7 @@ void SeatCreatePanel::RenameHall()
                                QStringLiteral("同じ名前のファイルがあります。上書きしますか？"),
                                ui::Buttons::YesNo) == ui::Answer::Yes;
             });
-        if (result == HallRenameResult::Declined)
+        if (result == HallRenameResult::Declined || result == HallRenameResult::NoHall)
             return;
         if (result == HallRenameResult::SaveFailed)
             ui::ShowMessage(window(), QStringLiteral("保存できませんでした。"));
