@@ -115,8 +115,22 @@ TEST_F(MapControlsTest, ZoomButtonsShowTheirPictures)
         ASSERT_NE(image, nullptr);
         EXPECT_TRUE(image->HasImage());
     }
-    EXPECT_EQ(controls->ZoomOutButton()->toolTip(), QStringLiteral("縮小"));
-    EXPECT_EQ(controls->ZoomInButton()->toolTip(), QStringLiteral("拡大"));
+    // The caption beside the picture, which sits 6 pixels from the left edge.
+    const struct
+    {
+        QPushButton *button;
+        const char16_t *caption;
+    } zooms[] = {{controls->ZoomOutButton(), u"縮小"}, {controls->ZoomInButton(), u"拡大"}};
+    for (const auto &z : zooms) {
+        auto *image = static_cast<ui::CImageButton *>(z.button);
+        EXPECT_EQ(z.button->text(), QString::fromUtf16(z.caption));
+        EXPECT_EQ(image->Margin(), 6);
+        EXPECT_EQ(image->ImageWidth(), 16);
+        const QRect picture = image->ImageRect(ui::ButtonState{z.button->rect()});
+        EXPECT_LE(picture.left(), 8);
+        // The caption fits beside the picture.
+        EXPECT_GE(z.button->width(), z.button->sizeHint().width());
+    }
 }
 
 class SeatMapPanelsTest : public AppTest

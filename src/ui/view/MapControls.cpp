@@ -26,14 +26,14 @@ ui::CFlatButton *ColourButton(QWidget *parent, int id, const QString &caption, C
     return b;
 }
 
+// The caption with its picture at its left, 6 pixels from the edge, as on the
+// performance panel.
 ui::CImageButton *ZoomButton(QWidget *parent, int id, int bitmap, const QString &caption)
 {
-    auto *b = new ui::CImageButton(parent);
+    auto *b = new ui::CImageButton(caption, parent);
     b->setObjectName(QStringLiteral("button%1").arg(id));
-    b->SetBitmap(bitmap, 16, 16, kBitmapTransparent);
-    b->SetImageOffset(-1);
-    b->setToolTip(caption);
-    b->setAccessibleName(caption);
+    b->SetBitmap(bitmap, 0, 0, kBitmapTransparent);
+    b->SetImageOffset(6);
     b->setFocusPolicy(Qt::TabFocus);
     return b;
 }
@@ -59,12 +59,12 @@ MapControls::MapControls(SeatMapWnd *map, QWidget *parent) : QWidget(parent), m_
 
     m_showAll->setGeometry(0, 0, 84, 26);
     m_floor->setGeometry(92, 0, 84, 26);
-    m_zoomOut->setGeometry(0, 34, 30, 26);
-    m_zoomIn->setGeometry(34, 34, 30, 26);
-    zoomLabel->setGeometry(72, 34, 30, 26);
-    m_zoomField->setGeometry(104, 36, 50, 22);
-    percent->setGeometry(158, 34, 18, 26);
-    setFixedSize(176, 60);
+    m_zoomOut->setGeometry(0, 34, 84, 26);
+    m_zoomIn->setGeometry(92, 34, 84, 26);
+    zoomLabel->setGeometry(72, 68, 30, 26);
+    m_zoomField->setGeometry(104, 70, 50, 22);
+    percent->setGeometry(158, 68, 18, 26);
+    setFixedSize(176, 94);
 
     connect(m_showAll, &QPushButton::clicked, this, &MapControls::OnShowAll);
     connect(m_floor, &QPushButton::clicked, this, &MapControls::OnNextFloor);
