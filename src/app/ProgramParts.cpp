@@ -61,9 +61,11 @@ public:
     }
 
     int RunHallWizard(QWidget *parent, SeatTable &seats, std::function<int()> saveHall,
-                      std::function<void()> updateTitle) override
+                      std::function<void()> updateTitle,
+                      std::function<bool(const std::string &)> hallExists) override
     {
-        return ui::RunHallWizardDialog(parent, seats, std::move(saveHall), std::move(updateTitle));
+        return ui::RunHallWizardDialog(parent, seats, std::move(saveHall), std::move(updateTitle),
+                                       std::move(hallExists));
     }
 
     int CreatePerformance(QWidget *parent, SeatTable &seats, SeatTypeTable &seatTypes,

@@ -263,7 +263,12 @@ int CTavikDoc::RunHallWizard()
             forgetBase();
             return SaveHall();
         },
-        [this] { UpdateTitle(); });
+        [this] { UpdateTitle(); },
+        [this](const std::string &sjisName) {
+            const std::string path = HallFilePath(DataFolder(), sjisName);
+            std::error_code ec;
+            return !path.empty() && std::filesystem::exists(path, ec);
+        });
 }
 
 int CTavikDoc::CreatePerformance()

@@ -31,9 +31,11 @@ public:
                                               const std::string &dataFolder,
                                               const QString &openEntry,
                                               std::function<void(const QString &)> onDeleted) = 0;
-    // The hall wizard over the tables. 0 / -1.
+    // The hall wizard over the tables. 0 / -1. hallExists tells whether a hall
+    // of a Shift-JIS name exists, so that the wizard asks before overwriting it.
     virtual int RunHallWizard(QWidget *parent, SeatTable &seats, std::function<int()> saveHall,
-                              std::function<void()> updateTitle) = 0;
+                              std::function<void()> updateTitle,
+                              std::function<bool(const std::string &)> hallExists) = 0;
     // A new performance from a hall. 0 / -1.
     virtual int CreatePerformance(QWidget *parent, SeatTable &seats, SeatTypeTable &seatTypes,
                                   PlayGuideTable &playGuides, const std::string &dataFolder,

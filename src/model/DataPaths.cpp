@@ -17,9 +17,10 @@ std::string withSlash(const std::string &folder)
 
 bool IsSafeName(std::string_view name)
 {
-    if (name.empty() || name.size() > 255 || name == "." || !sjis::IsValid(name))
-        return false;
-    if (name.find("..") != std::string_view::npos)
+    // "." and ".." alone name a folder itself or its parent; dots anywhere else
+    // ("Vol..2", "公演...") are part of an ordinary name, since neither "/" nor
+    // "\" can follow them out of the folder.
+    if (name.empty() || name.size() > 255 || name == "." || name == ".." || !sjis::IsValid(name))
         return false;
     for (std::size_t i = 0; i < name.size();) {
         const unsigned char c = static_cast<unsigned char>(name[i]);

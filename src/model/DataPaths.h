@@ -22,7 +22,7 @@ constexpr const char *kPerformanceExtension = ".PLY";
 
 // True when the Shift-JIS name can be a single file or folder name inside the
 // data folders: not empty, at most 255 bytes, valid Shift-JIS, no "/", "\",
-// "..", NUL or other control characters, not "." alone.
+// NUL or other control characters, not "." or ".." alone.
 bool IsSafeName(std::string_view sjisName);
 
 // Longest file or folder name the disk takes, in bytes of its UTF-8 form.

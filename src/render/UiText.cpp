@@ -33,6 +33,20 @@ int SjisLength(const QString &text)
     return static_cast<int>(ToSjis(text).size());
 }
 
+QString FirstNonSjis(const QString &text)
+{
+    if (sjis::FromUtf8(text.toStdString()))
+        return {};
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype n = (text[i].isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
+        const QString ch = text.mid(i, n);
+        if (!sjis::FromUtf8(ch.toStdString()))
+            return ch;
+        i += n;
+    }
+    return {};
+}
+
 namespace {
 QStringList gothicFamilies()
 {

@@ -31,6 +31,12 @@ std::string ToSjisLimited(const QString &text, int maxBytes);
 // Number of Shift-JIS bytes the text takes.
 int SjisLength(const QString &text);
 
+// The first character of the text that Shift-JIS has no code for; empty when
+// the whole text converts. Characters that convert to a code which reads back
+// as another character (the wave dash U+301C becomes 81 60, read back as the
+// full-width tilde) do convert: the name is stored and shown in its stored form.
+QString FirstNonSjis(const QString &text);
+
 // UTF-8 paths for the core.
 inline std::string ToPath(const QString &path)
 {

@@ -116,6 +116,14 @@ TEST_F(CliTest, GenerateAppliesTheSummaryRuleAndStopsAtAnEmptyFloor)
     EXPECT_EQ(hall["header"]["hallName"].Str(), "H");
     EXPECT_EQ(hall["header"]["seatingKind"].Int(), -1);
 
+    // Dots inside a name are an ordinary part of it; "/" and ".." alone are not.
+    for (const char *name : {"Vol..2", "公演...", "..x"}) {
+        const CliRun dotted = Cli({"generate", "--name", name, "--out", Path("dots.HAL")});
+        ASSERT_EQ(dotted.exitCode, 0) << name << ": " << dotted.err;
+        EXPECT_EQ(testjson::Parse(Cli({"dump", Path("dots.HAL")}).out)["header"]["hallName"].Str(),
+                  name);
+    }
+
     // Without floors the hall has no seats.
     ASSERT_EQ(Cli({"generate", "--name", "空", "--out", Path("e.HAL")}).exitCode, 0);
     EXPECT_EQ(fs::file_size(Path("e.HAL")), 1044u);
@@ -143,6 +151,8 @@ TEST_F(CliTest, GenerateRefusesBadArguments)
         {"generate", "--name", "\xF0\x9F\x98\x80", "--out", out}, // no Shift-JIS for it
         {"generate", "--name", std::string(256, 'a'), "--out", out},
         {"generate", "--name", "../x", "--out", out},
+        {"generate", "--name", "..", "--out", out},
+        {"generate", "--name", ".", "--out", out},
         {"generate", "--name", "H", "--out", out, "--rows", "3"},
         {"generate", "--name", "H", "--out", Path("no/such/folder/x.HAL"), "--floor", "1x1"},
         {"unknown"},

@@ -471,11 +471,12 @@ TEST(DataPaths, SafeNames)
     const std::string hyou = sjis::Text("表"); // second byte 0x5C
     for (const std::string &name :
          {std::string("a"), sjis::Text("小ホール"), hyou, std::string("a.b"), std::string("a:b"),
-          std::string(255, 'x'), sjis::Text("ｱｲｳ")})
+          std::string(255, 'x'), sjis::Text("ｱｲｳ"), std::string("Vol..2"), sjis::Text("公演..."),
+          std::string("x.."), std::string("..."), std::string(".x")})
         EXPECT_TRUE(IsSafeName(name)) << name;
     for (const std::string &name :
          {std::string(), std::string("."), std::string(".."), std::string("a/b"),
-          std::string("a\\b"), std::string("../x"), std::string("x.."), std::string(256, 'x'),
+          std::string("a\\b"), std::string("../x"), std::string("..\\"), std::string(256, 'x'),
           std::string("a\tb"), std::string("a\x7F"), std::string("a\0b", 3), std::string("\x82"),
           std::string("\xFF")})
         EXPECT_FALSE(IsSafeName(name)) << name;

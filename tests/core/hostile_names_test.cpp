@@ -54,7 +54,6 @@ const std::vector<std::pair<std::string, const char *>> &HostileNames()
         {"..", "parent"},
         {"../x", "up and into another folder"},
         {"..\\x", "up with a backslash"},
-        {"a..b", "two dots inside"},
         {".", "the folder itself"},
         {std::string("a\0b", 3), "NUL"},
         {"a\tb", "tab"},

@@ -133,7 +133,9 @@ TEST_F(HallWizardTest, NamesThatCannotBeFileNamesAreRefusedOnTheNamePage)
     // characters take 249 bytes there, 251 half-width ones 251 bytes; one more
     // is too long for a file name, though the header would still hold it.
     for (const QString &name :
-         {QString(83, QChar(u'あ')), QString(251, QChar(u'a')), QStringLiteral(" 大ホール ")}) {
+         {QString(83, QChar(u'あ')), QString(251, QChar(u'a')), QStringLiteral(" 大ホール "),
+          QStringLiteral("ホール〜東"), QStringLiteral("Ａ−Ｂ"), QStringLiteral("Vol..2"),
+          QStringLiteral("公演..."), QStringLiteral("..."), QStringLiteral(".x")}) {
         EXPECT_EQ(HallNameProblem(name), QString()) << name.toStdString();
     }
     for (const QString &name : {QString(84, QChar(u'あ')), QString(252, QChar(u'a'))})
@@ -281,6 +283,33 @@ TEST_F(HallWizardTest, TooManySeatsAreRefusedOnTheSeatPage)
     floor(seatPage(), QStringLiteral("100"), QStringLiteral("100"));
     press(*wizard, QWizard::NextButton);
     EXPECT_EQ(wizard->currentId(), CHallWizard::kPageFinish);
+}
+
+TEST_F(HallWizardTest, CountEditsTakeTheNumberTypedAndTooManySeatsAreRefused)
+{
+    toSeatPage();
+    floor(seatPage(), QStringLiteral("1000"), QStringLiteral("200"));
+    EXPECT_EQ(seatPage()->RowsEdit()->text(), QStringLiteral("1000"));
+    EXPECT_EQ(seatPage()->Floors()[0].rows, 1000);
+    EXPECT_EQ(seatPage()->Floors()[0].seats, 200);
+    press(*wizard, QWizard::NextButton);
+    EXPECT_EQ(wizard->currentId(), CHallWizard::kPageSeat);
+    ASSERT_EQ(dialogs.Messages().size(), 1u);
+    EXPECT_TRUE(dialogs.Messages()[0].text.startsWith(QStringLiteral("座席数が多すぎます。")));
+
+    // 1000 rows of 100 seats are just within the limit; a number too long for
+    // an int stops at the largest one and is refused the same way.
+    floor(seatPage(), QStringLiteral("1000"), QStringLiteral("100"));
+    press(*wizard, QWizard::NextButton);
+    EXPECT_EQ(wizard->currentId(), CHallWizard::kPageFinish);
+    EXPECT_TRUE(wizard->PageFinish()->Summary().contains(QStringLiteral("1000列")));
+    press(*wizard, QWizard::BackButton);
+    dialogs.ClearRecords();
+    floor(seatPage(), QStringLiteral("99999999999"), QStringLiteral("1"));
+    EXPECT_EQ(seatPage()->RowsEdit()->text(), QStringLiteral("99999999999"));
+    press(*wizard, QWizard::NextButton);
+    EXPECT_EQ(wizard->currentId(), CHallWizard::kPageSeat);
+    EXPECT_EQ(dialogs.Messages().size(), 1u);
 }
 
 TEST_F(HallWizardTest, SummaryListsCompleteFloorsAndClearsIncompleteOnes)

@@ -90,7 +90,6 @@ const QList<QPair<QString, const char *>> &HostileNames()
         {QStringLiteral("a\\b"), "backslash"},
         {QStringLiteral(".."), "parent"},
         {QStringLiteral("../../x"), "up and out"},
-        {QStringLiteral("a..b"), "two dots"},
         {QStringLiteral("a") + kNul + QStringLiteral("b"), "NUL"},
         {QStringLiteral("a\tb"), "tab"},
         {QStringLiteral("a\nb"), "line feed"},

@@ -323,8 +323,9 @@ TEST_F(SeatDialogsTest, HallRenameRefusesNamesThatCannotBeAFileName)
         const char16_t *name;
         bool refused;
     } cases[] = {
-        {u"小ホール", false}, {u"a/b", true},  {u"a\\b", true},    {u"a:b", true},
-        {u"..", true},        {u"a\tb", true}, {u"Hall 2", false},
+        {u"小ホール", false}, {u"a/b", true},      {u"a\\b", true},    {u"a:b", true},
+        {u"..", true},        {u"a\tb", true},     {u"Hall 2", false}, {u".", true},
+        {u"Vol..2", false},   {u"公演...", false},
     };
     for (const Case &c : cases) {
         const auto check = CHallRenameDlg::CheckName(QString::fromUtf16(c.name));

@@ -49,7 +49,8 @@ CHallRenameDlg::Check CHallRenameDlg::CheckName(const QString &name)
     if (sjis.empty())
         return {QStringLiteral("会場名を入力してください。"), QStringLiteral("エラー")};
     // Names that would lead out of the hall folder or cannot be a file name at
-    // all ("..", control characters) are refused like the forbidden characters.
+    // all ("." or ".." alone, control characters) are refused like the forbidden
+    // characters.
     if (!IsSafeName(sjis))
         return {QStringLiteral("ファイル名として保存できない文字が含まれてます！"),
                 QStringLiteral("エラー")};

@@ -30,6 +30,8 @@ namespace trovell::ui {
 namespace {
 
 constexpr int kHallNameBytes = static_cast<int>(sizeof(HallHeader::hallName)) - 1;
+// Room for any int and more: the count stops at the largest int when read.
+constexpr int kCountEditLength = 20;
 
 QString controlName(const char *kind, int id)
 {
@@ -141,10 +143,12 @@ QString HallNameProblem(const QString &name)
 {
     if (name.isEmpty())
         return QStringLiteral("会場名を入力して下さい。");
+    const QString bad = FirstNonSjis(name);
+    if (!bad.isEmpty())
+        return QStringLiteral("会場名に使用できない文字「%1」が含まれています。\n"
+                              "（Shift-JISで表せない文字は使えません。）")
+            .arg(bad);
     const std::string sjis = ToSjis(name);
-    if (FromSjis(sjis) != name)
-        return QStringLiteral("会場名に使用できない文字が含まれています。\n"
-                              "（Shift-JISで表せない文字は使えません。）");
     if (static_cast<int>(sjis.size()) > kHallNameBytes)
         return QStringLiteral("会場名が長すぎます。\n"
                               "半角255文字（全角127文字）以内にして下さい。");
@@ -155,7 +159,8 @@ QString HallNameProblem(const QString &name)
     std::string cleaned = sjis;
     if (CFileUtil().SanitizeFileName(cleaned) != 0 || !IsSafeName(sjis))
         return QStringLiteral("ファイル名として保存できない文字が含まれてます！\n"
-                              "（\\ / : * ? \" < > | , ; と「..」、制御文字は使えません。）");
+                              "（\\ / : * ? \" < > | , ; と制御文字、「.」や「..」だけの名前は"
+                              "使えません。）");
     return {};
 }
 
@@ -253,8 +258,10 @@ CPageSeat::CPageSeat(CHallWizard *sheet) : CWizardPageBase(sheet)
     auto makeEdit = [this](int id) {
         auto *edit = new QLineEdit(this);
         edit->setObjectName(controlName("edit", id));
-        edit->setMaxLength(3);
-        edit->setFixedWidth(48);
+        // The edit takes any number; one that makes too many seats is refused
+        // with a message on Next (only the spin buttons stop at 100).
+        edit->setMaxLength(kCountEditLength);
+        edit->setFixedWidth(64);
         edit->setAlignment(Qt::AlignRight);
         edit->installEventFilter(this);
         connect(edit, &QLineEdit::textEdited, this, &CPageSeat::OnCountEdited);
@@ -531,8 +538,21 @@ QString CMPageFinish::BuildSummary(const QString &hallName, FloorSpecs &floors)
 void CMPageFinish::OnSetActive()
 {
     SetWizardButtons(WizardBack | WizardFinish);
-    m_summary = BuildSummary(Sheet()->PageHall()->Name(), Sheet()->PageSeat()->Floors());
+    // The name as it will be stored (a wave dash reads back as a full-width tilde).
+    m_summary = BuildSummary(FromSjis(Sheet()->HallNameSjis()), Sheet()->PageSeat()->Floors());
     m_view->SetText(m_summary);
+}
+
+bool CMPageFinish::validatePage()
+{
+    if (!Sheet()->HallNameExists())
+        return true;
+    // One typo must not replace a hall that took hours to edit.
+    if (Ask(this, QStringLiteral("同じ名前の会場があります。上書きしますか？"), Buttons::YesNo) ==
+        Answer::Yes)
+        return true;
+    Sheet()->ReturnToName();
+    return false;
 }
 
 // ---------------------------------------------------------------------------
@@ -583,12 +603,22 @@ FloorSpecs CHallWizard::Floors() const
     return m_pageSeat->Floors();
 }
 
+void CHallWizard::ReturnToName()
+{
+    while (currentId() != kPageHall && currentId() != -1)
+        back();
+    QLineEdit *edit = m_pageHall->NameEdit();
+    edit->setFocus();
+    edit->selectAll();
+}
+
 // ---------------------------------------------------------------------------
 
 int RunHallWizardDialog(QWidget *parent, SeatTable &seats, std::function<int()> saveHall,
-                        std::function<void()> updateTitle)
+                        std::function<void()> updateTitle, CHallWizard::HallExists hallExists)
 {
     CHallWizard wizard(parent);
+    wizard.SetHallExists(std::move(hallExists));
     if (RunModal(&wizard) != QDialog::Accepted)
         return -1;
 

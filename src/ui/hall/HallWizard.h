@@ -181,6 +181,9 @@ public:
 
     const QString &Summary() const { return m_summary; }
     void OnSetActive() override;
+    // Finish: when a hall of the name exists, asks before it is overwritten; No
+    // goes back to the name page with the name selected.
+    bool validatePage() override;
 
     // The summary of a hall; clears both counts of every incomplete floor.
     static QString BuildSummary(const QString &hallName, FloorSpecs &floors);
@@ -210,20 +213,30 @@ public:
     std::string HallNameSjis() const;
     FloorSpecs Floors() const;
 
+    // Tells whether a hall of a Shift-JIS name exists already; without it no
+    // hall counts as existing.
+    using HallExists = std::function<bool(const std::string &sjisName)>;
+    void SetHallExists(HallExists exists) { m_hallExists = std::move(exists); }
+    bool HallNameExists() const { return m_hallExists && m_hallExists(HallNameSjis()); }
+    // Back to the name page with the whole name selected.
+    void ReturnToName();
+
 private:
     void onPageChanged(int id);
 
     CPageHall *m_pageHall;
     CPageSeat *m_pageSeat;
     CMPageFinish *m_pageFinish;
+    HallExists m_hallExists;
 };
 
 // Runs the wizard through the dialog seam. On Finish: empties the table, sets
 // the header's hall name (performance fields zero), calls updateTitle,
 // generates the seats, calls saveHall (on failure the table is emptied again,
 // updateTitle is called again and -1 returned), sorts the seats and returns 0.
-// -1 when the wizard was cancelled; the table is then unchanged.
+// -1 when the wizard was cancelled; the table is then unchanged. hallExists
+// (may be empty) tells the wizard which names would overwrite a hall.
 int RunHallWizardDialog(QWidget *parent, trovell::SeatTable &seats, std::function<int()> saveHall,
-                        std::function<void()> updateTitle);
+                        std::function<void()> updateTitle, CHallWizard::HallExists hallExists = {});
 
 } // namespace trovell::ui

@@ -4,7 +4,6 @@
 #include "performance/CFileChoiceDlg.h"
 #include "platform/DialogButtons.h"
 #include "doc/Dialogs.h"
-#include "model/ShiftJis.h"
 #include "platform/SjisEdit.h"
 #include "render/UiText.h"
 
@@ -20,22 +19,6 @@
 #include <QVBoxLayout>
 
 namespace trovell {
-
-namespace {
-
-QString firstUnencodable(const QString &text)
-{
-    for (int i = 0; i < text.size();) {
-        int n = (text[i].isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
-        QString ch = text.mid(i, n);
-        if (!sjis::FromUtf8(ch.toStdString()))
-            return ch;
-        i += n;
-    }
-    return {};
-}
-
-} // namespace
 
 CPerformanceDlg::CPerformanceDlg(const std::string &dataFolder, QWidget *parent) : QDialog(parent)
 {
@@ -199,13 +182,13 @@ QString CPerformanceDlg::CheckName(const QString &name)
 {
     if (name.isEmpty())
         return QStringLiteral("公演名を入力してください");
-    QString bad = firstUnencodable(name);
+    QString bad = ui::FirstNonSjis(name);
     if (!bad.isEmpty())
         return QStringLiteral("公演名に使えない文字「%1」が含まれています。").arg(bad);
     if (name.contains(u'/') || name.contains(u'\\'))
         return QStringLiteral("公演名に「/」や「\\」は使えません。");
-    if (name.contains(QStringLiteral("..")))
-        return QStringLiteral("公演名に「..」は使えません。");
+    if (name == QStringLiteral(".") || name == QStringLiteral(".."))
+        return QStringLiteral("公演名に「%1」だけの名前は使えません。").arg(name);
     for (QChar c : name) {
         if (c.unicode() < 0x20 || c.unicode() == 0x7F)
             return QStringLiteral("公演名に制御文字は使えません。");
