@@ -23,9 +23,8 @@ namespace fs = std::filesystem;
 class HallWizardAppTest : public AppTest
 {
 protected:
-    // New, "会場の新規作成", then the wizard: the name and one floor of
-    // rows × seats, Finish.
-    void CreateHall(const QString &name, int rows, int seats)
+    // The start dialog's answer "会場の新規作成".
+    void QueueNewHallChoice()
     {
         Dialogs().QueueDialog([](QDialog *dlg) {
             auto *start = qobject_cast<ui::CNewFileDlg *>(dlg);
@@ -34,6 +33,13 @@ protected:
             start->Button(ui::CNewFileDlg::kNewHall)->click();
             return start->result();
         });
+    }
+
+    // New, "会場の新規作成", then the wizard: the name and one floor of
+    // rows × seats, Finish.
+    void CreateHall(const QString &name, int rows, int seats)
+    {
+        QueueNewHallChoice();
         Dialogs().QueueDialog([=](QDialog *dlg) {
             auto *w = qobject_cast<ui::CHallWizard *>(dlg);
             if (!w)
@@ -93,13 +99,7 @@ TEST_F(HallWizardAppTest, NoToTheOverwriteQuestionReturnsToTheNameWithItSelected
     WriteHall("中ホール", 1, 1); // another extension of the name does not count
     fs::copy_file(HallFilePath(StartFolder(), sjis::Text("中ホール")),
                   HallFolderPath(StartFolder()) + "小ホール.BAK");
-    Dialogs().QueueDialog([](QDialog *dlg) {
-        auto *start = qobject_cast<ui::CNewFileDlg *>(dlg);
-        if (!start)
-            return int(QDialog::Rejected);
-        start->Button(ui::CNewFileDlg::kNewHall)->click();
-        return start->result();
-    });
+    QueueNewHallChoice();
     Dialogs().QueueAnswer(ui::Answer::No);
     int pageAfterNo = -1;
     QString selected;
@@ -157,7 +157,7 @@ TEST_F(HallWizardAppTest, NamesThatConvertToShiftJisAreTakenAndShownAsStored)
         EXPECT_TRUE(fs::exists(HallFilePath(StartFolder(), n.stored)));
         const QString shown = QString::fromUtf16(n.shown);
         EXPECT_TRUE(Frame()->windowTitle().endsWith(shown)) << Frame()->windowTitle().toStdString();
-        EXPECT_EQ(View()->SeatCreatePane()->HallNameLabel()->text(), shown);
+        EXPECT_EQ(View()->PanelOf<SeatCreatePanel>(SeatCreation)->HallNameLabel()->text(), shown);
     }
     EXPECT_TRUE(Dialogs().MessageTexts().isEmpty());
 }
