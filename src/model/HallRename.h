@@ -14,8 +14,7 @@ namespace trovell {
 // without extension, whatever the extension.
 bool HallNameTaken(const std::string &dataFolder, const std::string &sjisName);
 
-enum class HallRenameResult
-{
+enum class HallRenameResult {
     Renamed,    // the hall is saved under the new name
     Declined,   // the name is taken and the user kept the other hall
     SaveFailed, // the new name is in memory; no file was removed
