@@ -113,6 +113,16 @@ bool bytesEqual(const SeatRecord &a, const SeatRecord &b)
            std::memcmp(pa + after, pb + after, sizeof(SeatRecord) - after) == 0;
 }
 
+// The keys of two seats are equal: bytes first, texts up to their NUL when
+// the bytes differ.
+bool sameKeys(const SeatRecord &a, const SeatRecord &b)
+{
+    constexpr std::size_t labelsEnd = offsetof(SeatRecord, x);
+    if (std::memcmp(&a, &b, labelsEnd) == 0 && a.floor == b.floor)
+        return true;
+    return sameFields(kSeatKeys, a, b);
+}
+
 template <typename Record>
 bool bytesEqual(const Record &a, const Record &b)
 {
@@ -267,15 +277,23 @@ MergeResult MergeTables(const TableSide &base, const TableSide &mine, const Tabl
     const SeatRecord *m = mine.seats.data();
     const SeatRecord *t = theirs.seats.data();
     for (std::size_t i = 0; i < count; ++i) {
+        // Most seats are the same on all sides, or changed on this side only;
+        // of this side's seat only its keys matter then, which lie in its first
+        // bytes.
+        if (bytesEqual(t[i], b[i]) && (keepMySelection || t[i].selected == b[i].selected)) {
+            if (!sameKeys(m[i], b[i])) {
+                result = MergeResult();
+                result.layoutChanged = true;
+                return result;
+            }
+            continue;
+        }
         const bool mineSame = bytesEqual(m[i], b[i]);
         if (!mineSame && !sameFields(kSeatKeys, m[i], b[i])) {
             result = MergeResult();
             result.layoutChanged = true;
             return result;
         }
-        // Most seats are the same on all sides, or changed on this side only.
-        if (bytesEqual(t[i], b[i]) && (keepMySelection || t[i].selected == b[i].selected))
-            continue;
         if (!sameFields(kSeatKeys, t[i], b[i])) {
             result = MergeResult();
             result.layoutChanged = true;
