@@ -4,9 +4,10 @@
 #include "cli/Commands.h"
 
 #include "model/FileCheck.h"
+#include "model/FileIo.h"
 
 #include <cstdio>
-#include <sys/stat.h>
+#include <unistd.h>
 
 namespace trovell::cli {
 
@@ -15,12 +16,14 @@ int RunCheck(const Args &args)
     if (args.size() != 1 || args[0].empty())
         throw CliError("check にはファイルを一つ指定してください");
     const std::string &path = args[0];
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    // Only a regular file, opened without waiting on a FIFO.
+    const int fd = OpenRegularFile(path);
+    std::FILE *file = fd < 0 ? nullptr : ::fdopen(fd, "rb");
+    if (!file) {
+        if (fd >= 0)
+            ::close(fd);
         throw CliError("ファイルを開けません: " + path);
-    std::FILE *file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        throw CliError("ファイルを開けません: " + path);
+    }
     const FileReport report = CheckFile(file);
     std::fclose(file);
 

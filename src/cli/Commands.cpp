@@ -3,6 +3,7 @@
 #include "cli/Json.h"
 #include "model/SeatGenerator.h"
 #include "model/DataPaths.h"
+#include "model/FileIo.h"
 #include "model/SeatTable.h"
 #include "model/ShiftJis.h"
 
@@ -10,7 +11,6 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
-#include <sys/stat.h>
 
 namespace trovell::cli {
 
@@ -123,9 +123,7 @@ std::string OneFile(const Args &args, const char *command)
 // whether the file was whole.
 bool Load(SeatTable &table, const std::string &path)
 {
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        throw CliError("ファイルを開けません: " + path);
+    // The reader refuses what is not a regular file (a FIFO, a device).
     const int result = table.LoadFile(path);
     if (result == -1)
         throw CliError("ファイルを開けません: " + path);
@@ -152,20 +150,19 @@ struct FileFields
 FileFields ReadFileFields(const std::string &path)
 {
     FileFields fields;
-    std::FILE *file = std::fopen(path.c_str(), "rb");
-    if (!file)
+    FileReader in(path);
+    if (!in.Open())
         return fields;
     int32_t values[2];
-    if (std::fread(values, 4, 2, file) == 2) {
+    if (in.Read(values, sizeof values) == sizeof values) {
         fields.formatNumber = values[0];
         fields.headerSize = values[1];
-        if (values[1] >= 0 && ::fseeko(file, off_t(8) + values[1], SEEK_SET) == 0 &&
-            std::fread(values, 4, 2, file) == 2) {
+        if (values[1] >= 0 && in.Skip(std::size_t(values[1])) == std::size_t(values[1]) &&
+            in.Read(values, sizeof values) == sizeof values) {
             fields.recordSize = values[0];
             fields.count = values[1];
         }
     }
-    std::fclose(file);
     return fields;
 }
 

@@ -4,7 +4,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -42,13 +44,13 @@ std::string baseNameOf(const std::string &path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The target's name as the temporary file's stem: "." + stem + ".XXXXXX" must
-// be a name the disk takes even when the target's name has the longest length,
-// so a long name is cut, at the start of a UTF-8 character.
+// The target's name as the temporary file's stem: prefix + stem + ".XXXXXX"
+// must be a name the disk takes even when the target's name has the longest
+// length, so a long name is cut, at the start of a UTF-8 character.
 std::string tempStemOf(const std::string &base)
 {
     constexpr std::size_t kMaxName = 255;
-    constexpr std::size_t kAround = 1 + 7; // "." and ".XXXXXX"
+    constexpr std::size_t kAround = kTemporaryPrefix.size() + 7; // prefix and ".XXXXXX"
     if (base.size() + kAround <= kMaxName)
         return base;
     std::size_t n = kMaxName - kAround;
@@ -82,6 +84,40 @@ void SetWriteFaultHook(WriteFaultHook hook)
     faultHook() = std::move(hook);
 }
 
+bool IsTemporaryFileName(std::string_view name)
+{
+    return name.size() > kTemporaryPrefix.size() &&
+           name.substr(0, kTemporaryPrefix.size()) == kTemporaryPrefix;
+}
+
+void RemoveStaleTemporaryFiles(const std::string &folder)
+{
+    DIR *dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir)
+        return;
+    const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+    while (const dirent *entry = ::readdir(dir)) {
+        if (!IsTemporaryFileName(entry->d_name))
+            continue;
+        const std::string path = prefix + entry->d_name;
+        // Never through a link, never waiting on a FIFO.
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat held;
+        struct stat named;
+        // A running save holds its lock until the file is renamed or removed;
+        // the file is removed only while this lock is held, and only when the
+        // name still leads to the file that was locked.
+        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+            named.st_dev == held.st_dev && named.st_ino == held.st_ino)
+            ::unlink(path.c_str());
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
 AtomicFile::AtomicFile(std::string targetPath) : m_target(std::move(targetPath)) {}
 
 AtomicFile::~AtomicFile()
@@ -96,9 +132,39 @@ bool AtomicFile::fault(FileStep step)
     return hook && hook(step, m_target);
 }
 
+// Makes the temporary file and takes its lock. A stale-file sweep of another
+// save may open the new file before the lock is taken, and remove it: then the
+// lock cannot be had or the file has no name any more, and another is made.
+bool AtomicFile::makeTemporary(const std::string &pattern)
+{
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        const int fd = ::mkstemp(name.data());
+        if (fd < 0)
+            return false;
+        struct stat st;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &st) != 0 || st.st_nlink == 0) {
+            ::close(fd);
+            continue;
+        }
+        // The lock belongs to the open file, so a second descriptor keeps it
+        // after the stream is closed, until the file is renamed.
+        m_lock = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        m_file = m_lock < 0 ? nullptr : ::fdopen(fd, "wb");
+        m_temp = name.data();
+        if (!m_file) {
+            ::close(fd);
+            return false;
+        }
+        return true;
+    }
+    return false;
+}
+
 bool AtomicFile::Open()
 {
-    if (m_file || m_failed || m_committed)
+    if (m_file || m_failed || m_committed || m_finished)
         return false;
     std::string base = baseNameOf(m_target);
     if (m_target.empty() || base.empty() || fault(FileStep::Open)) {
@@ -106,26 +172,16 @@ bool AtomicFile::Open()
         return false;
     }
     std::string folder = folderOf(m_target);
-    std::string pattern =
-        (folder == "/" ? std::string() : folder) + "/." + tempStemOf(base) + ".XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    int fd = ::mkstemp(name.data());
-    if (fd < 0) {
-        m_failed = true;
+    RemoveStaleTemporaryFiles(folder);
+    std::string pattern = (folder == "/" ? std::string() : folder) + "/" +
+                          std::string(kTemporaryPrefix) + tempStemOf(base) + ".XXXXXX";
+    if (!makeTemporary(pattern)) {
+        Discard();
         return false;
     }
-    m_temp = name.data();
     struct stat st;
     mode_t mode = ::stat(m_target.c_str(), &st) == 0 ? (st.st_mode & 07777) : newFileMode();
-    (void)::fchmod(fd, mode);
-    m_file = ::fdopen(fd, "wb");
-    if (!m_file) {
-        ::close(fd);
-        Discard();
-        m_failed = true;
-        return false;
-    }
+    (void)::fchmod(::fileno(m_file), mode);
     return true;
 }
 
@@ -140,10 +196,10 @@ bool AtomicFile::Write(const void *data, std::size_t size)
     return true;
 }
 
-bool AtomicFile::Commit()
+bool AtomicFile::Finish()
 {
-    if (m_committed)
-        return true;
+    if (m_finished || m_committed)
+        return !m_failed;
     bool ok = m_file && !m_failed;
     ok = ok && !fault(FileStep::Flush) && std::fflush(m_file) == 0;
     ok = ok && !fault(FileStep::Sync) && ::fsync(::fileno(m_file)) == 0;
@@ -153,14 +209,27 @@ bool AtomicFile::Commit()
         m_file = nullptr;
         ok = !closeFault && closed == 0;
     }
-    ok = ok && !fault(FileStep::Rename) && std::rename(m_temp.c_str(), m_target.c_str()) == 0;
     if (!ok) {
-        m_failed = true;
+        Discard();
+        return false;
+    }
+    m_finished = true;
+    return true;
+}
+
+bool AtomicFile::Publish()
+{
+    if (m_committed)
+        return true;
+    if (!m_finished || m_failed || fault(FileStep::Rename) ||
+        std::rename(m_temp.c_str(), m_target.c_str()) != 0) {
         Discard();
         return false;
     }
     m_committed = true;
     m_temp.clear();
+    ::close(m_lock);
+    m_lock = -1;
     syncFolder(folderOf(m_target));
     return true;
 }
@@ -171,12 +240,30 @@ void AtomicFile::Discard()
         std::fclose(m_file);
         m_file = nullptr;
     }
+    // Removed while still locked, so that no sweep takes it for stale first.
     if (!m_temp.empty()) {
         ::unlink(m_temp.c_str());
         m_temp.clear();
     }
+    if (m_lock >= 0) {
+        ::close(m_lock);
+        m_lock = -1;
+    }
     if (!m_committed)
         m_failed = true;
+}
+
+bool CommitTogether(AtomicFile *const *files, std::size_t count)
+{
+    bool ok = true;
+    for (std::size_t i = 0; i < count && ok; ++i)
+        ok = files[i]->Finish();
+    for (std::size_t i = 0; i < count && ok; ++i)
+        ok = files[i]->Publish();
+    if (!ok)
+        for (std::size_t i = 0; i < count; ++i)
+            files[i]->Discard(); // leaves a renamed file as it is
+    return ok;
 }
 
 bool WriteFileAtomically(const std::string &path, std::string_view bytes)
@@ -185,27 +272,47 @@ bool WriteFileAtomically(const std::string &path, std::string_view bytes)
     return file.Open() && file.Write(bytes) && file.Commit();
 }
 
-bool ReadWholeFile(const std::string &path, std::string &out)
+int OpenRegularFile(const std::string &path)
 {
-    std::FILE *f = std::fopen(path.c_str(), "rb");
-    if (!f)
+    // Without O_NONBLOCK, opening a FIFO waits for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat st;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 ||
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool IsRealFolder(const std::string &path)
+{
+    std::string bare = path;
+    // "link/" would name the folder the link leads to.
+    while (bare.size() > 1 && bare.back() == '/')
+        bare.pop_back();
+    struct stat st;
+    return !bare.empty() && ::lstat(bare.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool ReadWholeFile(const std::string &path, std::string &out, std::size_t maxBytes)
+{
+    FileReader in(path);
+    if (!in.Open())
         return false;
     out.clear();
-    struct stat st;
-    if (::fstat(::fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-        out.reserve(static_cast<std::size_t>(st.st_size));
+    out.reserve(std::min(in.LengthHint(), maxBytes));
     char buffer[65536];
-    bool ok = true;
-    for (;;) {
-        std::size_t n = std::fread(buffer, 1, sizeof buffer, f);
+    while (out.size() < maxBytes) {
+        const std::size_t n = in.Read(buffer, std::min(sizeof buffer, maxBytes - out.size()));
         out.append(buffer, n);
-        if (n < sizeof buffer) {
-            ok = !std::ferror(f);
+        if (n == 0)
             break;
-        }
     }
-    std::fclose(f);
-    return ok;
+    return !in.Failed();
 }
 
 void SetReadFaultHook(ReadFaultHook hook)
@@ -225,16 +332,11 @@ bool FileReader::Open()
 {
     if (m_fd >= 0)
         return true;
-    m_fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+    m_fd = OpenRegularFile(m_path);
     if (m_fd < 0)
         return false;
     struct stat st;
-    if (::fstat(m_fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        ::close(m_fd);
-        m_fd = -1;
-        return false;
-    }
-    if (S_ISREG(st.st_mode) && st.st_size > 0)
+    if (::fstat(m_fd, &st) == 0 && st.st_size > 0)
         m_lengthHint = static_cast<std::size_t>(st.st_size);
     return true;
 }

@@ -5,6 +5,15 @@
 // succeeded. The first error is kept; a failed save leaves the old file as it was
 // and no temporary file behind.
 //
+// A temporary file is named ".trovell-save." + the target's name + a random
+// tail, so that no listing takes it for data, and it is locked while its save
+// runs. A save that was killed leaves its temporary file unlocked; the next
+// save into that folder removes it, and never one that another running save
+// still holds.
+//
+// Readers open only regular files (after following links), and open them
+// without waiting: a FIFO or a device is refused at once, like a missing file.
+//
 // Tests make any step fail through the fault hook.
 
 #include <cstddef>
@@ -15,12 +24,28 @@
 
 namespace trovell {
 
-enum class FileStep { Open, Write, Flush, Sync, Close, Rename };
+enum class FileStep
+{
+    Open,
+    Write,
+    Flush,
+    Sync,
+    Close,
+    Rename
+};
 
 // Called before each step with the target path; returning true makes that step
 // fail as if the system had refused it. Empty = no faults.
 using WriteFaultHook = std::function<bool(FileStep step, const std::string &targetPath)>;
 void SetWriteFaultHook(WriteFaultHook hook);
+
+// The prefix of every temporary file a save makes.
+constexpr std::string_view kTemporaryPrefix = ".trovell-save.";
+// True when a file or folder name is that of a save's temporary file.
+bool IsTemporaryFileName(std::string_view name);
+// Removes the temporary files in folder that no running save holds: those left
+// by saves that were killed. Every save calls it for its target's folder.
+void RemoveStaleTemporaryFiles(const std::string &folder);
 
 class AtomicFile
 {
@@ -34,25 +59,50 @@ public:
     bool Write(const void *data, std::size_t size);
     bool Write(std::string_view bytes) { return Write(bytes.data(), bytes.size()); }
     // Flush, sync, close, rename. True when the target now holds what was written.
-    bool Commit();
+    bool Commit() { return Finish() && Publish(); }
+    // The two halves of Commit, for saves of several files that rename only once
+    // every file is complete. Finish: flush, sync, close; the temporary file
+    // stays locked. Publish: rename over the target.
+    bool Finish();
+    bool Publish();
     void Discard();
     bool Failed() const { return m_failed; }
 
 private:
     bool fault(FileStep step);
+    bool makeTemporary(const std::string &pattern);
 
     std::string m_target;
     std::string m_temp;
     std::FILE *m_file = nullptr;
+    int m_lock = -1; // holds the temporary file's lock until it is renamed or removed
+    bool m_finished = false;
     bool m_failed = false;
     bool m_committed = false;
 };
 
+// Commits the files together: each is finished first, and only when all are
+// complete are they renamed, in the order given. When one fails, those not yet
+// renamed are discarded. True when every target holds what was written.
+bool CommitTogether(AtomicFile *const *files, std::size_t count);
+
 // Writes bytes to path atomically; true on success.
 bool WriteFileAtomically(const std::string &path, std::string_view bytes);
 
-// Reads a whole file; false when it cannot be opened or read.
-bool ReadWholeFile(const std::string &path, std::string &out);
+// Opens path for reading when it is a regular file (links followed) without
+// ever waiting on it. The descriptor, or -1 for a missing file, a folder, a
+// FIFO, a device or a socket.
+int OpenRegularFile(const std::string &path);
+
+// True when path is a folder itself, not a link to one. A save into a
+// performance's folder refuses a link, as deleting it does: the files would
+// land wherever the link leads.
+bool IsRealFolder(const std::string &path);
+
+// Reads a regular file, at most maxBytes of it (the rest is left unread); false
+// when it cannot be opened or read.
+bool ReadWholeFile(const std::string &path, std::string &out,
+                   std::size_t maxBytes = std::size_t(-1));
 
 // Called before each read() of a FileReader with the file's path and the offset
 // the reader has reached; returning true makes that read fail as a failing
@@ -74,10 +124,10 @@ public:
     FileReader(const FileReader &) = delete;
     FileReader &operator=(const FileReader &) = delete;
 
-    // false when the file cannot be opened or is a folder.
+    // false when the file cannot be opened or is not a regular file.
     bool Open();
-    // The length of a regular file when it was opened, 0 for anything else: a
-    // hint only, since the file may change while it is read.
+    // The length of the file when it was opened: a hint only, since the file
+    // may change while it is read.
     std::size_t LengthHint() const { return m_lengthHint; }
     // Bytes read so far (skipped ones included).
     std::size_t Offset() const { return m_offset; }

@@ -83,7 +83,8 @@ void AppSettings::SetDefaultColors()
 int LoadSettings(const std::string &startFolder, AppSettings &settings)
 {
     std::string text;
-    if (!ReadWholeFile(settingsPath(startFolder), text)) {
+    // The file is a few hundred bytes; what lies beyond this is not settings.
+    if (!ReadWholeFile(settingsPath(startFolder), text, kMaxSettingsBytes)) {
         settings.SetDefaultColors();
         return SaveSettings(startFolder, settings);
     }

@@ -5,11 +5,14 @@
 
 #include "model/SeatTypeTable.h"
 
+#include <cstddef>
 #include <string>
 
 namespace trovell {
 
 constexpr const char *kSettingsFileName = "TROVELL.INI";
+// How much of the settings file is read at most.
+constexpr std::size_t kMaxSettingsBytes = 64 * 1024;
 
 struct AppSettings
 {
@@ -24,8 +27,9 @@ struct AppSettings
 };
 
 // startFolder is a UTF-8 path ending with "/".
-// 0 when the file was read; when it cannot be opened, the defaults are set and
-// the result of SaveSettings is returned.
+// 0 when the file was read; when it cannot be opened or is not a regular file
+// (a FIFO, a device), the defaults are set and the result of SaveSettings is
+// returned. At most kMaxSettingsBytes of the file are read.
 int LoadSettings(const std::string &startFolder, AppSettings &settings);
 // 0 written (atomically), -1 not.
 int SaveSettings(const std::string &startFolder, const AppSettings &settings);

@@ -1,0 +1,135 @@
+// Saves that are killed half way, and saves that run at the same time. A killed
+// save leaves at most a temporary file that is told from data by its name; the
+// next save into the folder removes it, but never the temporary file of a save
+// that still runs.
+
+#include "SeatBuilders.h"
+#include "TempFolder.h"
+#include "model/FileIo.h"
+#include "model/SeatTable.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <random>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace trovell {
+namespace {
+
+using test::TempFolder;
+
+SeatTable HallOf(int seats, int32_t memoMark)
+{
+    SeatTable t;
+    for (int i = 0; i < seats; ++i) {
+        SeatRecord s = test::Seat(1, 1 + i / 100, 1 + i % 100, 10 * (i % 100), 8 * (i / 100));
+        s.amount = memoMark;
+        t.AddSeat(&s);
+    }
+    return t;
+}
+
+std::vector<std::string> DataNames(const TempFolder &tmp)
+{
+    std::vector<std::string> names;
+    for (const std::string &name : tmp.Names())
+        if (!IsTemporaryFileName(name))
+            names.push_back(name);
+    return names;
+}
+
+TEST(InterruptedSaves, KilledSavesLeaveNothingThatLooksLikeDataAndTheNextSaveSweepsUp)
+{
+    TempFolder tmp;
+    const std::string path = tmp.File("h.HAL");
+    const int kSeats = 20000; // a 13 MB file: a save takes long enough to be cut
+    ASSERT_EQ(HallOf(kSeats, 1).SaveFile(path), 0);
+    std::mt19937 random(20260518);
+    int killed = 0;
+    int leftTemporary = 0; // rounds cut while a temporary file was being written
+    for (int round = 0; round < 40; ++round) {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            SeatTable t = HallOf(kSeats, 2 + round);
+            (void)!::write(ready[1], "r", 1); // the saves start now
+            for (;;)
+                t.SaveFile(path);
+        }
+        char byte;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+        ::close(ready[0]);
+        ::close(ready[1]);
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 40000));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        killed += WIFSIGNALED(status);
+        leftTemporary += tmp.Names().size() > 1;
+        // Whatever was cut: the data is the one hall file, whole.
+        ASSERT_EQ(DataNames(tmp), std::vector<std::string>{"h.HAL"}) << "round " << round;
+        SeatTable back;
+        ASSERT_EQ(back.LoadFile(path), 0) << "round " << round;
+        ASSERT_EQ(back.GetCount(), kSeats);
+    }
+    EXPECT_EQ(killed, 40);
+    EXPECT_GT(leftTemporary, 0) << "no save was cut half way";
+    // The next save removes every temporary file the killed saves left.
+    ASSERT_EQ(HallOf(3, 100).SaveFile(path), 0);
+    EXPECT_EQ(tmp.Names(), std::vector<std::string>{"h.HAL"});
+}
+
+TEST(InterruptedSaves, ASaveSweepsStaleTemporaryFilesButNotOneARunningSaveHolds)
+{
+    TempFolder tmp;
+    const std::string stale = tmp.File(std::string(kTemporaryPrefix) + "a.HAL.Zq81xY");
+    test::WriteBytes(stale, "left by a killed save");
+    // A temporary name that is a folder or a link is not a file a save left.
+    const std::string folderLike = tmp.File(std::string(kTemporaryPrefix) + "dir");
+    ASSERT_EQ(::mkdir(folderLike.c_str(), 0700), 0);
+
+    AtomicFile running(tmp.File("a.HAL"));
+    ASSERT_TRUE(running.Open());
+    ASSERT_TRUE(running.Write("the other window's hall"));
+    std::string held;
+    for (const std::string &name : tmp.Names())
+        if (IsTemporaryFileName(name) && tmp.File(name) != stale && tmp.File(name) != folderLike)
+            held = name;
+    ASSERT_FALSE(held.empty()) << "the running save's temporary file is named as one";
+
+    // Another save into the folder: the stale file goes, the held one stays.
+    ASSERT_TRUE(WriteFileAtomically(tmp.File("b.HAL"), "this window's hall"));
+    const std::vector<std::string> names = tmp.Names();
+    EXPECT_EQ(std::count(names.begin(), names.end(), held), 1);
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_TRUE(std::filesystem::is_directory(folderLike));
+
+    // The running save completes as if nothing had happened.
+    ASSERT_TRUE(running.Commit());
+    EXPECT_EQ(test::ReadBytes(tmp.File("a.HAL")), "the other window's hall");
+    EXPECT_EQ(test::ReadBytes(tmp.File("b.HAL")), "this window's hall");
+    std::filesystem::remove(folderLike);
+    EXPECT_EQ(tmp.Names(), (std::vector<std::string>{"a.HAL", "b.HAL"}));
+}
+
+TEST(InterruptedSaves, TemporaryFileNamesAreToldFromData)
+{
+    for (const char *name : {".trovell-save.h.HAL.a1B2c3", ".trovell-save.x"})
+        EXPECT_TRUE(IsTemporaryFileName(name)) << name;
+    for (const char *name :
+         {"h.HAL", ".h.HAL.a1B2c3", ".trovell-save.", "trovell-save.h.HAL", "A_200405181830"})
+        EXPECT_FALSE(IsTemporaryFileName(name)) << name;
+}
+
+} // namespace
+} // namespace trovell
