@@ -2,7 +2,8 @@
 // allocating beyond what the file holds; the layout queries, row labels, the
 // order check and the sort run on whatever was read; every stored floor, seat
 // type and play guide is either valid or reported by the file check; a table
-// written back has every text NUL-terminated inside its field.
+// written back holds the bytes it read, texts that fill their fields included,
+// and a file in the written layout comes back byte for byte.
 
 #include "FuzzSupport.h"
 #include "model/FileCheck.h"
@@ -17,22 +18,21 @@ using namespace trovell;
 
 namespace {
 
-void requireTerminated(const SeatRecord &s)
+// The table written to a file and read back holds the same bytes.
+void requireSameBytes(SeatTable &table, const std::string &path)
 {
-    fuzz::Require(IsTerminated(s.rowLabel, sizeof s.rowLabel) &&
-                      IsTerminated(s.seatLabel, sizeof s.seatLabel) &&
-                      IsTerminated(s.memo, sizeof s.memo) &&
-                      IsTerminated(s.enteredBy, sizeof s.enteredBy),
-                  "seat text not terminated after a round trip");
-}
-
-void requireTerminated(const HallHeader &h)
-{
-    fuzz::Require(IsTerminated(h.hallName, sizeof h.hallName) &&
-                      IsTerminated(h.performanceName, sizeof h.performanceName) &&
-                      IsTerminated(h.performanceDate, sizeof h.performanceDate) &&
-                      IsTerminated(h.startTime, sizeof h.startTime),
-                  "header text not terminated after a round trip");
+    fuzz::Require(table.SaveFile(path) == 0, "a table read could not be written");
+    SeatTable again;
+    fuzz::Require(again.LoadFile(path) == 0, "a written file did not read back whole");
+    fuzz::Require(again.GetCount() == table.GetCount(), "the seat count changed");
+    HallHeader a;
+    HallHeader b;
+    table.GetHeader(a);
+    again.GetHeader(b);
+    fuzz::Require(std::memcmp(&a, &b, sizeof a) == 0, "the header's bytes changed");
+    for (int i = 0; i < again.GetCount(); ++i)
+        fuzz::Require(std::memcmp(&table.SeatAt(i), &again.SeatAt(i), sizeof(SeatRecord)) == 0,
+                      "a seat's bytes changed");
 }
 
 } // namespace
@@ -57,6 +57,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         fuzz::Require(recordSize > 0 && size_t(table.GetCount()) <=
                                             (size - 16 - size_t(headerSize)) / size_t(recordSize),
                       "more seats than the bytes hold");
+    }
+
+    // A whole file in the layout the program writes is written back as it is
+    // stored (the format number is always written as 1000).
+    int32_t sizes[4] = {0, 0, 0, 0};
+    if (r == 0 && size >= 1044) {
+        std::memcpy(sizes, data, 8);
+        std::memcpy(sizes + 2, data + 1036, 8);
+    }
+    if (sizes[1] == kHeaderSize && sizes[2] == kRecordSize && sizes[3] >= 0) {
+        const std::string out = fuzz::ScratchFolder() + "same.PLY";
+        fuzz::Require(table.SaveFile(out) == 0, "a table read could not be written");
+        std::string expected = bytes.substr(0, 1044 + size_t(table.GetCount()) * kRecordSize);
+        const int32_t format = kFormatNumber;
+        std::memcpy(expected.data(), &format, 4);
+        std::string written;
+        fuzz::Require(ReadWholeFile(out, written) && written == expected,
+                      "a sound file was not written back byte for byte");
     }
 
     FileReport report = CheckFileBytes(bytes);
@@ -96,16 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     table.SortSeats();
     table.BuildRowLabels();
 
-    // Written back, every text is terminated inside its field.
-    const std::string out = fuzz::ScratchFolder() + "out.PLY";
-    fuzz::Require(table.SaveFile(out) == 0, "a table read could not be written");
-    SeatTable again;
-    fuzz::Require(again.LoadFile(out) == 0, "a written file did not read back whole");
-    fuzz::Require(again.GetCount() == table.GetCount(), "the seat count changed");
-    HallHeader h;
-    again.GetHeader(h);
-    requireTerminated(h);
-    for (int i = 0; i < again.GetCount(); ++i)
-        requireTerminated(again.SeatAt(i));
+    // Written back, every byte read stays, before and after the sort.
+    requireSameBytes(table, fuzz::ScratchFolder() + "out.PLY");
     return 0;
 }

@@ -16,6 +16,9 @@
 
 namespace trovell {
 
+class AtomicFile;
+class FileReader;
+
 enum class UndoGroup : int32_t { None = 0, Begin = 1, End = 2 };
 enum class UndoKind : int32_t { Inserted = 0, Modified = 1, Removed = 2 };
 
@@ -150,13 +153,23 @@ public:
     void ClearRedo();
 
     // Files: 0 written / read, -1 cannot create / open, kLoadDamaged (LoadFile)
-    // when the file is shorter than it says. SaveFile is atomic.
+    // when the file is shorter than it says. SaveFile is atomic. A loaded
+    // record keeps its bytes as the file stores them, so that it is written back
+    // unchanged; a text that fills its field has no NUL and is read up to the
+    // field's end (GetText).
     int SaveFile(const std::string &path);
     int LoadFile(const std::string &path);
+    // Writes the file's bytes into a file being saved; false when writing failed.
+    // For saves that commit several files together.
+    bool WriteFileTo(AtomicFile &file) const;
     // Why the last LoadFile gave kLoadDamaged, in plain words (UTF-8).
     const std::string &GetLoadProblem() const { return m_loadProblem; }
 
 private:
+    // LoadFile's steps after the header (SeatTableFile.cpp).
+    int readRecords(FileReader &in, int32_t recordSize, int32_t count);
+    std::size_t appendRecords(FileReader &in, std::size_t recordSize, std::size_t wanted);
+
     void Touch() { ++m_revision; }
     void ReserveSeats(std::size_t count);
     void TrimUndo();

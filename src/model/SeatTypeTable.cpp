@@ -4,7 +4,6 @@
 #include "model/SeatRecord.h"
 #include "model/ShiftJis.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace trovell {
@@ -19,41 +18,40 @@ std::string fileIn(const std::string &folder, const char *name)
 }
 
 // Reads up to count entries of Entry from path into entries: whole entries the
-// file holds are taken, the rest become zero. false when the file cannot be opened.
+// file holds are taken as they are stored, the rest become zero. false when the
+// file cannot be opened or read; the entries are then left as they were.
 template <typename Entry>
 bool readEntries(const std::string &path, Entry *entries, int count)
 {
     if (path.empty())
         return false;
-    std::FILE *f = std::fopen(path.c_str(), "rb");
-    if (!f)
+    FileReader in(path);
+    if (!in.Open())
         return false;
     Entry read[kPlayGuideCount];
     std::memset(read, 0, sizeof read);
-    std::size_t got = std::fread(read, sizeof(Entry), static_cast<std::size_t>(count), f);
-    bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed)
+    const std::size_t got = in.Read(read, sizeof(Entry) * static_cast<std::size_t>(count));
+    if (in.Failed())
         return false;
-    std::memset(read + got, 0, sizeof(Entry) * (static_cast<std::size_t>(count) - got));
-    // A name that fills its field without a NUL (a damaged file) would run into
-    // the next field when shown: end it in the field's last byte.
-    for (std::size_t i = 0; i < got; ++i)
-        if (!IsTerminated(read[i].name, sizeof read[i].name))
-            read[i].name[sizeof read[i].name - 1] = '\0';
+    // A part of an entry is not an entry: its bytes stay zero.
+    std::memset(reinterpret_cast<char *>(read) + got / sizeof(Entry) * sizeof(Entry), 0,
+                got % sizeof(Entry));
     std::memcpy(entries, read, sizeof(Entry) * static_cast<std::size_t>(count));
     return true;
 }
 
-template <typename Entry>
-int writeEntries(const std::string &path, const Entry *entries, int count)
+template <typename Entry> bool writeEntries(AtomicFile &file, const Entry *entries, int count)
 {
-    if (path.empty())
+    return file.Write(entries, sizeof(Entry) * static_cast<std::size_t>(count));
+}
+
+template <typename Entry>
+int saveEntries(const std::string &folder, const char *name, const Entry *entries, int count)
+{
+    if (!IsRealFolder(folder))
         return -1;
-    return WriteFileAtomically(path, std::string_view(reinterpret_cast<const char *>(entries),
-                                                      sizeof(Entry) * count))
-               ? 0
-               : -1;
+    AtomicFile file(fileIn(folder, name));
+    return file.Open() && writeEntries(file, entries, count) && file.Commit() ? 0 : -1;
 }
 
 } // namespace
@@ -120,7 +118,12 @@ int SeatTypeTable::LoadSeatTypes(const std::string &folder)
 
 int SeatTypeTable::SaveSeatTypes(const std::string &folder) const
 {
-    return writeEntries(fileIn(folder, kSeatTypeFileName), m_entries, kSeatTypeCount);
+    return saveEntries(folder, kSeatTypeFileName, m_entries, kSeatTypeCount);
+}
+
+bool SeatTypeTable::WriteFileTo(AtomicFile &file) const
+{
+    return writeEntries(file, m_entries, kSeatTypeCount);
 }
 
 // ---------------------------------------------------------------------------
@@ -166,7 +169,12 @@ int PlayGuideTable::LoadPlayGuides(const std::string &folder)
 
 int PlayGuideTable::SavePlayGuides(const std::string &folder) const
 {
-    return writeEntries(fileIn(folder, kPlayGuideFileName), m_entries, kPlayGuideCount);
+    return saveEntries(folder, kPlayGuideFileName, m_entries, kPlayGuideCount);
+}
+
+bool PlayGuideTable::WriteFileTo(AtomicFile &file) const
+{
+    return writeEntries(file, m_entries, kPlayGuideCount);
 }
 
 } // namespace trovell

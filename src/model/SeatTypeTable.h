@@ -9,6 +9,8 @@
 
 namespace trovell {
 
+class AtomicFile;
+
 // A Windows COLORREF: red in the low byte, then green, then blue.
 using ColorRef = int32_t;
 constexpr ColorRef MakeColorRef(int r, int g, int b)
@@ -66,9 +68,13 @@ public:
 
     // folder is the performance's folder (UTF-8 path). 0 / -1. Loading a short
     // file keeps the entries it holds whole and zeroes the rest; -1 leaves the
-    // table as it was. Saving is atomic.
+    // table as it was. Entries keep their bytes as stored: a name that fills its
+    // field has no NUL and is read up to the field's end. Saving is atomic and
+    // refuses a folder that is a link.
     int LoadSeatTypes(const std::string &folder);
     int SaveSeatTypes(const std::string &folder) const;
+    // The file's bytes into a file being saved (for the performance save).
+    bool WriteFileTo(AtomicFile &file) const;
 
 private:
     SeatTypeEntry m_entries[kSeatTypeCount];
@@ -86,6 +92,7 @@ public:
 
     int LoadPlayGuides(const std::string &folder);
     int SavePlayGuides(const std::string &folder) const;
+    bool WriteFileTo(AtomicFile &file) const;
 
 private:
     PlayGuideEntry m_entries[kPlayGuideCount];

@@ -6,9 +6,12 @@
 #include "CliProcess.h"
 #include "ReferenceFiles.h"
 #include "SeatBuilders.h"
+#include "TimeLimit.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -221,6 +224,51 @@ TEST_F(CliTest, DumpEscapesTextsAndShowsInvalidBytesAsReplacement)
     EXPECT_EQ(dump["seats"][0]["enteredBy"].Str(), "\xEF\xBF\xBD");
 }
 
+TEST_F(CliTest, TextsThatFillTheirWholeFieldAreDumpedWholeAndWrittenBackUnchanged)
+{
+    // Every text of the header and of a seat fills its field, with no NUL: a
+    // foreign or damaged file. Loading keeps the bytes; dump shows each text
+    // to the field's end, and the file written back is the file read.
+    std::string bytes = testref::ReadBytes(testref::ReferencePath("two-floors.HAL"));
+    struct Field
+    {
+        const char *key; // in the dump
+        bool header;
+        std::size_t offset;
+        std::size_t size;
+        char fill;
+    };
+    const Field fields[] = {
+        {"hallName", true, offsetof(HallHeader, hallName), 256, 'H'},
+        {"performanceName", true, offsetof(HallHeader, performanceName), 256, 'P'},
+        {"performanceDate", true, offsetof(HallHeader, performanceDate), 256, '2'},
+        {"startTime", true, offsetof(HallHeader, startTime), 128, '1'},
+        {"rowLabel", false, offsetof(SeatRecord, rowLabel), 8, 'R'},
+        {"seatLabel", false, offsetof(SeatRecord, seatLabel), 8, 'S'},
+        {"memo", false, offsetof(SeatRecord, memo), 248, 'm'},
+        {"enteredBy", false, offsetof(SeatRecord, enteredBy), 256, 'e'},
+    };
+    for (const Field &f : fields)
+        std::memset(&bytes[(f.header ? 8 : 1044) + f.offset], f.fill, f.size);
+    std::memcpy(&bytes[1044 + offsetof(SeatRecord, rowLabel)], "ABCDEFGH", 8);
+    WriteFile(Path("full.HAL"), bytes);
+
+    const CliRun run = Cli({"dump", Path("full.HAL")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const testjson::Value dump = testjson::Parse(run.out);
+    for (const Field &f : fields) {
+        const testjson::Value &v = f.header ? dump["header"][f.key] : dump["seats"][0][f.key];
+        const std::string expected = std::string(f.key) == "rowLabel" ? std::string("ABCDEFGH")
+                                                                      : std::string(f.size, f.fill);
+        EXPECT_EQ(v.Str(), expected) << f.key;
+    }
+
+    SeatTable table;
+    ASSERT_EQ(table.LoadFile(Path("full.HAL")), 0);
+    ASSERT_EQ(table.SaveFile(Path("again.HAL")), 0);
+    EXPECT_EQ(testref::ReadBytes(Path("again.HAL")), bytes);
+}
+
 TEST_F(CliTest, InvalidShiftJisInEveryTextFieldIsDumpedAsReplacement)
 {
     // Each text holds bytes that are no Shift-JIS: a lone lead byte, a lead
@@ -316,6 +364,30 @@ TEST_F(CliTest, CheckFindsEachProblemOnItsOwnLine)
     const CliRun oddRun = Cli({"check", Path("odd.HAL")});
     EXPECT_EQ(oddRun.exitCode, 1);
     EXPECT_EQ(CountLines(oddRun.out), 2) << oddRun.out;
+}
+
+TEST_F(CliTest, EveryCommandRefusesAFifoOrADeviceAtOnce)
+{
+    ASSERT_EQ(::mkfifo(Path("fifo.HAL").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("/dev/zero", Path("zero.HAL").c_str()), 0);
+    for (const char *command : {"dump", "rowlabels", "check"}) {
+        for (const char *file : {"fifo.HAL", "zero.HAL"}) {
+            SCOPED_TRACE(std::string(command) + " " + file);
+            const std::string path = Path(file);
+            // In a child with a time limit: a command that waits on the FIFO
+            // or reads the device without end fails here instead of hanging.
+            const auto code = test::RunInChild([&] {
+                const int null = ::open("/dev/null", O_RDWR);
+                ::dup2(null, 0);
+                ::dup2(null, 1);
+                ::dup2(null, 2);
+                ::execl(TROVELL_CLI, TROVELL_CLI, command, path.c_str(), nullptr);
+                return 127;
+            });
+            ASSERT_TRUE(code.has_value()) << "the command hung or crashed";
+            EXPECT_EQ(*code, 2); // as for a file that cannot be opened
+        }
+    }
 }
 
 TEST_F(CliTest, DamagedFilesNeverCrashAnyCommand)

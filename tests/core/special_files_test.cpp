@@ -7,7 +7,7 @@
 #include "SeatBuilders.h"
 #include "TempFolder.h"
 #include "TimeLimit.h"
-#include "app/Settings.h"
+#include "model/Settings.h"
 #include "model/FileIo.h"
 #include "model/SeatTable.h"
 #include "model/SeatTypeTable.h"

@@ -157,6 +157,32 @@ TEST(Tables, WriteAndReadBackGiveIdenticalTables)
     }
 }
 
+TEST(Tables, NamesThatFillTheirFieldAreKeptAndWrittenBackByteForByte)
+{
+    // Files of no NUL at all: every name runs to its field's end.
+    TempFolder from;
+    TempFolder to;
+    std::string types(kSeatTypeFileSize, '\0');
+    std::string guides(kPlayGuideFileSize, '\0');
+    for (std::size_t i = 0; i < types.size(); ++i)
+        types[i] = char('A' + i % 26);
+    for (std::size_t i = 0; i < guides.size(); ++i)
+        guides[i] = char('a' + i % 26);
+    WriteBytes(from.File(kSeatTypeFileName), types);
+    WriteBytes(from.File(kPlayGuideFileName), guides);
+    SeatTypeTable t;
+    PlayGuideTable g;
+    ASSERT_EQ(t.LoadSeatTypes(from.Path()), 0);
+    ASSERT_EQ(g.LoadPlayGuides(from.Path()), 0);
+    SeatTypeEntry e;
+    t.GetSeatType(0, e);
+    EXPECT_EQ(GetText(e.name), types.substr(4, 256));
+    ASSERT_EQ(t.SaveSeatTypes(to.Path()), 0);
+    ASSERT_EQ(g.SavePlayGuides(to.Path()), 0);
+    EXPECT_EQ(ReadBytes(to.File(kSeatTypeFileName)), types);
+    EXPECT_EQ(ReadBytes(to.File(kPlayGuideFileName)), guides);
+}
+
 TEST(Tables, ShortFilesKeepWholeEntriesAndZeroTheRest)
 {
     TempFolder tmp;

@@ -6,6 +6,7 @@
 #include "SeatBuilders.h"
 #include "TempFolder.h"
 #include "WriteFaults.h"
+#include "model/PerformanceFiles.h"
 #include "model/Settings.h"
 #include "model/SeatTable.h"
 #include "model/SeatTypeTable.h"
@@ -13,7 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <map>
+#include <unistd.h>
 #include <functional>
 
 namespace trovell {
@@ -122,6 +127,96 @@ TEST(WriteFaults, EverySaveFailingAtEveryStepKeepsThePreviousFile)
     }
     RecordProperty("faultsInjected", faults);
     std::printf("[ figures  ] %d write faults injected into the core's saves\n", faults);
+}
+
+// The performance save writes all three temporary files before it renames any,
+// and renames the tables before the performance file.
+TEST(WriteFaults, APerformanceSaveWritesAllThreeFilesBeforeItRenamesAnyTablesFirst)
+{
+    const std::vector<std::string> order = {kPlayGuideFileName, kSeatTypeFileName, "A.PLY"};
+    auto save = [](const std::string &folder, bool fresh) {
+        PlayGuideTable guides;
+        SeatTypeTable types;
+        types.ResetSeatTypes(fresh ? FreeSeating : ReservedSeating);
+        PlayGuideEntry e{};
+        e.used = fresh ? 1 : 0;
+        guides.SetPlayGuide(e, 0);
+        SeatTable seats = HallWith(fresh ? 4 : 2);
+        return SavePerformanceFiles(folder, folder + "A.PLY", guides, types, seats);
+    };
+
+    TempFolder probe;
+    std::vector<std::pair<FileStep, std::string>> steps;
+    SetWriteFaultHook([&](FileStep step, const std::string &target) {
+        steps.emplace_back(step, std::filesystem::path(target).filename().string());
+        return false;
+    });
+    ASSERT_EQ(save(probe.Path(), true), 0);
+    SetWriteFaultHook(nullptr);
+    std::vector<std::string> renamed;
+    std::size_t firstRename = steps.size();
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        if (steps[i].first != FileStep::Rename)
+            continue;
+        firstRename = std::min(firstRename, i);
+        renamed.push_back(steps[i].second);
+    }
+    EXPECT_EQ(renamed, order);
+    EXPECT_EQ(firstRename, steps.size() - 3) << "a rename came before every file was complete";
+    std::map<std::string, std::string> fresh;
+    for (const std::string &f : order)
+        fresh[f] = ReadBytes(probe.File(f));
+
+    // A fault at any step: the files renamed before it are new, the others old,
+    // and no temporary file stays.
+    const int count = static_cast<int>(steps.size());
+    for (int k = 1; k <= count; ++k) {
+        TempFolder tmp;
+        ASSERT_EQ(save(tmp.Path(), false), 0);
+        std::map<std::string, std::string> old;
+        for (const std::string &f : order)
+            old[f] = ReadBytes(tmp.File(f));
+        int result;
+        std::string what;
+        {
+            StepFault fault(k);
+            result = save(tmp.Path(), true);
+            what = fault.What();
+        }
+        SCOPED_TRACE(what);
+        EXPECT_EQ(result, -1);
+        const std::size_t at = static_cast<std::size_t>(k - 1);
+        const std::size_t renamedBefore = at < firstRename ? 0 : at - firstRename;
+        for (std::size_t i = 0; i < order.size(); ++i)
+            EXPECT_EQ(ReadBytes(tmp.File(order[i])),
+                      i < renamedBefore ? fresh[order[i]] : old[order[i]])
+                << order[i];
+        std::vector<std::string> sorted = order;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(tmp.Names(), sorted);
+    }
+}
+
+TEST(WriteFaults, SavesRefuseAPerformanceFolderThatIsALink)
+{
+    TempFolder outside;
+    TempFolder data;
+    const std::string link = data.File("A_200405181830");
+    ASSERT_EQ(::symlink(outside.File("").c_str(), link.c_str()), 0);
+    PlayGuideTable guides;
+    SeatTypeTable types;
+    SeatTable seats = HallWith(2);
+    for (const std::string &folder : {link, link + "/"}) {
+        EXPECT_EQ(SavePerformanceFiles(folder, link + "/A_200405181830.PLY", guides, types, seats),
+                  -1);
+        EXPECT_EQ(types.SaveSeatTypes(folder), -1);
+        EXPECT_EQ(guides.SavePlayGuides(folder), -1);
+    }
+    EXPECT_TRUE(outside.Names().empty()) << "a file was written through the link";
+    // A folder that is missing is refused too: the save does not make it.
+    EXPECT_EQ(SavePerformanceFiles(data.File("missing"), data.File("missing/x.PLY"), guides, types,
+                                   seats),
+              -1);
 }
 
 } // namespace
