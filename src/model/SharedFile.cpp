@@ -1,6 +1,7 @@
 #include "model/SharedFile.h"
 
 #include "model/DataPaths.h"
+#include "model/PerformanceFiles.h"
 
 #include <sys/stat.h>
 
@@ -126,12 +127,10 @@ bool WriteTables(const OpenTables &tables, const TableFiles &files)
 {
     if (files.tableFile.empty())
         return false;
-    if (!files.entriesFolder.empty() && tables.playGuides && tables.seatTypes) {
-        if (tables.playGuides->SavePlayGuides(files.entriesFolder) != 0)
-            return false;
-        if (tables.seatTypes->SaveSeatTypes(files.entriesFolder) != 0)
-            return false;
-    }
+    // A performance's three files are committed together (PerformanceFiles.h).
+    if (!files.entriesFolder.empty() && tables.playGuides && tables.seatTypes)
+        return SavePerformanceFiles(files.entriesFolder, files.tableFile, *tables.playGuides,
+                                    *tables.seatTypes, tables.seats) == 0;
     return tables.seats.SaveFile(files.tableFile) == 0;
 }
 
