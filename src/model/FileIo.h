@@ -24,15 +24,7 @@
 
 namespace trovell {
 
-enum class FileStep
-{
-    Open,
-    Write,
-    Flush,
-    Sync,
-    Close,
-    Rename
-};
+enum class FileStep { Open, Write, Flush, Sync, Close, Rename };
 
 // Called before each step with the target path; returning true makes that step
 // fail as if the system had refused it. Empty = no faults.

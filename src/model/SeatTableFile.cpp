@@ -44,8 +44,7 @@ struct FilePrefix
     int32_t count = 0;
 };
 
-enum class PrefixRead
-{
+enum class PrefixRead {
     Whole,      // header, record size and count
     HeaderOnly, // the header, but the file ends before the record size or count
     Nothing,    // not even the header

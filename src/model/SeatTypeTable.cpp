@@ -40,7 +40,8 @@ bool readEntries(const std::string &path, Entry *entries, int count)
     return true;
 }
 
-template <typename Entry> bool writeEntries(AtomicFile &file, const Entry *entries, int count)
+template <typename Entry>
+bool writeEntries(AtomicFile &file, const Entry *entries, int count)
 {
     return file.Write(entries, sizeof(Entry) * static_cast<std::size_t>(count));
 }
