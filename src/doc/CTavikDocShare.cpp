@@ -200,13 +200,8 @@ int CTavikDoc::saveShared(const TableFiles &target, bool performance)
         bool &flag;
         ~Done() { flag = false; }
     } done{m_saving};
-    if (!m_shared.HasBase() || !(m_shared.Files() == target) ||
-        m_baseIsPerformance != performance) {
-        // A new file, or the open file under another name: nothing to merge
-        // with but what the target holds.
-        m_shared.Forget();
-        m_baseIsPerformance = performance;
-    }
+    // A new file, or the open one under another name, is written as it is: the
+    // base stays until that save succeeds.
     while (true) {
         const SaveReport report = m_shared.Save(openTables(performance), target, true);
         switch (report.status) {

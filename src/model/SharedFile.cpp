@@ -298,8 +298,11 @@ PickupReport SharedFile::PickUp(const OpenTables &mine, bool keepMySelection,
         return report;
     const Stamps stamps = stampsOf(m_files);
     TableState theirs;
-    if (!readTheirs(theirs))
+    if (!readTheirs(theirs)) {
+        // Gone (renamed or deleted elsewhere): look again when it changes.
+        m_stamps = stamps;
         return report;
+    }
     lock.Release();
     report.read = true;
     m_stamps = stamps;

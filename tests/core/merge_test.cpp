@@ -302,6 +302,20 @@ TEST_F(MergeTest, OwnSaveIsNotSeenAsAnotherWindowsSave)
     EXPECT_TRUE(b.shared.FilesChanged());
 }
 
+TEST_F(MergeTest, AFileRemovedElsewhereIsLookedAtOnceAndThenLeftAlone)
+{
+    b.Sell(1);
+    std::filesystem::remove(files.tableFile);
+    EXPECT_TRUE(b.shared.FilesChanged());
+    const PickupReport pickup = b.shared.PickUp(b.Tables(), true);
+    EXPECT_FALSE(pickup.read);
+    EXPECT_FALSE(b.shared.FilesChanged());
+    EXPECT_EQ(b.seats.SeatAt(1).reservationMethod, ReservationPhone);
+    // Saving writes the file again.
+    ASSERT_EQ(b.Save().status, SaveStatus::Saved);
+    EXPECT_EQ(SeatsOnDisk(files)[1].reservationMethod, ReservationPhone);
+}
+
 // The merge rules, on records in memory.
 TEST(TableMergeTest, FieldRulesSelectionAndTextTails)
 {
