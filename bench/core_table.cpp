@@ -8,6 +8,8 @@
 
 #include "model/SeatTable.h"
 
+#include "ColdRuns.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -24,6 +26,7 @@
 #include <vector>
 
 using namespace trovell;
+using namespace trovell::bench;
 
 namespace {
 
@@ -318,47 +321,6 @@ BENCHMARK(BM_SetSeatPastLimit) TROVELL_SIZES;
 
 namespace {
 
-constexpr int kColdSeats = 50000;
-
-int ColdTables(const benchmark::State &state)
-{
-    return std::max(1, kColdSeats / static_cast<int>(state.range(0)));
-}
-
-// Reads a buffer larger than the caches hold (one and a half times the caches
-// the system reports, at least 256 MB), so that the next step finds none of its
-// data in a cache. Reading leaves the caches clean: nothing of the buffer is
-// written back while the next step is measured.
-void EvictCaches()
-{
-    static const std::vector<std::uint64_t> scratch = [] {
-        long caches = 0;
-        for (int level : {_SC_LEVEL2_CACHE_SIZE, _SC_LEVEL3_CACHE_SIZE, _SC_LEVEL4_CACHE_SIZE})
-            caches += std::max(0L, ::sysconf(level));
-        const std::size_t bytes = std::max<std::size_t>(256u << 20, std::size_t(caches) / 2 * 3);
-        std::vector<std::uint64_t> words(bytes / sizeof(std::uint64_t));
-        for (std::size_t i = 0; i < words.size(); ++i)
-            words[i] = i; // pages of its own, not the shared zero page
-        return words;
-    }();
-    std::uint64_t sum = 0;
-    for (std::size_t i = 0; i < scratch.size(); i += 64 / sizeof(std::uint64_t))
-        sum += scratch[i]; // one word of every cache line
-    benchmark::DoNotOptimize(sum);
-}
-
-// One cold iteration: the caches are emptied, then work runs over all the
-// tables and is timed; the iteration counts the time per table.
-template <typename Work>
-void ColdIteration(benchmark::State &state, int tables, Work work)
-{
-    EvictCaches();
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    state.SetIterationTime(took.count() / tables);
-}
-
 void BM_LoadFile_Cold(benchmark::State &state)
 {
     const int n = static_cast<int>(state.range(0));
@@ -421,11 +383,6 @@ void BM_AisleInsertUndo_Cold(benchmark::State &state)
 
 } // namespace
 
-// Each cold iteration also empties the caches, so the cold variants run a fixed
-// number of iterations, reported as the median of five runs, which a busy
-// machine disturbs less than one run.
-#define TROVELL_COLD_SIZES                                                                         \
-    TROVELL_SIZES->UseManualTime()->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true)
 BENCHMARK(BM_LoadFile_Cold) TROVELL_COLD_SIZES;
 BENCHMARK(BM_GroupDeleteUndo_Cold) TROVELL_COLD_SIZES;
 BENCHMARK(BM_AisleInsertUndo_Cold) TROVELL_COLD_SIZES;

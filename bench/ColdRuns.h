@@ -1,0 +1,71 @@
+#pragma once
+
+// Cold runs of the benchmarks: the caches are emptied before each iteration,
+// and each iteration works on 50,000 seats whatever the size (ten tables of
+// 5,000 seats or one of 50,000), so that the ratio of two sizes weighs growth
+// rather than cache speed against memory speed. See bench/core_table.cpp.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <unistd.h>
+#include <vector>
+
+namespace trovell::bench {
+
+inline constexpr int kColdSeats = 50000;
+
+inline int ColdTables(const benchmark::State &state)
+{
+    return std::max(1, kColdSeats / static_cast<int>(state.range(0)));
+}
+
+// Reads a buffer larger than the caches hold (one and a half times the caches
+// the system reports, at least 256 MB), so that the next step finds none of its
+// data in a cache. Reading leaves the caches clean: nothing of the buffer is
+// written back while the next step is measured.
+inline void EvictCaches()
+{
+    static const std::vector<std::uint64_t> scratch = [] {
+        long caches = 0;
+        for (int level : {_SC_LEVEL2_CACHE_SIZE, _SC_LEVEL3_CACHE_SIZE, _SC_LEVEL4_CACHE_SIZE})
+            caches += std::max(0L, ::sysconf(level));
+        const std::size_t bytes = std::max<std::size_t>(256u << 20, std::size_t(caches) / 2 * 3);
+        std::vector<std::uint64_t> words(bytes / sizeof(std::uint64_t));
+        for (std::size_t i = 0; i < words.size(); ++i)
+            words[i] = i; // pages of its own, not the shared zero page
+        return words;
+    }();
+    std::uint64_t sum = 0;
+    for (std::size_t i = 0; i < scratch.size(); i += 64 / sizeof(std::uint64_t))
+        sum += scratch[i]; // one word of every cache line
+    benchmark::DoNotOptimize(sum);
+}
+
+// One cold iteration: the caches are emptied, then work runs over all the
+// tables and is timed; the iteration counts the time per table.
+template <typename Work>
+void ColdIteration(benchmark::State &state, int tables, Work work)
+{
+    EvictCaches();
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    state.SetIterationTime(took.count() / tables);
+}
+
+} // namespace trovell::bench
+
+// Each cold iteration also empties the caches, so the cold variants run a fixed
+// number of iterations at 5,000 and 50,000 seats, reported as the median of
+// five runs, which a busy machine disturbs less than one run.
+#define TROVELL_COLD_SIZES                                                                         \
+    ->Arg(5000)                                                                                    \
+        ->Arg(50000)                                                                               \
+        ->Unit(benchmark::kMillisecond)                                                            \
+        ->UseManualTime()                                                                          \
+        ->Iterations(10)                                                                           \
+        ->Repetitions(5)                                                                           \
+        ->ReportAggregatesOnly(true)

@@ -1,0 +1,122 @@
+// The totals, the extraction and "TICKET.CSV" over a performance with a third of
+// its seats sold, at 5,000 and 50,000 seats. Counting reads two fields of each
+// 660-byte seat, so the work is bound by memory: the counting and the
+// extraction run cold (bench/ColdRuns.h), over ten performances of 5,000 seats
+// or one of 50,000, each timed per performance.
+
+#include "model/GridCsv.h"
+#include "model/SalesTotals.h"
+#include "model/SeatExtract.h"
+#include "model/SeatTable.h"
+#include "model/SeatTypeTable.h"
+#include "model/ShiftJis.h"
+
+#include "ColdRuns.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using namespace trovell;
+using namespace trovell::bench;
+
+namespace {
+
+// Rows of 100 seats over five floors; four seat types in turn, every other seat
+// with a play guide, every third seat sold by phone with a date and a name.
+SeatTable SoldPerformance(int seatCount)
+{
+    SeatTable table;
+    const std::string name = sjis::Text("山田花子");
+    for (int i = 0; i < seatCount; ++i) {
+        SeatRecord r;
+        SeatTable::InitSeat(r);
+        r.floor = 1 + i / (seatCount / kMaxFloor);
+        r.rowNo = 1 + i / 100;
+        r.seatNo = 1 + i % 100;
+        r.x = (i % 100) * 10;
+        r.y = (i / 100) * 10;
+        r.selected = 0;
+        SetText(r.rowLabel, std::to_string(r.rowNo));
+        SetText(r.seatLabel, std::to_string(r.seatNo));
+        r.seatType = i % 4;
+        r.playGuide = i % 2 ? 0 : -1;
+        if (i % 3 == 0) {
+            r.reservationMethod = ReservationPhone;
+            r.reservationDate = 5012004 + (i % 28) * 10000;
+            SetText(r.enteredBy, name);
+        }
+        table.AddSeat(&r);
+    }
+    return table;
+}
+
+// As many performances of the state's size as make 50,000 seats.
+std::vector<SeatTable> SoldPerformances(const benchmark::State &state)
+{
+    std::vector<SeatTable> tables;
+    for (int t = 0; t < ColdTables(state); ++t)
+        tables.push_back(SoldPerformance(static_cast<int>(state.range(0))));
+    return tables;
+}
+
+// Everything the totals dialog shows, counted from the seats.
+void BM_TicketTotals_Cold(benchmark::State &state)
+{
+    const std::vector<SeatTable> tables = SoldPerformances(state);
+    const SeatTypeTable types;
+    const TotalSheet sheet;
+    for (auto _ : state)
+        ColdIteration(state, static_cast<int>(tables.size()), [&] {
+            for (const SeatTable &seats : tables) {
+                TotalsGrids grids = BuildTotalsGrids(seats, types, sheet);
+                benchmark::DoNotOptimize(grids);
+            }
+        });
+}
+BENCHMARK(BM_TicketTotals_Cold) TROVELL_COLD_SIZES;
+
+// Seat types 0 and 1 of four: half the seats pass.
+void BM_Extract_Cold(benchmark::State &state)
+{
+    const std::vector<SeatTable> tables = SoldPerformances(state);
+    ExtractConditions c;
+    c.seatTypes[0] = c.seatTypes[1] = true;
+    for (auto _ : state)
+        ColdIteration(state, static_cast<int>(tables.size()), [&] {
+            for (const SeatTable &seats : tables) {
+                std::vector<int> passed = ExtractSeatIndexes(seats, c);
+                if (passed.size() != static_cast<std::size_t>(seats.GetCount() / 2))
+                    state.SkipWithError("the extraction did not keep half the seats");
+                benchmark::DoNotOptimize(passed);
+            }
+        });
+}
+BENCHMARK(BM_Extract_Cold) TROVELL_COLD_SIZES;
+
+// The ticket grid counted from the seats and written to "TICKET.CSV", as the
+// totals dialog's button does.
+void BM_TicketCsv_Cold(benchmark::State &state)
+{
+    const std::vector<SeatTable> tables = SoldPerformances(state);
+    const SeatTypeTable types;
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("trovell-bench-" + std::to_string(::getpid()) + "-TICKET.CSV"))
+                                 .string();
+    for (auto _ : state)
+        ColdIteration(state, static_cast<int>(tables.size()), [&] {
+            for (const SeatTable &seats : tables) {
+                const TextGrid grid = TicketGrid(types, CountTickets(seats));
+                if (!WriteGridsCsv(path, {&grid}))
+                    state.SkipWithError("cannot write TICKET.CSV");
+            }
+        });
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_TicketCsv_Cold) TROVELL_COLD_SIZES;
+
+} // namespace
