@@ -4,42 +4,6 @@
 
 namespace trovell {
 
-namespace {
-
-const char *LabelOf(const char *const *labels, int count, int code)
-{
-    return code >= 0 && code < count ? labels[code] : "";
-}
-
-} // namespace
-
-const char *ReservationMethodLabel(int code)
-{
-    static const char *const labels[kReservationMethodCount] = {
-        "未販売", "直接", "電話", "FAX", "郵便", "メール", "その他",
-    };
-    return LabelOf(labels, kReservationMethodCount, code);
-}
-
-const char *PaymentMethodLabel(int code)
-{
-    static const char *const labels[kPaymentMethodCount] = {
-        "未入金", "直接", "銀行、郵便振替", "当日窓口（支払い予定)", "その他",
-    };
-    return LabelOf(labels, kPaymentMethodCount, code);
-}
-
-const char *DeliveryMethodLabel(int code)
-{
-    static const char *const labels[kDeliveryMethodCount] = {
-        "未渡し",
-        "直接受け渡し",
-        "当日窓口",
-        "その他",
-    };
-    return LabelOf(labels, kDeliveryMethodCount, code);
-}
-
 void SetFieldText(char *field, std::size_t fieldSize, std::string_view sjis)
 {
     if (fieldSize == 0)

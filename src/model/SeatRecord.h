@@ -118,10 +118,7 @@ constexpr int kReservationMethodCount = 7;
 constexpr int kPaymentMethodCount = 5;
 constexpr int kDeliveryMethodCount = 4;
 
-// UTF-8 labels of the codes, as the sales screens show them.
-const char *ReservationMethodLabel(int code); // "" for an unknown code
-const char *PaymentMethodLabel(int code);
-const char *DeliveryMethodLabel(int code);
+// The labels of the codes are in model/SalesCodes.h.
 
 inline bool IsSold(const SeatRecord &seat)
 {

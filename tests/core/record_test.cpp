@@ -59,21 +59,6 @@ TEST(SeatRecordText, SeatRecordFieldsTakeTheirByteLimits)
     EXPECT_EQ(r.selected, 0); // nothing written past the field
 }
 
-TEST(CodeLabels, AllCodesHaveTheirLabelsAndUnknownCodesNone)
-{
-    EXPECT_STREQ(ReservationMethodLabel(0), "未販売");
-    EXPECT_STREQ(ReservationMethodLabel(3), "FAX");
-    EXPECT_STREQ(ReservationMethodLabel(6), "その他");
-    EXPECT_STREQ(PaymentMethodLabel(2), "銀行、郵便振替");
-    EXPECT_STREQ(PaymentMethodLabel(3), "当日窓口（支払い予定)");
-    EXPECT_STREQ(DeliveryMethodLabel(1), "直接受け渡し");
-    EXPECT_STREQ(DeliveryMethodLabel(3), "その他");
-    for (int bad : {-1, 7, 100})
-        EXPECT_STREQ(ReservationMethodLabel(bad), "");
-    EXPECT_STREQ(PaymentMethodLabel(5), "");
-    EXPECT_STREQ(DeliveryMethodLabel(4), "");
-}
-
 TEST(SeatRecord, SoldMeansAReservationMethod)
 {
     SeatRecord r;
