@@ -1,0 +1,65 @@
+#pragma once
+
+// The sold performance of tests/fixtures/sales and the list rows it must show
+// (tests/gui includes this file as "../core/SalesFixture.h").
+
+#include "model/SeatTable.h"
+#include "model/SeatTypeTable.h"
+
+#include "TestJson.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace trovell::test {
+
+inline std::string SalesFixturePath(const std::string &name)
+{
+    return std::string(TROVELL_FIXTURES) + "/sales/" + name;
+}
+
+// The performance folder and its file.
+inline std::string SoldFolder()
+{
+    return SalesFixturePath("冬の演奏会_202612241830");
+}
+inline std::string SoldFile()
+{
+    return SoldFolder() + "/冬の演奏会_202612241830.PLY";
+}
+
+struct SoldPerformance
+{
+    SeatTable seats;
+    SeatTypeTable seatTypes;
+    PlayGuideTable playGuides;
+
+    SoldPerformance()
+    {
+        EXPECT_EQ(seats.LoadFile(SoldFile()), 0);
+        EXPECT_EQ(seatTypes.LoadSeatTypes(SoldFolder()), 0);
+        EXPECT_EQ(playGuides.LoadPlayGuides(SoldFolder()), 0);
+    }
+};
+
+// The expected rows, UTF-8 cells.
+inline std::vector<std::vector<std::string>> ExpectedListRows()
+{
+    std::ifstream in(SalesFixturePath("list-rows.json"), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    const testjson::Value json = testjson::Parse(bytes.str());
+    std::vector<std::vector<std::string>> rows;
+    for (const testjson::Value &row : json.items) {
+        rows.emplace_back();
+        for (const testjson::Value &cell : row.items)
+            rows.back().push_back(cell.Str());
+    }
+    return rows;
+}
+
+} // namespace trovell::test
