@@ -4,12 +4,14 @@
 #include "model/SeatGenerator.h"
 #include "model/DataPaths.h"
 #include "model/FileIo.h"
+#include "model/ReservationRows.h"
 #include "model/SeatTable.h"
 #include "model/ShiftJis.h"
 
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 
 namespace trovell::cli {
@@ -346,6 +348,75 @@ int RunRowLabels(const Args &args)
     return WriteResult(out, path, table, whole);
 }
 
+// The reservation list of a performance file, with the seat types and play
+// guides of the file's folder: one JSON array of cells per seat, or with --csv
+// the title row and the rows as a Shift-JIS CSV file.
+int RunList(const Args &args)
+{
+    std::optional<std::string> path;
+    std::optional<std::string> csv;
+    for (size_t i = 0; i < args.size();) {
+        std::string value;
+        if (TakeOption(args, i, "--csv", value)) {
+            if (value.empty())
+                throw CliError("--csv のファイル名が空です");
+            csv = value;
+        } else if (!path && !args[i].empty() && args[i][0] != '-') {
+            path = args[i++];
+        } else {
+            throw CliError("list の引数が正しくありません: " + args[i]);
+        }
+    }
+    if (!path)
+        throw CliError("list には公演ファイルを一つ指定してください");
+
+    SeatTable table;
+    const bool whole = Load(table, *path);
+    const std::string folder = std::filesystem::path(*path).parent_path().string();
+    const std::string here = folder.empty() ? std::string(".") : folder;
+    SeatTypeTable seatTypes;
+    PlayGuideTable playGuides;
+    // A folder without its tables shows the defaults, as a new performance has.
+    if (seatTypes.LoadSeatTypes(here) != 0)
+        std::fputs(("trovell-cli: " + std::string(kSeatTypeFileName) +
+                    " を読めません。既定の席種で表示します\n")
+                       .c_str(),
+                   stderr);
+    if (playGuides.LoadPlayGuides(here) != 0)
+        std::fputs(("trovell-cli: " + std::string(kPlayGuideFileName) +
+                    " を読めません。既定のプレイガイドで表示します\n")
+                       .c_str(),
+                   stderr);
+
+    std::vector<ListRow> rows;
+    rows.reserve(size_t(table.GetCount()));
+    for (int i = 0; i < table.GetCount(); ++i)
+        rows.push_back(MakeListRow(i, table.SeatAt(i), seatTypes, playGuides));
+
+    if (csv) {
+        if (!WriteFileAtomically(*csv, ListCsvText(rows)))
+            throw CliError("ファイルを書き込めません: " + *csv);
+        if (whole)
+            return kExitOk;
+        ReportDamaged(*path, table);
+        return kExitDamaged;
+    }
+    std::string out;
+    out.reserve(16 + rows.size() * 200);
+    out += '[';
+    for (size_t i = 0; i < rows.size(); ++i) {
+        out += i == 0 ? "\n  [" : ",\n  [";
+        for (int c = 0; c < kListColumnCount; ++c) {
+            if (c > 0)
+                out += ',';
+            AppendJsonString(out, sjis::ToUtf8(rows[i][size_t(c)]));
+        }
+        out += ']';
+    }
+    out += rows.empty() ? "]\n" : "\n]\n";
+    return WriteResult(out, *path, table, whole);
+}
+
 const char *UsageText()
 {
     return "使い方:\n"
@@ -375,6 +446,9 @@ const char *UsageText()
            "  trovell-cli demo FOLDER\n"
            "      見本のデータ（2 階建ての会場、販売の進んだ公演、収入と支出）を FOLDER の\n"
            "      DATA に作ります。Trovell を FOLDER で起動すると開けます。\n"
+           "  trovell-cli list FILE.PLY [--csv OUT]\n"
+           "      予約状況一覧の行を JSON で出力します（席種とプレイガイドは同じフォルダの\n"
+           "      RESEVESYS.DAT と PLAYGUIDE.DAT）。--csv: 見出し行と行を Shift-JIS の CSV に書きます。\n"
            "終了コード: 0 = 成功, 1 = ファイルが壊れている, 2 = "
            "使い方の誤りまたは開けないファイル\n";
 }

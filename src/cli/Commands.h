@@ -35,6 +35,7 @@ int RunExtract(const Args &args);
 
 // "--key value" or "--key=value" at args[i]; advances i past what it used.
 bool TakeOption(const Args &args, size_t &i, const char *key, std::string &value);
+int RunList(const Args &args);
 
 // set FILE --seat INDEX FIELD=VALUE...: changes sales fields of one seat and
 // saves under the folder's lock, merging what others saved meanwhile; 1 when

@@ -1,9 +1,12 @@
 #include "model/ReservationRows.h"
 
+#include "model/CsvCell.h"
 #include "model/SalesCodes.h"
 #include "platform/ShiftJis.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 
 namespace trovell {
@@ -178,6 +181,23 @@ ListRow MakeListRow(int index, const SeatRecord &seat, const SeatTypeTable &seat
     row[ListEnteredBy] = GetText(seat.enteredBy);
     row[ListMemo] = GetText(seat.memo);
     return row;
+}
+
+std::string ListCsvText(const std::vector<ListRow> &rows)
+{
+    std::string out;
+    auto line = [&out](const ListRow &row) {
+        for (int c = 0; c < kListColumnCount; ++c) {
+            if (c > 0)
+                out += ',';
+            out += QuoteCsvCell(row[size_t(c)]);
+        }
+        out += "\r\n";
+    };
+    line(ListTitleRow());
+    for (const ListRow &row : rows)
+        line(row);
+    return out;
 }
 
 WriteBackResult WriteBackRow(const ListRow &cells, const SeatRecord &stored,

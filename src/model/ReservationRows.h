@@ -12,6 +12,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace trovell {
 
@@ -61,6 +62,10 @@ std::optional<CalendarDate> ParseListDate(std::string_view cell);
 constexpr int kMemoCharacters = 50;
 std::string_view CutMemo(std::string_view sjis);
 std::string_view CutEnteredBy(std::string_view sjis);
+
+// The title row and the rows as CSV text: cells joined by ",", quoted where
+// they hold a comma or a quote, every line ended by CR LF.
+std::string ListCsvText(const std::vector<ListRow> &rows);
 
 struct WriteBackResult
 {

@@ -1,10 +1,12 @@
 // trovell-cli run as a separate program, as organisers' scripts run it.
 
+#include "model/ReservationRows.h"
 #include "model/SeatTable.h"
 #include "model/ShiftJis.h"
 
 #include "CliProcess.h"
 #include "ReferenceFiles.h"
+#include "SalesFixture.h"
 #include "SeatBuilders.h"
 #include "TimeLimit.h"
 
@@ -442,10 +444,7 @@ TEST_F(CliTest, DamagedFilesNeverCrashAnyCommand)
     ExpectRefused({"dump", Path("empty.HAL"), Path("tiny.HAL")});
 }
 
-std::string SalesFixturePath(const std::string &name)
-{
-    return std::string(TROVELL_FIXTURES) + "/sales/" + name;
-}
+using test::SalesFixturePath;
 const std::string kSoldFolder = "冬の演奏会_202612241830";
 
 TEST_F(CliTest, TotalsPrintsTheFourGridsAndWritesBothExports)
@@ -541,6 +540,132 @@ TEST_F(CliTest, ExtractPrintsTheSeatsEveryConditionKeeps)
     ExpectRefused({"extract"});
     ExpectRefused({"extract", Path("missing.PLY")});
     ExpectRefused({"extract", file, "--cond"});
+}
+
+// The cells of a CSV line (quoted cells with doubled quotes), decoded to UTF-8.
+std::vector<std::string> CsvCells(const std::string &line)
+{
+    std::vector<std::string> cells(1);
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+            cells.back() += '"';
+            ++i;
+        } else if (c == '"') {
+            quoted = !quoted;
+        } else if (c == ',' && !quoted) {
+            cells.emplace_back();
+        } else {
+            cells.back() += c;
+        }
+    }
+    for (std::string &cell : cells)
+        cell = sjis::ToUtf8(cell);
+    return cells;
+}
+
+std::vector<std::string> CsvLines(const std::string &text)
+{
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t end = text.find("\r\n", at);
+        if (end == std::string::npos) {
+            lines.push_back(text.substr(at) + "<no CR LF>");
+            break;
+        }
+        lines.push_back(text.substr(at, end - at));
+        at = end + 2;
+    }
+    return lines;
+}
+
+TEST_F(CliTest, ListShowsTheRowsOfTheSoldPerformance)
+{
+    const CliRun run = Cli({"list", test::SoldFile()});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(run.err.empty()) << run.err;
+    const testjson::Value json = testjson::Parse(run.out);
+    const auto expected = test::ExpectedListRows();
+    ASSERT_EQ(json.Size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        std::vector<std::string> cells;
+        for (const testjson::Value &cell : json[i].items)
+            cells.push_back(cell.Str());
+        EXPECT_EQ(cells, expected[i]) << "seat " << i;
+    }
+    EXPECT_EQ(CountLines(run.out), int(expected.size()) + 2); // one row a line
+}
+
+TEST_F(CliTest, ListWritesTheTitlesAndRowsAsShiftJisCsv)
+{
+    // The sold performance with a memo holding a comma and quotes.
+    const std::string folder = Path("perf");
+    fs::create_directories(folder);
+    for (const char *name : {"RESEVESYS.DAT", "PLAYGUIDE.DAT"})
+        fs::copy_file(fs::path(test::SoldFolder()) / name, fs::path(folder) / name);
+    SeatTable table;
+    ASSERT_EQ(table.LoadFile(test::SoldFile()), 0);
+    SeatRecord seat;
+    table.GetSeat(1, seat);
+    SetText(seat.memo, sjis::Text("車椅子, 付き添い\"1名\""));
+    table.SetSeat(seat, 1);
+    const std::string ply = folder + "/perf.PLY";
+    ASSERT_EQ(table.SaveFile(ply), 0);
+
+    const std::string csv = Path("list.csv");
+    WriteFile(csv, "old");
+    const CliRun run = Cli({"list", ply, "--csv", csv});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(run.out.empty());
+    const std::string bytes = testref::ReadBytes(csv);
+    EXPECT_TRUE(sjis::IsValid(bytes));
+    const std::vector<std::string> lines = CsvLines(bytes);
+    auto expected = test::ExpectedListRows();
+    expected[1][ListMemo] = "車椅子, 付き添い\"1名\"";
+    ASSERT_EQ(lines.size(), expected.size() + 1);
+    EXPECT_EQ(CsvCells(lines[0])[0], "配列番号");
+    EXPECT_EQ(CsvCells(lines[0])[14], "メモ");
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(CsvCells(lines[i + 1]), expected[i]) << "seat " << i;
+    EXPECT_NE(lines[2].find(sjis::Text(",\"車椅子, 付き添い\"\"1名\"\"\"")), std::string::npos)
+        << lines[2];
+    // Cells without a comma or a quote go as they are.
+    EXPECT_EQ(lines[1].rfind("0,1,", 0), 0u);
+    for (const auto &entry : fs::directory_iterator(m_dir))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
+TEST_F(CliTest, ListRefusalsAndAFolderWithoutItsTables)
+{
+    const std::string ply = Path("alone.PLY");
+    fs::copy_file(test::SoldFile(), ply);
+    // No tables beside the file: the defaults, said on stderr.
+    const CliRun run = Cli({"list", ply});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(CountLines(run.err), 2) << run.err;
+    const testjson::Value json = testjson::Parse(run.out);
+    EXPECT_EQ(json[1][4].Str(), "SS席");
+    EXPECT_EQ(json.Size(), 34u);
+
+    const std::string csv = Path("keep.csv");
+    WriteFile(csv, "old");
+    ExpectRefused({"list", test::SoldFile(), "--csv", Path("no/such/folder/out.csv")});
+    ExpectRefused({"list", Path("missing.PLY"), "--csv", csv});
+    EXPECT_EQ(testref::ReadBytes(csv), "old");
+    ExpectRefused({"list"});
+    ExpectRefused({"list", ply, ply});
+    ExpectRefused({"list", ply, "--csv"});
+    ExpectRefused({"list", ply, "--bogus"});
+
+    // A damaged file lists the seats read and ends with exit 1.
+    const std::string bytes = testref::ReadBytes(test::SoldFile());
+    const std::string cut = Path("cut.PLY");
+    WriteFile(cut, bytes.substr(0, 1044 + 660 * 2 + 30));
+    const CliRun damaged = Cli({"list", cut});
+    EXPECT_EQ(damaged.exitCode, 1);
+    EXPECT_EQ(testjson::Parse(damaged.out).Size(), 2u);
 }
 
 } // namespace
