@@ -2,7 +2,7 @@
 
 #include "model/CsvCell.h"
 #include "model/SalesCodes.h"
-#include "platform/ShiftJis.h"
+#include "model/ShiftJis.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,7 +1,7 @@
 #include "model/SalesCodes.h"
 
 #include "model/SeatRecord.h"
-#include "platform/ShiftJis.h"
+#include "model/ShiftJis.h"
 
 #include <array>
 #include <vector>

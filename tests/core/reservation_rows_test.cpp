@@ -2,7 +2,7 @@
 #include "SeatBuilders.h"
 #include "model/ReservationRows.h"
 #include "model/SalesCodes.h"
-#include "platform/ShiftJis.h"
+#include "model/ShiftJis.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "model/SalesCodes.h"
 #include "model/SeatRecord.h"
-#include "platform/ShiftJis.h"
+#include "model/ShiftJis.h"
 
 #include <gtest/gtest.h>
 
