@@ -46,40 +46,31 @@ const Labels &Reservation()
     return labels;
 }
 
+// The label sets of one code list, in the order of CodeTexts.
+using ScreenLabels = std::array<Labels, 3>;
+
 const Labels &Payment(CodeTexts screen)
 {
-    static const Labels dialog =
-        Make({"未入金", "直接", "銀行、郵便振替", "当日窓口（支払い予定)", "その他"});
-    static const Labels list =
-        Make({"未入金", "直接", "銀行、郵便振替", "当日窓口(支払い予定）", "その他"});
-    static const Labels filter = Make({"未入金", "直接", "銀行、郵便振替", "当日窓口", "その他"});
-    switch (screen) {
-    case CodeTexts::SalesInput:
-        return dialog;
-    case CodeTexts::ReservationList:
-        return list;
-    case CodeTexts::Extraction:
-        break;
-    }
-    return filter;
+    static const ScreenLabels labels = {
+        Make({"未入金", "直接", "銀行、郵便振替", "当日窓口（支払い予定)", "その他"}),
+        Make({"未入金", "直接", "銀行、郵便振替", "当日窓口(支払い予定）", "その他"}),
+        Make({"未入金", "直接", "銀行、郵便振替", "当日窓口", "その他"}),
+    };
+    return labels[size_t(screen)];
 }
 
 const Labels &Delivery(CodeTexts screen)
 {
-    static const Labels dialog = Make({"未渡し", "直接受け渡し", "当日窓口", "その他"});
-    static const Labels list = Make({"未渡し", "直接受渡", "当日窓口", "郵送"});
-    static const Labels filter = Make({"未渡し", "直接受渡し", "当日窓口", "郵送"});
-    switch (screen) {
-    case CodeTexts::SalesInput:
-        return dialog;
-    case CodeTexts::ReservationList:
-        return list;
-    case CodeTexts::Extraction:
-        break;
-    }
-    return filter;
+    static const ScreenLabels labels = {
+        Make({"未渡し", "直接受け渡し", "当日窓口", "その他"}),
+        Make({"未渡し", "直接受渡", "当日窓口", "郵送"}),
+        Make({"未渡し", "直接受渡し", "当日窓口", "郵送"}),
+    };
+    return labels[size_t(screen)];
 }
 
+static_assert(int(CodeTexts::SalesInput) == 0 && int(CodeTexts::ReservationList) == 1 &&
+              int(CodeTexts::Extraction) == 2);
 static_assert(kReservationMethodCount == 7 && kPaymentMethodCount == 5 &&
               kDeliveryMethodCount == 4);
 
