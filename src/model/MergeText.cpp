@@ -1,5 +1,6 @@
 #include "model/MergeText.h"
 
+#include "model/SalesCodes.h"
 #include "model/SalesDate.h"
 #include "model/ShiftJis.h"
 
@@ -41,30 +42,33 @@ std::vector<std::pair<std::string, std::string>> SeatSalesFields(const SeatRecor
                                                                  const TableState &side)
 {
     std::vector<std::pair<std::string, std::string>> fields;
-    std::string seatType = "席種指定なし";
+    std::string seatType = utf8(NoSeatTypeText());
     if (seat.seatType >= 0 && seat.seatType < kSeatTypeCount)
         seatType = side.hasEntries
                        ? utf8(GetText(side.seatTypes[static_cast<std::size_t>(seat.seatType)].name))
                        : std::to_string(seat.seatType + 1);
-    std::string playGuide = "プレイガイド指定なし";
+    std::string playGuide = utf8(NoPlayGuideText());
     if (seat.playGuide >= 0 && seat.playGuide < kPlayGuideCount)
         playGuide =
             side.hasEntries
                 ? utf8(GetText(side.playGuides[static_cast<std::size_t>(seat.playGuide)].name))
                 : std::to_string(seat.playGuide + 1);
-    auto label = [](const char *text, int code) {
-        return *text ? std::string(text) : std::to_string(code);
+    // The sales input dialog's labels; a code outside the lists as its number.
+    auto label = [](const std::string &sjisText, int code) {
+        return sjisText.empty() ? std::to_string(code) : utf8(sjisText);
     };
     fields.emplace_back("席種", seatType);
     fields.emplace_back("プレイガイド", playGuide);
-    fields.emplace_back("予約方法", label(ReservationMethodLabel(seat.reservationMethod),
-                                          seat.reservationMethod));
+    fields.emplace_back(
+        "予約方法", label(ReservationMethodText(seat.reservationMethod), seat.reservationMethod));
     fields.emplace_back("予約日", dateText(seat.reservationDate));
-    fields.emplace_back("入金方法",
-                        label(PaymentMethodLabel(seat.paymentMethod), seat.paymentMethod));
+    fields.emplace_back(
+        "入金方法",
+        label(PaymentMethodText(seat.paymentMethod, CodeTexts::SalesInput), seat.paymentMethod));
     fields.emplace_back("入金日", dateText(seat.paymentDate));
-    fields.emplace_back("受渡方法",
-                        label(DeliveryMethodLabel(seat.deliveryMethod), seat.deliveryMethod));
+    fields.emplace_back(
+        "受渡方法",
+        label(DeliveryMethodText(seat.deliveryMethod, CodeTexts::SalesInput), seat.deliveryMethod));
     fields.emplace_back("入力者名", utf8(GetText(seat.enteredBy)));
     fields.emplace_back("メモ", utf8(GetText(seat.memo)));
     return fields;
