@@ -448,7 +448,8 @@ const char *UsageText()
            "      DATA に作ります。Trovell を FOLDER で起動すると開けます。\n"
            "  trovell-cli list FILE.PLY [--csv OUT]\n"
            "      予約状況一覧の行を JSON で出力します（席種とプレイガイドは同じフォルダの\n"
-           "      RESEVESYS.DAT と PLAYGUIDE.DAT）。--csv: 見出し行と行を Shift-JIS の CSV に書きます。\n"
+           "      RESEVESYS.DAT と PLAYGUIDE.DAT）。--csv: 見出し行と行を Shift-JIS の CSV "
+           "に書きます。\n"
            "終了コード: 0 = 成功, 1 = ファイルが壊れている, 2 = "
            "使い方の誤りまたは開けないファイル\n";
 }

@@ -59,16 +59,16 @@ std::vector<std::pair<std::string, std::string>> SeatSalesFields(const SeatRecor
     };
     fields.emplace_back("席種", seatType);
     fields.emplace_back("プレイガイド", playGuide);
-    fields.emplace_back(
-        "予約方法", label(ReservationMethodText(seat.reservationMethod), seat.reservationMethod));
+    fields.emplace_back("予約方法", label(ReservationMethodText(seat.reservationMethod),
+                                          seat.reservationMethod));
     fields.emplace_back("予約日", dateText(seat.reservationDate));
-    fields.emplace_back(
-        "入金方法",
-        label(PaymentMethodText(seat.paymentMethod, CodeTexts::SalesInput), seat.paymentMethod));
+    fields.emplace_back("入金方法",
+                        label(PaymentMethodText(seat.paymentMethod, CodeTexts::SalesInput),
+                              seat.paymentMethod));
     fields.emplace_back("入金日", dateText(seat.paymentDate));
-    fields.emplace_back(
-        "受渡方法",
-        label(DeliveryMethodText(seat.deliveryMethod, CodeTexts::SalesInput), seat.deliveryMethod));
+    fields.emplace_back("受渡方法",
+                        label(DeliveryMethodText(seat.deliveryMethod, CodeTexts::SalesInput),
+                              seat.deliveryMethod));
     fields.emplace_back("入力者名", utf8(GetText(seat.enteredBy)));
     fields.emplace_back("メモ", utf8(GetText(seat.memo)));
     return fields;

@@ -16,8 +16,7 @@
 
 namespace trovell {
 
-enum ListColumn : int
-{
+enum ListColumn : int {
     ListIndex = 0, // the seat's index in the table: the row's only link to its seat
     ListFloor,
     ListRowLabel,

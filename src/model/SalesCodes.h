@@ -14,8 +14,7 @@
 
 namespace trovell {
 
-enum class CodeTexts
-{
+enum class CodeTexts {
     SalesInput,      // the sales input dialog
     ReservationList, // the list's cells and drop-down lists
     Extraction,      // the extraction filter's check boxes

@@ -83,9 +83,10 @@ TEST(ListRows, TheSoldPerformanceShowsTheExpectedRows)
 
 TEST(ListRows, TitlesAndWidths)
 {
-    const std::vector<std::string> titles = {
-        "配列番号", "階",       "列名",     "席名",   "席種",   "金額(円)", "ﾌﾟﾚｲｶﾞｲﾄﾞ", "予約方法",
-        "予約日",   "受渡方法", "入金方法", "入金日", "入金済", "入力者",   "メモ"};
+    const std::vector<std::string> titles = {"配列番号", "階",       "列名",      "席名",
+                                             "席種",     "金額(円)", "ﾌﾟﾚｲｶﾞｲﾄﾞ", "予約方法",
+                                             "予約日",   "受渡方法", "入金方法",  "入金日",
+                                             "入金済",   "入力者",   "メモ"};
     EXPECT_EQ(Utf(ListTitleRow()), titles);
     const int widths[] = {0,    400,  500,  500,  1000, 1000, 1500, 1000,
                           1300, 1200, 1850, 1300, 650,  1500, 2000};

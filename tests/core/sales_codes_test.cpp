@@ -58,9 +58,9 @@ TEST(SalesCodes, FindingTakesOnlyAWholeLabel)
     EXPECT_EQ(FindReservationMethod(sjis::Text("電")), -1);
     EXPECT_EQ(FindReservationMethod(sjis::Text("電話 ")), -1);
     // The dialog's label of pay-on-the-day is not the list's.
-    EXPECT_EQ(
-        FindPaymentMethod(PaymentMethodText(3, CodeTexts::SalesInput), CodeTexts::ReservationList),
-        -1);
+    EXPECT_EQ(FindPaymentMethod(PaymentMethodText(3, CodeTexts::SalesInput),
+                                CodeTexts::ReservationList),
+              -1);
     EXPECT_EQ(FindDeliveryMethod(sjis::Text("その他"), CodeTexts::ReservationList), -1);
 }
 

@@ -35,10 +35,10 @@ public:
             // The fixed columns never scroll sideways; the main view scrolls
             // both views up and down.
             if (index.isValid())
-                m_grid->m_view->scrollTo(
-                    m_grid->m_model->index(index.row(),
-                                           std::max(index.column(), m_grid->FixedCols())),
-                    hint);
+                m_grid->m_view->scrollTo(m_grid->m_model->index(index.row(),
+                                                                std::max(index.column(),
+                                                                         m_grid->FixedCols())),
+                                         hint);
             return;
         }
         QTableView::scrollTo(index, hint);
@@ -509,11 +509,8 @@ bool CMSFlexGrid::eventFilter(QObject *watched, QEvent *event)
             if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
                 emit Click();
             return true;
-        case QEvent::Wheel:
-            wheel(static_cast<QWheelEvent *>(event));
-            return true;
-        default:
-            break;
+        case QEvent::Wheel: wheel(static_cast<QWheelEvent *>(event)); return true;
+        default: break;
         }
     }
     if (watched == m_view->viewport() && event->type() == QEvent::Resize)

@@ -51,8 +51,7 @@ QVariant FlexGridModel::data(const QModelIndex &index, int role) const
     if (!Contains(row, col))
         return QVariant();
     switch (role) {
-    case Qt::DisplayRole:
-        return m_texts[at(row, col)];
+    case Qt::DisplayRole: return m_texts[at(row, col)];
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(
             ToQtAlignment(EffectiveAlignment(row, col), m_texts[at(row, col)]));
@@ -68,8 +67,7 @@ QVariant FlexGridModel::data(const QModelIndex &index, int role) const
         const QColor colour = m_fore.value(key(row, col));
         return colour.isValid() ? QVariant(colour) : QVariant();
     }
-    default:
-        return QVariant();
+    default: return QVariant();
     }
 }
 

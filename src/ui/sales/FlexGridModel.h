@@ -15,8 +15,7 @@
 namespace trovell {
 
 // The grid's alignment codes (left/centre/right × top/centre/bottom, 9 general).
-enum FlexAlignment : int
-{
+enum FlexAlignment : int {
     FlexLeftTop = 0,
     FlexLeftCenter = 1,
     FlexLeftBottom = 2,
