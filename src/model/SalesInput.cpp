@@ -1,5 +1,8 @@
 #include "model/SalesInput.h"
 
+#include "model/SeatTable.h"
+#include "model/SeatTypeTable.h"
+
 #include <ctime>
 
 namespace trovell {
@@ -47,6 +50,96 @@ int32_t TodaySalesDate()
     std::tm local{};
     localtime_r(&now, &local);
     return EncodeSalesDate({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday});
+}
+
+void ApplySalesInputToSeat(SeatTable &seats, const SalesInput &input, int index)
+{
+    if (index < 0 || index >= seats.GetCount())
+        return;
+    SeatRecord seat;
+    seats.GetSeat(index, seat);
+    ApplySalesInput(input, seat);
+    seats.SetSeat(seat, index);
+}
+
+int ApplySalesInputToSeats(SeatTable &seats, const SalesInput &input, int dialogSeat)
+{
+    int writes = 0;
+    if (dialogSeat >= 0 && dialogSeat < seats.GetCount()) {
+        ApplySalesInputToSeat(seats, input, dialogSeat);
+        ++writes;
+    }
+    const int count = seats.GetCount();
+    for (int i = 0; i < count; ++i) {
+        if (seats.SeatAt(i).selected == 0)
+            continue;
+        ApplySalesInputToSeat(seats, input, i);
+        ++writes;
+    }
+    return writes;
+}
+
+int SalesInputSeat(const SeatTable &seats)
+{
+    const int current = seats.GetCurrent();
+    if (current >= 0 && current < seats.GetCount())
+        return current;
+    const int count = seats.GetCount();
+    for (int i = 0; i < count; ++i)
+        if (seats.SeatAt(i).selected != 0)
+            return i;
+    return -1;
+}
+
+namespace {
+
+bool IsUsed(const SeatTypeTable &types, int index)
+{
+    SeatTypeEntry e{};
+    types.GetSeatType(index, e);
+    return e.used != 0;
+}
+
+} // namespace
+
+int SalesSeatTypePosition(const SeatTypeTable &types, int seatType)
+{
+    if (seatType < 0)
+        return 0;
+    int position = 0;
+    for (int i = 0; i < kSeatTypeCount && i <= seatType; ++i)
+        if (IsUsed(types, i))
+            ++position;
+    return position;
+}
+
+int SalesSeatTypeAt(const SeatTypeTable &types, int position)
+{
+    if (position <= 0)
+        return -1;
+    int seen = 0;
+    for (int i = 0; i < kSeatTypeCount; ++i) {
+        if (!IsUsed(types, i))
+            continue;
+        if (++seen == position)
+            return i;
+    }
+    return -1;
+}
+
+bool IsListedSeatType(const SeatTypeTable &types, int seatType)
+{
+    return seatType >= 0 && seatType < kSeatTypeCount && IsUsed(types, seatType);
+}
+
+std::string SalesDateSlashText(int32_t salesDate)
+{
+    if (salesDate <= 0)
+        return std::string();
+    std::string text = std::to_string(salesDate);
+    text.insert(text.size() >= 4 ? text.size() - 4 : 0, 1, '/');
+    text.insert(text.size() >= 7 ? text.size() - 7 : 0, 1, '/');
+    return text;
 }
 
 } // namespace trovell

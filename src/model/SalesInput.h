@@ -13,6 +13,9 @@
 
 namespace trovell {
 
+class SeatTable;
+class SeatTypeTable;
+
 struct SalesInput
 {
     std::string enteredBy;          // Shift-JIS
@@ -48,5 +51,49 @@ void ApplySalesInput(const SalesInput &input, SeatRecord &seat);
 
 // Today as a SalesDate, by the local clock.
 int32_t TodaySalesDate();
+
+// The memo takes at most 50 characters and 247 bytes as it is typed, the
+// entered-by name at most 255 bytes (their fields less the closing NUL).
+constexpr int kMemoMaxChars = 50;
+constexpr int kMemoMaxBytes = int(sizeof(SeatRecord::memo)) - 1;
+constexpr int kEnteredByMaxBytes = int(sizeof(SeatRecord::enteredBy)) - 1;
+
+// Whether the dialog's reservation (payment) date picker takes part: a method
+// code above 0.
+inline bool ReservationPickerEnabled(int32_t reservationMethod)
+{
+    return reservationMethod > 0;
+}
+inline bool PaymentPickerEnabled(int32_t paymentMethod)
+{
+    return paymentMethod > 0;
+}
+
+// Writes the input into one seat of the table with SetSeat (one undo step); an
+// index outside the table writes nothing.
+void ApplySalesInputToSeat(SeatTable &seats, const SalesInput &input, int index);
+// The dialog's OK: the dialog's seat, then every selected seat in table order
+// (the dialog's seat again when it is selected too), each write its own undo
+// step. Returns the number of writes.
+int ApplySalesInputToSeats(SeatTable &seats, const SalesInput &input, int dialogSeat);
+
+// The seat the reservation panel's sales button opens the dialog for: the
+// current seat, else the first selected seat in table order, else -1.
+int SalesInputSeat(const SeatTable &seats);
+
+// The seat-type combo of the sales dialog: "指定なし" at 0, then the used seat
+// types in index order. The position showing a seat type is the number of used
+// types with an index up to and including it (0 for a negative index); a
+// position maps back to the index of that many-th used type, -1 for 0 or when
+// there are fewer.
+int SalesSeatTypePosition(const SeatTypeTable &types, int seatType);
+int SalesSeatTypeAt(const SeatTypeTable &types, int position);
+// Whether the seat type has an item in that combo (it is used).
+bool IsListedSeatType(const SeatTypeTable &types, int seatType);
+
+// The reservation panel's date text: "%d" of the SalesDate with "/" before the
+// last four and then before the last seven characters (5182004 ->
+// "5/18/2004"); "" for 0 or less.
+std::string SalesDateSlashText(int32_t salesDate);
 
 } // namespace trovell
