@@ -151,6 +151,7 @@ void CMainFrame::createMenus()
                         c(cmd::SalesTotals),
                         c(cmd::ListSalesInput),
                         c(cmd::EditClear),
+                        c(cmd::SeatSearch),
                         sep,
                         sub("右側に通路挿入", {c(cmd::AisleRightAll), c(cmd::AisleRightFloor),
                                                c(cmd::AisleRightBlock)}),
@@ -275,6 +276,12 @@ void CMainFrame::SetStatusText(int pane, const QString &text)
     if (pane < 1 || pane > 3 || !m_panes[pane])
         return;
     m_panes[pane]->setText(text); // schedules the pane's redraw
+}
+
+void CMainFrame::SetMessageText(const QString &text)
+{
+    if (m_panes[0])
+        m_panes[0]->setText(text.isEmpty() ? IdleText() : text);
 }
 
 QString CMainFrame::StatusText(int pane) const

@@ -36,6 +36,9 @@ public:
     // The options dialog over the application's colours; true after OK.
     bool RunOptions() override;
     QString StatusText(int pane) const; // panes 0 to 4
+    // Writes a message into the status bar's first pane, where menu prompts
+    // show; an empty text brings back the idle text.
+    void SetMessageText(const QString &text) override;
     QToolBar *ToolBar() const { return m_toolBar; }
 
     // Shows "Trovell - <document title>" (or "Trovell" for an empty title).

@@ -40,6 +40,7 @@ const TextRow kTexts[] = {
     {cmd::ListSalesInput, "予約一覧編集(&S)",
      "一覧で選んだ座席の販売状況を入力します\n予約一覧編集"},
     {cmd::EditClear, "クリアー(&C)", "一覧で選んだ欄を消去します\nクリアー"},
+    {cmd::SeatSearch, "座席検索(&F)\tCtrl+F", "階・列・番を入力して座席を探します\n座席検索"},
     {cmd::AisleRightAll, "全ての階", "全ての階で、選択した座席の右側に通路を挿入します"},
     {cmd::AisleRightFloor, "現在の階", "選択した座席の階で、その右側に通路を挿入します"},
     {cmd::AisleRightBlock, "上下通路内",
@@ -89,6 +90,7 @@ QList<QKeySequence> ShortcutsOf(int id)
     case cmd::FilePrint: return Keys({Qt::CTRL | Qt::Key_P});
     case cmd::EditUndo: return Keys({Qt::CTRL | Qt::Key_Z, Qt::ALT | Qt::Key_Backspace});
     case cmd::EditRedo: return Keys({Qt::CTRL | Qt::Key_Y, Qt::CTRL | Qt::SHIFT | Qt::Key_Z});
+    case cmd::SeatSearch: return Keys({Qt::CTRL | Qt::Key_F});
     case cmd::EditCopy: return Keys({Qt::CTRL | Qt::Key_C, Qt::CTRL | Qt::Key_Insert});
     case cmd::EditCut: return Keys({Qt::CTRL | Qt::Key_X, Qt::SHIFT | Qt::Key_Delete});
     case cmd::EditPaste: return Keys({Qt::CTRL | Qt::Key_V, Qt::SHIFT | Qt::Key_Insert});

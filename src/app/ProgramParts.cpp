@@ -13,6 +13,7 @@
 #include "performance/PerformancePanel.h"
 #include "render/UiText.h"
 #include "sales/CSalesTotalsDlg.h"
+#include "sales/CSalesInputDlg.h"
 #include "sales/ReservationListPanel.h"
 #include "sales/ReservationPanel.h"
 #include "view/PanelMakers.h"
@@ -107,6 +108,12 @@ public:
         const std::string key = PerformanceKey(header);
         CSalesTotalsDlg dlg(seats, seatTypes, PerformanceFolderPath(dataFolder, key), key, parent);
         ui::RunModal(&dlg);
+    }
+
+    bool RunSalesInput(QWidget *parent, SeatTable &seats, const SeatTypeTable &seatTypes,
+                       const PlayGuideTable &playGuides, int seatIndex) override
+    {
+        return trovell::RunSalesInput(seats, seatTypes, playGuides, seatIndex, parent);
     }
 };
 

@@ -382,9 +382,16 @@ void CTavikDoc::OnSalesTotals()
         m_dialogs->RunSalesTotals(DialogParent(), m_seats, m_seatTypes, DataFolder());
 }
 
-// The sales commands have no screens behind them; registerCommands keeps them
-// disabled, so these handlers are never run.
-void CTavikDoc::OnSalesInput() {}
+void CTavikDoc::OnSalesInput()
+{
+    // Without a current seat the dialog says so and ends as cancelled.
+    if (m_dialogs && m_dialogs->RunSalesInput(DialogParent(), m_seats, m_seatTypes, m_playGuides,
+                                              m_seats.GetCurrent()))
+        UpdateAllViews(UpdateHint::Reload);
+}
+
+// The other sales commands have no screens behind them yet; registerCommands
+// keeps them disabled, so these handlers are never run.
 void CTavikDoc::OnListSalesInput() {}
 void CTavikDoc::OnEditClear() {}
 void CTavikDoc::OnSeatExtract() {}
@@ -429,14 +436,15 @@ void CTavikDoc::registerCommands()
     t.Register(
         cmd::EditRedo, owner, [this] { OnRedo(); }, [this] { return m_seats.GetRedoCount() > 0; });
 
-    // Sales input, totals, the list's editing, clearing and extraction are shown
-    // in their menus, the toolbar and the map's pop-up menus, but disabled: no
-    // sales screen stands behind them.
-    const auto noSales = [] { return false; };
     t.Register(
-        cmd::SalesInput, owner, [this] { OnSalesInput(); }, noSales);
+        cmd::SalesInput, owner, [this] { OnSalesInput(); }, modeIs({Reservation}));
     t.Register(
         cmd::SalesTotals, owner, [this] { OnSalesTotals(); }, modeIs({Reservation}));
+
+    // The list's editing, clearing and extraction are shown in their menus, the
+    // toolbar and the map's pop-up menus, but disabled: no screen stands behind
+    // them yet.
+    const auto noSales = [] { return false; };
     t.Register(
         cmd::ListSalesInput, owner, [this] { OnListSalesInput(); }, noSales);
     t.Register(

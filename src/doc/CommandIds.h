@@ -42,6 +42,7 @@ constexpr int SeatMove = 32820;
 constexpr int ListSalesInput = 32830;
 constexpr int SalesTotals = 32834;
 constexpr int SeatExtract = 32816;
+constexpr int SeatSearch = 32901; // our own: focus the seat search field
 
 // View
 constexpr int ViewToolbar = 59392;

@@ -52,6 +52,11 @@ public:
     // read); its income and expense entries lie in its folder below dataFolder.
     virtual void RunSalesTotals(QWidget *parent, const SeatTable &seats,
                                 const SeatTypeTable &seatTypes, const std::string &dataFolder) = 0;
+    // The sales input for a seat (-1: none; the dialog then says so and ends
+    // as cancelled). True when it ended with OK: the dialog's seat and every
+    // selected seat are then written, one undo step each.
+    virtual bool RunSalesInput(QWidget *parent, SeatTable &seats, const SeatTypeTable &seatTypes,
+                               const PlayGuideTable &playGuides, int seatIndex) = 0;
 };
 
 } // namespace trovell

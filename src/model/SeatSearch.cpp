@@ -1,7 +1,7 @@
 #include "model/SeatSearch.h"
 
 #include "model/SeatTable.h"
-#include "platform/ShiftJis.h"
+#include "model/ShiftJis.h"
 
 #include <cstdint>
 #include <vector>
@@ -101,13 +101,7 @@ std::string LooseLabel(std::string_view sjisLabel)
     return Normalized(sjis::ToUtf8(sjisLabel), true);
 }
 
-enum class Part
-{
-    None,
-    Floor,
-    Row,
-    Seat
-};
+enum class Part { None, Floor, Row, Seat };
 
 struct Token
 {

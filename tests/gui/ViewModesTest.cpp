@@ -57,9 +57,12 @@ TEST_F(ViewModesTest, CommandsAreEnabledAndTickedByMode)
         {cmd::AisleRightFloor, "1000", "----"},
         {cmd::AisleRightBlock, "1000", "----"},
         {cmd::AisleBelow, "1000", "----"},
+        // Sales input, totals and the seat search work in reservation mode.
+        {cmd::SalesInput, "0100", "----"},
         {cmd::SalesTotals, "0100", "----"},
-        // Sales and printing commands have no feature behind them: disabled everywhere.
-        {cmd::SalesInput, "0000", "----"},
+        {cmd::SeatSearch, "0100", "----"},
+        // The other sales and the printing commands have no feature behind them:
+        // disabled everywhere.
         {cmd::ListSalesInput, "0000", "----"},
         {cmd::EditClear, "0000", "----"},
         {cmd::SeatExtract, "0000", "----"},
@@ -108,7 +111,7 @@ TEST_F(ViewModesTest, MenuItemsAreGreyedAfreshWhenTheMenuOpens)
     };
     View()->SetMode(Reservation);
     emit edit->aboutToShow();
-    EXPECT_FALSE(action(cmd::SalesInput)->isEnabled()); // no sales screen behind it
+    EXPECT_TRUE(action(cmd::SalesInput)->isEnabled());
     EXPECT_FALSE(action(cmd::AisleBelow)->isEnabled());
     View()->SetMode(SeatCreation);
     emit edit->aboutToShow();

@@ -1,8 +1,6 @@
 #include "performance/PerformancePanel.h"
 
 #include "controls/CFlatButton.h"
-#include "controls/CImageButton.h"
-#include "controls/Pictures.h"
 #include "doc/CTavikDoc.h"
 #include "model/DataPaths.h"
 #include "model/SeatRecord.h"
@@ -16,7 +14,9 @@
 #include "model/SeatAssignment.h"
 #include "doc/Dialogs.h"
 #include "render/UiText.h"
+#include "performance/SeatLegends.h"
 
+#include "view/MapControls.h"
 #include "view/SeatMapHost.h"
 #include "view/SeatMapWnd.h"
 
@@ -75,16 +75,16 @@ PerformancePanel::PerformancePanel(CTavikDoc *doc, CTavikView *view, QWidget *pa
 {
     setObjectName(QStringLiteral("dialog138"));
     setFont(ui::GothicFont(12));
-    // The panel has zoom and floor buttons of its own.
+    // The zoom and floor buttons stand in a column of their own beside the map.
     m_map = InstallSeatMap(this, {.controls = false}).map;
-    connect(m_map, &SeatMapWnd::zoomChanged, this, [this] { showZoom(); });
 
     m_side = new QWidget(this);
     m_side->setObjectName(QStringLiteral("performanceControls"));
     auto *side = new QHBoxLayout(m_side);
     side->setContentsMargins(0, 0, 0, 0);
     side->setSpacing(8);
-    side->addWidget(buildMapButtons(), 0, Qt::AlignTop);
+    m_mapControls = new MapControls(m_map, m_side, MapControls::Look::Column);
+    side->addWidget(m_mapControls, 0, Qt::AlignTop);
 
     auto *groups = new QVBoxLayout;
     groups->setSpacing(6);
@@ -100,67 +100,11 @@ PerformancePanel::PerformancePanel(CTavikDoc *doc, CTavikView *view, QWidget *pa
     connect(m_typeSettings, &QPushButton::clicked, this, &PerformancePanel::OnSeatTypeSettings);
     connect(m_guideSettings, &QPushButton::clicked, this, &PerformancePanel::OnPlayGuideSettings);
     connect(m_change, &QPushButton::clicked, this, &PerformancePanel::OnChangeDetails);
-    connect(m_prevPage, &QPushButton::clicked, this, [this] {
-        if (m_guidePage == 1)
-            ShowPlayGuidePage(0);
-    });
-    connect(m_nextPage, &QPushButton::clicked, this, [this] {
-        if (m_guidePage == 0)
-            ShowPlayGuidePage(1);
-    });
-    connect(m_zoomOut, &QPushButton::clicked, this, &PerformancePanel::OnZoomOut);
-    connect(m_zoomIn, &QPushButton::clicked, this, &PerformancePanel::OnZoomIn);
-    connect(m_allFloors, &QPushButton::clicked, this, &PerformancePanel::OnAllFloors);
-    connect(m_floorButton, &QPushButton::clicked, this, &PerformancePanel::OnNextFloor);
 
-    showZoom();
-    drawLegends();
+    m_legends->Draw();
 }
 
 PerformancePanel::~PerformancePanel() = default;
-
-QWidget *PerformancePanel::buildMapButtons()
-{
-    auto *column = new QWidget(m_side);
-    auto *v = new QVBoxLayout(column);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(4);
-
-    m_allFloors = flatButton(QStringLiteral("全表示"), QStringLiteral("button1212"), column);
-    m_allFloors->SetFaceColor(MakeColorRef(150, 200, 150));
-    m_allFloors->SetTextColor(MakeColorRef(60, 120, 60));
-    m_allFloors->SetFont(12, true);
-    m_floorButton = flatButton(QStringLiteral("1階"), QStringLiteral("button1215"), column);
-    m_floorButton->SetFaceColor(MakeColorRef(250, 180, 180));
-    m_floorButton->SetTextColor(MakeColorRef(150, 100, 100));
-    m_floorButton->SetFont(12, true);
-
-    m_zoomOut = new ui::CImageButton(QStringLiteral("縮小"), column);
-    m_zoomOut->setObjectName(QStringLiteral("button1009"));
-    m_zoomOut->SetBitmap(ui::kBitmapZoomOut, 0, 0, MakeColorRef(192, 192, 192));
-    m_zoomOut->SetImageOffset(6);
-    m_zoomIn = new ui::CImageButton(QStringLiteral("拡大"), column);
-    m_zoomIn->setObjectName(QStringLiteral("button1010"));
-    m_zoomIn->SetBitmap(ui::kBitmapZoomIn, 0, 0, MakeColorRef(192, 192, 192));
-    m_zoomIn->SetImageOffset(6);
-
-    for (QPushButton *b :
-         {static_cast<QPushButton *>(m_allFloors), static_cast<QPushButton *>(m_floorButton),
-          static_cast<QPushButton *>(m_zoomOut), static_cast<QPushButton *>(m_zoomIn)}) {
-        b->setFixedSize(72, 26);
-        v->addWidget(b);
-    }
-
-    auto *zoomRow = new QHBoxLayout;
-    zoomRow->setSpacing(2);
-    zoomRow->addWidget(new QLabel(QStringLiteral("倍率"), column));
-    m_zoom = readOnlyEdit(QStringLiteral("edit1230"), column, 36);
-    m_zoom->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    zoomRow->addWidget(m_zoom);
-    zoomRow->addWidget(new QLabel(QStringLiteral("%"), column));
-    v->addLayout(zoomRow);
-    return column;
-}
 
 QWidget *PerformancePanel::buildDetails()
 {
@@ -232,59 +176,19 @@ QWidget *PerformancePanel::buildSeatDetails()
 
 QWidget *PerformancePanel::buildLegends()
 {
-    auto *row = new QWidget(m_side);
-    auto *h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(6);
-
-    auto legend = [row](const QString &title, ui::ColorSwatch::Style style,
-                        ui::ColorSwatch **swatches, QLabel **names, const QString &what) {
-        auto *box = new QGroupBox(title, row);
-        box->setObjectName(what + QStringLiteral("Legend"));
-        auto *grid = new QGridLayout(box);
-        grid->setVerticalSpacing(3);
-        grid->setHorizontalSpacing(6);
-        for (int i = 0; i < kLegendRows; ++i) {
-            swatches[i] = new ui::ColorSwatch(style, box);
-            swatches[i]->setFixedSize(28, 14);
-            names[i] = new QLabel(box);
-            names[i]->setMinimumWidth(100);
-            grid->addWidget(swatches[i], i, 0);
-            grid->addWidget(names[i], i, 1);
-        }
-        return std::make_pair(box, grid);
-    };
-
-    auto [types, typeGrid] = legend(QStringLiteral("席種"), ui::ColorSwatch::Style::Fill,
-                                    m_typeSwatches, m_typeNames, QStringLiteral("seatType"));
-    m_typeSettings = flatButton(QStringLiteral("設定"), QStringLiteral("button1044"), types);
+    m_legends = new ui::SeatLegends(m_doc->m_seatTypes, m_doc->m_playGuides, QStringLiteral("席種"),
+                                    QStringLiteral("プレイガイド"), kSettingsFace, m_side);
+    m_typeSettings =
+        flatButton(QStringLiteral("設定"), QStringLiteral("button1044"), m_legends->SeatTypeBox());
     m_typeSettings->SetFaceColor(kSettingsFace);
     m_typeSettings->setFixedSize(64, 24);
-    typeGrid->addWidget(m_typeSettings, kLegendRows, 0, 1, 2, Qt::AlignRight);
-
-    auto [guides, guideGrid] = legend(QStringLiteral("プレイガイド"), ui::ColorSwatch::Style::Frame,
-                                      m_guideSwatches, m_guideNames, QStringLiteral("playGuide"));
-    m_prevPage = flatButton(QStringLiteral("←"), QStringLiteral("button1149"), guides);
-    m_nextPage = flatButton(QStringLiteral("→"), QStringLiteral("button1180"), guides);
-    m_guideSettings = flatButton(QStringLiteral("設定"), QStringLiteral("button1118"), guides);
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(4);
-    for (ui::CFlatButton *b : {m_prevPage, m_nextPage, m_guideSettings}) {
-        b->SetFaceColor(kSettingsFace);
-        b->setFixedHeight(24);
-    }
-    m_prevPage->setFixedWidth(30);
-    m_nextPage->setFixedWidth(30);
-    m_guideSettings->setFixedWidth(64);
-    buttons->addWidget(m_prevPage);
-    buttons->addWidget(m_nextPage);
-    buttons->addStretch();
-    buttons->addWidget(m_guideSettings);
-    guideGrid->addLayout(buttons, kLegendRows, 0, 1, 2);
-
-    h->addWidget(types, 0, Qt::AlignTop);
-    h->addWidget(guides, 0, Qt::AlignTop);
-    return row;
+    m_legends->SeatTypeGrid()->addWidget(m_typeSettings, kLegendRows, 0, 1, 2, Qt::AlignRight);
+    m_guideSettings =
+        flatButton(QStringLiteral("設定"), QStringLiteral("button1118"), m_legends->PlayGuideBox());
+    m_guideSettings->SetFaceColor(kSettingsFace);
+    m_guideSettings->setFixedSize(64, 24);
+    m_legends->PlayGuideButtons()->addWidget(m_guideSettings);
+    return m_legends;
 }
 
 QLineEdit *PerformancePanel::Field(int id) const
@@ -298,7 +202,7 @@ QLineEdit *PerformancePanel::Field(int id) const
     case 1102: return m_seatLabel;
     case 1007: return m_floor;
     case 1049: return m_price;
-    case 1230: return m_zoom;
+    case 1230: return m_mapControls->ZoomField();
     default: return nullptr;
     }
 }
@@ -381,55 +285,42 @@ void PerformancePanel::RefreshFromDocument()
         m_time->setText(*time);
     m_seating->setText(perf::SeatingText(header.seatingKind));
 
-    drawLegends();
-}
-
-void PerformancePanel::drawLegends()
-{
-    int row = 0;
-    for (int i = 0; i < kSeatTypeCount && row < kLegendRows; ++i) {
-        SeatTypeEntry e;
-        std::memset(&e, 0, sizeof e);
-        m_doc->m_seatTypes.GetSeatType(i, e);
-        if (e.used == 0)
-            continue;
-        m_typeNames[row]->setText(ui::FromField(e.name));
-        m_typeSwatches[row]->SetColor(e.colour);
-        ++row;
-    }
-    for (; row < kLegendRows; ++row) {
-        m_typeNames[row]->clear();
-        m_typeSwatches[row]->ClearColor();
-    }
-    drawPlayGuideLegend();
-}
-
-void PerformancePanel::drawPlayGuideLegend()
-{
-    int row = 0;
-    const int first = m_guidePage * kLegendRows;
-    for (int i = first; i < first + kLegendRows && i < kPlayGuideCount; ++i) {
-        PlayGuideEntry e;
-        std::memset(&e, 0, sizeof e);
-        m_doc->m_playGuides.GetPlayGuide(i, e);
-        if (e.used == 0)
-            continue;
-        m_guideNames[row]->setText(ui::FromField(e.name));
-        m_guideSwatches[row]->SetColor(e.colour);
-        ++row;
-    }
-    for (; row < kLegendRows; ++row) {
-        m_guideNames[row]->clear();
-        m_guideSwatches[row]->ClearColor();
-    }
+    m_legends->Draw();
 }
 
 void PerformancePanel::ShowPlayGuidePage(int page)
 {
-    if (page != 0 && page != 1)
-        return;
-    m_guidePage = page;
-    drawPlayGuideLegend();
+    m_legends->ShowPage(page);
+}
+
+int PerformancePanel::PlayGuidePage() const
+{
+    return m_legends->Page();
+}
+
+QLabel *PerformancePanel::SeatTypeLegendName(int row) const
+{
+    return m_legends->SeatTypeName(row);
+}
+
+ui::ColorSwatch *PerformancePanel::SeatTypeLegendSwatch(int row) const
+{
+    return m_legends->SeatTypeSwatch(row);
+}
+
+QLabel *PerformancePanel::PlayGuideLegendName(int row) const
+{
+    return m_legends->PlayGuideName(row);
+}
+
+ui::ColorSwatch *PerformancePanel::PlayGuideLegendSwatch(int row) const
+{
+    return m_legends->PlayGuideSwatch(row);
+}
+
+QPushButton *PerformancePanel::FloorButton() const
+{
+    return m_mapControls->FloorButton();
 }
 
 void PerformancePanel::OnSeatTypeSettings()
@@ -502,39 +393,24 @@ void PerformancePanel::relayoutMap()
     m_map->SetZoom(m_map->GetZoom());
 }
 
-void PerformancePanel::showZoom()
-{
-    m_zoom->setText(QString::number(static_cast<int>(m_map->GetZoom() * 100)));
-}
-
 void PerformancePanel::OnZoomOut()
 {
-    m_map->SetZoom(m_map->GetZoom() * 0.5);
-    showZoom();
+    m_mapControls->OnZoomOut();
 }
 
 void PerformancePanel::OnZoomIn()
 {
-    m_map->SetZoom(m_map->GetZoom() * 2);
-    showZoom();
+    m_mapControls->OnZoomIn();
 }
 
 void PerformancePanel::OnAllFloors()
 {
-    m_map->SetFloor(0);
-    m_floorButton->setText(QStringLiteral("1階"));
-    m_map->SetZoom(m_map->GetZoom());
+    m_mapControls->OnShowAll();
 }
 
 void PerformancePanel::OnNextFloor()
 {
-    const int highest = m_map->HighestFloor();
-    const int shown = m_map->GetFloor();
-    const int floor = shown + 1 > highest ? 1 : shown + 1;
-    m_floorButton->setText(floor == highest ? QStringLiteral("1階")
-                                            : QStringLiteral("%1階").arg(floor + 1));
-    m_map->SetFloor(floor);
-    m_map->SetZoom(m_map->GetZoom());
+    m_mapControls->OnNextFloor();
 }
 
 } // namespace trovell

@@ -14,13 +14,16 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 
 namespace trovell {
 
+class MapControls;
+
 namespace ui {
 class CFlatButton;
-class CImageButton;
 class ColorSwatch;
+class SeatLegends;
 } // namespace ui
 
 class PerformancePanel : public ModePanel
@@ -30,7 +33,7 @@ public:
     PerformancePanel(CTavikDoc *doc, CTavikView *view, QWidget *parent = nullptr);
     ~PerformancePanel() override;
 
-    static constexpr int kLegendRows = 10;
+    static constexpr int kLegendRows = 10; // rows of each legend
 
     void ShowSeat(int index) override;
     // Reloads the lists, the performance's details and the legends.
@@ -53,7 +56,7 @@ public:
     void OnChangeDetails();
     // The play-guide legend's pages: 0 guides 1 to 10, 1 guides 11 to 20.
     void ShowPlayGuidePage(int page);
-    int PlayGuidePage() const { return m_guidePage; }
+    int PlayGuidePage() const;
     // The zoom and floor buttons.
     void OnZoomOut();
     void OnZoomIn();
@@ -65,11 +68,11 @@ public:
     QComboBox *PlayGuideList() const { return m_guideList; }
     QLineEdit *Field(int id) const;
     QLabel *SeatingLabel() const { return m_seating; }
-    QLabel *SeatTypeLegendName(int row) const { return m_typeNames[row]; }
-    ui::ColorSwatch *SeatTypeLegendSwatch(int row) const { return m_typeSwatches[row]; }
-    QLabel *PlayGuideLegendName(int row) const { return m_guideNames[row]; }
-    ui::ColorSwatch *PlayGuideLegendSwatch(int row) const { return m_guideSwatches[row]; }
-    ui::CFlatButton *FloorButton() const { return m_floorButton; }
+    QLabel *SeatTypeLegendName(int row) const;
+    ui::ColorSwatch *SeatTypeLegendSwatch(int row) const;
+    QLabel *PlayGuideLegendName(int row) const;
+    ui::ColorSwatch *PlayGuideLegendSwatch(int row) const;
+    QPushButton *FloorButton() const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -78,20 +81,11 @@ private:
     QWidget *buildDetails();
     QWidget *buildSeatDetails();
     QWidget *buildLegends();
-    QWidget *buildMapButtons();
-    void drawLegends();
-    void drawPlayGuideLegend();
     void relayoutMap();
-    void showZoom();
 
     int m_shownSeat = -1;
-    int m_guidePage = 0;
 
-    ui::CFlatButton *m_allFloors = nullptr;
-    ui::CFlatButton *m_floorButton = nullptr;
-    ui::CImageButton *m_zoomOut = nullptr;
-    ui::CImageButton *m_zoomIn = nullptr;
-    QLineEdit *m_zoom = nullptr;
+    MapControls *m_mapControls = nullptr;
 
     QLineEdit *m_performanceName = nullptr;
     QLineEdit *m_hallName = nullptr;
@@ -107,13 +101,8 @@ private:
     QLineEdit *m_price = nullptr;
     QComboBox *m_guideList = nullptr;
 
-    ui::ColorSwatch *m_typeSwatches[kLegendRows] = {};
-    QLabel *m_typeNames[kLegendRows] = {};
+    ui::SeatLegends *m_legends = nullptr;
     ui::CFlatButton *m_typeSettings = nullptr;
-    ui::ColorSwatch *m_guideSwatches[kLegendRows] = {};
-    QLabel *m_guideNames[kLegendRows] = {};
-    ui::CFlatButton *m_prevPage = nullptr;
-    ui::CFlatButton *m_nextPage = nullptr;
     ui::CFlatButton *m_guideSettings = nullptr;
 
     QWidget *m_side = nullptr;

@@ -8,9 +8,34 @@
 
 namespace trovell::ui {
 
-QString FitSjisEdit(const QString &before, const QString &after, int maxBytes, int *cursor)
+namespace {
+
+// Characters of a text: a surrogate pair counts once.
+int CharCount(const QString &text)
 {
-    if (SjisLength(after) <= maxBytes) {
+    int n = 0;
+    for (QChar c : text)
+        if (!c.isLowSurrogate())
+            ++n;
+    return n;
+}
+
+// The first n characters of a text.
+QString LeftChars(const QString &text, int n)
+{
+    qsizetype i = 0;
+    for (int seen = 0; i < text.size() && seen < n; ++i)
+        if (!text[i].isHighSurrogate())
+            ++seen;
+    return text.left(i);
+}
+
+} // namespace
+
+QString FitSjisText(const QString &before, const QString &after, int maxBytes, int maxChars,
+                    int *cursor)
+{
+    if (SjisLength(after) <= maxBytes && (maxChars < 0 || CharCount(after) <= maxChars)) {
         if (cursor)
             *cursor = static_cast<int>(after.size());
         return after;
@@ -32,17 +57,45 @@ QString FitSjisEdit(const QString &before, const QString &after, int maxBytes, i
         --tail;
 
     const QString kept = after.left(head) + after.right(tail);
-    const QString inserted = after.mid(head, after.size() - head - tail);
-    const int room = maxBytes - SjisLength(kept);
+    QString inserted = after.mid(head, after.size() - head - tail);
+    const int byteRoom = maxBytes - SjisLength(kept);
+    const int charRoom = maxChars < 0 ? int(inserted.size()) : maxChars - CharCount(kept);
     QString fitted;
-    if (room > 0)
-        fitted = FromSjis(ToSjisLimited(inserted, room));
+    if (byteRoom > 0 && charRoom > 0)
+        fitted = FromSjis(ToSjisLimited(LeftChars(inserted, charRoom), byteRoom));
     QString result = after.left(head) + fitted + after.right(tail);
     if (SjisLength(result) > maxBytes) // what was there already is too long
         result = FromSjis(ToSjisLimited(result, maxBytes));
     if (cursor)
         *cursor = static_cast<int>(std::min(head + fitted.size(), result.size()));
     return result;
+}
+
+QString FitSjisEdit(const QString &before, const QString &after, int maxBytes, int *cursor)
+{
+    return FitSjisText(before, after, maxBytes, -1, cursor);
+}
+
+void KeepSjisText(QLineEdit *edit, int maxBytes, int maxChars)
+{
+    auto last = std::make_shared<QString>(edit->text());
+    QObject::connect(edit, &QLineEdit::textChanged, edit,
+                     [edit, maxBytes, maxChars, last](const QString &text) {
+                         // Text the program puts in (a stored memo) stays whole.
+                         if (!edit->isModified() ||
+                             (SjisLength(text) <= maxBytes && CharCount(text) <= maxChars)) {
+                             *last = text;
+                             return;
+                         }
+                         int cursor = 0;
+                         const QString fitted =
+                             FitSjisText(*last, text, maxBytes, maxChars, &cursor);
+                         *last = fitted;
+                         if (fitted == text)
+                             return;
+                         edit->setText(fitted);
+                         edit->setCursorPosition(cursor);
+                     });
 }
 
 void KeepSjisBytes(QLineEdit *edit, int maxBytes)

@@ -20,4 +20,14 @@ void KeepSjisBytes(QLineEdit *edit, int maxBytes);
 // null) gets the position just behind what was kept of the insertion.
 QString FitSjisEdit(const QString &before, const QString &after, int maxBytes, int *cursor);
 
+// The same with a limit of maxChars characters as well (maxChars < 0: none).
+QString FitSjisText(const QString &before, const QString &after, int maxBytes, int maxChars,
+                    int *cursor);
+
+// Keeps what the user types into the edit within maxBytes Shift-JIS bytes and
+// maxChars characters, cutting the inserted part at whole characters. Text the
+// program sets (setText) is left whole, so a longer stored text can be shown and
+// shortened but not lengthened.
+void KeepSjisText(QLineEdit *edit, int maxBytes, int maxChars);
+
 } // namespace trovell::ui

@@ -1,25 +1,369 @@
 #include "sales/ReservationPanel.h"
 
+#include "view/ViewFrame.h"
+#include "controls/CFlatButton.h"
+#include "doc/CTavikDoc.h"
+#include "doc/CommandIds.h"
+#include "doc/CommandTable.h"
+#include "model/SalesInput.h"
+#include "model/SeatSearch.h"
+#include "model/SeatTable.h"
+#include "performance/PerformancePanelText.h"
+#include "performance/SeatLegends.h"
+#include "platform/ControlId.h"
+#include "doc/Dialogs.h"
+#include "render/UiText.h"
+#include "view/CTavikView.h"
+#include "view/MapControls.h"
 #include "view/SeatMapHost.h"
+#include "view/SeatMapWnd.h"
 
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cstring>
+
 namespace trovell {
+
+namespace {
+
+constexpr ColorRef kSalesFace = MakeColorRef(180, 80, 180);
+
+QLineEdit *ReadOnlyEdit(QWidget *parent, int id, int width = 0)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QStringLiteral("edit%1").arg(id));
+    ui::SetControlId(e, id);
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::ClickFocus);
+    if (width > 0)
+        e->setFixedWidth(width);
+    return e;
+}
+
+ui::CFlatButton *PurpleButton(QWidget *parent, int id, const QString &caption)
+{
+    auto *b = new ui::CFlatButton(caption, parent);
+    b->setObjectName(QStringLiteral("button%1").arg(id));
+    b->setFocusPolicy(Qt::TabFocus);
+    b->SetFaceColor(kSalesFace);
+    b->setFixedSize(96, 28);
+    return b;
+}
+
+} // namespace
 
 ReservationPanel::ReservationPanel(CTavikDoc *doc, CTavikView *view, QWidget *parent)
     : ModePanel(doc, view, parent)
 {
     setObjectName(QStringLiteral("dialog137"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_map = InstallSeatMap(this).map;
+    setFont(ui::GothicFont(12));
+    m_map = InstallSeatMap(this, {.controls = false}).map;
+
+    m_side = new QWidget(this);
+    m_side->setObjectName(QStringLiteral("reservationControls"));
+    auto *side = new QHBoxLayout(m_side);
+    side->setContentsMargins(0, 0, 0, 0);
+    side->setSpacing(8);
+    m_mapControls = new MapControls(m_map, m_side, MapControls::Look::Column);
+    side->addWidget(m_mapControls, 0, Qt::AlignTop);
+
+    auto *groups = new QVBoxLayout;
+    groups->setSpacing(6);
+    groups->addWidget(buildDetails());
+    groups->addWidget(buildSeatDetails());
+    groups->addWidget(buildLegends());
+
+    m_sales = PurpleButton(m_side, 1179, QStringLiteral("販売入力"));
+    m_totals = PurpleButton(m_side, 1242, QStringLiteral("集計"));
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    buttons->addWidget(m_sales);
+    buttons->addWidget(m_totals);
+    buttons->addStretch();
+    groups->addLayout(buttons);
+    groups->addStretch();
+    side->addLayout(groups);
+    side->addStretch();
+
+    connect(m_sales, &QPushButton::clicked, this, &ReservationPanel::OnSalesInput);
+    connect(m_totals, &QPushButton::clicked, this,
+            [] { CommandTable::Instance().Run(cmd::SalesTotals); });
+    connect(m_search, &QLineEdit::returnPressed, this, [this] { SearchSeat(m_search->text()); });
+
+    followTotalsCommand();
+    m_legends->Draw();
+}
+
+ReservationPanel::~ReservationPanel() = default;
+
+QWidget *ReservationPanel::buildDetails()
+{
+    auto *box = new QGroupBox(QStringLiteral("公演詳細情報"), m_side);
+    auto *grid = new QGridLayout(box);
+    grid->setVerticalSpacing(3);
+    m_performanceName = ReadOnlyEdit(box, 1051);
+    m_hallName = ReadOnlyEdit(box, 1099);
+    m_date = ReadOnlyEdit(box, 1157, 100);
+    m_time = ReadOnlyEdit(box, 1158, 60);
+    m_seating = ReadOnlyEdit(box, 1211, 150);
+
+    grid->addWidget(new QLabel(QStringLiteral("公演名　　："), box), 0, 0);
+    grid->addWidget(m_performanceName, 0, 1, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("会場名　　："), box), 1, 0);
+    grid->addWidget(m_hallName, 1, 1, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("公演日　　："), box), 2, 0);
+    grid->addWidget(m_date, 2, 1);
+    grid->addWidget(m_seating, 2, 2, Qt::AlignLeft);
+    grid->addWidget(new QLabel(QStringLiteral("開演時間 ："), box), 3, 0);
+    grid->addWidget(m_time, 3, 1);
+    grid->setColumnStretch(2, 1);
+    return box;
+}
+
+QWidget *ReservationPanel::buildSeatDetails()
+{
+    auto *box = new QGroupBox(QStringLiteral("座席情報詳細"), m_side);
+    auto *grid = new QGridLayout(box);
+    grid->setVerticalSpacing(3);
+
+    m_search = new QLineEdit(box);
+    m_search->setObjectName(QStringLiteral("seatSearch"));
+    m_search->setPlaceholderText(QStringLiteral("2階 B列 12番"));
+    m_search->setToolTip(
+        QStringLiteral("階・列・番を入力して Enter を押すと、その座席を表示します (Ctrl+F)"));
+    m_search->setClearButtonEnabled(true);
+    grid->addWidget(new QLabel(QStringLiteral("座席検索"), box), 0, 0);
+    grid->addWidget(m_search, 0, 1);
+
+    m_rowLabel = ReadOnlyEdit(box, 1101, 56);
+    m_seatLabel = ReadOnlyEdit(box, 1102, 56);
+    m_floor = ReadOnlyEdit(box, 1007, 36);
+    auto *place = new QHBoxLayout;
+    place->setSpacing(4);
+    place->addWidget(m_floor);
+    place->addWidget(new QLabel(QStringLiteral("階"), box));
+    place->addSpacing(8);
+    place->addWidget(m_rowLabel);
+    place->addWidget(new QLabel(QStringLiteral("列"), box));
+    place->addSpacing(8);
+    place->addWidget(m_seatLabel);
+    place->addWidget(new QLabel(QStringLiteral("番"), box));
+    place->addStretch();
+    grid->addLayout(place, 1, 0, 1, 2);
+
+    m_seatType = ReadOnlyEdit(box, 1153);
+    m_playGuide = ReadOnlyEdit(box, 1154);
+    m_reservationDate = ReadOnlyEdit(box, 1008, 100);
+    m_paymentDate = ReadOnlyEdit(box, 1155, 100);
+    grid->addWidget(new QLabel(QStringLiteral("席種"), box), 2, 0);
+    grid->addWidget(m_seatType, 2, 1);
+    grid->addWidget(new QLabel(QStringLiteral("プレイガイド"), box), 3, 0);
+    grid->addWidget(m_playGuide, 3, 1);
+    grid->addWidget(new QLabel(QStringLiteral("予約日"), box), 4, 0);
+    grid->addWidget(m_reservationDate, 4, 1, Qt::AlignLeft);
+    grid->addWidget(new QLabel(QStringLiteral("入金日"), box), 5, 0);
+    grid->addWidget(m_paymentDate, 5, 1, Qt::AlignLeft);
+    grid->setColumnStretch(1, 1);
+    return box;
+}
+
+QWidget *ReservationPanel::buildLegends()
+{
+    m_legends =
+        new ui::SeatLegends(m_doc->m_seatTypes, m_doc->m_playGuides, QStringLiteral("座席種類"),
+                            QStringLiteral("ﾌﾟﾚｲｶﾞｲﾄﾞ"), kSalesFace, m_side);
+    return m_legends;
+}
+
+void ReservationPanel::resizeEvent(QResizeEvent *event)
+{
+    ModePanel::resizeEvent(event);
+    const int left = kPanelRightPart;
+    m_side->setGeometry(left, kMapTop, std::max(0, width() - left - 5),
+                        std::max(0, height() - 2 * kMapTop));
+}
+
+void ReservationPanel::showEvent(QShowEvent *event)
+{
+    ModePanel::showEvent(event);
+    followTotalsCommand();
+}
+
+void ReservationPanel::followTotalsCommand()
+{
+    // The button is the totals command's: enabled exactly when the command is.
+    m_totals->setEnabled(CommandTable::Instance().IsEnabled(cmd::SalesTotals));
+}
+
+QLineEdit *ReservationPanel::Field(int id) const
+{
+    switch (id) {
+    case 1051: return m_performanceName;
+    case 1099: return m_hallName;
+    case 1157: return m_date;
+    case 1158: return m_time;
+    case 1211: return m_seating;
+    case 1101: return m_rowLabel;
+    case 1102: return m_seatLabel;
+    case 1007: return m_floor;
+    case 1153: return m_seatType;
+    case 1154: return m_playGuide;
+    case 1008: return m_reservationDate;
+    case 1155: return m_paymentDate;
+    case 1230: return m_mapControls->ZoomField();
+    default: return nullptr;
+    }
+}
+
+QPushButton *ReservationPanel::SalesButton() const
+{
+    return m_sales;
+}
+
+QPushButton *ReservationPanel::TotalsButton() const
+{
+    return m_totals;
+}
+
+void ReservationPanel::ShowPerformance()
+{
+    HallHeader header;
+    m_doc->m_seats.GetHeader(header);
+    m_performanceName->setText(ui::FromField(header.performanceName));
+    m_hallName->setText(ui::FromField(header.hallName));
+    // A date or time too short to be one leaves what the field showed.
+    const QString date = ui::FromField(header.performanceDate);
+    if (date.size() > 7)
+        m_date->setText(perf::DateText(date));
+    if (std::optional<QString> time = perf::TimeText(ui::FromField(header.startTime)))
+        m_time->setText(*time);
+    m_seating->setText(perf::SeatingText(header.seatingKind));
+    followTotalsCommand();
+    m_legends->Draw();
+}
+
+void ReservationPanel::DrawSeatTypeLegend()
+{
+    m_legends->Draw();
+}
+
+void ReservationPanel::DrawPlayGuideLegend()
+{
+    m_legends->DrawPlayGuides();
+}
+
+void ReservationPanel::ShowPlayGuidePage(int page)
+{
+    m_legends->ShowPage(page);
+}
+
+int ReservationPanel::PlayGuidePage() const
+{
+    return m_legends->Page();
 }
 
 void ReservationPanel::ShowSeat(int index)
 {
     m_shownSeat = index;
+    const SeatTable &seats = m_doc->m_seats;
+    SeatRecord seat;
+    SeatTable::InitSeat(seat);
+    seat.floor = 0;
+    if (index >= 0 && index < seats.GetCount())
+        seats.GetSeat(index, seat);
+
+    m_rowLabel->setText(ui::FromField(seat.rowLabel));
+    m_seatLabel->setText(ui::FromField(seat.seatLabel));
+    m_floor->setText(QString::number(seat.floor));
+
+    if (seat.seatType < 0) {
+        m_seatType->setText(QStringLiteral("席種指定なし"));
+    } else {
+        SeatTypeEntry e;
+        std::memset(&e, 0, sizeof e);
+        m_doc->m_seatTypes.GetSeatType(seat.seatType, e);
+        m_seatType->setText(ui::FromField(e.name));
+    }
+    if (seat.playGuide < 0) {
+        m_playGuide->setText(QStringLiteral("プレイガイド指定なし"));
+    } else {
+        PlayGuideEntry g;
+        std::memset(&g, 0, sizeof g);
+        m_doc->m_playGuides.GetPlayGuide(seat.playGuide, g);
+        m_playGuide->setText(ui::FromField(g.name));
+    }
+    m_reservationDate->setText(
+        seat.reservationDate > 0 ? QString::fromStdString(SalesDateSlashText(seat.reservationDate))
+                                 : QStringLiteral("未販売"));
+    m_paymentDate->setText(seat.paymentDate > 0
+                               ? QString::fromStdString(SalesDateSlashText(seat.paymentDate))
+                               : QStringLiteral("未入金"));
 }
 
-void ReservationPanel::ShowPerformance() {}
+void ReservationPanel::OnSalesInput()
+{
+    SeatTable &seats = m_doc->m_seats;
+    const int index = SalesInputSeat(seats);
+    if (index < 0) {
+        ui::ShowMessage(window(), QStringLiteral("入力する座席を指定してください。"));
+        return;
+    }
+    // The command gives the dialog the current seat: the first selected seat
+    // becomes current when there was none.
+    if (seats.GetCurrent() != index)
+        seats.SetCurrent(index);
+    CommandTable::Instance().Run(cmd::SalesInput);
+}
+
+void ReservationPanel::showMessage(const QString &text)
+{
+    if (m_view && m_view->Frame())
+        m_view->Frame()->SetMessageText(text);
+}
+
+void ReservationPanel::FocusSeatSearch()
+{
+    m_search->setFocus(Qt::ShortcutFocusReason);
+    m_search->selectAll();
+}
+
+bool ReservationPanel::SearchSeat(const QString &text)
+{
+    const std::optional<SeatQuery> query = ParseSeatQuery(text.toStdString());
+    if (!query) {
+        showMessage(QStringLiteral("座席は「2階 B列 12番」か「2 B 12」のように入力してください。"));
+        return false;
+    }
+    SeatTable &seats = m_doc->m_seats;
+    const int index = FindSeat(seats, *query);
+    if (index < 0) {
+        showMessage(QStringLiteral("%1 の座席はありません。")
+                        .arg(QString::fromStdString(SeatQueryText(*query))));
+        return false;
+    }
+
+    // Like a click on the seat: it alone is picked.
+    seats.ClearSelection();
+    seats.SetCurrent(index);
+    const SeatRecord &seat = seats.SeatAt(index);
+    if (m_map->GetFloor() != 0 && m_map->GetFloor() != seat.floor)
+        m_mapControls->ShowFloor(seat.floor);
+    WorldPoint centre{seat.x + 5, seat.y + 4};
+    m_map->SetZoom(m_map->GetZoom(), &centre);
+    m_map->viewport()->update();
+    showMessage(QString());
+    if (m_view)
+        m_view->SeatPicked(index);
+    else
+        ShowSeat(index);
+    return true;
+}
 
 } // namespace trovell

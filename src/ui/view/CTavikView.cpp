@@ -265,6 +265,16 @@ void CTavikView::registerCommands()
         cmd::ShowSeatTypes, owner, [this] { ToggleSeatTypeColors(); },
         modeIn(Reservation, PerformanceCreation), [this] { return !IsSeatTypeColorHidden(); });
     t.Register(cmd::Options, owner, [this] { OnOptions(); });
+    t.Register(
+        cmd::SeatSearch, owner,
+        [this] {
+            if (ModePanel *panel = CurrentPanel())
+                panel->FocusSeatSearch();
+        },
+        [this] {
+            ModePanel *panel = CurrentPanel();
+            return panel && panel->HasSeatSearch();
+        });
     // The move tool is offered for the seat-creation map only, while it selects.
     t.Register(
         cmd::SeatMove, owner, [this] { OnSeatMove(); },

@@ -40,7 +40,7 @@ ui::CImageButton *ZoomButton(QWidget *parent, int id, int bitmap, const QString 
 
 } // namespace
 
-MapControls::MapControls(SeatMapWnd *map, QWidget *parent) : QWidget(parent), m_map(map)
+MapControls::MapControls(SeatMapWnd *map, QWidget *parent, Look look) : QWidget(parent), m_map(map)
 {
     setObjectName(QStringLiteral("mapControls"));
     m_showAll = ColourButton(this, 1212, QStringLiteral("全表示"), MakeColorRef(150, 200, 150),
@@ -57,14 +57,26 @@ MapControls::MapControls(SeatMapWnd *map, QWidget *parent) : QWidget(parent), m_
     m_zoomField->setFocusPolicy(Qt::NoFocus);
     auto *percent = new QLabel(QStringLiteral("%"), this);
 
-    m_showAll->setGeometry(0, 0, 84, 26);
-    m_floor->setGeometry(92, 0, 84, 26);
-    m_zoomOut->setGeometry(0, 34, 84, 26);
-    m_zoomIn->setGeometry(92, 34, 84, 26);
-    zoomLabel->setGeometry(72, 68, 30, 26);
-    m_zoomField->setGeometry(104, 70, 50, 22);
-    percent->setGeometry(158, 68, 18, 26);
-    setFixedSize(176, 94);
+    if (look == Look::Column) {
+        int y = 0;
+        for (QPushButton *b : {m_showAll, m_floor, m_zoomOut, m_zoomIn}) {
+            b->setGeometry(0, y, 72, 26);
+            y += 30;
+        }
+        zoomLabel->setGeometry(0, y, 26, 22);
+        m_zoomField->setGeometry(28, y, 32, 22);
+        percent->setGeometry(62, y, 12, 22);
+        setFixedSize(76, y + 22);
+    } else {
+        m_showAll->setGeometry(0, 0, 84, 26);
+        m_floor->setGeometry(92, 0, 84, 26);
+        m_zoomOut->setGeometry(0, 34, 84, 26);
+        m_zoomIn->setGeometry(92, 34, 84, 26);
+        zoomLabel->setGeometry(72, 68, 30, 26);
+        m_zoomField->setGeometry(104, 70, 50, 22);
+        percent->setGeometry(158, 68, 18, 26);
+        setFixedSize(176, 94);
+    }
 
     connect(m_showAll, &QPushButton::clicked, this, &MapControls::OnShowAll);
     connect(m_floor, &QPushButton::clicked, this, &MapControls::OnNextFloor);
@@ -90,6 +102,18 @@ void MapControls::OnNextFloor()
         next = 1;
     m_map->SetFloor(next);
     m_floor->setText(next == top ? QStringLiteral("1階") : QStringLiteral("%1階").arg(next + 1));
+    m_map->SetZoom(m_map->GetZoom());
+}
+
+void MapControls::ShowFloor(int floor)
+{
+    if (floor <= 0) {
+        OnShowAll();
+        return;
+    }
+    const int top = m_map->HighestFloor();
+    m_map->SetFloor(floor);
+    m_floor->setText(floor >= top ? QStringLiteral("1階") : QStringLiteral("%1階").arg(floor + 1));
     m_map->SetZoom(m_map->GetZoom());
 }
 

@@ -19,7 +19,12 @@ class MapControls : public QWidget
 {
     Q_OBJECT
 public:
-    MapControls(SeatMapWnd *map, QWidget *parent);
+    // Block: two rows of two buttons with the zoom field under them (seat
+    // creation). Column: one column of buttons with the zoom field under them
+    // (the performance and reservation panels).
+    enum class Look { Block, Column };
+
+    MapControls(SeatMapWnd *map, QWidget *parent, Look look = Look::Block);
 
     // "全表示": all floors, floor button back to "1階", re-laid out.
     void OnShowAll();
@@ -28,6 +33,9 @@ public:
     void OnNextFloor();
     void OnZoomOut();
     void OnZoomIn();
+    // Shows one floor (0: all floors) with the floor button naming the floor its
+    // next press shows, and re-lays out the map.
+    void ShowFloor(int floor);
     // Shows the map's zoom as a whole percentage.
     void RefreshZoom();
 

@@ -22,6 +22,10 @@ public:
     virtual void ShowSeat(int index) = 0;
     // Reloads every control from the document (the panel's own reload operation).
     virtual void Reload() = 0;
+    // Whether the panel has a seat search field, and putting the focus into it
+    // (the seat search command).
+    virtual bool HasSeatSearch() const { return false; }
+    virtual void FocusSeatSearch() {}
     // The panel's seat map; nullptr while the panel has none.
     SeatMapWnd *Map() const { return m_map; }
 

@@ -14,6 +14,8 @@ public:
 
     // Writes a text into a pane of the status bar.
     virtual void SetStatusText(int pane, const QString &text) = 0;
+    // Writes a message into the status bar's first pane (empty: the idle text).
+    virtual void SetMessageText(const QString &text) = 0;
     // Runs the options dialog; true when the user confirmed it.
     virtual bool RunOptions() = 0;
 };

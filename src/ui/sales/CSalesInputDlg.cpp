@@ -1,0 +1,321 @@
+#include "sales/CSalesInputDlg.h"
+
+#include "model/NumberText.h"
+#include "model/SalesDate.h"
+#include "performance/PerformancePanelText.h"
+#include "platform/ControlId.h"
+#include "platform/DialogButtons.h"
+#include "doc/Dialogs.h"
+#include "platform/SjisEdit.h"
+#include "render/UiText.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstring>
+
+namespace trovell {
+
+namespace {
+
+QLineEdit *ReadOnlyField(QWidget *parent, int id, int width)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QStringLiteral("edit%1").arg(id));
+    ui::SetControlId(e, id);
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::ClickFocus);
+    if (width > 0)
+        e->setFixedWidth(width);
+    return e;
+}
+
+QComboBox *CodeCombo(QWidget *parent, int id, const char *(*label)(int), int count)
+{
+    auto *c = new QComboBox(parent);
+    c->setObjectName(QStringLiteral("combo%1").arg(id));
+    ui::SetControlId(c, id);
+    c->setEditable(false);
+    for (int code = 0; code < count; ++code)
+        c->addItem(QString::fromUtf8(label(code)));
+    return c;
+}
+
+QDateEdit *DateEdit(QWidget *parent, int id)
+{
+    auto *d = new QDateEdit(QDate::currentDate(), parent);
+    d->setObjectName(QStringLiteral("date%1").arg(id));
+    ui::SetControlId(d, id);
+    d->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+    d->setCalendarPopup(true);
+    return d;
+}
+
+int32_t SalesDateOf(const QDateEdit *picker)
+{
+    const QDate d = picker->date();
+    return EncodeSalesDate({d.year(), d.month(), d.day()});
+}
+
+void ShowSalesDate(QDateEdit *picker, int32_t salesDate)
+{
+    if (std::optional<CalendarDate> d = DecodeSalesDate(salesDate)) {
+        const QDate date(d->year, d->month, d->day);
+        if (date.isValid())
+            picker->setDate(date);
+    }
+}
+
+// A code combo's code; a stored code the combo has no item for reads as 0.
+int CodeOf(const QComboBox *combo)
+{
+    return std::max(0, combo->currentIndex());
+}
+
+} // namespace
+
+CSalesInputDlg::CSalesInputDlg(SeatTable &seats, const SeatTypeTable &seatTypes,
+                               const PlayGuideTable &playGuides, QWidget *parent)
+    : QDialog(parent), m_seats(seats), m_seatTypes(seatTypes), m_playGuides(playGuides)
+{
+    setObjectName(QStringLiteral("CSalesInputDlg"));
+    setWindowTitle(QStringLiteral("座席情報・販売入力"));
+    setFont(ui::GothicFont(12));
+
+    auto *layout = new QVBoxLayout(this);
+    auto *grid = new QGridLayout;
+    grid->setVerticalSpacing(6);
+    grid->setHorizontalSpacing(8);
+    layout->addLayout(grid);
+
+    m_floor = ReadOnlyField(this, 1007, 36);
+    m_rowLabel = ReadOnlyField(this, 1101, 64);
+    m_seatLabel = ReadOnlyField(this, 1102, 64);
+    auto *place = new QHBoxLayout;
+    place->setSpacing(4);
+    place->addWidget(m_floor);
+    place->addWidget(new QLabel(QStringLiteral("階"), this));
+    place->addSpacing(10);
+    place->addWidget(m_rowLabel);
+    place->addWidget(new QLabel(QStringLiteral("列"), this));
+    place->addSpacing(10);
+    place->addWidget(m_seatLabel);
+    place->addWidget(new QLabel(QStringLiteral("番"), this));
+    place->addStretch();
+    grid->addLayout(place, 0, 0, 1, 4);
+
+    m_typeCombo = new QComboBox(this);
+    m_typeCombo->setObjectName(QStringLiteral("combo1048"));
+    ui::SetControlId(m_typeCombo, 1048);
+    m_typeCombo->addItem(QStringLiteral("指定なし"));
+    for (int i = 0; i < kSeatTypeCount; ++i) {
+        SeatTypeEntry e;
+        m_seatTypes.GetSeatType(i, e);
+        if (e.used != 0)
+            m_typeCombo->addItem(ui::FromField(e.name));
+    }
+    m_price = ReadOnlyField(this, 1222, 100);
+    m_price->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    grid->addWidget(new QLabel(QStringLiteral("席種"), this), 1, 0);
+    grid->addWidget(m_typeCombo, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("金額"), this), 1, 2);
+    grid->addWidget(m_price, 1, 3);
+
+    m_playGuide = ReadOnlyField(this, 1154, 0);
+    grid->addWidget(new QLabel(QStringLiteral("プレイガイド"), this), 2, 0);
+    grid->addWidget(m_playGuide, 2, 1, 1, 3);
+
+    m_reservation = CodeCombo(this, 1219, ReservationMethodLabel, kReservationMethodCount);
+    m_reservationDate = DateEdit(this, 1223);
+    grid->addWidget(new QLabel(QStringLiteral("予約方法"), this), 3, 0);
+    grid->addWidget(m_reservation, 3, 1);
+    grid->addWidget(new QLabel(QStringLiteral("予約日"), this), 3, 2);
+    grid->addWidget(m_reservationDate, 3, 3);
+
+    m_payment = CodeCombo(this, 1218, PaymentMethodLabel, kPaymentMethodCount);
+    m_paymentDate = DateEdit(this, 1225);
+    grid->addWidget(new QLabel(QStringLiteral("入金方法"), this), 4, 0);
+    grid->addWidget(m_payment, 4, 1);
+    grid->addWidget(new QLabel(QStringLiteral("入金日"), this), 4, 2);
+    grid->addWidget(m_paymentDate, 4, 3);
+
+    m_delivery = CodeCombo(this, 1220, DeliveryMethodLabel, kDeliveryMethodCount);
+    grid->addWidget(new QLabel(QStringLiteral("受渡方法"), this), 5, 0);
+    grid->addWidget(m_delivery, 5, 1);
+
+    m_enteredBy = new QLineEdit(this);
+    m_enteredBy->setObjectName(QStringLiteral("edit1221"));
+    ui::SetControlId(m_enteredBy, 1221);
+    ui::KeepSjisBytes(m_enteredBy, kEnteredByMaxBytes);
+    grid->addWidget(new QLabel(QStringLiteral("入力者名"), this), 6, 0);
+    grid->addWidget(m_enteredBy, 6, 1, 1, 3);
+
+    m_memo = new QLineEdit(this);
+    m_memo->setObjectName(QStringLiteral("edit1153"));
+    ui::SetControlId(m_memo, 1153);
+    m_memo->setMinimumWidth(420);
+    ui::KeepSjisText(m_memo, kMemoMaxBytes, kMemoMaxChars);
+    grid->addWidget(new QLabel(QStringLiteral("メモ（５０文字まで）"), this), 7, 0, 1, 4);
+    grid->addWidget(m_memo, 8, 0, 1, 4);
+    grid->setColumnStretch(1, 1);
+
+    ui::AddOkCancel(this, layout);
+
+    connect(m_typeCombo, &QComboBox::activated, this, &CSalesInputDlg::onSeatTypeChosen);
+    connect(m_reservation, &QComboBox::currentIndexChanged, this, &CSalesInputDlg::showEnabling);
+    connect(m_payment, &QComboBox::currentIndexChanged, this, &CSalesInputDlg::showEnabling);
+
+    m_reservationDate->setEnabled(false);
+    m_paymentDate->setEnabled(false);
+    m_typeCombo->setEnabled(false);
+}
+
+void CSalesInputDlg::SetSeatIndex(int index)
+{
+    m_index = index;
+    if (m_index >= 0 && m_index < m_seats.GetCount())
+        loadSeat();
+}
+
+void CSalesInputDlg::loadSeat()
+{
+    SeatRecord seat;
+    m_seats.GetSeat(m_index, seat);
+    HallHeader header;
+    m_seats.GetHeader(header);
+    m_seatTypeChoosable = header.seatingKind != ReservedSeating;
+
+    m_rowLabel->setText(ui::FromField(seat.rowLabel));
+    m_seatLabel->setText(ui::FromField(seat.seatLabel));
+    m_floor->setText(QString::number(seat.floor));
+
+    // A seat type that is not offered has no item: the combo shows none and the
+    // seat keeps its type unless another one is chosen.
+    m_seatType = seat.seatType;
+    m_typeCombo->setCurrentIndex(seat.seatType < 0 ? 0
+                                 : IsListedSeatType(m_seatTypes, seat.seatType)
+                                     ? SalesSeatTypePosition(m_seatTypes, seat.seatType)
+                                     : -1);
+    m_price->setText(perf::PriceText(m_seatTypes, seat.seatType));
+
+    if (seat.playGuide < 0) {
+        m_playGuide->setText(QStringLiteral("プレイガイド指定なし"));
+    } else {
+        PlayGuideEntry g;
+        std::memset(&g, 0, sizeof g);
+        m_playGuides.GetPlayGuide(seat.playGuide, g);
+        m_playGuide->setText(ui::FromField(g.name));
+    }
+
+    ShowSalesDate(m_reservationDate, seat.reservationDate);
+    m_reservation->setCurrentIndex(seat.reservationMethod);
+    ShowSalesDate(m_paymentDate, seat.paymentDate);
+    m_payment->setCurrentIndex(seat.paymentMethod);
+    m_delivery->setCurrentIndex(seat.deliveryMethod);
+    m_enteredBy->setText(ui::FromField(seat.enteredBy));
+    m_memo->setText(ui::FromField(seat.memo));
+
+    showEnabling();
+    m_typeCombo->setEnabled(m_seatTypeChoosable);
+}
+
+void CSalesInputDlg::showEnabling()
+{
+    m_reservationDate->setEnabled(TakesReservationDate(m_reservation->currentIndex()));
+    m_paymentDate->setEnabled(TakesPaymentDate(m_payment->currentIndex()));
+}
+
+void CSalesInputDlg::onSeatTypeChosen(int position)
+{
+    m_seatType = SalesSeatTypeAt(m_seatTypes, position);
+    int price = 0;
+    if (m_seatType >= 0) {
+        SeatTypeEntry e;
+        m_seatTypes.GetSeatType(m_seatType, e);
+        price = e.price;
+    }
+    m_price->setText(QString::number(price));
+}
+
+SalesChoice CSalesInputDlg::Choice() const
+{
+    SalesChoice c;
+    c.enteredBy = ui::ToSjisLimited(m_enteredBy->text(), kEnteredByMaxBytes);
+    c.memo = ui::ToSjisLimited(m_memo->text(), kMemoMaxBytes);
+    c.seatTypeChoosable = m_seatTypeChoosable;
+    c.seatType = m_seatType;
+    c.reservationMethod = CodeOf(m_reservation);
+    c.reservationDate = SalesDateOf(m_reservationDate);
+    c.paymentMethod = CodeOf(m_payment);
+    c.paymentDate = SalesDateOf(m_paymentDate);
+    c.deliveryMethod = CodeOf(m_delivery);
+    return c;
+}
+
+void CSalesInputDlg::ApplyToSeat(int index)
+{
+    ApplySalesChoiceToSeat(m_seats, Choice(), index);
+}
+
+void CSalesInputDlg::accept()
+{
+    ApplySalesChoiceToSeats(m_seats, Choice(), m_index);
+    QDialog::accept();
+}
+
+int CSalesInputDlg::Run()
+{
+    if (m_index < 0 || m_index >= m_seats.GetCount()) {
+        ui::ShowMessage(parentWidget(), QStringLiteral("編集する座席を選択してください"));
+        setResult(QDialog::Rejected);
+        return QDialog::Rejected;
+    }
+    return ui::RunModal(this);
+}
+
+QLineEdit *CSalesInputDlg::Field(int id) const
+{
+    switch (id) {
+    case 1101: return m_rowLabel;
+    case 1102: return m_seatLabel;
+    case 1007: return m_floor;
+    case 1222: return m_price;
+    case 1154: return m_playGuide;
+    case 1221: return m_enteredBy;
+    case 1153: return m_memo;
+    default: return nullptr;
+    }
+}
+
+QComboBox *CSalesInputDlg::Combo(int id) const
+{
+    switch (id) {
+    case 1048: return m_typeCombo;
+    case 1219: return m_reservation;
+    case 1218: return m_payment;
+    case 1220: return m_delivery;
+    default: return nullptr;
+    }
+}
+
+QDateEdit *CSalesInputDlg::DatePicker(int id) const
+{
+    return id == 1223 ? m_reservationDate : id == 1225 ? m_paymentDate : nullptr;
+}
+
+bool RunSalesInput(SeatTable &seats, const SeatTypeTable &seatTypes,
+                   const PlayGuideTable &playGuides, int seatIndex, QWidget *parent)
+{
+    CSalesInputDlg dlg(seats, seatTypes, playGuides, parent);
+    dlg.SetSeatIndex(seatIndex);
+    return dlg.Run() == QDialog::Accepted;
+}
+
+} // namespace trovell

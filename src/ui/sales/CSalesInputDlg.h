@@ -1,0 +1,83 @@
+#pragma once
+
+// Dialog 175 "座席情報・販売入力": how one seat was reserved, paid for and
+// handed over, who entered it and a memo. OK writes the choices into the
+// dialog's seat and into every selected seat, one undo step per seat; the
+// rules of what is written are the core's (model/SalesInput.h).
+
+#include "model/SalesInput.h"
+#include "model/SeatTable.h"
+#include "model/SeatTypeTable.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QDateEdit;
+class QLineEdit;
+
+namespace trovell {
+
+class CSalesInputDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    CSalesInputDlg(SeatTable &seats, const SeatTypeTable &seatTypes,
+                   const PlayGuideTable &playGuides, QWidget *parent = nullptr);
+
+    // The seat to show; fills the controls from it (-1: none).
+    void SetSeatIndex(int index);
+    int SeatIndex() const { return m_index; }
+
+    // Runs the dialog modally. Without a seat it says so and ends as cancelled
+    // without showing itself. On Accepted the seats are already written.
+    int Run();
+
+    // The dialog's current choices, as OK writes them.
+    SalesChoice Choice() const;
+    // Writes the current choices into one seat (one undo step).
+    void ApplyToSeat(int index);
+
+    // Controls, for the tests and the screenshots: the read-only fields 1101,
+    // 1102, 1007, 1222 and 1154, the edits 1221 and 1153, the combos 1048, 1219,
+    // 1218 and 1220 and the date pickers 1223 and 1225.
+    QLineEdit *Field(int id) const;
+    QComboBox *Combo(int id) const;
+    QDateEdit *DatePicker(int id) const;
+
+public slots:
+    void accept() override;
+
+private:
+    void loadSeat();
+    void onSeatTypeChosen(int position);
+    void showEnabling();
+
+    SeatTable &m_seats;
+    const SeatTypeTable &m_seatTypes;
+    const PlayGuideTable &m_playGuides;
+    int m_index = -1;
+    bool m_seatTypeChoosable = false;
+    int m_seatType = -1; // the table index the seat-type combo stands for
+
+    QLineEdit *m_rowLabel = nullptr;
+    QLineEdit *m_seatLabel = nullptr;
+    QLineEdit *m_floor = nullptr;
+    QComboBox *m_typeCombo = nullptr;
+    QLineEdit *m_price = nullptr;
+    QLineEdit *m_playGuide = nullptr;
+    QComboBox *m_reservation = nullptr;
+    QDateEdit *m_reservationDate = nullptr;
+    QComboBox *m_payment = nullptr;
+    QDateEdit *m_paymentDate = nullptr;
+    QComboBox *m_delivery = nullptr;
+    QLineEdit *m_enteredBy = nullptr;
+    QLineEdit *m_memo = nullptr;
+};
+
+// Opens the sales input for one seat; true when it ended with OK (the seats are
+// then written). The panel's button, the sales input command and the
+// reservation list open it through here.
+bool RunSalesInput(SeatTable &seats, const SeatTypeTable &seatTypes,
+                   const PlayGuideTable &playGuides, int seatIndex, QWidget *parent);
+
+} // namespace trovell

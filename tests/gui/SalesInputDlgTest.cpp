@@ -1,0 +1,280 @@
+// The sales input dialog: what it shows of a seat, which controls it enables,
+// what OK writes into the dialog's seat and the selected seats, and the limits
+// of its texts.
+
+#include "GuiTestSupport.h"
+#include "../core/SeatBuilders.h"
+
+#include "model/SalesDate.h"
+#include "model/SeatTable.h"
+#include "model/SeatTypeTable.h"
+#include "platform/ScriptedDialogs.h"
+#include "model/ShiftJis.h"
+#include "render/UiText.h"
+#include "sales/CSalesInputDlg.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QTest>
+
+#include <functional>
+
+namespace trovell::test {
+namespace {
+
+class SalesInputDlgTest : public GuiTest
+{
+protected:
+    void SetUp() override
+    {
+        GuiTest::SetUp();
+        SetPerformanceHeader(m_seats, "大ホール", "春の公演", "20040518", "1830", FreeSeating);
+        for (int i = 0; i < 6; ++i) {
+            SeatRecord s = Seat(1, 1, i + 1, i * 10, 0, "B", std::to_string(i + 1).c_str());
+            s.seatType = 1;
+            m_seats.AddSeat(&s);
+        }
+        PlayGuideEntry g;
+        m_guides.GetPlayGuide(0, g);
+        g.used = 1;
+        SetText(g.name, sjis::Text("ぴあ"));
+        m_guides.SetPlayGuide(g, 0);
+    }
+
+    void SetSeatingKind(int kind)
+    {
+        HallHeader h;
+        m_seats.GetHeader(h);
+        h.seatingKind = kind;
+        m_seats.SetHeader(h);
+    }
+
+    // Picks an item as the user does.
+    static void Choose(QComboBox *combo, int position)
+    {
+        combo->setCurrentIndex(position);
+        emit combo->activated(position);
+    }
+
+    // Runs the dialog for a seat; the script chooses and presses OK.
+    bool Run(int seat, std::function<void(CSalesInputDlg &)> script)
+    {
+        m_dialogs.QueueDialog([script](QDialog *d) {
+            auto *dlg = qobject_cast<CSalesInputDlg *>(d);
+            if (!dlg)
+                return int(QDialog::Rejected);
+            script(*dlg);
+            dlg->accept();
+            return dlg->result();
+        });
+        return RunSalesInput(m_seats, m_types, m_guides, seat, nullptr);
+    }
+
+    ui::ScriptedDialogs m_dialogs;
+    SeatTable m_seats;
+    SeatTypeTable m_types; // used: 0 SS席, 1 S席, 2 A席, 3 B席, 9 未使用席
+    PlayGuideTable m_guides;
+};
+
+TEST_F(SalesInputDlgTest, ShowsTheSeatAndEnablesThePickersOfItsMethods)
+{
+    SeatRecord s;
+    m_seats.GetSeat(2, s);
+    s.playGuide = 0;
+    s.reservationMethod = ReservationMail;
+    s.reservationDate = 5182004;
+    s.paymentMethod = PaymentNone;
+    s.deliveryMethod = DeliveryOther;
+    SetText(s.enteredBy, sjis::Text("佐藤"));
+    SetText(s.memo, sjis::Text("車椅子"));
+    m_seats.SetSeat(s, 2);
+
+    CSalesInputDlg dlg(m_seats, m_types, m_guides);
+    dlg.SetSeatIndex(2);
+    EXPECT_EQ(dlg.windowTitle(), Utf("座席情報・販売入力"));
+    EXPECT_EQ(dlg.Field(1101)->text(), Utf("B"));
+    EXPECT_EQ(dlg.Field(1102)->text(), Utf("3"));
+    EXPECT_EQ(dlg.Field(1007)->text(), Utf("1"));
+    EXPECT_EQ(dlg.Field(1154)->text(), Utf("ぴあ"));
+    EXPECT_EQ(dlg.Field(1222)->text(), Utf("8,000"));
+    EXPECT_EQ(dlg.Field(1221)->text(), Utf("佐藤"));
+    EXPECT_EQ(dlg.Field(1153)->text(), Utf("車椅子"));
+    QComboBox *types = dlg.Combo(1048);
+    EXPECT_EQ(types->count(), 6);
+    EXPECT_EQ(types->itemText(0), Utf("指定なし"));
+    EXPECT_EQ(types->currentIndex(), 2); // S席, the second used type
+    EXPECT_TRUE(types->isEnabled());     // free seating
+    EXPECT_EQ(dlg.Combo(1219)->currentText(), Utf("メール"));
+    EXPECT_EQ(dlg.Combo(1220)->currentText(), Utf("その他"));
+    EXPECT_EQ(dlg.Combo(1218)->itemText(3), Utf("当日窓口（支払い予定)"));
+    EXPECT_EQ(dlg.DatePicker(1223)->date(), QDate(2004, 5, 18));
+    EXPECT_EQ(dlg.DatePicker(1223)->displayFormat(), Utf("yyyy/MM/dd"));
+    EXPECT_EQ(dlg.DatePicker(1225)->date(), QDate::currentDate());
+    EXPECT_TRUE(dlg.DatePicker(1223)->isEnabled());
+    EXPECT_FALSE(dlg.DatePicker(1225)->isEnabled());
+
+    // The pickers follow the methods chosen.
+    Choose(dlg.Combo(1219), 0);
+    Choose(dlg.Combo(1218), 4);
+    EXPECT_FALSE(dlg.DatePicker(1223)->isEnabled());
+    EXPECT_TRUE(dlg.DatePicker(1225)->isEnabled());
+    // Choosing a type shows its price; "指定なし" shows 0.
+    Choose(types, 1);
+    EXPECT_EQ(dlg.Field(1222)->text(), Utf("10000"));
+    Choose(types, 0);
+    EXPECT_EQ(dlg.Field(1222)->text(), Utf("0"));
+
+    // A seat without a play guide; all seats reserved locks the seat type.
+    SetSeatingKind(ReservedSeating);
+    CSalesInputDlg other(m_seats, m_types, m_guides);
+    other.SetSeatIndex(0);
+    EXPECT_EQ(other.Field(1154)->text(), Utf("プレイガイド指定なし"));
+    EXPECT_FALSE(other.Combo(1048)->isEnabled());
+    EXPECT_FALSE(other.DatePicker(1223)->isEnabled());
+}
+
+TEST_F(SalesInputDlgTest, OkWritesTheDialogSeatAndEverySelectedSeat)
+{
+    for (int i : {1, 3, 4})
+        m_seats.SetSelected(i, 1);
+    ASSERT_TRUE(Run(5, [](CSalesInputDlg &d) {
+        Choose(d.Combo(1219), ReservationPhone);
+        d.DatePicker(1223)->setDate(QDate(2004, 5, 18));
+        Choose(d.Combo(1218), PaymentTransfer);
+        d.DatePicker(1225)->setDate(QDate(2004, 12, 25));
+        Choose(d.Combo(1220), DeliveryAtBoxOffice);
+        TypeInto(d.Field(1221), Utf("窓口 田中"));
+    }));
+    EXPECT_EQ(m_seats.GetUndoCount(), 4);
+    for (int i = 0; i < 6; ++i) {
+        const SeatRecord &s = m_seats.SeatAt(i);
+        const bool written = i == 1 || i == 3 || i == 4 || i == 5;
+        EXPECT_EQ(IsSold(s), written) << i;
+        if (!written)
+            continue;
+        EXPECT_EQ(s.reservationDate, 5182004);
+        EXPECT_EQ(s.paymentDate, 12252004);
+        EXPECT_EQ(s.paid, 1);
+        EXPECT_EQ(s.deliveryMethod, DeliveryAtBoxOffice);
+        EXPECT_EQ(ui::FromField(s.enteredBy), Utf("窓口 田中"));
+        EXPECT_EQ(s.seatType, 1); // the dialog seat's type, unchanged
+    }
+    // One undo takes back the last seat written only.
+    m_seats.Undo();
+    EXPECT_FALSE(IsSold(m_seats.SeatAt(4)));
+    EXPECT_TRUE(IsSold(m_seats.SeatAt(3)));
+    EXPECT_TRUE(IsSold(m_seats.SeatAt(5)));
+}
+
+TEST_F(SalesInputDlgTest, PaymentAndReservationRulesOfTheDialog)
+{
+    struct Case
+    {
+        int reservation;
+        int payment;
+        int32_t reservationDate;
+        int paid;
+        int32_t paymentDate;
+    };
+    // The pickers hold dates in every case; the methods decide what is kept.
+    const Case cases[] = {
+        {ReservationDirect, PaymentDirect, 5182004, 1, 6012004},
+        {ReservationFax, PaymentAtBoxOffice, 5182004, 0, 0},
+        {ReservationOther, PaymentOther, 5182004, 1, 6012004},
+        {ReservationNone, PaymentNone, 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(Run(0, [&c](CSalesInputDlg &d) {
+            Choose(d.Combo(1219), c.reservation);
+            d.DatePicker(1223)->setDate(QDate(2004, 5, 18));
+            Choose(d.Combo(1218), c.payment);
+            d.DatePicker(1225)->setDate(QDate(2004, 6, 1));
+        }));
+        const SeatRecord &s = m_seats.SeatAt(0);
+        EXPECT_EQ(s.reservationMethod, c.reservation);
+        EXPECT_EQ(s.reservationDate, c.reservationDate) << c.reservation;
+        EXPECT_EQ(s.paymentMethod, c.payment);
+        EXPECT_EQ(s.paid, c.paid) << c.payment;
+        EXPECT_EQ(s.paymentDate, c.paymentDate) << c.payment;
+    }
+}
+
+TEST_F(SalesInputDlgTest, SeatTypeIsChosenOnlyWhenSeatsAreNotAllReserved)
+{
+    m_seats.SetSelected(3, 1);
+    // Free seating: "指定なし" removes the type of every seat written.
+    ASSERT_TRUE(Run(2, [](CSalesInputDlg &d) { Choose(d.Combo(1048), 0); }));
+    EXPECT_EQ(m_seats.SeatAt(2).seatType, -1);
+    EXPECT_EQ(m_seats.SeatAt(3).seatType, -1);
+    EXPECT_EQ(m_seats.SeatAt(4).seatType, 1);
+    // A type the combo does not offer stays unless another one is chosen.
+    SeatRecord s;
+    m_seats.GetSeat(0, s);
+    s.seatType = 5;
+    m_seats.SetSeat(s, 0);
+    ASSERT_TRUE(Run(0, [](CSalesInputDlg &d) { EXPECT_EQ(d.Combo(1048)->currentIndex(), -1); }));
+    EXPECT_EQ(m_seats.SeatAt(0).seatType, 5);
+    EXPECT_EQ(m_seats.SeatAt(3).seatType, 5); // the selected seat takes the dialog seat's
+
+    // All seats reserved: the type stays whatever the combo says.
+    SetSeatingKind(ReservedSeating);
+    ASSERT_TRUE(Run(4, [](CSalesInputDlg &d) { d.Combo(1048)->setCurrentIndex(0); }));
+    EXPECT_EQ(m_seats.SeatAt(4).seatType, 1);
+    EXPECT_EQ(m_seats.SeatAt(3).seatType, 5);
+    EXPECT_TRUE(IsSold(m_seats.SeatAt(3)) == IsSold(m_seats.SeatAt(4)));
+}
+
+TEST_F(SalesInputDlgTest, WithoutASeatItSaysSoAndWritesNothing)
+{
+    EXPECT_FALSE(RunSalesInput(m_seats, m_types, m_guides, -1, nullptr));
+    EXPECT_EQ(m_dialogs.MessageTexts(), QStringList{Utf("編集する座席を選択してください")});
+    EXPECT_TRUE(m_dialogs.DialogsRun().isEmpty());
+    EXPECT_EQ(m_seats.GetUndoCount(), 0);
+
+    // Cancel writes nothing either.
+    m_dialogs.QueueDialog([](QDialog *d) {
+        d->reject();
+        return int(QDialog::Rejected);
+    });
+    EXPECT_FALSE(RunSalesInput(m_seats, m_types, m_guides, 0, nullptr));
+    EXPECT_EQ(m_seats.GetUndoCount(), 0);
+}
+
+TEST_F(SalesInputDlgTest, MemoStopsAtFiftyCharactersAndEnteredByAt255Bytes)
+{
+    CSalesInputDlg dlg(m_seats, m_types, m_guides);
+    dlg.SetSeatIndex(0);
+    ShowActive(dlg);
+    QLineEdit *memo = dlg.Field(1153);
+    TypeInto(memo, QString(60, u'x'));
+    EXPECT_EQ(memo->text(), QString(50, u'x'));
+    // Typing on into a full memo adds nothing.
+    memo->setCursorPosition(10);
+    QInputMethodEvent more;
+    more.setCommitString(Utf("あ"));
+    QApplication::sendEvent(memo, &more);
+    EXPECT_EQ(memo->text(), QString(50, u'x'));
+
+    QLineEdit *by = dlg.Field(1221);
+    QString wide;
+    for (int i = 0; i < 130; ++i)
+        wide += u'名'; // 260 bytes
+    TypeInto(by, QString(u'a') + wide);
+    EXPECT_EQ(ui::SjisLength(by->text()), 255); // 'a' and 127 whole characters
+    EXPECT_EQ(by->text(), QString(u'a') + wide.left(127));
+
+    // A longer memo already stored shows whole and stays whole through OK.
+    SeatRecord s;
+    m_seats.GetSeat(1, s);
+    const std::string stored(120, 'm');
+    SetText(s.memo, stored);
+    m_seats.SetSeat(s, 1);
+    ASSERT_TRUE(Run(1, [](CSalesInputDlg &d) { EXPECT_EQ(d.Field(1153)->text().size(), 120); }));
+    EXPECT_EQ(GetText(m_seats.SeatAt(1).memo), stored);
+    dlg.close();
+}
+
+} // namespace
+} // namespace trovell::test
