@@ -228,8 +228,8 @@ void CSalesInputDlg::loadSeat()
 
 void CSalesInputDlg::showEnabling()
 {
-    m_reservationDate->setEnabled(TakesReservationDate(m_reservation->currentIndex()));
-    m_paymentDate->setEnabled(TakesPaymentDate(m_payment->currentIndex()));
+    m_reservationDate->setEnabled(ReservationPickerEnabled(m_reservation->currentIndex()));
+    m_paymentDate->setEnabled(PaymentPickerEnabled(m_payment->currentIndex()));
 }
 
 void CSalesInputDlg::onSeatTypeChosen(int position)
@@ -244,9 +244,9 @@ void CSalesInputDlg::onSeatTypeChosen(int position)
     m_price->setText(QString::number(price));
 }
 
-SalesChoice CSalesInputDlg::Choice() const
+SalesInput CSalesInputDlg::Choice() const
 {
-    SalesChoice c;
+    SalesInput c;
     c.enteredBy = ui::ToSjisLimited(m_enteredBy->text(), kEnteredByMaxBytes);
     c.memo = ui::ToSjisLimited(m_memo->text(), kMemoMaxBytes);
     c.seatTypeChoosable = m_seatTypeChoosable;
@@ -261,12 +261,12 @@ SalesChoice CSalesInputDlg::Choice() const
 
 void CSalesInputDlg::ApplyToSeat(int index)
 {
-    ApplySalesChoiceToSeat(m_seats, Choice(), index);
+    ApplySalesInputToSeat(m_seats, Choice(), index);
 }
 
 void CSalesInputDlg::accept()
 {
-    ApplySalesChoiceToSeats(m_seats, Choice(), m_index);
+    ApplySalesInputToSeats(m_seats, Choice(), m_index);
     QDialog::accept();
 }
 

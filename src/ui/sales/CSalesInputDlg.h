@@ -33,7 +33,7 @@ public:
     int Run();
 
     // The dialog's current choices, as OK writes them.
-    SalesChoice Choice() const;
+    SalesInput Choice() const;
     // Writes the current choices into one seat (one undo step).
     void ApplyToSeat(int index);
 
