@@ -17,6 +17,7 @@
 #include "performance/SeatLegends.h"
 
 #include "view/MapControls.h"
+#include "view/PanelParts.h"
 #include "view/SeatMapHost.h"
 #include "view/SeatMapWnd.h"
 
@@ -78,22 +79,13 @@ PerformancePanel::PerformancePanel(CTavikDoc *doc, CTavikView *view, QWidget *pa
     // The zoom and floor buttons stand in a column of their own beside the map.
     m_map = InstallSeatMap(this, {.controls = false}).map;
 
-    m_side = new QWidget(this);
-    m_side->setObjectName(QStringLiteral("performanceControls"));
-    auto *side = new QHBoxLayout(m_side);
-    side->setContentsMargins(0, 0, 0, 0);
-    side->setSpacing(8);
-    m_mapControls = new MapControls(m_map, m_side, MapControls::Look::Column);
-    side->addWidget(m_mapControls, 0, Qt::AlignTop);
-
-    auto *groups = new QVBoxLayout;
-    groups->setSpacing(6);
-    groups->addWidget(buildDetails());
-    groups->addWidget(buildSeatDetails());
-    groups->addWidget(buildLegends());
-    groups->addStretch();
-    side->addLayout(groups);
-    side->addStretch();
+    const PanelSide side = InstallPanelSide(this, m_map, QStringLiteral("performanceControls"));
+    m_side = side.widget;
+    m_mapControls = side.controls;
+    side.groups->addWidget(buildDetails());
+    side.groups->addWidget(buildSeatDetails());
+    side.groups->addWidget(buildLegends());
+    side.groups->addStretch();
 
     connect(m_typeList, &QComboBox::activated, this, &PerformancePanel::AssignSeatType);
     connect(m_guideList, &QComboBox::activated, this, &PerformancePanel::AssignPlayGuide);
@@ -148,18 +140,7 @@ QWidget *PerformancePanel::buildSeatDetails()
     m_price->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_guideList = dropDownList(QStringLiteral("combo1131"), box);
 
-    auto *place = new QHBoxLayout;
-    place->setSpacing(4);
-    place->addWidget(m_floor);
-    place->addWidget(new QLabel(QStringLiteral("階"), box));
-    place->addSpacing(8);
-    place->addWidget(m_rowLabel);
-    place->addWidget(new QLabel(QStringLiteral("列"), box));
-    place->addSpacing(8);
-    place->addWidget(m_seatLabel);
-    place->addWidget(new QLabel(QStringLiteral("番"), box));
-    place->addStretch();
-    grid->addLayout(place, 0, 0, 1, 2);
+    grid->addLayout(ui::SeatPlaceRow(box, m_floor, m_rowLabel, m_seatLabel), 0, 0, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("席種"), box), 1, 0);
     grid->addWidget(m_typeList, 1, 1);
     auto *price = new QHBoxLayout;
@@ -205,14 +186,6 @@ QLineEdit *PerformancePanel::Field(int id) const
     case 1230: return m_mapControls->ZoomField();
     default: return nullptr;
     }
-}
-
-void PerformancePanel::resizeEvent(QResizeEvent *event)
-{
-    ModePanel::resizeEvent(event);
-    const int left = kPanelRightPart;
-    m_side->setGeometry(left, kMapTop, std::max(0, width() - left - 5),
-                        std::max(0, height() - 2 * kMapTop));
 }
 
 void PerformancePanel::ShowSeat(int index)

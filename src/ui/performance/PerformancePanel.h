@@ -74,9 +74,6 @@ public:
     ui::ColorSwatch *PlayGuideLegendSwatch(int row) const;
     QPushButton *FloorButton() const;
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
 private:
     QWidget *buildDetails();
     QWidget *buildSeatDetails();

@@ -7,6 +7,7 @@
 #include "platform/DialogButtons.h"
 #include "doc/Dialogs.h"
 #include "platform/SjisEdit.h"
+#include "view/PanelParts.h"
 #include "render/UiText.h"
 
 #include <QComboBox>
@@ -24,18 +25,6 @@
 namespace trovell {
 
 namespace {
-
-QLineEdit *ReadOnlyField(QWidget *parent, int id, int width)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QStringLiteral("edit%1").arg(id));
-    ui::SetControlId(e, id);
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::ClickFocus);
-    if (width > 0)
-        e->setFixedWidth(width);
-    return e;
-}
 
 QComboBox *CodeCombo(QWidget *parent, int id, const char *(*label)(int), int count)
 {
@@ -95,21 +84,10 @@ CSalesInputDlg::CSalesInputDlg(SeatTable &seats, const SeatTypeTable &seatTypes,
     grid->setHorizontalSpacing(8);
     layout->addLayout(grid);
 
-    m_floor = ReadOnlyField(this, 1007, 36);
-    m_rowLabel = ReadOnlyField(this, 1101, 64);
-    m_seatLabel = ReadOnlyField(this, 1102, 64);
-    auto *place = new QHBoxLayout;
-    place->setSpacing(4);
-    place->addWidget(m_floor);
-    place->addWidget(new QLabel(QStringLiteral("階"), this));
-    place->addSpacing(10);
-    place->addWidget(m_rowLabel);
-    place->addWidget(new QLabel(QStringLiteral("列"), this));
-    place->addSpacing(10);
-    place->addWidget(m_seatLabel);
-    place->addWidget(new QLabel(QStringLiteral("番"), this));
-    place->addStretch();
-    grid->addLayout(place, 0, 0, 1, 4);
+    m_floor = ui::ReadOnlyField(this, 1007, 36);
+    m_rowLabel = ui::ReadOnlyField(this, 1101, 64);
+    m_seatLabel = ui::ReadOnlyField(this, 1102, 64);
+    grid->addLayout(ui::SeatPlaceRow(this, m_floor, m_rowLabel, m_seatLabel), 0, 0, 1, 4);
 
     m_typeCombo = new QComboBox(this);
     m_typeCombo->setObjectName(QStringLiteral("combo1048"));
@@ -121,14 +99,14 @@ CSalesInputDlg::CSalesInputDlg(SeatTable &seats, const SeatTypeTable &seatTypes,
         if (e.used != 0)
             m_typeCombo->addItem(ui::FromField(e.name));
     }
-    m_price = ReadOnlyField(this, 1222, 100);
+    m_price = ui::ReadOnlyField(this, 1222, 100);
     m_price->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     grid->addWidget(new QLabel(QStringLiteral("席種"), this), 1, 0);
     grid->addWidget(m_typeCombo, 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("金額"), this), 1, 2);
     grid->addWidget(m_price, 1, 3);
 
-    m_playGuide = ReadOnlyField(this, 1154, 0);
+    m_playGuide = ui::ReadOnlyField(this, 1154, 0);
     grid->addWidget(new QLabel(QStringLiteral("プレイガイド"), this), 2, 0);
     grid->addWidget(m_playGuide, 2, 1, 1, 3);
 

@@ -15,6 +15,7 @@
 #include "render/UiText.h"
 #include "view/CTavikView.h"
 #include "view/MapControls.h"
+#include "view/PanelParts.h"
 #include "view/SeatMapHost.h"
 #include "view/SeatMapWnd.h"
 
@@ -35,18 +36,6 @@ namespace {
 
 constexpr ColorRef kSalesFace = MakeColorRef(180, 80, 180);
 
-QLineEdit *ReadOnlyEdit(QWidget *parent, int id, int width = 0)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QStringLiteral("edit%1").arg(id));
-    ui::SetControlId(e, id);
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::ClickFocus);
-    if (width > 0)
-        e->setFixedWidth(width);
-    return e;
-}
-
 ui::CFlatButton *PurpleButton(QWidget *parent, int id, const QString &caption)
 {
     auto *b = new ui::CFlatButton(caption, parent);
@@ -66,16 +55,10 @@ ReservationPanel::ReservationPanel(CTavikDoc *doc, CTavikView *view, QWidget *pa
     setFont(ui::GothicFont(12));
     m_map = InstallSeatMap(this, {.controls = false}).map;
 
-    m_side = new QWidget(this);
-    m_side->setObjectName(QStringLiteral("reservationControls"));
-    auto *side = new QHBoxLayout(m_side);
-    side->setContentsMargins(0, 0, 0, 0);
-    side->setSpacing(8);
-    m_mapControls = new MapControls(m_map, m_side, MapControls::Look::Column);
-    side->addWidget(m_mapControls, 0, Qt::AlignTop);
-
-    auto *groups = new QVBoxLayout;
-    groups->setSpacing(6);
+    const PanelSide side = InstallPanelSide(this, m_map, QStringLiteral("reservationControls"));
+    m_side = side.widget;
+    m_mapControls = side.controls;
+    QVBoxLayout *groups = side.groups;
     groups->addWidget(buildDetails());
     groups->addWidget(buildSeatDetails());
     groups->addWidget(buildLegends());
@@ -89,8 +72,6 @@ ReservationPanel::ReservationPanel(CTavikDoc *doc, CTavikView *view, QWidget *pa
     buttons->addStretch();
     groups->addLayout(buttons);
     groups->addStretch();
-    side->addLayout(groups);
-    side->addStretch();
 
     connect(m_sales, &QPushButton::clicked, this, &ReservationPanel::OnSalesInput);
     connect(m_totals, &QPushButton::clicked, this,
@@ -108,11 +89,11 @@ QWidget *ReservationPanel::buildDetails()
     auto *box = new QGroupBox(QStringLiteral("公演詳細情報"), m_side);
     auto *grid = new QGridLayout(box);
     grid->setVerticalSpacing(3);
-    m_performanceName = ReadOnlyEdit(box, 1051);
-    m_hallName = ReadOnlyEdit(box, 1099);
-    m_date = ReadOnlyEdit(box, 1157, 100);
-    m_time = ReadOnlyEdit(box, 1158, 60);
-    m_seating = ReadOnlyEdit(box, 1211, 150);
+    m_performanceName = ui::ReadOnlyField(box, 1051);
+    m_hallName = ui::ReadOnlyField(box, 1099);
+    m_date = ui::ReadOnlyField(box, 1157, 100);
+    m_time = ui::ReadOnlyField(box, 1158, 60);
+    m_seating = ui::ReadOnlyField(box, 1211, 150);
 
     grid->addWidget(new QLabel(QStringLiteral("公演名　　："), box), 0, 0);
     grid->addWidget(m_performanceName, 0, 1, 1, 2);
@@ -142,26 +123,15 @@ QWidget *ReservationPanel::buildSeatDetails()
     grid->addWidget(new QLabel(QStringLiteral("座席検索"), box), 0, 0);
     grid->addWidget(m_search, 0, 1);
 
-    m_rowLabel = ReadOnlyEdit(box, 1101, 56);
-    m_seatLabel = ReadOnlyEdit(box, 1102, 56);
-    m_floor = ReadOnlyEdit(box, 1007, 36);
-    auto *place = new QHBoxLayout;
-    place->setSpacing(4);
-    place->addWidget(m_floor);
-    place->addWidget(new QLabel(QStringLiteral("階"), box));
-    place->addSpacing(8);
-    place->addWidget(m_rowLabel);
-    place->addWidget(new QLabel(QStringLiteral("列"), box));
-    place->addSpacing(8);
-    place->addWidget(m_seatLabel);
-    place->addWidget(new QLabel(QStringLiteral("番"), box));
-    place->addStretch();
-    grid->addLayout(place, 1, 0, 1, 2);
+    m_rowLabel = ui::ReadOnlyField(box, 1101, 56);
+    m_seatLabel = ui::ReadOnlyField(box, 1102, 56);
+    m_floor = ui::ReadOnlyField(box, 1007, 36);
+    grid->addLayout(ui::SeatPlaceRow(box, m_floor, m_rowLabel, m_seatLabel), 1, 0, 1, 2);
 
-    m_seatType = ReadOnlyEdit(box, 1153);
-    m_playGuide = ReadOnlyEdit(box, 1154);
-    m_reservationDate = ReadOnlyEdit(box, 1008, 100);
-    m_paymentDate = ReadOnlyEdit(box, 1155, 100);
+    m_seatType = ui::ReadOnlyField(box, 1153);
+    m_playGuide = ui::ReadOnlyField(box, 1154);
+    m_reservationDate = ui::ReadOnlyField(box, 1008, 100);
+    m_paymentDate = ui::ReadOnlyField(box, 1155, 100);
     grid->addWidget(new QLabel(QStringLiteral("席種"), box), 2, 0);
     grid->addWidget(m_seatType, 2, 1);
     grid->addWidget(new QLabel(QStringLiteral("プレイガイド"), box), 3, 0);
@@ -180,14 +150,6 @@ QWidget *ReservationPanel::buildLegends()
         new ui::SeatLegends(m_doc->m_seatTypes, m_doc->m_playGuides, QStringLiteral("座席種類"),
                             QStringLiteral("ﾌﾟﾚｲｶﾞｲﾄﾞ"), kSalesFace, m_side);
     return m_legends;
-}
-
-void ReservationPanel::resizeEvent(QResizeEvent *event)
-{
-    ModePanel::resizeEvent(event);
-    const int left = kPanelRightPart;
-    m_side->setGeometry(left, kMapTop, std::max(0, width() - left - 5),
-                        std::max(0, height() - 2 * kMapTop));
 }
 
 void ReservationPanel::showEvent(QShowEvent *event)

@@ -62,7 +62,6 @@ public:
     QPushButton *TotalsButton() const;
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:

@@ -16,11 +16,13 @@ namespace trovell {
 
 namespace {
 
-// Keeps the map at its place whenever the panel's size changes.
-class MapPlacer : public QObject
+// Keeps a child of a panel at the place its rule gives whenever the panel's
+// size changes.
+class Placer : public QObject
 {
 public:
-    MapPlacer(QWidget *panel, SeatMapWnd *map) : QObject(panel), m_panel(panel), m_map(map)
+    Placer(QWidget *panel, QWidget *child, std::function<QRect(QSize)> rule)
+        : QObject(panel), m_panel(panel), m_child(child), m_rule(std::move(rule))
     {
         panel->installEventFilter(this);
         place();
@@ -36,16 +38,21 @@ public:
 private:
     void place()
     {
-        if (m_map)
-            m_map->setGeometry(kMapLeft, kMapTop, kMapWidth,
-                               std::max(0, m_panel->height() - 2 * kMapTop));
+        if (m_child)
+            m_child->setGeometry(m_rule(m_panel->size()));
     }
 
     QWidget *m_panel;
-    QPointer<SeatMapWnd> m_map;
+    QPointer<QWidget> m_child;
+    std::function<QRect(QSize)> m_rule;
 };
 
 } // namespace
+
+void KeepPlaced(QWidget *panel, QWidget *child, std::function<QRect(QSize)> rule)
+{
+    new Placer(panel, child, std::move(rule));
+}
 
 SeatMapParts InstallSeatMap(ModePanel *panel, SeatMapOptions options)
 {
@@ -85,7 +92,9 @@ SeatMapParts InstallSeatMap(ModePanel *panel, SeatMapOptions options)
         });
     }
     map->SetContext(std::move(ctx));
-    new MapPlacer(panel, map);
+    KeepPlaced(panel, map, [](QSize size) {
+        return QRect(kMapLeft, kMapTop, kMapWidth, std::max(0, size.height() - 2 * kMapTop));
+    });
 
     int top = kMapTop;
     if (options.controls) {

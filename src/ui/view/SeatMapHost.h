@@ -5,7 +5,13 @@
 // 583 pixels wide and as high as the panel less 10; the controls start at the
 // top of the panel's right part, where the panel may move them.
 
+#include <QRect>
+#include <QSize>
+
+#include <functional>
+
 class QPushButton;
+class QWidget;
 
 namespace trovell {
 
@@ -33,5 +39,9 @@ struct SeatMapOptions
 };
 
 SeatMapParts InstallSeatMap(ModePanel *panel, SeatMapOptions options = {});
+
+// Keeps a child of a panel at the rectangle rule gives for the panel's size,
+// now and whenever the panel is resized.
+void KeepPlaced(QWidget *panel, QWidget *child, std::function<QRect(QSize)> rule);
 
 } // namespace trovell

@@ -1,0 +1,41 @@
+#pragma once
+
+// Pieces that the panels and the sales dialog build alike: read-only fields,
+// the row of a seat's floor, row and seat labels, and the right part of a map
+// panel (the zoom column beside the panel's own groups).
+
+class QHBoxLayout;
+class QLineEdit;
+class QVBoxLayout;
+class QWidget;
+class QString;
+
+namespace trovell {
+
+class MapControls;
+class ModePanel;
+class SeatMapWnd;
+
+namespace ui {
+
+// A read-only field named "edit<id>" with its control ID; it takes the focus
+// only when clicked. width > 0 fixes its width.
+QLineEdit *ReadOnlyField(QWidget *parent, int id, int width = 0);
+
+// "<floor> 階  <row> 列  <seat> 番" in one row.
+QHBoxLayout *SeatPlaceRow(QWidget *parent, QLineEdit *floor, QLineEdit *row, QLineEdit *seat);
+
+} // namespace ui
+
+// The right part of a map panel, kept beside the map whenever the panel is
+// resized: the zoom and floor buttons in a column, then the panel's groups.
+struct PanelSide
+{
+    QWidget *widget = nullptr;
+    MapControls *controls = nullptr;
+    QVBoxLayout *groups = nullptr; // the panel adds its groups and a stretch
+};
+
+PanelSide InstallPanelSide(ModePanel *panel, SeatMapWnd *map, const QString &objectName);
+
+} // namespace trovell
