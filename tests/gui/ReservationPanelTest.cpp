@@ -130,7 +130,15 @@ TEST_F(ReservationPanelTest, ShowsThePerformanceAndTheLegends)
     EXPECT_EQ(sales->text(), Utf("販売入力"));
     EXPECT_EQ(sales->FaceColor(), MakeColorRef(180, 80, 180));
     EXPECT_EQ(p->TotalsButton()->text(), Utf("集計"));
-    EXPECT_FALSE(p->TotalsButton()->isEnabled()); // the totals command is not there yet
+    // The totals button follows the totals command.
+    EXPECT_TRUE(p->TotalsButton()->isEnabled());
+    Dialogs().ClearRecords();
+    Dialogs().QueueDialog([](QDialog *d) {
+        d->reject();
+        return int(QDialog::Rejected);
+    });
+    QTest::mouseClick(p->TotalsButton(), Qt::LeftButton);
+    EXPECT_EQ(Dialogs().DialogsRun().size(), 1);
     // The zoom buttons carry their captions.
     EXPECT_EQ(p->Controls()->ZoomOutButton()->text(), Utf("縮小"));
     EXPECT_EQ(p->Controls()->ZoomInButton()->text(), Utf("拡大"));
