@@ -24,6 +24,20 @@ QString utf8(const std::string &text)
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
+using Fields = std::vector<std::pair<std::string, std::string>>;
+
+// "label: value" lines, "＊" before each whose value the other side does not share.
+QString fieldLines(const Fields &fields, const Fields &other)
+{
+    QStringList lines;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const bool differs = i >= other.size() || other[i].second != fields[i].second;
+        lines << (differs ? QStringLiteral("＊") : QString()) + utf8(fields[i].first) +
+                     QStringLiteral(": ") + utf8(fields[i].second);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 } // namespace
 
 OpenTables CTavikDoc::openTables(bool performance)
@@ -112,7 +126,7 @@ bool CTavikDoc::resolveConflicts(const SaveReport &report, bool performance)
     std::vector<MergeConflictRow> rows;
     for (const MergeItem &item : report.conflicts) {
         MergeConflictRow row;
-        row.theirs = utf8(ItemText(item, theirs));
+        row.theirs = utf8(ItemText(item, theirs, "\n"));
         if (item.part == MergePart::Seat) {
             const auto i = std::size_t(item.index);
             const SeatRecord &seat = m_seats.SeatAt(item.index);
@@ -120,12 +134,16 @@ bool CTavikDoc::resolveConflicts(const SaveReport &report, bool performance)
             row.floor = QString::number(seat.floor);
             row.row = ui::FromField(seat.rowLabel);
             row.seat = ui::FromField(seat.seatLabel);
-            row.mine = utf8(SeatSalesText(seat, mine));
+            // Each field on a line of its own, those that differ marked.
+            const auto here = SeatSalesFields(seat, mine);
+            const auto there = SeatSalesFields(theirs.seats[i], theirs);
+            row.mine = fieldLines(here, there);
+            row.theirs = fieldLines(there, here);
             row.soldTwice = i < base.seats.size() && i < theirs.seats.size() &&
                             SoldOnBothSides(base.seats[i], seat, theirs.seats[i]);
         } else {
             row.item = utf8(ItemName(item, theirs));
-            row.mine = utf8(ItemText(item, mine));
+            row.mine = utf8(ItemText(item, mine, "\n"));
         }
         rows.push_back(row);
     }

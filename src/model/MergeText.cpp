@@ -19,12 +19,13 @@ std::string dateText(int32_t value)
     return text.empty() ? "なし" : text;
 }
 
-std::string joinFields(const std::vector<std::pair<std::string, std::string>> &fields)
+std::string joinFields(const std::vector<std::pair<std::string, std::string>> &fields,
+                       std::string_view separator)
 {
     std::string out;
     for (const auto &[label, value] : fields) {
         if (!out.empty())
-            out += "、";
+            out += separator;
         out += label + ": " + value;
     }
     return out;
@@ -74,9 +75,10 @@ std::vector<std::pair<std::string, std::string>> SeatSalesFields(const SeatRecor
     return fields;
 }
 
-std::string SeatSalesText(const SeatRecord &seat, const TableState &side)
+std::string SeatSalesText(const SeatRecord &seat, const TableState &side,
+                          std::string_view separator)
 {
-    return joinFields(SeatSalesFields(seat, side));
+    return joinFields(SeatSalesFields(seat, side), separator);
 }
 
 bool SoldOnBothSides(const SeatRecord &base, const SeatRecord &mine, const SeatRecord &theirs)
@@ -98,7 +100,7 @@ std::string ItemName(const MergeItem &item, const TableState &side)
     return std::string();
 }
 
-std::string ItemText(const MergeItem &item, const TableState &side)
+std::string ItemText(const MergeItem &item, const TableState &side, std::string_view separator)
 {
     const auto i = static_cast<std::size_t>(item.index);
     std::vector<std::pair<std::string, std::string>> fields;
@@ -128,10 +130,10 @@ std::string ItemText(const MergeItem &item, const TableState &side)
         break;
     case MergePart::Seat:
         if (i < side.seats.size())
-            return SeatSalesText(side.seats[i], side);
+            return SeatSalesText(side.seats[i], side, separator);
         break;
     }
-    return joinFields(fields);
+    return joinFields(fields, separator);
 }
 
 } // namespace trovell

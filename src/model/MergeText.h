@@ -7,6 +7,7 @@
 #include "model/TableMerge.h"
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -20,8 +21,10 @@ std::string SeatPlaceText(const SeatRecord &seat);
 // guides are named from the side's own tables when it has them.
 std::vector<std::pair<std::string, std::string>> SeatSalesFields(const SeatRecord &seat,
                                                                  const TableState &side);
-// The same on one line: "予約方法: 電話、予約日: 2026/12/18、…".
-std::string SeatSalesText(const SeatRecord &seat, const TableState &side);
+// The same as one text: "予約方法: 電話、予約日: 2026/12/18、…", the fields
+// joined by separator.
+std::string SeatSalesText(const SeatRecord &seat, const TableState &side,
+                          std::string_view separator = "、");
 
 // The seat was not sold in the base and both sides sold it.
 bool SoldOnBothSides(const SeatRecord &base, const SeatRecord &mine, const SeatRecord &theirs);
@@ -29,7 +32,8 @@ bool SoldOnBothSides(const SeatRecord &base, const SeatRecord &mine, const SeatR
 // What the item is: a seat's place, "公演の見出し", "席種 3", "プレイガイド 12"
 // (entries counted from 1).
 std::string ItemName(const MergeItem &item, const TableState &side);
-// What one side holds for the item, on one line.
-std::string ItemText(const MergeItem &item, const TableState &side);
+// What one side holds for the item, its fields joined by separator.
+std::string ItemText(const MergeItem &item, const TableState &side,
+                     std::string_view separator = "、");
 
 } // namespace trovell

@@ -165,6 +165,10 @@ TEST_F(MergeWindowsTest, BothSellingOneSeatShowsBothVersionsAndLosesNeither)
         EXPECT_TRUE(shown[4].contains(u"予約方法: 電話"_s)) << shown[4].toStdString();
         EXPECT_TRUE(shown[4].contains(u"入力者名: 電話係"_s));
         EXPECT_TRUE(shown[5].contains(u"予約方法: 直接"_s)) << shown[5].toStdString();
+        // What differs is marked; what both hold is not.
+        EXPECT_TRUE(shown[5].contains(u"＊予約方法: 直接"_s));
+        EXPECT_TRUE(shown[5].contains(u"＊入力者名: 窓口"_s));
+        EXPECT_TRUE(shown[5].startsWith(u"席種: "_s)) << shown[5].toStdString();
         // Cancelling shows no failure and keeps this window's sale unsaved.
         EXPECT_FALSE(Dialogs().MessageTexts().contains(u"保存できませんでした。"_s));
         EXPECT_EQ(SeatOnDisk(m_key, step.seat).reservationMethod, step.onDisk);
