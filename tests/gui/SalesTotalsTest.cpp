@@ -10,6 +10,7 @@
 #include "model/SeatTypeTable.h"
 #include "render/UiText.h"
 #include "sales/CEntryInputDlg.h"
+#include "sales/CMSFlexGrid.h"
 #include "sales/CSalesTotalsDlg.h"
 
 #include <QAbstractButton>
@@ -19,7 +20,7 @@
 #include <QJsonObject>
 #include <QListWidget>
 #include <QProcess>
-#include <QTableWidget>
+#include <QTest>
 #include <QUrl>
 
 #include <filesystem>
@@ -47,7 +48,7 @@ std::string FixturePath(const std::string &name)
 }
 
 // The grid's cells, titles included, decoded: what the user sees.
-QJsonArray Shown(const QTableWidget *grid)
+QJsonArray Shown(const CMSFlexGrid *grid)
 {
     QJsonArray rows;
     for (const TextRow &row : CSalesTotalsDlg::GridTexts(grid)) {
@@ -97,8 +98,21 @@ protected:
 
     std::unique_ptr<CSalesTotalsDlg> Open()
     {
-        return std::make_unique<CSalesTotalsDlg>(m_seats, m_types, m_folder,
-                                                 sjis::Text(kKey.c_str()));
+        auto dlg =
+            std::make_unique<CSalesTotalsDlg>(m_seats, m_types, m_folder, sjis::Text(kKey.c_str()));
+        ShowActive(*dlg);
+        return dlg;
+    }
+
+    // Clicks a cell of a grid, as the user picks an entry.
+    static void Pick(CMSFlexGrid *grid, int row, int col = 0)
+    {
+        grid->EnsureVisible(row, col);
+        const QPoint at = grid->CellRectAt(row, col).center();
+        QWidget *target = grid->childAt(at);
+        ASSERT_TRUE(target) << row;
+        QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(grid, at));
+        ASSERT_EQ(grid->Row(), row);
     }
 
     static void Click(CSalesTotalsDlg &dlg, int id)
@@ -109,11 +123,9 @@ protected:
         b->click();
     }
 
-    static QString Cell(const QTableWidget *grid, int row, int col)
+    static QString Cell(const CMSFlexGrid *grid, int row, int col)
     {
-        // Grid row 0 is the title row.
-        const QTableWidgetItem *item = grid->item(row - 1, col);
-        return item ? item->text() : QString();
+        return grid->TextMatrix(row, col);
     }
 
     QTemporaryDir m_dir;
@@ -135,10 +147,13 @@ TEST_F(SalesTotalsTest, TheSoldPerformanceShowsTheExpectedGrids)
     EXPECT_EQ(Shown(dlg->BalanceGrid()), expected[u"balance"_qs].toArray());
     EXPECT_FALSE(dlg->ExpenseTotalIsRed());
     // The total rows carry their colour; the expense amounts are right-aligned.
-    EXPECT_EQ(dlg->TicketGrid()->item(10, 3)->background().color(), QColor(180, 180, 250));
-    EXPECT_EQ(dlg->BalanceGrid()->item(3, 0)->background().color(), QColor(180, 180, 250));
-    EXPECT_TRUE(dlg->ExpenseGrid()->item(0, 1)->textAlignment() & Qt::AlignRight);
-    EXPECT_TRUE(dlg->ExpenseGrid()->item(0, 0)->textAlignment() & Qt::AlignLeft);
+    EXPECT_EQ(dlg->TicketGrid()->Model()->CellBackColor(11, 3), QColor(180, 180, 250));
+    EXPECT_EQ(dlg->BalanceGrid()->Model()->CellBackColor(4, 0), QColor(180, 180, 250));
+    EXPECT_EQ(dlg->IncomeGrid()->Model()->CellBackColor(3, 2), QColor(180, 180, 250));
+    EXPECT_FALSE(dlg->IncomeGrid()->Model()->CellBackColor(2, 2).isValid());
+    EXPECT_EQ(dlg->ExpenseGrid()->ColAlignment(1), FlexRightTop);
+    EXPECT_EQ(dlg->ExpenseGrid()->ColAlignment(0), FlexLeftTop);
+    EXPECT_EQ(dlg->ExpenseGrid()->ColAlignment(2), FlexLeftTop);
 }
 
 TEST_F(SalesTotalsTest, TheCommandLineToolShowsWhatTheDialogShows)
@@ -158,7 +173,7 @@ TEST_F(SalesTotalsTest, TheCommandLineToolShowsWhatTheDialogShows)
 TEST_F(SalesTotalsTest, EntryButtonsFollowTheCurrentRow)
 {
     auto dlg = Open();
-    QTableWidget *income = dlg->IncomeGrid(); // 寄付, 物販, total
+    CMSFlexGrid *income = dlg->IncomeGrid(); // 寄付, 物販, total
     struct Case
     {
         int row;
@@ -170,7 +185,7 @@ TEST_F(SalesTotalsTest, EntryButtonsFollowTheCurrentRow)
         {3, false, false, false, false}, // total row
     };
     for (const Case &c : cases) {
-        income->setCurrentCell(c.row - 1, 1);
+        Pick(income, c.row, 1);
         EXPECT_EQ(dlg->Button(1180)->isEnabled(), c.edit) << c.row;
         EXPECT_EQ(dlg->Button(1016)->isEnabled(), c.remove) << c.row;
         EXPECT_EQ(dlg->Button(1121)->isEnabled(), c.up) << c.row;
@@ -185,9 +200,9 @@ TEST_F(SalesTotalsTest, EntryButtonsFollowTheCurrentRow)
 TEST_F(SalesTotalsTest, AddEditMoveAndDeleteEntriesKeepTheSums)
 {
     auto dlg = Open();
-    QTableWidget *expense = dlg->ExpenseGrid(); // 会場費 50,000; 印刷費 -500; total
+    CMSFlexGrid *expense = dlg->ExpenseGrid(); // 会場費 50,000; 印刷費 -500; total
     // Add in front of the current row: amounts as typed, "1.5" taken as 1.
-    expense->setCurrentCell(0, 0);
+    Pick(expense, 1);
     m_dialogs.QueueDialog(Enter(u"収入印紙"_qs, u"1.5"_qs, u"契約書"_qs));
     Click(*dlg, 1018);
     EXPECT_EQ(Cell(expense, 1, 0), u"収入印紙"_qs);
@@ -197,13 +212,13 @@ TEST_F(SalesTotalsTest, AddEditMoveAndDeleteEntriesKeepTheSums)
 
     // Edit offers the amount as a plain number; editing the last entry adds an
     // empty one at the end.
-    expense->setCurrentCell(2, 0);
+    Pick(expense, 3);
     QStringList offered;
     m_dialogs.QueueDialog(Enter(u"印刷費"_qs, u"-12345"_qs, u"返金"_qs, &offered));
     Click(*dlg, 1179);
     EXPECT_EQ(offered, (QStringList{u"印刷費"_qs, u"-500"_qs, u"返金"_qs}));
     EXPECT_EQ(Cell(expense, 3, 1), u"-12,345"_qs);
-    EXPECT_EQ(expense->rowCount(), 5); // three entries, the new empty one, total
+    EXPECT_EQ(expense->Rows(), 6); // titles, three entries, the new empty one, total
     EXPECT_EQ(Cell(expense, 4, 0), QString());
     EXPECT_EQ(Cell(expense, 5, 0), u"合計"_qs);
     EXPECT_EQ(Cell(expense, 5, 1), u"37,656"_qs);
@@ -214,20 +229,20 @@ TEST_F(SalesTotalsTest, AddEditMoveAndDeleteEntriesKeepTheSums)
     EXPECT_EQ(Cell(expense, 3, 1), u"-12,345"_qs);
 
     // Up and down swap with the neighbour and follow it.
-    expense->setCurrentCell(2, 0);
+    Pick(expense, 3);
     Click(*dlg, 1248);
     EXPECT_EQ(Cell(expense, 2, 0), u"印刷費"_qs);
-    EXPECT_EQ(expense->currentRow(), 1);
+    EXPECT_EQ(expense->Row(), 2);
     Click(*dlg, 1249);
     EXPECT_EQ(Cell(expense, 3, 0), u"印刷費"_qs);
 
     // Delete asks first; No keeps the entry.
     m_dialogs.QueueAnswer(ui::Answer::No);
     Click(*dlg, 1247);
-    EXPECT_EQ(expense->rowCount(), 5);
+    EXPECT_EQ(expense->Rows(), 6);
     m_dialogs.QueueAnswer(ui::Answer::Yes);
     Click(*dlg, 1247);
-    EXPECT_EQ(expense->rowCount(), 4);
+    EXPECT_EQ(expense->Rows(), 5);
     EXPECT_EQ(Cell(expense, 4, 1), u"50,001"_qs);
     EXPECT_EQ(m_dialogs.MessageTexts().count(u"現在選択中の項目を削除します。よろしいですか？"_qs),
               2);
@@ -237,25 +252,25 @@ TEST_F(SalesTotalsTest, AddEditMoveAndDeleteEntriesKeepTheSums)
 TEST_F(SalesTotalsTest, TheExpenseTotalTurnsRedWhenTheBalanceFallsBelowZeroAndStaysRed)
 {
     auto dlg = Open();
-    QTableWidget *expense = dlg->ExpenseGrid();
-    expense->setCurrentCell(0, 0);
+    CMSFlexGrid *expense = dlg->ExpenseGrid();
+    Pick(expense, 1);
     m_dialogs.QueueDialog(Enter(u"出演料"_qs, u"200000"_qs, QString()));
     Click(*dlg, 1018);
     EXPECT_EQ(Cell(dlg->BalanceGrid(), 4, 1), u"-49,500"_qs);
     EXPECT_TRUE(dlg->ExpenseTotalIsRed());
-    EXPECT_EQ(dlg->BalanceGrid()->item(2, 1)->foreground().color(), QColor(255, 0, 0));
-    EXPECT_NE(dlg->BalanceGrid()->item(3, 1)->foreground().color(), QColor(255, 0, 0));
+    EXPECT_EQ(dlg->BalanceGrid()->Model()->CellForeColor(3, 1), QColor(255, 0, 0));
+    EXPECT_NE(dlg->BalanceGrid()->Model()->CellForeColor(4, 1), QColor(255, 0, 0));
     m_dialogs.QueueAnswer(ui::Answer::Yes);
     Click(*dlg, 1247);
     EXPECT_EQ(Cell(dlg->BalanceGrid(), 4, 1), u"150,500"_qs);
-    EXPECT_EQ(dlg->BalanceGrid()->item(2, 1)->foreground().color(), QColor(255, 0, 0));
+    EXPECT_EQ(dlg->BalanceGrid()->Model()->CellForeColor(3, 1), QColor(255, 0, 0));
 
     // Drawn: the red cell holds red pixels.
     dlg->resize(dlg->sizeHint());
     QImage shot(dlg->size(), QImage::Format_ARGB32);
     dlg->render(&shot);
-    const QRect cell = dlg->BalanceGrid()->visualItemRect(dlg->BalanceGrid()->item(2, 1));
-    const QPoint origin = dlg->BalanceGrid()->viewport()->mapTo(dlg.get(), cell.topLeft());
+    const QRect cell = dlg->BalanceGrid()->CellRectAt(3, 1);
+    const QPoint origin = dlg->BalanceGrid()->mapTo(dlg.get(), cell.topLeft());
     int red = 0;
     for (int y = 0; y < cell.height(); ++y)
         for (int x = 0; x < cell.width(); ++x) {
@@ -270,11 +285,11 @@ TEST_F(SalesTotalsTest, OkSavesTheEntriesAndTheyComeBackUnchanged)
     const std::string total = m_folder + "/TOTAL.CSV";
     {
         auto dlg = Open();
-        QTableWidget *expense = dlg->ExpenseGrid();
-        expense->setCurrentCell(0, 0);
+        CMSFlexGrid *expense = dlg->ExpenseGrid();
+        Pick(expense, 1);
         m_dialogs.QueueDialog(Enter(u"収入印紙"_qs, u"200"_qs, u"支出:"_qs));
         Click(*dlg, 1018);
-        dlg->IncomeGrid()->setCurrentCell(2, 0); // the total row: add at the end
+        Pick(dlg->IncomeGrid(), 3); // the total row: add at the end
         m_dialogs.QueueDialog(Enter(u"支出の戻り"_qs, QString(), u"収入"_qs));
         Click(*dlg, 1019);
         // Cancel at the question keeps the dialog open; No closes without saving.
@@ -290,7 +305,7 @@ TEST_F(SalesTotalsTest, OkSavesTheEntriesAndTheyComeBackUnchanged)
                          "支出:\r\n収入印紙,200,支出:\r\n会場費,50000,\r\n"
                          "印刷費,-500,返金\r\n"));
     auto again = Open();
-    EXPECT_EQ(again->IncomeGrid()->rowCount(), 4);
+    EXPECT_EQ(again->IncomeGrid()->Rows(), 5);
     EXPECT_EQ(Cell(again->IncomeGrid(), 3, 0), u"支出の戻り"_qs);
     EXPECT_EQ(Cell(again->IncomeGrid(), 3, 1), u"0"_qs); // an empty amount reads back as 0
     EXPECT_EQ(Cell(again->ExpenseGrid(), 1, 0), u"収入印紙"_qs);
@@ -302,7 +317,7 @@ TEST_F(SalesTotalsTest, AFailedSaveKeepsTheDialogOpenWithItsEntriesAndTheOldFile
     const std::string total = m_folder + "/TOTAL.CSV";
     const std::string before = Bytes(total);
     auto dlg = Open();
-    dlg->ExpenseGrid()->setCurrentCell(0, 0);
+    Pick(dlg->ExpenseGrid(), 1);
     m_dialogs.QueueDialog(Enter(u"会場費追加"_qs, u"1000"_qs, QString()));
     Click(*dlg, 1018);
     {
@@ -371,10 +386,10 @@ TEST_F(SalesTotalsTest, WithoutATotalFileEachListOffersOneEmptyEntry)
 {
     fs::remove(m_folder + "/TOTAL.CSV");
     auto dlg = Open();
-    EXPECT_EQ(dlg->IncomeGrid()->rowCount(), 2);
+    EXPECT_EQ(dlg->IncomeGrid()->Rows(), 3);
     EXPECT_EQ(Cell(dlg->IncomeGrid(), 2, 0), u"合計"_qs);
     EXPECT_EQ(Cell(dlg->IncomeGrid(), 2, 1), u"0"_qs);
-    EXPECT_EQ(dlg->IncomeGrid()->currentRow(), 0);
+    EXPECT_EQ(dlg->IncomeGrid()->Row(), 1);
     EXPECT_TRUE(dlg->Button(1180)->isEnabled());
     EXPECT_FALSE(dlg->Button(1121)->isEnabled());
     EXPECT_FALSE(dlg->Button(1122)->isEnabled());

@@ -12,13 +12,13 @@
 #include "platform/ScriptedDialogs.h"
 #include "sales/CEntryInputDlg.h"
 #include "sales/CExtractDlg.h"
+#include "sales/CMSFlexGrid.h"
 #include "sales/CSalesTotalsDlg.h"
 #include "view/CTavikView.h"
 #include "model/EditMode.h"
 
 #include <QAbstractButton>
 #include <QDialog>
-#include <QTableWidget>
 
 #include <filesystem>
 
@@ -70,7 +70,7 @@ void TakeSalesShots(ShotSession &s)
             return int(QDialog::Rejected);
         shown = true;
         // The entry dialog as "編集" opens it for the second expense.
-        totals->ExpenseGrid()->setCurrentCell(1, 0);
+        totals->ExpenseGrid()->SetCurrentCell(2, 0);
         s.GrabNextDialog(QStringLiteral("entry-input"));
         totals->Button(1179)->click();
         return int(QDialog::Rejected);

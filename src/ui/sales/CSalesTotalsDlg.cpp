@@ -2,6 +2,7 @@
 
 #include "controls/CImageButton.h"
 #include "controls/Pictures.h"
+#include "sales/CMSFlexGrid.h"
 #include "doc/Dialogs.h"
 #include "model/SeatTable.h"
 #include "model/SeatTypeTable.h"
@@ -15,10 +16,8 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QPushButton>
 #include <QStandardPaths>
-#include <QTableWidget>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -26,87 +25,53 @@ namespace trovell {
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
 const QColor kTotalRowColour(180, 180, 250);
-const QColor kFixedColour(224, 224, 224);
 
-// A grid as the dialog shows it: row 0 of the texts is the title row, the
-// first `fixedCols` columns are fixed, the last row is the total row.
-QTableWidget *makeGrid(QWidget *parent, const char *name, int controlId,
-                       std::initializer_list<int> widthsTwips)
+// A grid of the dialog: one fixed title row, fixedCols fixed columns, widths in
+// twips; wide enough for its columns and a scroll bar.
+CMSFlexGrid *makeGrid(QWidget *parent, const char *name, int controlId, int fixedCols,
+                      std::initializer_list<int> widthsTwips)
 {
-    auto *grid = new QTableWidget(parent);
+    auto *grid = new CMSFlexGrid(parent);
     grid->setObjectName(QString::fromLatin1(name));
     ui::SetControlId(grid, controlId);
-    grid->setColumnCount(static_cast<int>(widthsTwips.size()));
+    grid->SetCols(static_cast<int>(widthsTwips.size()));
+    grid->SetRows(2);
+    grid->SetFixedRows(1);
+    grid->SetFixedCols(fixedCols);
     int width = 0, c = 0;
     for (int twips : widthsTwips) {
-        grid->setColumnWidth(c++, twips / kTwipsPerPixel);
-        width += twips / kTwipsPerPixel;
+        grid->SetColWidth(c++, twips);
+        width += twips / CMSFlexGrid::kTwipsPerPixel;
     }
-    grid->verticalHeader()->hide();
-    grid->verticalHeader()->setMinimumSectionSize(1);
-    grid->verticalHeader()->setDefaultSectionSize(20);
-    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    grid->horizontalHeader()->setHighlightSections(false);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    grid->setFont(ui::GothicFont(12));
-    grid->setFixedWidth(width + 2 * grid->frameWidth() + 18);
+    grid->setFixedWidth(width + 22);
     return grid;
 }
 
-// Numbers to the right, other texts to the left, as a grid shows them by
-// default.
-Qt::Alignment generalAlignment(const std::string &text)
+// Writes the texts into the grid, row 0 the titles, and gives the last row the
+// total colour.
+void showTexts(CMSFlexGrid *grid, const TextGrid &texts)
 {
-    return (IsWholeNumberCell(text) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
-}
-
-// Writes the texts into the grid: row 0 into the titles, the rest into rows;
-// the last row gets the total colour and the first fixedCols columns the fixed
-// colour.
-void showTexts(QTableWidget *grid, const TextGrid &texts, int fixedCols, int rowHeightTwips,
-               const std::vector<Qt::Alignment> &alignments = {})
-{
-    QStringList titles;
-    for (const std::string &t : texts.front())
-        titles << ui::FromSjis(t);
-    grid->setHorizontalHeaderLabels(titles);
-    const int rows = static_cast<int>(texts.size()) - 1;
-    grid->setRowCount(rows);
+    grid->SetRedraw(false);
+    const int rows = static_cast<int>(texts.size());
+    grid->SetRows(rows);
     for (int r = 0; r < rows; ++r) {
-        const TextRow &row = texts[static_cast<std::size_t>(r + 1)];
-        if (rowHeightTwips > 0)
-            grid->setRowHeight(r, rowHeightTwips / kTwipsPerPixel);
+        const TextRow &row = texts[static_cast<std::size_t>(r)];
         for (int c = 0; c < static_cast<int>(row.size()); ++c) {
-            QTableWidgetItem *item = grid->item(r, c);
-            if (!item) {
-                item = new QTableWidgetItem;
-                grid->setItem(r, c, item);
-            }
-            const std::string &text = row[static_cast<std::size_t>(c)];
-            item->setText(ui::FromSjis(text));
-            item->setTextAlignment(static_cast<std::size_t>(c) < alignments.size()
-                                       ? alignments[static_cast<std::size_t>(c)]
-                                       : generalAlignment(text));
-            if (r == rows - 1)
-                item->setBackground(kTotalRowColour);
-            else if (c < fixedCols)
-                item->setBackground(kFixedColour);
-            else
-                item->setBackground(QBrush());
+            grid->SetTextMatrix(r, c, ui::FromSjis(row[static_cast<std::size_t>(c)]));
+            grid->SetCellBackColorAt(r, c, r == rows - 1 ? kTotalRowColour : QColor());
         }
     }
+    grid->SetRedraw(true);
 }
 
-// The height that shows the title row and every row without scrolling.
-int gridHeight(const QTableWidget *grid)
+// The height that shows every row without scrolling.
+int gridHeight(const CMSFlexGrid *grid)
 {
-    return grid->horizontalHeader()->sizeHint().height() + grid->verticalHeader()->length() +
-           2 * grid->frameWidth() + 2;
+    int height = 0;
+    for (int r = 0; r < grid->Rows(); ++r)
+        height += grid->RowHeight(r) / CMSFlexGrid::kTwipsPerPixel;
+    return height + 6;
 }
 
 QGroupBox *captioned(const QString &caption, QWidget *parent)
@@ -156,12 +121,12 @@ CSalesTotalsDlg::CSalesTotalsDlg(const SeatTable &seats, const SeatTypeTable &ty
 
     // Ticket grid with its two export buttons beside it.
     auto *ticketBox = captioned(QStringLiteral("チケット売上集計"), this);
-    m_ticketGrid = makeGrid(ticketBox, "ticketGrid", 1239, {1100, 1000, 1300, 1300, 1000});
-    showTexts(m_ticketGrid, m_ticket, 1, 250);
+    m_ticketGrid = makeGrid(ticketBox, "ticketGrid", 1239, 1, {1100, 1000, 1300, 1300, 1000});
+    showTexts(m_ticketGrid, m_ticket);
+    for (int r = 0; r < m_ticketGrid->Rows(); ++r)
+        m_ticketGrid->SetRowHeight(r, 250);
     m_ticketGrid->setFixedHeight(gridHeight(m_ticketGrid));
-    // The figures are only read: no row is marked as chosen.
-    m_ticketGrid->setSelectionMode(QAbstractItemView::NoSelection);
-    m_ticketGrid->setCurrentCell(0, 0);
+    m_ticketGrid->SetCurrentCell(1, 0);
     auto *saveTicket =
         makeIconButton(ticketBox, ui::kIconSaveCsv, 1251, QStringLiteral("CSVファイルに保存"));
     auto *openTicket =
@@ -178,7 +143,7 @@ CSalesTotalsDlg::CSalesTotalsDlg(const SeatTable &seats, const SeatTypeTable &ty
 
     // Balance grid with its export button.
     auto *balanceBox = captioned(QStringLiteral("収支計"), this);
-    m_balanceGrid = makeGrid(balanceBox, "balanceGrid", 1241, {2500, 1000});
+    m_balanceGrid = makeGrid(balanceBox, "balanceGrid", 1241, 1, {2500, 1000});
     auto *saveBalance =
         makeIconButton(balanceBox, ui::kIconSaveCsv, 1253, QStringLiteral("CSVファイルに保存"));
     connect(saveBalance, &QAbstractButton::clicked, this, [this] { saveBalanceAs(); });
@@ -213,8 +178,7 @@ CSalesTotalsDlg::CSalesTotalsDlg(const SeatTable &seats, const SeatTypeTable &ty
     }
     refreshBalance();
     m_balanceGrid->setFixedHeight(gridHeight(m_balanceGrid));
-    m_balanceGrid->setSelectionMode(QAbstractItemView::NoSelection);
-    m_balanceGrid->setCurrentCell(0, 0);
+    m_balanceGrid->SetCurrentCell(1, 0);
     updateButtons(m_income);
     updateButtons(m_expense);
 }
@@ -223,8 +187,13 @@ QWidget *CSalesTotalsDlg::makeEntryGroup(EntryGridSide &side, const QString &cap
                                          const int ids[5])
 {
     auto *box = captioned(caption, this);
-    side.grid = makeGrid(box, "", 0, {width0, 1000, 2000});
+    side.grid = makeGrid(box, "", 0, 0, {width0, 1000, 2000});
     side.grid->setMinimumHeight(150);
+    if (side.rightAligned) {
+        side.grid->SetColAlignment(0, FlexLeftTop);
+        side.grid->SetColAlignment(1, FlexRightTop);
+        side.grid->SetColAlignment(2, FlexLeftTop);
+    }
     side.edit = makeButton(box, QStringLiteral("編集"), ids[0]);
     side.add = makeButton(box, QStringLiteral("追加"), ids[1]);
     side.remove = makeButton(box, QStringLiteral("削除"), ids[2]);
@@ -235,9 +204,13 @@ QWidget *CSalesTotalsDlg::makeEntryGroup(EntryGridSide &side, const QString &cap
     connect(side.remove, &QAbstractButton::clicked, this, [this, &side] { removeEntry(side); });
     connect(side.up, &QAbstractButton::clicked, this, [this, &side] { moveEntry(side, -1); });
     connect(side.down, &QAbstractButton::clicked, this, [this, &side] { moveEntry(side, 1); });
-    connect(side.grid, &QTableWidget::currentCellChanged, this,
-            [this, &side] { updateButtons(side); });
-    connect(side.grid, &QTableWidget::cellDoubleClicked, this, [this, &side] {
+    connect(side.grid, &CMSFlexGrid::SelChange, this, [this, &side] {
+        // The title row is never the current entry.
+        if (side.grid->Row() < 1)
+            side.grid->SetCurrentCell(1, side.grid->Col());
+        updateButtons(side);
+    });
+    connect(side.grid, &CMSFlexGrid::DblClick, this, [this, &side] {
         if (side.edit->isEnabled())
             editEntry(side);
     });
@@ -259,63 +232,46 @@ QAbstractButton *CSalesTotalsDlg::Button(int controlId) const
     return nullptr;
 }
 
-TextGrid CSalesTotalsDlg::GridTexts(const QTableWidget *grid)
+TextGrid CSalesTotalsDlg::GridTexts(const CMSFlexGrid *grid)
 {
-    TextGrid texts;
-    TextRow titles;
-    for (int c = 0; c < grid->columnCount(); ++c) {
-        const QTableWidgetItem *h = grid->horizontalHeaderItem(c);
-        titles.push_back(ui::ToSjis(h ? h->text() : QString()));
-    }
-    texts.push_back(std::move(titles));
-    for (int r = 0; r < grid->rowCount(); ++r) {
-        TextRow row;
-        for (int c = 0; c < grid->columnCount(); ++c) {
-            const QTableWidgetItem *item = grid->item(r, c);
-            row.push_back(ui::ToSjis(item ? item->text() : QString()));
-        }
-        texts.push_back(std::move(row));
-    }
+    TextGrid texts(static_cast<std::size_t>(grid->Rows()));
+    for (int r = 0; r < grid->Rows(); ++r)
+        for (int c = 0; c < grid->Cols(); ++c)
+            texts[static_cast<std::size_t>(r)].push_back(ui::ToSjis(grid->TextMatrix(r, c)));
     return texts;
 }
 
-// Grid rows count as the totals do: row 0 the titles, rows 1 .. n - 2 the
-// entries, row n - 1 the total.
 int CSalesTotalsDlg::currentRow(const EntryGridSide &side) const
 {
-    return side.grid->currentRow() + 1;
+    return side.grid->Row();
 }
 
 void CSalesTotalsDlg::setCurrentRow(EntryGridSide &side, int row)
 {
     const int rows = static_cast<int>(side.entries->size()) + 2;
     row = std::clamp(row, 1, rows - 1);
-    side.grid->setCurrentCell(row - 1, 0);
-    side.grid->selectRow(row - 1);
+    // The whole row is selected.
+    side.grid->SetCurrentCell(row, 0);
+    side.grid->SetColSel(side.grid->Cols() - 1);
+    side.grid->EnsureVisible(row, 0);
     updateButtons(side);
 }
 
 void CSalesTotalsDlg::refreshEntries(EntryGridSide &side)
 {
-    const int keep = side.grid->currentRow();
-    std::vector<Qt::Alignment> alignments;
-    if (side.rightAligned)
-        alignments = {Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignRight | Qt::AlignVCenter,
-                      Qt::AlignLeft | Qt::AlignVCenter};
-    showTexts(side.grid, EntryGrid(*side.entries), 0, 0, alignments);
-    if (keep >= 0)
-        setCurrentRow(side, keep + 1);
+    const int keep = side.grid->Row();
+    showTexts(side.grid, EntryGrid(*side.entries));
+    setCurrentRow(side, keep);
 }
 
 void CSalesTotalsDlg::refreshBalance()
 {
     const int64_t income = EntrySum(m_sheet.income);
     const int64_t expense = EntrySum(m_sheet.expense);
-    showTexts(m_balanceGrid, trovell::BalanceGrid(m_ticketTotal, income, expense), 1, 0);
+    showTexts(m_balanceGrid, trovell::BalanceGrid(m_ticketTotal, income, expense));
     if (Balance(m_ticketTotal, income, expense) < 0)
         m_expenseRed = true;
-    if (QTableWidgetItem *cell = m_balanceGrid->item(2, 1))
-        cell->setForeground(m_expenseRed ? QColor(255, 0, 0) : QColor());
+    m_balanceGrid->SetCellForeColorAt(3, 1, m_expenseRed ? QColor(255, 0, 0) : QColor());
 }
 
 void CSalesTotalsDlg::updateButtons(EntryGridSide &side)

@@ -12,10 +12,10 @@
 #include <string>
 
 class QAbstractButton;
-class QTableWidget;
 
 namespace trovell {
 
+class CMSFlexGrid;
 class SeatTable;
 class SeatTypeTable;
 
@@ -29,15 +29,17 @@ public:
     CSalesTotalsDlg(const SeatTable &seats, const SeatTypeTable &types,
                     std::string performanceFolder, std::string key, QWidget *parent = nullptr);
 
-    QTableWidget *TicketGrid() const { return m_ticketGrid; }
-    QTableWidget *IncomeGrid() const { return m_income.grid; }
-    QTableWidget *ExpenseGrid() const { return m_expense.grid; }
-    QTableWidget *BalanceGrid() const { return m_balanceGrid; }
+    CMSFlexGrid *TicketGrid() const { return m_ticketGrid; }
+    CMSFlexGrid *IncomeGrid() const { return m_income.grid; }
+    CMSFlexGrid *ExpenseGrid() const { return m_expense.grid; }
+    CMSFlexGrid *BalanceGrid() const { return m_balanceGrid; }
     // A button by its control ID (1016 ... 1253).
     QAbstractButton *Button(int controlId) const;
     const TotalSheet &Sheet() const { return m_sheet; }
     // The cell texts of a grid, titles included, as the CSV exports see them.
-    static TextGrid GridTexts(const QTableWidget *grid);
+    static TextGrid GridTexts(const CMSFlexGrid *grid);
+    // Grid rows count as the totals do: row 0 the titles, rows 1 .. n - 2 the
+    // entries, row n - 1 the total.
     // Whether the expense total is drawn in red: from the first negative balance
     // on, while the dialog is open.
     bool ExpenseTotalIsRed() const { return m_expenseRed; }
@@ -48,7 +50,7 @@ private:
     struct EntryGridSide
     {
         TotalEntries *entries = nullptr;
-        QTableWidget *grid = nullptr;
+        CMSFlexGrid *grid = nullptr;
         QAbstractButton *edit = nullptr;
         QAbstractButton *add = nullptr;
         QAbstractButton *remove = nullptr;
@@ -80,8 +82,8 @@ private:
     TotalSheet m_sheet;
     TextGrid m_ticket;
     int64_t m_ticketTotal = 0;
-    QTableWidget *m_ticketGrid = nullptr;
-    QTableWidget *m_balanceGrid = nullptr;
+    CMSFlexGrid *m_ticketGrid = nullptr;
+    CMSFlexGrid *m_balanceGrid = nullptr;
     EntryGridSide m_income;
     EntryGridSide m_expense;
     bool m_expenseRed = false;
