@@ -159,10 +159,6 @@ void CTavikApp::registerCommands()
         if (m_mainFrame)
             m_mainFrame->close();
     });
-    // Printer setup belongs to printing, which no print path stands behind: the
-    // command is shown disabled.
-    t.Register(
-        cmd::FilePrintSetup, owner, [] {}, [] { return false; });
 }
 
 } // namespace trovell

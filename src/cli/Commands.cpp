@@ -223,6 +223,14 @@ int WriteResult(const std::string &out, const std::string &path, const SeatTable
     return kExitDamaged;
 }
 
+int ReportIfDamaged(const std::string &path, const SeatTable &table, bool whole)
+{
+    if (whole)
+        return kExitOk;
+    ReportDamaged(path, table);
+    return kExitDamaged;
+}
+
 // Writes the file as the hall wizard's Finish saves a new hall: an emptied table,
 // a header with only the hall name, the floors after the summary rule, the
 // seats in the order they were generated.
@@ -450,6 +458,9 @@ const char *UsageText()
            "      予約状況一覧の行を JSON で出力します（席種とプレイガイドは同じフォルダの\n"
            "      RESEVESYS.DAT と PLAYGUIDE.DAT）。--csv: 見出し行と行を Shift-JIS の CSV "
            "に書きます。\n"
+           "  trovell-cli chart FILE --pdf OUT [--mode hall|performance|reservation]\n"
+           "              [--paper A4|A3|B4] [--landscape]\n"
+           "      座席表を PDF で出力します（reservation では販売済みの席に×）。\n"
            "終了コード: 0 = 成功, 1 = ファイルが壊れている, 2 = "
            "使い方の誤りまたは開けないファイル\n";
 }

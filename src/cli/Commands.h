@@ -44,6 +44,21 @@ int RunSet(const Args &args);
 // Makes a sample data folder (a hall, a performance with sales, totals) in FOLDER.
 int RunDemo(const Args &args);
 
+// The printouts as PDF files: the seat chart, and the reservation list's pages
+// for the list command.
+int RunChart(const Args &args);
+enum class PdfPage
+{
+    A4,
+    A3,
+    B4
+};
+PdfPage ParsePaper(const std::string &name);
+
+// The exit code for a file read whole or in part (the problem then goes to
+// stderr).
+int ReportIfDamaged(const std::string &path, const SeatTable &table, bool whole);
+
 // The usage text, several lines.
 const char *UsageText();
 

@@ -25,7 +25,7 @@ int main(int argc, char **argv)
 {
     if (argc < 2)
         return Fail("コマンドがありません（generate, dump, rowlabels, check, totals, "
-                    "extract, set, demo, list。--help で使い方）");
+                    "extract, set, demo, list, chart。--help で使い方）");
     const std::string command = argv[1];
     const Args args(argv + 2, argv + argc);
     try {
@@ -47,6 +47,8 @@ int main(int argc, char **argv)
             return RunDemo(args);
         if (command == "list")
             return RunList(args);
+        if (command == "chart")
+            return RunChart(args);
         if (command == "--help" || command == "-h" || command == "help") {
             if (!WriteOut(UsageText()))
                 return Fail("出力を書き込めません");

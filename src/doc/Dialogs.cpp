@@ -1,9 +1,18 @@
 #include "doc/Dialogs.h"
 
+#include <QPaintDevice>
+#include <QPaintEngine>
+
 #include <cstdio>
 #include <cstdlib>
 
 namespace trovell::ui {
+
+bool DialogSeam::PrinterCanStretchImages(QPaintDevice *printer)
+{
+    QPaintEngine *engine = printer ? printer->paintEngine() : nullptr;
+    return engine && engine->hasFeature(QPaintEngine::PixmapTransform);
+}
 
 namespace {
 

@@ -15,6 +15,7 @@
 class QAction;
 class QDialog;
 class QMenu;
+class QPaintDevice;
 class QPoint;
 class QUrl;
 class QWidget;
@@ -53,6 +54,9 @@ public:
                                  const QString &filter) = 0;
     // Opens a file or web address with the desktop; false when it could not.
     virtual bool OpenWithDesktop(const QUrl &url) = 0;
+    // Whether a printer can print the program's pages: it must draw stretched
+    // pictures. Asked before every printed page.
+    virtual bool PrinterCanStretchImages(QPaintDevice *printer);
 };
 
 // The installed seam, else the standard one; a program that has neither stops.

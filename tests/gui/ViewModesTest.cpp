@@ -61,16 +61,16 @@ TEST_F(ViewModesTest, CommandsAreEnabledAndTickedByMode)
         {cmd::SalesInput, "0100", "----"},
         {cmd::SalesTotals, "0100", "----"},
         {cmd::SeatSearch, "0100", "----"},
-        // The other sales and the printing commands have no feature behind them:
+        // The other sales commands have no feature behind them:
         // disabled everywhere.
         {cmd::ListSalesInput, "0000", "----"},
         {cmd::EditClear, "0000", "----"},
         {cmd::SeatExtract, "0000", "----"},
-        {cmd::FilePageSetup, "0000", "----"},
-        {cmd::FilePrintSetup, "0000", "----"},
-        {cmd::FilePrint, "0000", "----"},
-        {cmd::FilePrintDirect, "0000", "----"},
-        {cmd::FilePrintPreview, "0000", "----"},
+        {cmd::FilePageSetup, "1111", "----"},
+        {cmd::FilePrintSetup, "1111", "----"},
+        {cmd::FilePrint, "1111", "----"},
+        {cmd::FilePrintDirect, "1111", "----"},
+        {cmd::FilePrintPreview, "1111", "----"},
         {cmd::ModeSeatCreation, "1000", "1000"},
         {cmd::ModePerformanceCreation, "1111", "0010"},
         {cmd::ModeReservation, "1111", "0100"},

@@ -120,4 +120,11 @@ bool ScriptedDialogs::OpenWithDesktop(const QUrl &url)
     return true;
 }
 
+bool ScriptedDialogs::PrinterCanStretchImages(QPaintDevice *printer)
+{
+    if (m_printerCanStretch)
+        return *m_printerCanStretch;
+    return DialogSeam::PrinterCanStretchImages(printer);
+}
+
 } // namespace trovell::ui

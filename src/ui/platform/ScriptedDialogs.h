@@ -41,6 +41,9 @@ public:
     void QueueMenu(MenuHandler handler) { m_menus.push_back(std::move(handler)); }
     void QueueColor(std::optional<QColor> color) { m_colors.push_back(color); }
     void QueueSaveFileName(const QString &name) { m_fileNames.push_back(name); }
+    // What printers are told to answer when asked whether they print stretched
+    // pictures (unset: what the printer itself says).
+    void SetPrinterCanStretchImages(std::optional<bool> can) { m_printerCanStretch = can; }
 
     const std::vector<Shown> &Messages() const { return m_messages; }
     QStringList MessageTexts() const;
@@ -64,6 +67,7 @@ public:
     QString SaveFileName(QWidget *parent, const QString &caption, const QString &path,
                          const QString &filter) override;
     bool OpenWithDesktop(const QUrl &url) override;
+    bool PrinterCanStretchImages(QPaintDevice *printer) override;
 
 private:
     std::deque<Answer> m_answers;
@@ -77,6 +81,7 @@ private:
     std::vector<QUrl> m_urls;
     std::optional<QColor> m_lastColorInitial;
     bool m_lastColorPreselect = false;
+    std::optional<bool> m_printerCanStretch;
 };
 
 } // namespace trovell::ui

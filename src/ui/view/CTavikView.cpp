@@ -8,6 +8,7 @@
 #include "view/ModePanel.h"
 #include "view/SeatMapWnd.h"
 #include "view/ViewFrame.h"
+#include "view/ViewPrinter.h"
 
 #include <QDialog>
 #include <QStackedLayout>
@@ -37,6 +38,7 @@ CTavikView::CTavikView(CTavikDoc *doc, ViewFrame *frame, const PanelMakers &pane
         m_panels[static_cast<std::size_t>(mode)] = panel;
         m_stack->addWidget(panel);
     }
+    m_printing = std::make_unique<ViewPrinter>(this);
     m_doc->SetView(this);
     registerCommands();
     LayoutPanels();
@@ -285,17 +287,12 @@ void CTavikView::registerCommands()
             SeatMapWnd *map = panel ? panel->Map() : nullptr;
             return map && map->GetToolMode() == 0;
         });
-    // Printing: the commands keep their place in the menus and the toolbar but
-    // are disabled, as no print path stands behind them.
-    const auto noPrinting = [] { return false; };
-    t.Register(
-        cmd::FilePageSetup, owner, [] {}, noPrinting);
-    t.Register(
-        cmd::FilePrint, owner, [] {}, noPrinting);
-    t.Register(
-        cmd::FilePrintDirect, owner, [] {}, noPrinting);
-    t.Register(
-        cmd::FilePrintPreview, owner, [] {}, noPrinting);
+    // Printing: always enabled; without a printer the printouts become PDF files.
+    t.Register(cmd::FilePageSetup, owner, [this] { m_printing->OnPageSetup(); });
+    t.Register(cmd::FilePrintSetup, owner, [this] { m_printing->OnPrinterSetup(); });
+    t.Register(cmd::FilePrint, owner, [this] { m_printing->OnPrint(true); });
+    t.Register(cmd::FilePrintDirect, owner, [this] { m_printing->OnPrint(false); });
+    t.Register(cmd::FilePrintPreview, owner, [this] { m_printing->OnPrintPreview(); });
 }
 
 } // namespace trovell

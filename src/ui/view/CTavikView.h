@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 class QStackedLayout;
 
@@ -22,6 +23,7 @@ namespace trovell {
 class CTavikDoc;
 class ModePanel;
 class ViewFrame;
+class ViewPrinter;
 
 class CTavikView : public QWidget, public DocumentView
 {
@@ -81,6 +83,9 @@ public:
     // Shows the current mode's panel over the whole view, hides the others.
     void LayoutPanels();
 
+    // The print state: margins, printer and the print commands.
+    ViewPrinter &Printing() const { return *m_printing; }
+
 private:
     // Asks to save; false when the user cancelled. Yes saves, Yes and No empty
     // the undo history.
@@ -100,6 +105,7 @@ private:
     QStackedLayout *m_stack = nullptr;
     // Indexed by mode.
     std::array<ModePanel *, 4> m_panels{};
+    std::unique_ptr<ViewPrinter> m_printing;
 };
 
 } // namespace trovell

@@ -1,0 +1,142 @@
+// The printouts of trovell-cli: the seat chart and the reservation list as PDF
+// files, drawn by the same code as the program's printouts.
+
+#include "cli/Commands.h"
+
+#include "model/Settings.h"
+#include "model/SeatTable.h"
+#include "model/SeatTypeTable.h"
+#include "render/Printout.h"
+
+#include <QGuiApplication>
+#include <QPageSize>
+#include <QPdfWriter>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <sys/stat.h>
+
+namespace trovell::cli {
+
+namespace {
+
+// Fonts need an application object; without a display the offscreen platform
+// serves.
+void EnsureGuiApp()
+{
+    if (QCoreApplication::instance())
+        return;
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // The tool reports on one line of its own; the platform's notes (no
+    // runtime folder, no display) would only get in the way of scripts.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::fprintf(stderr, "trovell-cli: %s\n", qPrintable(text));
+    });
+    static int argc = 1;
+    static char name[] = "trovell-cli";
+    static char *argv[] = {name, nullptr};
+    new QGuiApplication(argc, argv);
+}
+
+std::string Lower(std::string text)
+{
+    for (char &c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+} // namespace
+
+PdfPage ParsePaper(const std::string &name)
+{
+    const std::string n = Lower(name);
+    if (n == "a4")
+        return PdfPage::A4;
+    if (n == "a3")
+        return PdfPage::A3;
+    if (n == "b4")
+        return PdfPage::B4;
+    throw CliError("--paper は A4, A3, B4 のどれかです: " + name);
+}
+
+void WritePdf(const std::string &out, const PrintoutInput &input, PdfPage paper, bool landscape)
+{
+    EnsureGuiApp();
+    QPdfWriter writer(QString::fromStdString(out));
+    writer.setCreator(QStringLiteral("Trovell"));
+    writer.setTitle(input.list ? QStringLiteral("予約状況一覧") : QStringLiteral("座席表"));
+    // B4 is the Japanese size (257 × 364 mm), as Japanese printers mean it.
+    const QPageSize size(paper == PdfPage::A3   ? QPageSize::A3
+                         : paper == PdfPage::B4 ? QPageSize::JisB4
+                                                : QPageSize::A4);
+    writer.setPageSize(size);
+    writer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    const PrintResult result = PrintPages(writer, input, PageMargins());
+    if (!result.started)
+        throw CliError("ファイルを書き込めません: " + out);
+}
+
+int RunChart(const Args &args)
+{
+    std::optional<std::string> file;
+    std::optional<std::string> out;
+    std::optional<std::string> mode;
+    PdfPage paper = PdfPage::A4;
+    bool landscape = false;
+    for (size_t i = 0; i < args.size();) {
+        std::string value;
+        if (TakeOption(args, i, "--pdf", value)) {
+            out = value;
+        } else if (TakeOption(args, i, "--mode", value)) {
+            if (value != "hall" && value != "performance" && value != "reservation")
+                throw CliError("--mode は hall, performance, reservation のどれかです: " + value);
+            mode = value;
+        } else if (TakeOption(args, i, "--paper", value)) {
+            paper = ParsePaper(value);
+        } else if (args[i] == "--landscape") {
+            landscape = true;
+            ++i;
+        } else if (!args[i].empty() && args[i][0] != '-' && !file) {
+            file = args[i];
+            ++i;
+        } else {
+            throw CliError("chart の引数が正しくありません: " + args[i]);
+        }
+    }
+    if (!file)
+        throw CliError("chart には座席のファイルを一つ指定してください");
+    if (!out || out->empty())
+        throw CliError("chart には --pdf と出力するファイル名が必要です");
+
+    SeatTable table;
+    const bool whole = Load(table, *file);
+    table.BuildRowLabels();
+    HallHeader header;
+    table.GetHeader(header);
+    const bool performance = header.performanceName[0] != '\0';
+    SeatTypeTable seatTypes;
+    PlayGuideTable playGuides;
+    if (performance) {
+        // A performance's seat types and play guides lie beside its file.
+        const std::string folder = std::filesystem::path(*file).parent_path().string();
+        seatTypes.LoadSeatTypes(folder.empty() ? "." : folder);
+        playGuides.LoadPlayGuides(folder.empty() ? "." : folder);
+    }
+
+    PrintoutInput input;
+    input.chart.seats = &table;
+    input.chart.seatTypes = &seatTypes;
+    input.chart.playGuides = &playGuides;
+    input.chart.colors = SeatMapColors();
+    input.chart.reservationMode = mode ? *mode == "reservation" : performance;
+    WritePdf(*out, input, paper, landscape);
+    return ReportIfDamaged(*file, table, whole);
+}
+
+} // namespace trovell::cli

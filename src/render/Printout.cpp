@@ -1,0 +1,72 @@
+#include "render/Printout.h"
+
+#include <QPageLayout>
+#include <QPagedPaintDevice>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace trovell {
+
+Paper PaperOf(const QPagedPaintDevice &device)
+{
+    const QPageLayout layout = device.pageLayout();
+    const QSizeF mm = layout.pageSize().size(QPageSize::Millimeter);
+    Paper paper;
+    paper.widthTenths = static_cast<int>(std::lround(mm.width() * 10));
+    paper.lengthTenths = static_cast<int>(std::lround(mm.height() * 10));
+    paper.landscape = layout.orientation() == QPageLayout::Landscape;
+    return paper;
+}
+
+int CountPages(const PrintoutInput &input, const LogicalPage &page, bool portrait)
+{
+    if (!input.list)
+        return 1;
+    return CountListPages(input.rows ? input.rows->SeatRowCount() : 0, page, portrait);
+}
+
+void DrawPage(QPainter &painter, const PrintoutInput &input, const LogicalPage &page, int p, int P)
+{
+    if (input.list) {
+        if (input.header && input.rows)
+            DrawListPage(painter, page, *input.header, *input.rows, p, P);
+        return;
+    }
+    // The bounds, scales and header are worked out afresh for every page.
+    SeatChart(input.chart, page).DrawSeatChart(painter);
+}
+
+PrintResult PrintPages(QPagedPaintDevice &device, const PrintoutInput &input,
+                       const PageMargins &margins, int from, int to, const PageCheck &check)
+{
+    PrintResult result;
+    device.setPageMargins(QMarginsF(0, 0, 0, 0));
+    const Paper paper = PaperOf(device);
+    const LogicalPage page = ComputeLogicalPage(paper, margins);
+    const int count = CountPages(input, page, !paper.landscape);
+    if (from <= 0)
+        from = 1;
+    if (to <= 0 || to > count)
+        to = count;
+    QPainter painter;
+    if (!painter.begin(&device))
+        return result;
+    result.started = true;
+    for (int p = from; p <= to; ++p) {
+        if (p > from)
+            device.newPage();
+        ++result.pages;
+        if (check && !check(p))
+            continue;
+        painter.save();
+        MapPage(painter, page, DeviceRect(margins, device.width(), device.height()));
+        DrawPage(painter, input, page, p, count);
+        painter.restore();
+    }
+    painter.end();
+    return result;
+}
+
+} // namespace trovell

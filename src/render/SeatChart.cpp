@@ -1,0 +1,425 @@
+#include "render/SeatChart.h"
+
+#include "model/SeatTable.h"
+#include "model/SeatTypeTable.h"
+#include "model/ShiftJis.h"
+#include "render/UiText.h"
+#include "model/SeatPositionIndex.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPen>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <unordered_map>
+
+namespace trovell {
+
+namespace {
+
+constexpr int kFloors = 5;
+
+template <std::size_t N> QString Field(const char (&field)[N])
+{
+    return ui::FromField(field);
+}
+
+template <std::size_t N> bool Empty(const char (&field)[N])
+{
+    return field[0] == '\0';
+}
+
+int Trunc(double value)
+{
+    return static_cast<int>(value);
+}
+
+// "20040518" as 2004/05/18: the first four characters, the next two, the last two.
+QString DateText(const QString &date)
+{
+    return date.left(4) + QLatin1Char('/') + date.mid(4, 2) + QLatin1Char('/') + date.right(2);
+}
+
+// "1830" as 18:30: the first two characters and the last two.
+QString TimeText(const QString &time)
+{
+    return time.left(2) + QLatin1Char(':') + time.right(2);
+}
+
+// Fonts of one drawing, made once per size.
+class Fonts
+{
+public:
+    const QFont &Get(int height, int width)
+    {
+        const uint64_t key = (uint64_t(uint32_t(height)) << 32) | uint32_t(width);
+        auto it = m_fonts.find(key);
+        if (it == m_fonts.end())
+            it = m_fonts.emplace(key, ui::GothicFont(height, width, 200)).first;
+        return it->second;
+    }
+
+private:
+    std::map<uint64_t, QFont> m_fonts;
+};
+
+// Draws text with its top-left corner at a point.
+void TextAt(QPainter &painter, const QPoint &topLeft, const QString &text)
+{
+    painter.drawText(QPointF(topLeft.x(), topLeft.y() + painter.fontMetrics().ascent()), text);
+}
+
+void Record(std::vector<DrawnText> *record, const QString &text, const QRect &box, int height,
+            int width)
+{
+    if (record)
+        record->push_back({text, box, height, width});
+}
+
+} // namespace
+
+SeatChart::SeatChart(const ChartInput &input, const LogicalPage &page) : m_in(input), m_page(page)
+{
+    HallHeader header{};
+    if (m_in.seats) {
+        m_in.seats->GetHeader(header);
+        // The bounds of every floor in one pass; a floor has seats when any
+        // seat lies on it, wherever it lies.
+        for (int i = 0, n = m_in.seats->GetCount(); i < n; ++i) {
+            const SeatRecord &s = m_in.seats->SeatAt(i);
+            if (s.floor < 1 || s.floor > kFloors)
+                continue;
+            FloorBounds &f = m_floors[s.floor - 1];
+            f.maxX = std::max(f.maxX, int(s.x));
+            f.minX = std::min(f.minX, int(s.x));
+            f.maxY = std::max(f.maxY, int(s.y));
+            f.minY = std::min(f.minY, int(s.y));
+            ++f.seats;
+        }
+    }
+    // The chart covers every floor that has seats, whatever floors lie between.
+    for (const FloorBounds &f : m_floors) {
+        if (f.seats == 0)
+            continue;
+        m_bounds.maxX = std::max(m_bounds.maxX, f.maxX);
+        m_bounds.minX = std::min(m_bounds.minX, f.minX);
+        m_bounds.maxY = std::max(m_bounds.maxY, f.maxY);
+        m_bounds.minY = std::min(m_bounds.minY, f.minY);
+        m_bounds.seats += f.seats;
+    }
+
+    // Header texts.
+    m_secondLine = QStringLiteral("会場：") + Field(header.hallName);
+    m_headerLines = 2;
+    m_performance = !Empty(header.performanceName);
+    if (m_performance) {
+        m_title = QStringLiteral("公演名：") + Field(header.performanceName);
+        m_headerLines = 4;
+        if (!Empty(header.performanceDate))
+            m_secondLine +=
+                QStringLiteral("　⇒　公演日：") + DateText(Field(header.performanceDate));
+        if (!Empty(header.startTime))
+            m_secondLine += QStringLiteral("　⇒　開演時間：") + TimeText(Field(header.startTime));
+        int named = 0;
+        for (int i = 0; i < kSeatTypeCount; ++i) {
+            SeatTypeEntry e{};
+            if (m_in.seatTypes)
+                m_in.seatTypes->GetSeatType(i, e);
+            if (!Empty(e.name))
+                ++named;
+        }
+        if (named > 5)
+            m_headerLines = 5;
+    }
+    m_titleBytes = ui::SjisLength(m_title);
+    m_secondBytes = ui::SjisLength(m_secondLine);
+
+    // Scales.
+    m_scaleX = double(m_page.width) / double(m_bounds.maxX - m_bounds.minX + 30);
+    m_scaleY = double(m_page.height) / double(m_bounds.maxY + 10 * m_headerLines);
+
+    // The seat type named as not in use (the last of that name).
+    if (m_performance && m_in.seatTypes) {
+        const std::string notInUse = sjis::Text("未使用席");
+        for (int i = 0; i < kSeatTypeCount; ++i) {
+            SeatTypeEntry e{};
+            m_in.seatTypes->GetSeatType(i, e);
+            if (std::strncmp(e.name, notInUse.c_str(), sizeof e.name) == 0)
+                m_notInUse = i;
+        }
+    }
+}
+
+QPoint SeatChart::ChartToPage(int x, int y) const
+{
+    if (m_page.width == 0 || m_page.height == 0)
+        return QPoint(0, 0);
+    return QPoint(Trunc((x + 10) * m_scaleX), Trunc((y + 10 * m_headerLines) * m_scaleY));
+}
+
+std::vector<int> SeatChart::LabelledFloors() const
+{
+    // The first floor with seats always gets its label; a later one when it
+    // lies more than 10 units below the bottom of some lower floor.
+    std::vector<int> floors;
+    bool first = true;
+    for (int f = 1; f <= kFloors; ++f) {
+        const FloorBounds &b = m_floors[f - 1];
+        if (b.seats == 0)
+            continue;
+        bool label = first;
+        for (int k = 1; k < f && !label; ++k) {
+            const FloorBounds &lower = m_floors[k - 1];
+            label = lower.seats > 0 && lower.maxY + 10 < b.minY;
+        }
+        first = false;
+        if (label)
+            floors.push_back(f);
+    }
+    return floors;
+}
+
+void SeatChart::DrawSeatChart(QPainter &painter, std::vector<DrawnText> *record) const
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setBackgroundMode(Qt::TransparentMode);
+    QRgb noTypeFrame = kNoTypeFrame;
+    if (m_performance)
+        drawLegend(painter, record);
+    drawTitle(painter, record, noTypeFrame);
+    drawFloorLabels(painter, record);
+    drawSeats(painter, noTypeFrame);
+    if (m_in.reservationMode)
+        drawSoldMarks(painter);
+    drawLabels(painter, record);
+    painter.restore();
+}
+
+void SeatChart::drawLegend(QPainter &painter, std::vector<DrawnText> *record) const
+{
+    const int u = m_page.width / 100;
+    int s = u;
+    if (u > 10 * m_scaleY)
+        s = Trunc(10 * m_scaleY);
+    const int pitch = 20 * u;
+    painter.setFont(ui::GothicFont(s, s - s / 4, 200));
+    painter.setPen(Qt::black);
+    const int rowY[2] = {Trunc(20 * m_scaleY), Trunc(30 * m_scaleY)};
+    int rowX[2] = {0, 0};
+    for (int i = 0; i < kSeatTypeCount; ++i) {
+        SeatTypeEntry e{};
+        if (m_in.seatTypes)
+            m_in.seatTypes->GetSeatType(i, e);
+        if (Empty(e.name))
+            continue;
+        const int row = i < 5 ? 0 : 1;
+        const int x = rowX[row];
+        const int y = rowY[row];
+        rowX[row] += pitch;
+        painter.fillRect(QRect(x, y, s, s), QColor(ToRgb(e.colour)));
+        const QString text = QStringLiteral("%1：%2円").arg(Field(e.name)).arg(e.price);
+        TextAt(painter, QPoint(x + 2 * s, y), text);
+        Record(record, text, QRect(x + 2 * s, y, 0, 0), s, s - s / 4);
+    }
+}
+
+void SeatChart::drawTitle(QPainter &painter, std::vector<DrawnText> *record,
+                          QRgb &noTypeFrame) const
+{
+    const double s10 = 10 * m_scaleY;
+    const int cap = Trunc(s10 - s10 / 3);
+    const int W = m_page.width;
+    painter.setPen(Qt::black);
+    const int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine;
+    auto draw = [&](const QString &text, int height, const QRect &box) {
+        painter.setFont(ui::GothicFont(height, height - height / 3, 200));
+        painter.drawText(box, flags, text);
+        Record(record, text, box, height, height - height / 3);
+    };
+    if (!m_title.isEmpty()) {
+        int fT = W / std::max(1, m_titleBytes);
+        int fL = W / std::max(1, m_secondBytes);
+        if (fT > s10)
+            fT = cap;
+        if (fL > s10)
+            fL = cap;
+        if (fL > fT)
+            fL = fT - fT / 3;
+        draw(m_title, fT, QRect(QPoint(0, 0), QPoint(W, Trunc(s10))));
+        draw(m_secondLine, fL, QRect(QPoint(0, Trunc(s10)), QPoint(W, Trunc(20 * m_scaleY))));
+    } else {
+        int fL = W / std::max(1, m_secondBytes);
+        if (fL > s10)
+            fL = cap;
+        draw(m_secondLine, fL, QRect(QPoint(0, 0), QPoint(W, Trunc(s10))));
+        noTypeFrame = qRgb(0, 0, 0);
+    }
+}
+
+void SeatChart::drawFloorLabels(QPainter &painter, std::vector<DrawnText> *record) const
+{
+    const int height = Trunc(5 * m_scaleY);
+    const int width = Trunc(5 * m_scaleX - m_scaleX - 3);
+    painter.setFont(ui::GothicFont(height, width, 200));
+    painter.setPen(Qt::black);
+    for (int f : LabelledFloors()) {
+        const FloorBounds &b = m_floors[f - 1];
+        const int top = ChartToPage(b.minX, b.minY - 20).y();
+        if (top <= 0)
+            continue; // a box without height
+        const QString text = QStringLiteral("↓ %1階席 ↓").arg(f);
+        const QRect box(QPoint(0, top), QPoint(m_page.width, 10 * top));
+        painter.drawText(box, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, text);
+        Record(record, text, box, height, width);
+    }
+}
+
+void SeatChart::drawSeats(QPainter &painter, QRgb noTypeFrame) const
+{
+    if (!m_in.seats)
+        return;
+    QRgb typeRgb[kSeatTypeCount];
+    QRgb guideRgb[kPlayGuideCount];
+    for (int i = 0; i < kSeatTypeCount; ++i) {
+        SeatTypeEntry e{};
+        if (m_in.seatTypes)
+            m_in.seatTypes->GetSeatType(i, e);
+        typeRgb[i] = ToRgb(e.colour);
+    }
+    for (int i = 0; i < kPlayGuideCount; ++i) {
+        PlayGuideEntry e{};
+        if (m_in.playGuides)
+            m_in.playGuides->GetPlayGuide(i, e);
+        guideRgb[i] = ToRgb(e.colour);
+    }
+    // Pens and brushes are set only when they change: the seats of a row
+    // mostly share them.
+    QRgb penColour = 0;
+    int penWidth = -1;
+    QRgb brushColour = 0;
+    bool brushed = false;
+    painter.setBrush(Qt::NoBrush);
+    const SeatTable &table = *m_in.seats;
+    for (int i = 0, n = table.GetCount(); i < n; ++i) {
+        const SeatRecord &s = table.SeatAt(i);
+        const int dx = s.x - m_bounds.minX;
+        const int dy = s.y - m_bounds.minY;
+        const QPoint a = ChartToPage(dx, dy);
+        const QPoint b = ChartToPage(dx + 9, dy + 8);
+        const bool hollow =
+            s.seatType < 0 || s.seatType >= kSeatTypeCount || s.seatType == m_notInUse;
+        QRgb colour;
+        int width;
+        if (hollow) {
+            colour = noTypeFrame;
+            width = 3;
+        } else if (s.playGuide < 0 || s.playGuide >= kPlayGuideCount) {
+            colour = m_in.colors.seatFrame;
+            width = 3;
+        } else {
+            colour = guideRgb[s.playGuide];
+            width = 20;
+        }
+        if (colour != penColour || width != penWidth) {
+            painter.setPen(PagePen(painter, QColor(colour), width));
+            penColour = colour;
+            penWidth = width;
+        }
+        if (hollow) {
+            if (brushed) {
+                painter.setBrush(Qt::NoBrush);
+                brushed = false;
+            }
+        } else if (!brushed || brushColour != typeRgb[s.seatType]) {
+            brushColour = typeRgb[s.seatType];
+            painter.setBrush(QColor(brushColour));
+            brushed = true;
+        }
+        // The outline runs along the rectangle's edges, as a framed rectangle
+        // of the printer does.
+        const int left = a.x() + 1;
+        const int top = a.y() + 1;
+        painter.drawRect(QRectF(left, top, b.x() - 1 - left, b.y() - 1 - top));
+    }
+    painter.setBrush(Qt::NoBrush);
+}
+
+void SeatChart::drawSoldMarks(QPainter &painter) const
+{
+    if (!m_in.seats)
+        return;
+    painter.setPen(PagePen(painter, QColor(m_in.colors.sold), 15));
+    const SeatTable &table = *m_in.seats;
+    for (int i = 0, n = table.GetCount(); i < n; ++i) {
+        const SeatRecord &s = table.SeatAt(i);
+        if (s.reservationMethod < 1)
+            continue;
+        const int dx = s.x - m_bounds.minX;
+        const int dy = s.y - m_bounds.minY;
+        painter.drawLine(ChartToPage(dx, dy), ChartToPage(dx + 9, dy + 8));
+        painter.drawLine(ChartToPage(dx + 9, dy), ChartToPage(dx, dy + 8));
+    }
+}
+
+void SeatChart::drawLabels(QPainter &painter, std::vector<DrawnText> *record) const
+{
+    if (!m_in.seats)
+        return;
+    const SeatTable &table = *m_in.seats;
+    painter.setPen(QColor(m_in.colors.seatName));
+    Fonts fonts;
+    std::unordered_map<uint64_t, QString> texts;
+    auto textOf = [&texts](const char(&field)[8]) -> const QString & {
+        const uint64_t key = SeatPositionIndex::LabelKey(field);
+        auto it = texts.find(key);
+        if (it == texts.end())
+            it = texts.emplace(key, ui::FromField(field)).first;
+        return it->second;
+    };
+    uint64_t currentFont = ~uint64_t(0);
+    int ascent = 0;
+    auto useFont = [&](int height, int width) {
+        const uint64_t key = (uint64_t(uint32_t(height)) << 32) | uint32_t(width);
+        if (key == currentFont)
+            return;
+        painter.setFont(fonts.Get(height, width));
+        ascent = painter.fontMetrics().ascent();
+        currentFont = key;
+    };
+    // Seat labels: the seat label alone, in a box from (2, 1) to (9, 8) of the cell.
+    for (int i = 0, n = table.GetCount(); i < n; ++i) {
+        const SeatRecord &s = table.SeatAt(i);
+        const int dx = s.x - m_bounds.minX;
+        const int dy = s.y - m_bounds.minY;
+        const QPoint a = ChartToPage(dx + 2, dy + 1);
+        const QPoint b = ChartToPage(dx + 9, dy + 8);
+        const int cw = (b.x() - a.x()) / 3;
+        const int ch = std::min(b.y() - a.y(), 2 * cw);
+        if (ch < 1 || cw < 1)
+            continue;
+        useFont(ch, cw);
+        const QString &text = textOf(s.seatLabel);
+        painter.drawText(QPointF(a.x(), a.y() + ascent), text);
+        Record(record, text, QRect(a, a), ch, cw);
+    }
+    // Row labels, at the size a 7 × 7 box gives.
+    const QPoint a = ChartToPage(0, 0);
+    const QPoint b = ChartToPage(7, 7);
+    const int cw = (b.x() - a.x()) / 2;
+    const int ch = std::min(b.y() - a.y(), 2 * cw);
+    if (cw <= 0 || ch <= 0)
+        return;
+    useFont(ch, cw);
+    for (const RowLabel &r : table.RowLabels()) {
+        const QPoint at = ChartToPage(r.x - m_bounds.minX + 1, r.y - m_bounds.minY + 1);
+        const QString &text = textOf(r.label);
+        painter.drawText(QPointF(at.x(), at.y() + ascent), text);
+        Record(record, text, QRect(at, at), ch, cw);
+    }
+}
+
+} // namespace trovell

@@ -1,0 +1,224 @@
+#include "view/ViewPrinter.h"
+
+#include "doc/AppState.h"
+#include "doc/CTavikDoc.h"
+#include "doc/Dialogs.h"
+#include "render/UiText.h"
+#include "view/CTavikView.h"
+#include "model/EditMode.h"
+
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+
+#include <cmath>
+
+namespace trovell {
+
+namespace {
+
+const QString kCannotPrint = QStringLiteral("このプリンターでは印刷できません");
+
+int Hundredths(double mm)
+{
+    return static_cast<int>(std::lround(mm * 100));
+}
+
+} // namespace
+
+// What one printout draws, read from the document when it starts.
+struct ViewPrinter::Job
+{
+    HallHeader header{};
+    std::unique_ptr<ListPrintSource> rows;
+    PrintoutInput input;
+};
+
+ViewPrinter::ViewPrinter(CTavikView *view) : m_view(view) {}
+
+ViewPrinter::~ViewPrinter() = default;
+
+QWidget *ViewPrinter::parentWidget() const
+{
+    return m_view ? m_view->window() : nullptr;
+}
+
+QPrinter &ViewPrinter::Printer()
+{
+    if (!m_printer) {
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        // Without a printer the printouts become PDF files on A4 paper.
+        if (m_printer->outputFormat() == QPrinter::PdfFormat ||
+            QPrinterInfo::availablePrinterNames().isEmpty()) {
+            m_printer->setOutputFormat(QPrinter::PdfFormat);
+            m_printer->setPageSize(QPageSize(QPageSize::A4));
+            m_printer->setPageOrientation(QPageLayout::Portrait);
+        }
+        m_printer->setDocName(QStringLiteral("Trovell"));
+    }
+    return *m_printer;
+}
+
+QString ViewPrinter::DefaultPdfPath() const
+{
+    const bool list = m_view && m_view->GetMode() == ReservationList;
+    const QString name = list ? QStringLiteral("予約状況一覧.pdf") : QStringLiteral("座席表.pdf");
+    QString folder;
+    if (m_printer && !m_printer->outputFileName().isEmpty())
+        folder = QFileInfo(m_printer->outputFileName()).absolutePath();
+    else
+        folder = ui::FromPath(CurrentAppState().m_startFolder);
+    if (folder.isEmpty())
+        folder = QDir::currentPath();
+    return QDir(folder).filePath(name);
+}
+
+std::unique_ptr<ViewPrinter::Job> ViewPrinter::makeJob()
+{
+    auto job = std::make_unique<Job>();
+    CTavikDoc *doc = m_view->Document();
+    doc->m_seats.GetHeader(job->header);
+    const int mode = m_view->GetMode();
+    job->input.list = mode == ReservationList;
+    if (job->input.list) {
+        if (m_listRows)
+            job->rows = m_listRows();
+        if (!job->rows) {
+            static const ListRowsSource::Row titles;
+            static const std::vector<ListRowsSource::Row> none;
+            job->rows = std::make_unique<ListRowsSource>(titles, none);
+        }
+        job->input.header = &job->header;
+        job->input.rows = job->rows.get();
+    } else {
+        doc->m_seats.RefreshRowLabels();
+        job->input.chart.seats = &doc->m_seats;
+        job->input.chart.seatTypes = &doc->m_seatTypes;
+        job->input.chart.playGuides = &doc->m_playGuides;
+        job->input.chart.colors = SeatMapColors::From(CurrentAppState().m_settings);
+        job->input.chart.reservationMode = mode == Reservation;
+    }
+    return job;
+}
+
+LogicalPage ViewPrinter::Page()
+{
+    return ComputeLogicalPage(PaperOf(Printer()), m_margins);
+}
+
+int ViewPrinter::PageCount()
+{
+    const std::unique_ptr<Job> job = makeJob();
+    return CountPages(job->input, Page(), !PaperOf(Printer()).landscape);
+}
+
+PrintResult ViewPrinter::PrintTo(QPrinter &printer, int from, int to)
+{
+    const std::unique_ptr<Job> job = makeJob();
+    QWidget *parent = parentWidget();
+    auto check = [&printer, parent](int) {
+        if (ui::Dialogs().PrinterCanStretchImages(&printer))
+            return true;
+        ui::ShowMessage(parent, kCannotPrint, ui::Icon::Warning);
+        return false;
+    };
+    return PrintPages(printer, job->input, m_margins, from, to, check);
+}
+
+void ViewPrinter::OnPageSetup()
+{
+    QPrinter &printer = Printer();
+    // The dialog works on a copy: only its margins are kept.
+    QPrinter scratch(QPrinter::HighResolution);
+    scratch.setOutputFormat(printer.outputFormat());
+    if (printer.outputFormat() == QPrinter::NativeFormat)
+        scratch.setPrinterName(printer.printerName());
+    scratch.setPageSize(printer.pageLayout().pageSize());
+    scratch.setPageOrientation(printer.pageLayout().orientation());
+    scratch.setPageMargins(QMarginsF(m_margins.left / 100.0, m_margins.top / 100.0,
+                                     m_margins.right / 100.0, m_margins.bottom / 100.0),
+                           QPageLayout::Millimeter);
+    QPageSetupDialog dialog(&scratch, parentWidget());
+    dialog.setObjectName(QStringLiteral("PageSetupDialog"));
+    dialog.setWindowTitle(QStringLiteral("ページの設定"));
+    if (ui::RunModal(&dialog) != QDialog::Accepted)
+        return;
+    const QMarginsF mm = scratch.pageLayout().margins(QPageLayout::Millimeter);
+    m_margins.left = Hundredths(mm.left());
+    m_margins.top = Hundredths(mm.top());
+    m_margins.right = Hundredths(mm.right());
+    m_margins.bottom = Hundredths(mm.bottom());
+}
+
+void ViewPrinter::OnPrinterSetup()
+{
+    QPrinter &printer = Printer();
+    QPrintDialog dialog(&printer, parentWidget());
+    dialog.setObjectName(QStringLiteral("PrinterSetupDialog"));
+    dialog.setWindowTitle(QStringLiteral("プリンタの設定"));
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    if (auto *buttons = dialog.findChild<QDialogButtonBox *>()) {
+        if (QPushButton *ok = buttons->button(QDialogButtonBox::Ok))
+            ok->setText(QStringLiteral("OK"));
+    }
+    ui::RunModal(&dialog);
+}
+
+void ViewPrinter::OnPrint(bool withDialog)
+{
+    QPrinter &printer = Printer();
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        printer.setOutputFileName(DefaultPdfPath());
+    int from = 0;
+    int to = 0;
+    if (withDialog) {
+        const int count = PageCount();
+        QPrintDialog dialog(&printer, parentWidget());
+        dialog.setObjectName(QStringLiteral("PrintDialog"));
+        dialog.setWindowTitle(QStringLiteral("印刷"));
+        dialog.setMinMax(1, count);
+        dialog.setFromTo(1, count);
+        dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+        dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+        if (ui::RunModal(&dialog) != QDialog::Accepted)
+            return;
+        if (printer.printRange() == QPrinter::PageRange) {
+            from = printer.fromPage();
+            to = printer.toPage();
+        }
+    }
+    const PrintResult result = PrintTo(printer, from, to);
+    if (!result.started) {
+        const QString where = printer.outputFormat() == QPrinter::PdfFormat
+                                  ? QStringLiteral("\n%1").arg(printer.outputFileName())
+                                  : QString();
+        ui::ShowMessage(parentWidget(), QStringLiteral("印刷できませんでした") + where,
+                        ui::Icon::Warning);
+    }
+}
+
+void ViewPrinter::OnPrintPreview()
+{
+    QPrinter &printer = Printer();
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        printer.setOutputFileName(DefaultPdfPath());
+    QPrintPreviewDialog dialog(&printer, parentWidget());
+    dialog.setObjectName(QStringLiteral("PrintPreviewDialog"));
+    dialog.setWindowTitle(QStringLiteral("印刷プレビュー"));
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested,
+                     [this](QPrinter *target) { PrintTo(*target); });
+    if (QWidget *parent = parentWidget())
+        dialog.resize(parent->size() * 9 / 10);
+    ui::RunModal(&dialog);
+}
+
+} // namespace trovell

@@ -1,0 +1,75 @@
+#pragma once
+
+// The printing of the view: the page margins (kept while the program runs),
+// the printer the printouts go to, and the page-setup, printer-setup, print,
+// direct-print and preview commands. Every printout, previewed or printed,
+// goes through PrintPages of the drawing layer.
+//
+// Without a printer the printouts go to a PDF file: the print dialog offers
+// the file, direct printing writes to the last one chosen (or a file named
+// after the printout in the start folder), and the preview shows A4 pages.
+
+#include "render/PageLayout.h"
+#include "render/Printout.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QPrinter;
+class QWidget;
+
+namespace trovell {
+
+class CTavikView;
+
+class ViewPrinter
+{
+public:
+    explicit ViewPrinter(CTavikView *view);
+    ~ViewPrinter();
+
+    const PageMargins &Margins() const { return m_margins; }
+
+    // 57605: the page setup, with the margins in hundredths of a millimetre.
+    // OK keeps its margins; the paper and orientation chosen there are not kept.
+    void OnPageSetup();
+    // 57606: the printer setup (printer, paper, orientation), kept for the
+    // next printouts.
+    void OnPrinterSetup();
+    // 57607 with the print dialog, 57608 without it.
+    void OnPrint(bool withDialog);
+    // 57609: the preview of the same pages.
+    void OnPrintPreview();
+
+    // The printer of the printouts, made on first use.
+    QPrinter &Printer();
+    // The logical page and page count of the printout as the printer is set up.
+    LogicalPage Page();
+    int PageCount();
+
+    // Prints onto a printer the way every printout does, with the printer check
+    // before each page. Pages from to to (0, 0: all).
+    PrintResult PrintTo(QPrinter &printer, int from = 0, int to = 0);
+
+    // What the list printout draws: the rows the list shows. Set by whoever
+    // owns the list (the view); without it the list prints no rows.
+    using ListRowsProvider = std::function<std::unique_ptr<ListPrintSource>()>;
+    void SetListRowsProvider(ListRowsProvider provider) { m_listRows = std::move(provider); }
+
+    // The PDF file a printout goes to when there is no printer.
+    QString DefaultPdfPath() const;
+
+private:
+    struct Job;
+    std::unique_ptr<Job> makeJob();
+    QWidget *parentWidget() const;
+
+    CTavikView *m_view;
+    PageMargins m_margins;
+    std::unique_ptr<QPrinter> m_printer;
+    ListRowsProvider m_listRows;
+};
+
+} // namespace trovell
