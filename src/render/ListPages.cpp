@@ -167,12 +167,13 @@ void DrawListPage(QPainter &painter, const LogicalPage &page, const HallHeader &
     painter.setBrush(Qt::NoBrush);
     const QPen rule = PagePen(painter, Qt::black, 5);
 
-    // Cells: the title row, then the page's seat rows.
     const std::vector<int> &edges = ListColumnEdges();
     const int normalWidth = u - u / 3;
     painter.setPen(Qt::black);
-    for (int k = 0; k <= count; ++k) {
-        const int row = k == 0 ? 0 : first + k;
+    // The title row fills its frame; the k-th seat row of the page runs from
+    // (4 + k) r to (5 + k) r.
+    for (int k = -1; k < count; ++k) {
+        const int row = k < 0 ? 0 : first + k + 1;
         const int top = (4 + k) * r;
         for (int c = kFirstColumn; c < kMemoColumn; ++c) {
             const QString text = rows.Cell(row, c);
