@@ -1,0 +1,240 @@
+// The print commands of the program: page setup, print, direct print and
+// preview without any printer (PDF files and A4 pages), the printer check and
+// its message, and the command-line tool's PDF beside the print path's.
+
+#include "AppTestSupport.h"
+#include "PrintoutTestSupport.h"
+
+#include "model/SeatTypeTable.h"
+#include "view/ViewPrinter.h"
+
+#include <QDialog>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace trovell::test {
+namespace {
+
+class PrintCommandsTest : public AppTest
+{
+protected:
+    // Opens in reservation mode a performance of three floors of rows x seats,
+    // every third seat sold, with seat types and play guides in its folder.
+    void OpenPerformance(int rows = 3, int seats = 8)
+    {
+        Start();
+        SeatTable t;
+        const HallHeader h = SetPerformanceHeader(t, "大ホール", "春の演奏会");
+        int y = 10;
+        int n = 0;
+        for (int f = 1; f <= 3; ++f) {
+            for (int r = 0; r < rows; ++r, y += 10)
+                for (int s = 0; s < seats; ++s, ++n) {
+                    SeatRecord seat = Seat(f, (f - 1) * rows + r + 1, s + 1, 10 * s, y);
+                    seat.seatType = (r + f) % 4;
+                    seat.playGuide = s % 3 == 0 ? 0 : -1;
+                    seat.reservationMethod = n % 3 == 0 ? 2 : 0;
+                    t.AddSeat(&seat);
+                }
+            y += 20;
+        }
+        m_key = PerformanceKey(h);
+        const std::string folder = PerformanceFolderPath(StartFolder(), m_key);
+        std::filesystem::create_directories(folder);
+        ASSERT_EQ(t.SaveFile(PerformanceFilePath(StartFolder(), m_key)), 0);
+        SeatTypeTable types;
+        PlayGuideTable guides;
+        ASSERT_EQ(types.SaveSeatTypes(folder), 0);
+        ASSERT_EQ(guides.SavePlayGuides(folder), 0);
+        View()->SetMode(Reservation);
+        Doc()->OpenPerformance(m_key);
+        ASSERT_EQ(Doc()->m_seats.GetCount(), 3 * rows * seats);
+    }
+    QString PerformanceFile() const
+    {
+        return QString::fromStdString(PerformanceFilePath(StartFolder(), m_key));
+    }
+    ViewPrinter &Printing() { return View()->Printing(); }
+    bool Run(int id) { return CommandTable::Instance().Run(id); }
+
+    std::string m_key;
+};
+
+TEST_F(PrintCommandsTest, PrintCommandsAreEnabledInEveryMode)
+{
+    Start();
+    for (int mode = 0; mode < 4; ++mode) {
+        View()->SetMode(mode);
+        for (int id : {cmd::FilePageSetup, cmd::FilePrintSetup, cmd::FilePrint,
+                       cmd::FilePrintDirect, cmd::FilePrintPreview})
+            EXPECT_TRUE(CommandTable::Instance().IsEnabled(id)) << id << " mode " << mode;
+    }
+}
+
+TEST_F(PrintCommandsTest, WithoutAPrinterThePrintDialogWritesAPdfFile)
+{
+    OpenPerformance();
+    if (Printing().Printer().outputFormat() != QPrinter::PdfFormat)
+        GTEST_SKIP() << "a printer is installed";
+    const QString pdf = StartPath(QStringLiteral("座席表.pdf"));
+    Dialogs().QueueDialog([](QDialog *dialog) {
+        dialog->accept();
+        return int(QDialog::Accepted);
+    });
+    ASSERT_TRUE(Run(cmd::FilePrint));
+    EXPECT_EQ(Dialogs().DialogsRun(), QStringList{QStringLiteral("PrintDialog")});
+    ASSERT_TRUE(QFile::exists(pdf));
+    EXPECT_EQ(PdfPageCount(pdf), 1);
+    const QString text = PdfText(pdf).simplified();
+    for (const char *expected : {"公演名：春の演奏会", "SS席：10000円", "↓ 1階席 ↓", "↓ 3階席 ↓"})
+        EXPECT_TRUE(text.contains(Utf(expected))) << expected << "\n" << text.toStdString();
+    // The Japanese font goes into the file.
+    const QString fonts = RunTool(QStringLiteral("pdffonts"), {pdf});
+    EXPECT_TRUE(fonts.contains(QStringLiteral("IPAGothic"))) << fonts.toStdString();
+    EXPECT_TRUE(fonts.contains(QStringLiteral(" yes "))) << fonts.toStdString();
+}
+
+TEST_F(PrintCommandsTest, CancelledDialogsChangeNothing)
+{
+    OpenPerformance();
+    const PageMargins before = Printing().Margins();
+    Dialogs().QueueDialog([](QDialog *) { return int(QDialog::Rejected); });
+    Run(cmd::FilePageSetup);
+    EXPECT_EQ(Printing().Margins(), before);
+    Dialogs().QueueDialog([](QDialog *) { return int(QDialog::Rejected); });
+    Run(cmd::FilePrint);
+    EXPECT_FALSE(QFile::exists(StartPath(QStringLiteral("座席表.pdf"))));
+    EXPECT_TRUE(Dialogs().Messages().empty());
+    EXPECT_FALSE(Doc()->IsModified());
+}
+
+TEST_F(PrintCommandsTest, PageSetupKeepsItsMarginsInHundredthsOfAMillimetre)
+{
+    Start();
+    EXPECT_EQ(Printing().Margins(), PageMargins());
+    // The page setup takes its fields over when it ends as a modal dialog
+    // does: the script fills them in and presses OK from inside the dialog's
+    // own loop.
+    Dialogs().QueueDialog([](QDialog *dialog) {
+        QTimer::singleShot(0, dialog, [dialog] {
+            const struct
+            {
+                const char *name;
+                double mm;
+            } fields[] = {
+                {"leftMargin", 10}, {"topMargin", 12.5}, {"rightMargin", 8}, {"bottomMargin", 15}};
+            for (const auto &f : fields) {
+                auto *spin = dialog->findChild<QDoubleSpinBox *>(QString::fromLatin1(f.name));
+                ASSERT_NE(spin, nullptr) << f.name;
+                EXPECT_DOUBLE_EQ(spin->value(), 0.5) << f.name; // 50 hundredths
+                spin->setValue(f.mm);
+            }
+            dialog->accept();
+        });
+        return dialog->exec();
+    });
+    Run(cmd::FilePageSetup);
+    const PageMargins m = Printing().Margins();
+    EXPECT_EQ(m.left, 1000);
+    EXPECT_EQ(m.top, 1250);
+    EXPECT_EQ(m.right, 800);
+    EXPECT_EQ(m.bottom, 1500);
+    // The printout's page shrinks by the margins.
+    const LogicalPage page = Printing().Page();
+    EXPECT_EQ(page.width, 210000 - 1000 - 800);
+    EXPECT_EQ(page.height, 297000 - 1250 - 1500);
+}
+
+TEST_F(PrintCommandsTest, ThePreviewShowsThePrintedPagesOnA4)
+{
+    OpenPerformance();
+    View()->SetMode(ReservationList);
+    const ListRowsSource::Row titles = ListTitles();
+    const std::vector<ListRowsSource::Row> rows = ListSeatRows(141);
+    Printing().SetListRowsProvider([&] { return std::make_unique<ListRowsSource>(titles, rows); });
+    int pages = -1;
+    QSizeF paper;
+    Dialogs().QueueDialog([&](QDialog *dialog) {
+        auto *preview = dialog->findChild<QPrintPreviewWidget *>();
+        if (preview) {
+            preview->updatePreview();
+            pages = preview->pageCount();
+        }
+        paper = Printing().Printer().pageLayout().pageSize().size(QPageSize::Millimeter);
+        return int(QDialog::Rejected);
+    });
+    Run(cmd::FilePrintPreview);
+    EXPECT_EQ(Dialogs().DialogsRun(), QStringList{QStringLiteral("PrintPreviewDialog")});
+    EXPECT_EQ(pages, 3);
+    if (Printing().Printer().outputFormat() == QPrinter::PdfFormat) {
+        EXPECT_EQ(paper, QSizeF(210, 297));
+    }
+}
+
+TEST_F(PrintCommandsTest, APrinterThatCannotStretchPicturesGetsTheMessageForEachPage)
+{
+    OpenPerformance();
+    Dialogs().SetPrinterCanStretchImages(false);
+    struct Case
+    {
+        int mode;
+        int rows;
+        int messages;
+    } cases[] = {{Reservation, 0, 1}, {ReservationList, 141, 3}};
+    const ListRowsSource::Row titles = ListTitles();
+    for (const Case &c : cases) {
+        View()->SetMode(c.mode);
+        const std::vector<ListRowsSource::Row> rows = ListSeatRows(c.rows);
+        Printing().SetListRowsProvider(
+            [&] { return std::make_unique<ListRowsSource>(titles, rows); });
+        Dialogs().ClearRecords();
+        Run(cmd::FilePrintDirect);
+        EXPECT_EQ(Dialogs().MessageTexts(),
+                  QStringList(c.messages, Utf("このプリンターでは印刷できません")));
+        for (const auto &m : Dialogs().Messages())
+            EXPECT_EQ(m.icon, ui::Icon::Warning);
+    }
+    EXPECT_FALSE(Doc()->IsModified());
+}
+
+TEST_F(PrintCommandsTest, TheToolAndThePrintPathMakeTheSamePages)
+{
+    OpenPerformance();
+    if (Printing().Printer().outputFormat() != QPrinter::PdfFormat)
+        GTEST_SKIP() << "a printer is installed";
+    struct Case
+    {
+        int mode;
+        const char *cliMode;
+    } cases[] = {{Reservation, "reservation"}, {PerformanceCreation, "performance"}};
+    for (const Case &c : cases) {
+        View()->SetMode(c.mode);
+        const QString printed = StartPath(QStringLiteral("座席表.pdf"));
+        QFile::remove(printed);
+        Dialogs().QueueDialog([](QDialog *dialog) {
+            dialog->accept();
+            return int(QDialog::Accepted);
+        });
+        Run(cmd::FilePrint);
+        ASSERT_TRUE(QFile::exists(printed)) << c.cliMode;
+
+        const QString made = StartPath(QStringLiteral("made.pdf"));
+        QProcess cli;
+        cli.start(QStringLiteral(TROVELL_CLI),
+                  {QStringLiteral("chart"), PerformanceFile(), QStringLiteral("--pdf"), made,
+                   QStringLiteral("--mode"), QString::fromLatin1(c.cliMode)});
+        ASSERT_TRUE(cli.waitForFinished(60000));
+        ASSERT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+        EXPECT_EQ(PdfPageCount(made), PdfPageCount(printed));
+        EXPECT_EQ(PdfText(made), PdfText(printed)) << c.cliMode;
+        EXPECT_FALSE(PdfText(made).isEmpty());
+    }
+}
+
+} // namespace
+} // namespace trovell::test
