@@ -47,12 +47,7 @@ int RunDemo(const Args &args);
 // The printouts as PDF files: the seat chart, and the reservation list's pages
 // for the list command.
 int RunChart(const Args &args);
-enum class PdfPage
-{
-    A4,
-    A3,
-    B4
-};
+enum class PdfPage { A4, A3, B4 };
 PdfPage ParsePaper(const std::string &name);
 
 // The exit code for a file read whole or in part (the problem then goes to

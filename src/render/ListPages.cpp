@@ -17,23 +17,6 @@ namespace {
 constexpr int kFirstColumn = 1;
 constexpr int kMemoColumn = 14;
 
-// Fonts of one page, made once per size.
-class Fonts
-{
-public:
-    const QFont &Get(int height, int width)
-    {
-        const uint64_t key = (uint64_t(uint32_t(height)) << 32) | uint32_t(width);
-        auto it = m_fonts.find(key);
-        if (it == m_fonts.end())
-            it = m_fonts.emplace(key, ui::GothicFont(height, width, 200)).first;
-        return it->second;
-    }
-
-private:
-    std::map<uint64_t, QFont> m_fonts;
-};
-
 constexpr int kCentred = Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine;
 
 void Draw(QPainter &painter, const QRect &box, const QString &text, std::vector<DrawnText> *record)
@@ -150,7 +133,7 @@ void DrawListPage(QPainter &painter, const LogicalPage &page, const HallHeader &
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setBackgroundMode(Qt::TransparentMode);
     painter.setPen(Qt::black);
-    Fonts fonts;
+    PageFonts fonts;
     const QFont &normal = fonts.Get(u, u - u / 3);
 
     // Title block.

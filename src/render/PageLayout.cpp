@@ -1,5 +1,7 @@
 #include "render/PageLayout.h"
 
+#include "render/UiText.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -27,6 +29,15 @@ void MapPage(QPainter &painter, const LogicalPage &page, const QRect &device)
 {
     painter.setWindow(0, 0, page.width, page.height);
     painter.setViewport(device);
+}
+
+const QFont &PageFonts::Get(int height, int width)
+{
+    const uint64_t key = (uint64_t(uint32_t(height)) << 32) | uint32_t(width);
+    auto it = m_fonts.find(key);
+    if (it == m_fonts.end())
+        it = m_fonts.emplace(key, ui::GothicFont(height, width, 200)).first;
+    return it->second;
 }
 
 QPen PagePen(const QPainter &painter, const QColor &colour, int width)

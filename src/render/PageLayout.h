@@ -6,9 +6,13 @@
 // the command-line tool all go through these.
 
 #include <QColor>
+#include <QFont>
 #include <QPen>
 #include <QRect>
 #include <QString>
+
+#include <cstdint>
+#include <map>
 
 class QPainter;
 
@@ -62,6 +66,17 @@ QRect DeviceRect(const PageMargins &margins, int printableWidth, int printableHe
 
 // Maps the logical page over the device rectangle, independently in x and y.
 void MapPage(QPainter &painter, const LogicalPage &page, const QRect &device);
+
+// The fonts of one printed page, made once per size: the program's gothic
+// font at a height and a character width in logical units.
+class PageFonts
+{
+public:
+    const QFont &Get(int height, int width);
+
+private:
+    std::map<uint64_t, QFont> m_fonts;
+};
 
 // A solid pen of a width in logical units that is never thinner than one
 // device pixel, as a printer draws its thinnest lines.

@@ -22,12 +22,14 @@ namespace {
 
 constexpr int kFloors = 5;
 
-template <std::size_t N> QString Field(const char (&field)[N])
+template <std::size_t N>
+QString Field(const char (&field)[N])
 {
     return ui::FromField(field);
 }
 
-template <std::size_t N> bool Empty(const char (&field)[N])
+template <std::size_t N>
+bool Empty(const char (&field)[N])
 {
     return field[0] == '\0';
 }
@@ -48,23 +50,6 @@ QString TimeText(const QString &time)
 {
     return time.left(2) + QLatin1Char(':') + time.right(2);
 }
-
-// Fonts of one drawing, made once per size.
-class Fonts
-{
-public:
-    const QFont &Get(int height, int width)
-    {
-        const uint64_t key = (uint64_t(uint32_t(height)) << 32) | uint32_t(width);
-        auto it = m_fonts.find(key);
-        if (it == m_fonts.end())
-            it = m_fonts.emplace(key, ui::GothicFont(height, width, 200)).first;
-        return it->second;
-    }
-
-private:
-    std::map<uint64_t, QFont> m_fonts;
-};
 
 // Draws text with its top-left corner at a point.
 void TextAt(QPainter &painter, const QPoint &topLeft, const QString &text)
@@ -282,20 +267,9 @@ void SeatChart::drawSeats(QPainter &painter, QRgb noTypeFrame) const
 {
     if (!m_in.seats)
         return;
-    QRgb typeRgb[kSeatTypeCount];
-    QRgb guideRgb[kPlayGuideCount];
-    for (int i = 0; i < kSeatTypeCount; ++i) {
-        SeatTypeEntry e{};
-        if (m_in.seatTypes)
-            m_in.seatTypes->GetSeatType(i, e);
-        typeRgb[i] = ToRgb(e.colour);
-    }
-    for (int i = 0; i < kPlayGuideCount; ++i) {
-        PlayGuideEntry e{};
-        if (m_in.playGuides)
-            m_in.playGuides->GetPlayGuide(i, e);
-        guideRgb[i] = ToRgb(e.colour);
-    }
+    const EntryColours colours(m_in.seatTypes, m_in.playGuides);
+    const QRgb *typeRgb = colours.seatTypes;
+    const QRgb *guideRgb = colours.playGuides;
     // Pens and brushes are set only when they change: the seats of a row
     // mostly share them.
     QRgb penColour = 0;
@@ -371,7 +345,7 @@ void SeatChart::drawLabels(QPainter &painter, std::vector<DrawnText> *record) co
         return;
     const SeatTable &table = *m_in.seats;
     painter.setPen(QColor(m_in.colors.seatName));
-    Fonts fonts;
+    PageFonts fonts;
     std::unordered_map<uint64_t, QString> texts;
     auto textOf = [&texts](const char(&field)[8]) -> const QString & {
         const uint64_t key = SeatPositionIndex::LabelKey(field);

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 namespace trovell {
 
@@ -63,6 +64,24 @@ void FillFrame(QPainter &painter, const QRect &cell, const QColor &colour)
 QRgb ToRgb(int32_t colorRef)
 {
     return qRgb(ColorRed(colorRef), ColorGreen(colorRef), ColorBlue(colorRef));
+}
+
+EntryColours::EntryColours(const SeatTypeTable *types, const PlayGuideTable *guides)
+{
+    static_assert(std::size(decltype(EntryColours::seatTypes){}) == kSeatTypeCount);
+    static_assert(std::size(decltype(EntryColours::playGuides){}) == kPlayGuideCount);
+    for (int i = 0; i < kSeatTypeCount; ++i) {
+        SeatTypeEntry e{};
+        if (types)
+            types->GetSeatType(i, e);
+        seatTypes[i] = ToRgb(e.colour);
+    }
+    for (int i = 0; i < kPlayGuideCount; ++i) {
+        PlayGuideEntry e{};
+        if (guides)
+            guides->GetPlayGuide(i, e);
+        playGuides[i] = ToRgb(e.colour);
+    }
 }
 
 SeatMapColors SeatMapColors::From(const AppSettings &settings)
@@ -354,20 +373,9 @@ void SeatMapPainter::Paint(QPainter &painter, const SeatMapScene &scene,
     const int minY = a.y - 12;
     const int maxY = b.y + 2;
 
-    QRgb typeRgb[kSeatTypeCount];
-    QRgb guideRgb[kPlayGuideCount];
-    for (int i = 0; i < kSeatTypeCount; ++i) {
-        SeatTypeEntry e{};
-        if (scene.seatTypes)
-            scene.seatTypes->GetSeatType(i, e);
-        typeRgb[i] = ToRgb(e.colour);
-    }
-    for (int i = 0; i < kPlayGuideCount; ++i) {
-        PlayGuideEntry e{};
-        if (scene.playGuides)
-            scene.playGuides->GetPlayGuide(i, e);
-        guideRgb[i] = ToRgb(e.colour);
-    }
+    const EntryColours entryColours(scene.seatTypes, scene.playGuides);
+    const QRgb *typeRgb = entryColours.seatTypes;
+    const QRgb *guideRgb = entryColours.playGuides;
     const bool typesShown = scene.showSeatTypes && scene.seatTypes;
     const bool guidesShown = scene.showPlayGuides && scene.playGuides;
     const SeatMapColors &colors = scene.colors;

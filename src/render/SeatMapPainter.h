@@ -63,6 +63,15 @@ struct SeatMapScene
 
 QRgb ToRgb(int32_t colorRef);
 
+// The colours of the seat types and play guides of a performance, looked up
+// once per drawing (black for a missing table).
+struct EntryColours
+{
+    QRgb seatTypes[10];
+    QRgb playGuides[20];
+    EntryColours(const SeatTypeTable *types, const PlayGuideTable *guides);
+};
+
 class SeatMapPainter
 {
 public:

@@ -43,9 +43,9 @@ protected:
                         int y)
     {
         const QPoint p = chart.ChartToPage(x, y);
-        return QPoint(
-            static_cast<int>(static_cast<long long>(p.x()) * image.width() / page.width),
-            static_cast<int>(static_cast<long long>(p.y()) * image.height() / page.height));
+        return QPoint(static_cast<int>(static_cast<long long>(p.x()) * image.width() / page.width),
+                      static_cast<int>(static_cast<long long>(p.y()) * image.height() /
+                                       page.height));
     }
     // The darkest pixel on the row through y from x0 to x1.
     static int DarkestOnRow(const QImage &image, int y, int x0, int x1)
