@@ -1,0 +1,214 @@
+// The printouts of the largest halls: the seat chart and the reservation list
+// written as PDF (into memory) at 5,000 and 50,000 seats, and the chart page
+// drawn at screen resolution against one screen paint of the same hall at the
+// smallest zoom the map's buttons reach.
+
+#include "model/SeatMapGeometry.h"
+#include "model/SeatPositionIndex.h"
+#include "model/SeatTable.h"
+#include "model/SeatTypeTable.h"
+#include "render/ListPages.h"
+#include "render/Printout.h"
+#include "render/SeatChart.h"
+#include "render/SeatMapPainter.h"
+
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace trovell;
+
+namespace {
+
+constexpr int kFloors = 5;
+constexpr int kSeatsPerRow = 100;
+// A screen of 1600 × 900 pixels, and a page of A4's shape with as many.
+const QSize kScreen(1600, 900);
+const QSize kPageImage(1010, 1428);
+
+void EnsureApp()
+{
+    if (QCoreApplication::instance())
+        return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "bench_printouts";
+    static char *argv[] = {name, nullptr};
+    new QGuiApplication(argc, argv);
+}
+
+// A performance laid out as the wizard lays out floors, every seat with a seat
+// type, a fifth with a play guide, a tenth sold; its list rows as the list
+// shows them.
+struct Performance
+{
+    SeatTable table;
+    SeatTypeTable types;
+    PlayGuideTable guides;
+    ListRowsSource::Row titles;
+    std::vector<ListRowsSource::Row> rows;
+
+    explicit Performance(int seats)
+    {
+        HallHeader h;
+        table.GetHeader(h);
+        SetText(h.hallName, "Hall");
+        SetText(h.performanceName, "Concert");
+        SetText(h.performanceDate, "20040518");
+        SetText(h.startTime, "1830");
+        table.SetHeader(h);
+        const int rowsPerFloor = seats / kFloors / kSeatsPerRow;
+        int y = 0;
+        int i = 0;
+        for (int f = 1; f <= kFloors; ++f) {
+            y += 10;
+            for (int r = 0; r < rowsPerFloor; ++r) {
+                for (int s = 0; s < kSeatsPerRow; ++s, ++i) {
+                    SeatRecord seat;
+                    SeatTable::InitSeat(seat);
+                    seat.floor = f;
+                    seat.rowNo = (f - 1) * rowsPerFloor + r + 1;
+                    seat.seatNo = s + 1;
+                    seat.x = 10 * s;
+                    seat.y = y + 10 * r;
+                    seat.selected = 0;
+                    SetText(seat.rowLabel, std::to_string(seat.rowNo));
+                    SetText(seat.seatLabel, std::to_string(seat.seatNo));
+                    seat.seatType = (r / 10) % 9;
+                    seat.playGuide = s % 5 == 0 ? s / 5 % kPlayGuideCount : -1;
+                    seat.reservationMethod = i % 10 == 0 ? 1 : 0;
+                    table.AddSeat(&seat);
+                }
+            }
+            y += 10 * (rowsPerFloor - 1) + 20;
+        }
+        table.BuildRowLabels();
+        titles.assign(15, "Title");
+        rows.reserve(static_cast<std::size_t>(seats));
+        for (int k = 0; k < table.GetCount(); ++k) {
+            const SeatRecord &s = table.SeatAt(k);
+            ListRowsSource::Row row{std::to_string(k), std::to_string(s.floor), s.rowLabel,
+                                    s.seatLabel, "S", "8000", "", "", "", "", "", "", "", "",
+                                    "memo"};
+            if (s.reservationMethod) {
+                row[7] = "Tel";
+                row[8] = "2004/05/01";
+                row[9] = "Post";
+            }
+            rows.push_back(std::move(row));
+        }
+    }
+};
+
+Performance &Hall(int seats)
+{
+    EnsureApp();
+    static std::map<int, std::unique_ptr<Performance>> halls;
+    auto &hall = halls[seats];
+    if (!hall)
+        hall = std::make_unique<Performance>(seats);
+    return *hall;
+}
+
+ChartInput Chart(Performance &h)
+{
+    ChartInput in;
+    in.seats = &h.table;
+    in.seatTypes = &h.types;
+    in.playGuides = &h.guides;
+    in.reservationMode = true;
+    return in;
+}
+
+void WritePdf(benchmark::State &state, const PrintoutInput &input)
+{
+    for (auto _ : state) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        const PrintResult result = PrintPages(writer, input, PageMargins());
+        benchmark::DoNotOptimize(result.pages);
+        state.counters["bytes"] = static_cast<double>(buffer.size());
+    }
+}
+
+void BM_ChartPdf(benchmark::State &state)
+{
+    Performance &h = Hall(static_cast<int>(state.range(0)));
+    PrintoutInput input;
+    input.chart = Chart(h);
+    WritePdf(state, input);
+}
+BENCHMARK(BM_ChartPdf)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+void BM_ListPdf(benchmark::State &state)
+{
+    Performance &h = Hall(static_cast<int>(state.range(0)));
+    HallHeader header;
+    h.table.GetHeader(header);
+    const ListRowsSource rows(h.titles, h.rows);
+    PrintoutInput input;
+    input.list = true;
+    input.header = &header;
+    input.rows = &rows;
+    WritePdf(state, input);
+}
+BENCHMARK(BM_ListPdf)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+// The chart page as the preview shows it: drawn into an image of the page.
+void BM_ChartPage(benchmark::State &state)
+{
+    Performance &h = Hall(static_cast<int>(state.range(0)));
+    const LogicalPage page = ComputeLogicalPage(Paper(), PageMargins());
+    QImage image(kPageImage, QImage::Format_RGB32);
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        MapPage(painter, page, image.rect());
+        SeatChart(Chart(h), page).DrawSeatChart(painter);
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_ChartPage)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+// One screen paint of the whole hall at 50 %.
+void BM_ScreenPaintSmallest(benchmark::State &state)
+{
+    Performance &h = Hall(static_cast<int>(state.range(0)));
+    SeatPositionIndex index;
+    index.Sync(h.table);
+    const WorldRect extent = index.Extent(0);
+    SeatMapGeometry g;
+    g.SetZoom(1.0, extent, kScreen.width(), kScreen.height());
+    g.SetZoom(0.5, extent, kScreen.width(), kScreen.height());
+    SeatMapScene scene;
+    scene.seats = &h.table;
+    scene.seatTypes = &h.types;
+    scene.playGuides = &h.guides;
+    scene.mode = Reservation;
+    SeatMapPainter painter;
+    QImage image(kScreen, QImage::Format_RGB32);
+    const QRect all(QPoint(0, 0), kScreen);
+    for (auto _ : state) {
+        QPainter p(&image);
+        painter.Paint(p, scene, g, kScreen, all, index);
+        p.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_ScreenPaintSmallest)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+} // namespace
