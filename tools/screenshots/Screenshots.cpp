@@ -20,6 +20,7 @@
 #include "view/CNewFileDlg.h"
 #include "HallDesignShots.h"
 #include "SalesShots.h"
+#include "PrintShots.h"
 #include "model/SeatGenerator.h"
 #include "performance/CPerformanceDlg.h"
 #include "performance/PerformancePanel.h"
@@ -317,6 +318,12 @@ void ShotSales(Shots &s)
     TakeSalesShots(s);
 }
 
+// The print preview of the performance's chart and list.
+void ShotPrintPreview(Shots &s)
+{
+    TakePrintShots(s);
+}
+
 // The hall-design session: from a new hall to the reopened one.
 void ShotHallDesign(Shots &s)
 {
@@ -340,6 +347,7 @@ const std::vector<void (*)(Shots &)> kScreens = {
     ShotSeatMapHall,
     ShotSeatMapPerformance,
     ShotSales,
+    ShotPrintPreview,
     ShotHallDesign,
 };
 
