@@ -98,8 +98,20 @@ struct Performance
         rows.reserve(static_cast<std::size_t>(seats));
         for (int k = 0; k < table.GetCount(); ++k) {
             const SeatRecord &s = table.SeatAt(k);
-            ListRowsSource::Row row{std::to_string(k), std::to_string(s.floor), s.rowLabel,
-                                    s.seatLabel, "S", "8000", "", "", "", "", "", "", "", "",
+            ListRowsSource::Row row{std::to_string(k),
+                                    std::to_string(s.floor),
+                                    s.rowLabel,
+                                    s.seatLabel,
+                                    "S",
+                                    "8000",
+                                    "",
+                                    "",
+                                    "",
+                                    "",
+                                    "",
+                                    "",
+                                    "",
+                                    "",
                                     "memo"};
             if (s.reservationMethod) {
                 row[7] = "Tel";
