@@ -1,6 +1,7 @@
 #include "sales/CSalesInputDlg.h"
 
 #include "model/NumberText.h"
+#include "model/SalesCodes.h"
 #include "model/SalesDate.h"
 #include "performance/PerformancePanelText.h"
 #include "platform/ControlId.h"
@@ -26,14 +27,15 @@ namespace trovell {
 
 namespace {
 
-QComboBox *CodeCombo(QWidget *parent, int id, const char *(*label)(int), int count)
+template <class Label>
+QComboBox *CodeCombo(QWidget *parent, int id, Label label, int count)
 {
     auto *c = new QComboBox(parent);
     c->setObjectName(QStringLiteral("combo%1").arg(id));
     ui::SetControlId(c, id);
     c->setEditable(false);
     for (int code = 0; code < count; ++code)
-        c->addItem(QString::fromUtf8(label(code)));
+        c->addItem(ui::FromSjis(label(code)));
     return c;
 }
 
@@ -110,21 +112,25 @@ CSalesInputDlg::CSalesInputDlg(SeatTable &seats, const SeatTypeTable &seatTypes,
     grid->addWidget(new QLabel(QStringLiteral("プレイガイド"), this), 2, 0);
     grid->addWidget(m_playGuide, 2, 1, 1, 3);
 
-    m_reservation = CodeCombo(this, 1219, ReservationMethodLabel, kReservationMethodCount);
+    m_reservation = CodeCombo(this, 1219, ReservationMethodText, kReservationMethodCount);
     m_reservationDate = DateEdit(this, 1223);
     grid->addWidget(new QLabel(QStringLiteral("予約方法"), this), 3, 0);
     grid->addWidget(m_reservation, 3, 1);
     grid->addWidget(new QLabel(QStringLiteral("予約日"), this), 3, 2);
     grid->addWidget(m_reservationDate, 3, 3);
 
-    m_payment = CodeCombo(this, 1218, PaymentMethodLabel, kPaymentMethodCount);
+    m_payment = CodeCombo(
+        this, 1218, [](int code) { return PaymentMethodText(code, CodeTexts::SalesInput); },
+        kPaymentMethodCount);
     m_paymentDate = DateEdit(this, 1225);
     grid->addWidget(new QLabel(QStringLiteral("入金方法"), this), 4, 0);
     grid->addWidget(m_payment, 4, 1);
     grid->addWidget(new QLabel(QStringLiteral("入金日"), this), 4, 2);
     grid->addWidget(m_paymentDate, 4, 3);
 
-    m_delivery = CodeCombo(this, 1220, DeliveryMethodLabel, kDeliveryMethodCount);
+    m_delivery = CodeCombo(
+        this, 1220, [](int code) { return DeliveryMethodText(code, CodeTexts::SalesInput); },
+        kDeliveryMethodCount);
     grid->addWidget(new QLabel(QStringLiteral("受渡方法"), this), 5, 0);
     grid->addWidget(m_delivery, 5, 1);
 
