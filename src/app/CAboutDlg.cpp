@@ -1,4 +1,5 @@
 #include "app/CAboutDlg.h"
+#include "platform/ControlId.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -74,6 +75,7 @@ CAboutDlg::CAboutDlg(QWidget *parent) : QDialog(parent)
 
     auto *ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("buttonOk"));
+    ui::SetControlId(ok, ui::kOkId);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 

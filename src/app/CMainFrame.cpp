@@ -66,11 +66,17 @@ protected:
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() != Qt::Key_F1 || key->modifiers() != Qt::NoModifier)
             return false;
+        // The key goes to the widget with the keyboard focus, or to an open menu.
         QWidget *target = qobject_cast<QWidget *>(watched);
         if (!target)
             return false;
-        QWidget *focus = QApplication::focusWidget();
-        m_frame->OnHelpRequest(ui::ControlIdOf(focus ? focus : target));
+        const int id = CMainFrame::HelpIdAt(target);
+        // A menu closes before its item's help opens.
+        if (qobject_cast<QMenu *>(target)) {
+            while (QWidget *popup = QApplication::activePopupWidget())
+                popup->close();
+        }
+        m_frame->OnHelpRequest(id);
         return true;
     }
 
@@ -79,6 +85,13 @@ private:
 };
 
 } // namespace
+
+int CMainFrame::HelpIdAt(QWidget *widget)
+{
+    if (auto *menu = qobject_cast<QMenu *>(widget))
+        return menu->activeAction() ? CommandTable::IdOf(menu->activeAction()) : 0;
+    return ui::ControlIdOf(widget);
+}
 
 QString CMainFrame::IdleText()
 {
@@ -370,6 +383,7 @@ void CMainFrame::OnHelpRequest(int controlId)
 
 void CMainFrame::WinHelp(int context)
 {
+    emit helpRequested(context);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (QWhatsThis::inWhatsThisMode())
         QWhatsThis::leaveWhatsThisMode();

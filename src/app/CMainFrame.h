@@ -60,6 +60,15 @@ public:
     // The status prompt shown while nothing else is.
     static QString IdleText();
 
+    // The control ID F1 asks help for when it is pressed in widget: the ID of
+    // the control (or of its nearest numbered parent), or in an open menu the
+    // command ID of the highlighted item; 0 when there is none.
+    static int HelpIdAt(QWidget *widget);
+
+signals:
+    // A context topic was asked for (before the help window shows it).
+    void helpRequested(int context);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool event(QEvent *event) override;

@@ -1,6 +1,7 @@
 #include "app/COptionsDlg.h"
 
 #include "doc/Dialogs.h"
+#include "platform/ControlId.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -146,9 +147,11 @@ COptionsDlg::COptionsDlg(AppSettings &settings, QWidget *parent)
 
     auto *ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("buttonOk"));
+    ui::SetControlId(ok, ui::kOkId);
     ok->setDefault(true);
     auto *cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
     cancel->setObjectName(QStringLiteral("buttonCancel"));
+    ui::SetControlId(cancel, ui::kCancelId);
     cancel->setAutoDefault(false);
     connect(ok, &QPushButton::clicked, this, &COptionsDlg::accept);
     connect(cancel, &QPushButton::clicked, this, &COptionsDlg::reject);

@@ -2,6 +2,7 @@
 
 #include "doc/CommandIds.h"
 #include "hall/AisleSamples.h"
+#include "platform/ControlId.h"
 #include "platform/DialogButtons.h"
 
 #include <QButtonGroup>
@@ -17,6 +18,9 @@ namespace trovell {
 
 namespace {
 
+// The radio buttons 1193 to 1196, in the order of the choices.
+constexpr int kFirstChoiceId = 1193;
+
 // Static 1197: draws the sample of the dialog's current choice.
 class SampleView : public QFrame
 {
@@ -24,6 +28,7 @@ public:
     SampleView(const CAisleInsertDlg *dialog, QWidget *parent) : QFrame(parent), m_dialog(dialog)
     {
         setObjectName(QStringLiteral("sample"));
+        ui::SetControlId(this, 1197);
         setFixedSize(kAisleSampleWidth + 8, kAisleSampleHeight + 8);
     }
 
@@ -57,6 +62,7 @@ CAisleInsertDlg::CAisleInsertDlg(QWidget *parent) : QDialog(parent)
                         const char *name) {
         auto *radio = new QRadioButton(text, box);
         radio->setObjectName(QString::fromLatin1(name));
+        ui::SetControlId(radio, kFirstChoiceId + id);
         m_choices->addButton(radio, id);
         boxLayout->addWidget(radio);
     };

@@ -2,6 +2,7 @@
 
 #include "model/CFileUtil.h"
 #include "model/DataPaths.h"
+#include "platform/ControlId.h"
 #include "platform/DialogButtons.h"
 #include "doc/Dialogs.h"
 #include "platform/SjisEdit.h"
@@ -25,6 +26,7 @@ CHallRenameDlg::CHallRenameDlg(QWidget *parent) : QDialog(parent)
     layout->addWidget(new QLabel(QStringLiteral("変更する会場名"), this));
     m_edit = new QLineEdit(this);
     m_edit->setObjectName(QStringLiteral("name"));
+    ui::SetControlId(m_edit, 1199);
     m_edit->setMinimumWidth(280);
     ui::KeepSjisBytes(m_edit, kNameBytes);
     layout->addWidget(m_edit);

@@ -1,6 +1,7 @@
 #include "hall/CSeatEditDlg.h"
 
 #include "hall/SeatDialogParts.h"
+#include "platform/ControlId.h"
 #include "platform/DialogButtons.h"
 #include "doc/Dialogs.h"
 #include "platform/SjisEdit.h"
@@ -33,8 +34,10 @@ CSeatEditDlg::CSeatEditDlg(const SeatTable &table, QWidget *parent)
 
     m_rowEdit = new QLineEdit(this);
     m_rowEdit->setObjectName(QStringLiteral("rowText"));
+    ui::SetControlId(m_rowEdit, 1018);
     m_seatEdit = new QLineEdit(this);
     m_seatEdit->setObjectName(QStringLiteral("seatText"));
+    ui::SetControlId(m_seatEdit, 1019);
     ui::KeepSjisBytes(m_rowEdit, kSeatLabelBytes);
     ui::KeepSjisBytes(m_seatEdit, kSeatLabelBytes);
     m_rowEdit->setMaximumWidth(90);
@@ -47,8 +50,10 @@ CSeatEditDlg::CSeatEditDlg(const SeatTable &table, QWidget *parent)
 
     m_xSpin = new QSpinBox(this);
     m_xSpin->setObjectName(QStringLiteral("x"));
+    ui::SetControlId(m_xSpin, 1021);
     m_ySpin = new QSpinBox(this);
     m_ySpin->setObjectName(QStringLiteral("y"));
+    ui::SetControlId(m_ySpin, 1022);
     m_xSpin->setRange(kSpinLow, kSpinHigh);
     m_ySpin->setRange(kSpinLow, kSpinHigh);
     grid->addWidget(new QLabel(QStringLiteral("位置"), this), 1, 0);
@@ -59,6 +64,7 @@ CSeatEditDlg::CSeatEditDlg(const SeatTable &table, QWidget *parent)
 
     m_floorEdit = new QLineEdit(this);
     m_floorEdit->setObjectName(QStringLiteral("floor"));
+    ui::SetControlId(m_floorEdit, 1023);
     m_floorEdit->setReadOnly(true);
     m_floorEdit->setMaximumWidth(90);
     grid->addWidget(m_floorEdit, 2, 1);

@@ -1,6 +1,7 @@
 #include "hall/CSeatInsertDlg.h"
 
 #include "hall/SeatDialogParts.h"
+#include "platform/ControlId.h"
 #include "platform/DialogButtons.h"
 #include "doc/Dialogs.h"
 #include "platform/SjisEdit.h"
@@ -40,19 +41,24 @@ CSeatInsertDlg::CSeatInsertDlg(const SeatTable &table, QWidget *parent)
     auto *grid = new QGridLayout(seatBox);
     m_rowEdit = new QLineEdit(seatBox);
     m_rowEdit->setObjectName(QStringLiteral("rowText"));
+    ui::SetControlId(m_rowEdit, 1156);
     m_seatEdit = new QLineEdit(seatBox);
     m_seatEdit->setObjectName(QStringLiteral("seatText"));
+    ui::SetControlId(m_seatEdit, 1154);
     ui::KeepSjisBytes(m_rowEdit, kSeatLabelBytes);
     ui::KeepSjisBytes(m_seatEdit, kSeatLabelBytes);
     // A hall has at most five floors; 0 is the start value when no floor could
     // be proposed, and OK asks for a floor then.
     m_floorSpin = new QSpinBox(seatBox);
     m_floorSpin->setObjectName(QStringLiteral("floor"));
+    ui::SetControlId(m_floorSpin, 1160);
     m_floorSpin->setRange(0, kMaxFloor);
     m_xSpin = new QSpinBox(seatBox);
     m_xSpin->setObjectName(QStringLiteral("x"));
+    ui::SetControlId(m_xSpin, 1158);
     m_ySpin = new QSpinBox(seatBox);
     m_ySpin->setObjectName(QStringLiteral("y"));
+    ui::SetControlId(m_ySpin, 1159);
     m_xSpin->setRange(kSpinLow, kSpinHigh);
     m_ySpin->setRange(kSpinLow, kSpinHigh);
     grid->addWidget(new QLabel(QStringLiteral("列名"), seatBox), 0, 0);
@@ -75,15 +81,17 @@ CSeatInsertDlg::CSeatInsertDlg(const SeatTable &table, QWidget *parent)
         int kind;
         const char16_t *text;
         const char *name;
+        int controlId;
     } kinds[] = {
-        {InsertFree, u"変則的", "kindFree"},
-        {InsertNewRow, u"列挿入", "kindNewRow"},
-        {InsertRowEnd, u"行挿入", "kindRowEnd"},
-        {InsertNewFloor, u"階挿入", "kindNewFloor"},
+        {InsertFree, u"変則的", "kindFree", 1238},
+        {InsertNewRow, u"列挿入", "kindNewRow", 1240},
+        {InsertRowEnd, u"行挿入", "kindRowEnd", 1239},
+        {InsertNewFloor, u"階挿入", "kindNewFloor", 1241},
     };
     for (const auto &k : kinds) {
         auto *radio = new QRadioButton(QString::fromUtf16(k.text), kindBox);
         radio->setObjectName(QString::fromLatin1(k.name));
+        ui::SetControlId(radio, k.controlId);
         m_kinds->addButton(radio, k.kind);
         kindLayout->addWidget(radio);
     }

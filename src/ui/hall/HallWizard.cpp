@@ -282,8 +282,9 @@ CPageSeat::CPageSeat(CHallWizard *sheet) : CWizardPageBase(sheet)
     const QString choices[] = {QStringLiteral("数字（1,2,3･･･）"),
                                QStringLiteral("五十音順（あ,い,う･･･）"),
                                QStringLiteral("アルファベット（A,B,C･･･）")};
-    auto makeGroup = [&](const QString &title, int firstId, QButtonGroup *&group) {
+    auto makeGroup = [&](const QString &title, int boxId, int firstId, QButtonGroup *&group) {
         auto *box = new QGroupBox(title, this);
+        box->setObjectName(controlName("box", boxId));
         auto *inner = new QVBoxLayout(box);
         group = new QButtonGroup(this);
         for (int kind = 0; kind < 3; ++kind) {
@@ -295,8 +296,9 @@ CPageSeat::CPageSeat(CHallWizard *sheet) : CWizardPageBase(sheet)
         return box;
     };
     auto *groups = new QHBoxLayout;
-    groups->addWidget(makeGroup(QStringLiteral("列"), kRowNamingFirst, m_rowGroup));
-    groups->addWidget(makeGroup(QStringLiteral("席番"), kSeatNamingFirst, m_seatGroup));
+    groups->addWidget(makeGroup(QStringLiteral("列"), kRowNamingBox, kRowNamingFirst, m_rowGroup));
+    groups->addWidget(
+        makeGroup(QStringLiteral("席番"), kSeatNamingBox, kSeatNamingFirst, m_seatGroup));
     layout->addLayout(groups);
     connect(m_rowGroup, &QButtonGroup::idClicked, this, &CPageSeat::OnRowNamingClicked);
     connect(m_seatGroup, &QButtonGroup::idClicked, this, &CPageSeat::OnSeatNamingClicked);

@@ -98,6 +98,8 @@ public:
         kFloorLabel = 1100,
         kRowsEdit = 1101,
         kSeatsEdit = 1102,
+        kRowNamingBox = 1103,
+        kSeatNamingBox = 1104,
         kRowNamingFirst = 1105,  // 1105 + row naming kind
         kSeatNamingFirst = 1108, // 1108 + seat naming kind
         kContinueRows = 1111,

@@ -3,6 +3,7 @@
 #include "model/CFileUtil.h"
 #include "model/DataPaths.h"
 #include "doc/Dialogs.h"
+#include "platform/ControlId.h"
 #include "render/UiText.h"
 
 #include <QCollator>
@@ -77,12 +78,14 @@ CFileChoiceDlg::CFileChoiceDlg(int mode, const std::string &dataFolder, const QS
 
     auto *ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("buttonOk"));
+    ui::SetControlId(ok, ui::kOkId);
     ok->setDefault(true);
     auto *remove = new QPushButton(QStringLiteral("削除"), this);
     remove->setObjectName(QStringLiteral("button1015"));
     remove->setAutoDefault(false);
     auto *cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
     cancel->setObjectName(QStringLiteral("buttonCancel"));
+    ui::SetControlId(cancel, ui::kCancelId);
     cancel->setAutoDefault(false);
     connect(ok, &QPushButton::clicked, this, &CFileChoiceDlg::accept);
     connect(remove, &QPushButton::clicked, this, &CFileChoiceDlg::DeleteSelected);

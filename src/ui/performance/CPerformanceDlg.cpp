@@ -2,6 +2,7 @@
 
 #include "model/DataPaths.h"
 #include "performance/CFileChoiceDlg.h"
+#include "platform/ControlId.h"
 #include "platform/DialogButtons.h"
 #include "doc/Dialogs.h"
 #include "platform/SjisEdit.h"
@@ -27,21 +28,25 @@ CPerformanceDlg::CPerformanceDlg(const std::string &dataFolder, QWidget *parent)
 
     m_name = new QLineEdit(this);
     m_name->setObjectName(QStringLiteral("performanceName"));
+    ui::SetControlId(m_name, 1051);
     m_name->setMinimumWidth(260);
     ui::KeepSjisBytes(m_name, 255);
 
     m_date = new QDateEdit(QDate::currentDate(), this);
     m_date->setObjectName(QStringLiteral("performanceDate"));
+    ui::SetControlId(m_date, 1124);
     m_date->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
     m_date->setCalendarPopup(true);
 
     QTime now = QTime::currentTime();
     m_time = new QTimeEdit(QTime(now.hour(), now.minute()), this);
     m_time->setObjectName(QStringLiteral("startTime"));
+    ui::SetControlId(m_time, 1122);
     m_time->setDisplayFormat(QStringLiteral("HH:mm"));
 
     m_halls = new QComboBox(this);
     m_halls->setObjectName(QStringLiteral("hallList"));
+    ui::SetControlId(m_halls, 1128);
     m_halls->addItems(CFileChoiceDlg::ListEntries(HallFolderPath(dataFolder), false));
     if (m_halls->count() > 0)
         m_halls->setCurrentIndex(0);
@@ -49,8 +54,10 @@ CPerformanceDlg::CPerformanceDlg(const std::string &dataFolder, QWidget *parent)
     auto *kindBox = new QGroupBox(QStringLiteral("座席の種類"), this);
     m_reserved = new QRadioButton(QStringLiteral("指定席"), kindBox);
     m_reserved->setObjectName(QStringLiteral("reservedSeating"));
+    ui::SetControlId(m_reserved, 1183);
     m_free = new QRadioButton(QStringLiteral("自由席"), kindBox);
     m_free->setObjectName(QStringLiteral("freeSeating"));
+    ui::SetControlId(m_free, 1184);
     m_kind = new QButtonGroup(this);
     m_kind->addButton(m_reserved, ReservedSeating);
     m_kind->addButton(m_free, FreeSeating);

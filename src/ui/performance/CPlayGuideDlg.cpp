@@ -33,6 +33,7 @@ CPlayGuideDlg::CPlayGuideDlg(const PlayGuideTable &table, QWidget *parent)
         table.GetPlayGuide(i, e);
         ui::EntryRow &r = m_rows[i];
         r.Build(this, i, e.used != 0, ui::FromField(e.name), e.colour, 200);
+        r.SetControlIds(1114 + 4 * i, 1115 + 4 * i, 1116 + 4 * i, 1117 + 4 * i);
         connect(r.used, &QCheckBox::toggled, this, [this] { applyEnabling(); });
         grid->addWidget(r.used, i + 1, 0);
         grid->addWidget(r.name, i + 1, 1);

@@ -2,6 +2,7 @@
 
 #include "model/SeatRecord.h"
 #include "performance/ColorSwatch.h"
+#include "platform/ControlId.h"
 #include "platform/DialogButtons.h"
 #include "doc/Dialogs.h"
 #include "render/UiText.h"
@@ -40,6 +41,9 @@ CSeatTypeDlg::CSeatTypeDlg(const SeatTypeTable &table, QWidget *parent)
         r.Build(box, i, e.used != 0, ui::FromField(e.name), e.colour, 180);
         r.price = new QLineEdit(QString::number(e.price), box);
         r.price->setObjectName(QStringLiteral("price%1").arg(i));
+        // Row 0 has numbers of its own; rows 1 to 9 follow one another.
+        r.SetControlIds(i == 0 ? 1058 : 1068 + i, i == 0 ? 1057 : 1058 + i, 1087 + i, 1097 + i);
+        ui::SetControlId(r.price, i == 0 ? 1068 : 1077 + i);
         r.price->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         r.price->setMaximumWidth(90);
         if (i == kUnusedSeatType) {

@@ -1,6 +1,7 @@
 #include "performance/EntryRow.h"
 
 #include "performance/ColorSwatch.h"
+#include "platform/ControlId.h"
 #include "doc/Dialogs.h"
 #include "platform/SjisEdit.h"
 #include "render/UiText.h"
@@ -31,6 +32,14 @@ void EntryRow::Build(QWidget *parent, int i, bool isUsed, const QString &text, C
     // The dialogs keep their rows in fixed arrays: the row stays where it is.
     QObject::connect(change, &QPushButton::clicked, parent,
                      [this, parent] { ChooseColor(parent->window()); });
+}
+
+void EntryRow::SetControlIds(int usedId, int nameId, int swatchId, int changeId)
+{
+    SetControlId(used, usedId);
+    SetControlId(name, nameId);
+    SetControlId(swatch, swatchId);
+    SetControlId(change, changeId);
 }
 
 void EntryRow::ChooseColor(QWidget *dialog)

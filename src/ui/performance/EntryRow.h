@@ -37,6 +37,9 @@ struct EntryRow
     // kEntryNameBytes. The row must stay where it is while its controls live.
     void Build(QWidget *parent, int i, bool isUsed, const QString &text, ColorRef rgb,
                int nameWidth);
+    // The control IDs of the row's check box, name edit, swatch and "変更" button
+    // (their context help topics).
+    void SetControlIds(int usedId, int nameId, int swatchId, int changeId);
     // The colour chooser, opened on the row's colour; a colour chosen becomes the
     // row's and shows in its swatch.
     void ChooseColor(QWidget *dialog);

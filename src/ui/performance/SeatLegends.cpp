@@ -2,6 +2,7 @@
 
 #include "controls/CFlatButton.h"
 #include "performance/ColorSwatch.h"
+#include "platform/ControlId.h"
 #include "render/UiText.h"
 
 #include <QGridLayout>
@@ -23,8 +24,19 @@ SeatLegends::SeatLegends(const SeatTypeTable &seatTypes, const PlayGuideTable &p
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(6);
 
+    // The rows' swatches and names carry the IDs of their statics, the same on
+    // the performance and the reservation panel.
+    static constexpr int typeSwatchIds[kRows] = {1145, 1152, 1161, 1162, 1163,
+                                                 1164, 1165, 1166, 1167, 1168};
+    static constexpr int typeNameIds[kRows] = {1148, 1181, 1199, 1200, 1201,
+                                               1202, 1203, 1204, 1205, 1206};
+    static constexpr int guideSwatchIds[kRows] = {1150, 1169, 1170, 1171, 1172,
+                                                  1173, 1174, 1175, 1176, 1177};
+    static constexpr int guideNameIds[kRows] = {1151, 1190, 1207, 1208, 1209,
+                                                1210, 1213, 1214, 1217, 1218};
     auto legend = [this](const QString &title, ColorSwatch::Style style, ColorSwatch **swatches,
-                         QLabel **names, const QString &what) {
+                         QLabel **names, const QString &what, const int *swatchIds,
+                         const int *nameIds) {
         auto *box = new QGroupBox(title, this);
         box->setObjectName(what + QStringLiteral("Legend"));
         auto *grid = new QGridLayout(box);
@@ -35,6 +47,8 @@ SeatLegends::SeatLegends(const SeatTypeTable &seatTypes, const PlayGuideTable &p
             swatches[i]->setFixedSize(28, 14);
             names[i] = new QLabel(box);
             names[i]->setMinimumWidth(100);
+            SetControlId(swatches[i], swatchIds[i]);
+            SetControlId(names[i], nameIds[i]);
             grid->addWidget(swatches[i], i, 0);
             grid->addWidget(names[i], i, 1);
         }
@@ -43,11 +57,11 @@ SeatLegends::SeatLegends(const SeatTypeTable &seatTypes, const PlayGuideTable &p
 
     std::tie(m_typeBox, m_typeGrid) =
         legend(seatTypeTitle, ColorSwatch::Style::Fill, m_typeSwatches, m_typeNames,
-               QStringLiteral("seatType"));
+               QStringLiteral("seatType"), typeSwatchIds, typeNameIds);
     QGridLayout *guideGrid = nullptr;
     std::tie(m_guideBox, guideGrid) =
         legend(playGuideTitle, ColorSwatch::Style::Frame, m_guideSwatches, m_guideNames,
-               QStringLiteral("playGuide"));
+               QStringLiteral("playGuide"), guideSwatchIds, guideNameIds);
 
     auto pageButton = [this, pageFace](const QString &text, const QString &name) {
         auto *b = new CFlatButton(text, m_guideBox);

@@ -15,6 +15,12 @@
 
 namespace trovell::ui {
 
+void MakeWindowModal(QDialog *dialog)
+{
+    if (dialog->parentWidget())
+        dialog->setWindowModality(Qt::WindowModal);
+}
+
 namespace {
 
 class QtDialogs final : public DialogSeam
@@ -29,6 +35,7 @@ public:
                             Buttons buttons, Icon icon) override
     {
         QMessageBox box(parent);
+        MakeWindowModal(&box);
         box.setWindowTitle(caption);
         box.setText(text);
         switch (icon) {
@@ -62,7 +69,11 @@ public:
         }
     }
 
-    int RunModal(QDialog *dialog) override { return dialog->exec(); }
+    int RunModal(QDialog *dialog) override
+    {
+        MakeWindowModal(dialog);
+        return dialog->exec();
+    }
 
     QAction *PopupMenu(QMenu *menu, const QPoint &globalPos) override
     {
@@ -72,10 +83,11 @@ public:
     std::optional<QColor> ChooseColor(QWidget *parent, const QColor &initial,
                                       bool preselect) override
     {
-        QColor c = QColorDialog::getColor(preselect ? initial : QColor(Qt::white), parent);
-        if (!c.isValid())
+        QColorDialog dialog(preselect ? initial : QColor(Qt::white), parent);
+        MakeWindowModal(&dialog);
+        if (dialog.exec() != QDialog::Accepted || !dialog.selectedColor().isValid())
             return std::nullopt;
-        return c;
+        return dialog.selectedColor();
     }
 
     QString SaveFileName(QWidget *parent, const QString &caption, const QString &path,
