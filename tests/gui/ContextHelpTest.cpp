@@ -19,6 +19,7 @@
 #include "performance/CPlayGuideDlg.h"
 #include "performance/CSeatTypeDlg.h"
 #include "performance/PerformancePanel.h"
+#include "sales/ReservationPanel.h"
 #include "platform/QtDialogs.h"
 #include "view/CNewFileDlg.h"
 #include "view/SeatMapWnd.h"
@@ -115,11 +116,21 @@ TEST_F(ContextHelpTest, ControlsOfThePanelsAskForTheirTopics)
     QWidget *seatPanel = View()->PanelOf<SeatCreatePanel>(SeatCreation);
     // The zoom-out button asks for 0x103F1.
     EXPECT_EQ(F1On(seatPanel->findChild<QWidget *>(QStringLiteral("button1009"))), 0x103F1);
-    ExpectTopics(seatPanel, {{"button1212", 1212}, {"button1215", 1215}, {"button1010", 1010},
-                             {"edit1230", 1230},   {"button1226", 1226}, {"static1198", 1198},
-                             {"button1098", 1098}, {"button1099", 1099}, {"button1029", 1029},
-                             {"edit1018", 1018},   {"edit1019", 1019},   {"edit1023", 1023},
-                             {"edit1021", 1021},   {"edit1022", 1022},   {"button1024", 1024},
+    ExpectTopics(seatPanel, {{"button1212", 1212},
+                             {"button1215", 1215},
+                             {"button1010", 1010},
+                             {"edit1230", 1230},
+                             {"button1226", 1226},
+                             {"static1198", 1198},
+                             {"button1098", 1098},
+                             {"button1099", 1099},
+                             {"button1029", 1029},
+                             {"edit1018", 1018},
+                             {"edit1019", 1019},
+                             {"edit1023", 1023},
+                             {"edit1021", 1021},
+                             {"edit1022", 1022},
+                             {"button1024", 1024},
                              {"button1015", 1015}});
     // The seat map has no number of its own: the general help.
     EXPECT_EQ(F1On(View()->PanelOf<SeatCreatePanel>(SeatCreation)->Map()), 0);
@@ -146,6 +157,20 @@ TEST_F(ContextHelpTest, ControlsOfThePanelsAskForTheirTopics)
     for (QLabel *label : guideRows)
         guideIds.push_back(F1On(label) - kControlBase);
     EXPECT_EQ(guideIds, std::vector<int>(std::begin(guideNames), std::end(guideNames)));
+
+    QWidget *salesPanel = View()->PanelOf<ReservationPanel>(Reservation);
+    ExpectTopics(salesPanel, {{"button1009", 1009}, {"button1010", 1010}, {"edit1230", 1230},
+                              {"button1212", 1212}, {"button1215", 1215}, {"button1242", 1242},
+                              {"button1179", 1179}, {"button1149", 1149}, {"button1180", 1180},
+                              {"edit1051", 1051},   {"edit1099", 1099},   {"edit1157", 1157},
+                              {"edit1158", 1158},   {"edit1211", 1211},   {"edit1101", 1101},
+                              {"edit1102", 1102},   {"edit1007", 1007},   {"edit1153", 1153},
+                              {"edit1154", 1154},   {"edit1008", 1008},   {"edit1155", 1155}});
+    // The legends are the performance panel's.
+    const auto salesTypeRows = salesPanel->findChild<QWidget *>(QStringLiteral("seatTypeLegend"))
+                                   ->findChildren<ui::ColorSwatch *>();
+    ASSERT_EQ(salesTypeRows.size(), 10);
+    EXPECT_EQ(F1On(salesTypeRows[9]), kControlBase + 1168);
 }
 
 TEST_F(ContextHelpTest, ControlsOfTheDialogsAskForTheirTopics)
@@ -184,7 +209,10 @@ TEST_F(ContextHelpTest, ControlsOfTheDialogsAskForTheirTopics)
           {"kindRowEnd", 1239},
           {"kindNewFloor", 1241}}},
         {[&] { return new CAisleInsertDlg(frame); },
-         {{"below", 1193}, {"rightAll", 1194}, {"rightFloor", 1195}, {"rightBlock", 1196},
+         {{"below", 1193},
+          {"rightAll", 1194},
+          {"rightFloor", 1195},
+          {"rightBlock", 1196},
           {"sample", 1197}}},
         {[&] { return new CPerformanceDlg(data, frame); },
          {{"performanceName", 1051},
@@ -195,7 +223,10 @@ TEST_F(ContextHelpTest, ControlsOfTheDialogsAskForTheirTopics)
           {"freeSeating", 1184},
           {"OK", 1}}},
         {[&] { return new CFileChoiceDlg(0, data, QString(), frame); },
-         {{"list1112", 1112}, {"static1134", 1134}, {"buttonOk", 1}, {"button1015", 1015},
+         {{"list1112", 1112},
+          {"static1134", 1134},
+          {"buttonOk", 1},
+          {"button1015", 1015},
           {"buttonCancel", 2}}},
         {[&] { return new CSeatTypeDlg(types, frame); },
          {{"used0", 1058},
@@ -233,11 +264,21 @@ TEST_F(ContextHelpTest, ControlsOfTheDialogsAskForTheirTopics)
     // The wizard's pages.
     ui::CHallWizard wizard(frame);
     wizard.show();
-    ExpectTopics(&wizard, {{"edit1099", 1099},   {"static1100", 1100}, {"edit1101", 1101},
-                           {"edit1102", 1102},   {"box1103", 1103},    {"box1104", 1104},
-                           {"radio1105", 1105},  {"radio1110", 1110},  {"radio1111", 1111},
-                           {"radio1112", 1112},  {"button1119", 1119}, {"button1120", 1120},
-                           {"spin1130", 1130},   {"spin1131", 1131},   {"static1126", 1126}});
+    ExpectTopics(&wizard, {{"edit1099", 1099},
+                           {"static1100", 1100},
+                           {"edit1101", 1101},
+                           {"edit1102", 1102},
+                           {"box1103", 1103},
+                           {"box1104", 1104},
+                           {"radio1105", 1105},
+                           {"radio1110", 1110},
+                           {"radio1111", 1111},
+                           {"radio1112", 1112},
+                           {"button1119", 1119},
+                           {"button1120", 1120},
+                           {"spin1130", 1130},
+                           {"spin1131", 1131},
+                           {"static1126", 1126}});
 }
 
 TEST_F(ContextHelpTest, F1InAMenuAsksForTheHighlightedCommand)
@@ -252,14 +293,15 @@ TEST_F(ContextHelpTest, F1InAMenuAsksForTheHighlightedCommand)
     QAction *newFile = CommandTable::Instance().Action(cmd::FileNew);
     file->setActiveAction(newFile);
     EXPECT_EQ(F1On(file), kControlBase + cmd::FileNew);
-    EXPECT_FALSE(file->isVisible()); // the menu closed for the help
+    EXPECT_FALSE(file->isVisible());               // the menu closed for the help
     EXPECT_TRUE(Dialogs().DialogsRun().isEmpty()); // F1 did not run the command
 }
 
 TEST_F(ContextHelpTest, TopicsOpenTheirPageAndMissingPagesAreReported)
 {
-    QWidget *zoomOut = View()->PanelOf<SeatCreatePanel>(SeatCreation)->findChild<QWidget *>(
-        QStringLiteral("button1009"));
+    QWidget *zoomOut = View()
+                           ->PanelOf<SeatCreatePanel>(SeatCreation)
+                           ->findChild<QWidget *>(QStringLiteral("button1009"));
     ASSERT_NE(zoomOut, nullptr);
     F1On(zoomOut);
     ASSERT_EQ(Dialogs().MessageTexts().size(), 1);
@@ -311,9 +353,10 @@ TEST_F(ContextHelpTest, TheHelpWindowTakesClicksAndKeysWhileADialogIsOpen)
     EXPECT_EQ(help->KeywordFilter()->text(), u"zzz"_s);
 
     // The main window stays blocked behind the dialog.
-    QTest::mouseClick(Frame()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
-                      Frame()->menuBar()->actionGeometry(Frame()->menuBar()->actions()[0]).center() +
-                          Frame()->menuBar()->pos());
+    QTest::mouseClick(
+        Frame()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+        Frame()->menuBar()->actionGeometry(Frame()->menuBar()->actions()[0]).center() +
+            Frame()->menuBar()->pos());
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     dialog.close();
 }
