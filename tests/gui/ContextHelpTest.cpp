@@ -19,6 +19,7 @@
 #include "performance/CPlayGuideDlg.h"
 #include "performance/CSeatTypeDlg.h"
 #include "performance/PerformancePanel.h"
+#include "sales/CSalesInputDlg.h"
 #include "sales/ReservationPanel.h"
 #include "platform/QtDialogs.h"
 #include "view/CNewFileDlg.h"
@@ -254,6 +255,22 @@ TEST_F(ContextHelpTest, ControlsOfTheDialogsAskForTheirTopics)
           {"buttonOk", 1},
           {"buttonCancel", 2}}},
         {[&] { return new CAboutDlg(frame); }, {{"buttonOk", 1}}},
+        {[&] { return new CSalesInputDlg(seats, types, guides, frame); },
+         {{"edit1101", 1101},
+          {"edit1102", 1102},
+          {"edit1007", 1007},
+          {"combo1048", 1048},
+          {"edit1222", 1222},
+          {"edit1154", 1154},
+          {"combo1219", 1219},
+          {"date1223", 1223},
+          {"combo1218", 1218},
+          {"date1225", 1225},
+          {"combo1220", 1220},
+          {"edit1221", 1221},
+          {"edit1153", 1153},
+          {"OK", 1},
+          {"Cancel", 2}}},
     };
     for (const Dialog &d : dialogs) {
         std::unique_ptr<QWidget> dialog(d.make());
