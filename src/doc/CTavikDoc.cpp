@@ -390,10 +390,24 @@ void CTavikDoc::OnSalesInput()
         UpdateAllViews(UpdateHint::Reload);
 }
 
-// The other sales commands have no screens behind them yet; registerCommands
-// keeps them disabled, so these handlers are never run.
-void CTavikDoc::OnListSalesInput() {}
-void CTavikDoc::OnEditClear() {}
+// The sales input dialog for the seat of the list's current row.
+void CTavikDoc::OnListSalesInput()
+{
+    const int index = m_view ? m_view->ListCurrentSeat() : -1;
+    if (index < 0) {
+        ui::ShowMessage(DialogParent(), QStringLiteral("座席を選択してください。"));
+        return;
+    }
+    if (m_dialogs &&
+        m_dialogs->RunSalesInput(DialogParent(), m_seats, m_seatTypes, m_playGuides, index))
+        UpdateAllViews(UpdateHint::Reload);
+}
+
+void CTavikDoc::OnEditClear()
+{
+    if (m_view)
+        m_view->ClearListCell();
+}
 void CTavikDoc::OnSeatExtract() {}
 
 void CTavikDoc::registerCommands()
@@ -441,14 +455,13 @@ void CTavikDoc::registerCommands()
     t.Register(
         cmd::SalesTotals, owner, [this] { OnSalesTotals(); }, modeIs({Reservation}));
 
-    // The list's editing, clearing and extraction are shown in their menus, the
-    // toolbar and the map's pop-up menus, but disabled: no screen stands behind
-    // them yet.
+    t.Register(
+        cmd::ListSalesInput, owner, [this] { OnListSalesInput(); }, modeIs({ReservationList}));
+    t.Register(
+        cmd::EditClear, owner, [this] { OnEditClear(); }, modeIs({ReservationList}));
+    // The extraction is shown in its menu, but disabled: no screen stands
+    // behind it yet.
     const auto noSales = [] { return false; };
-    t.Register(
-        cmd::ListSalesInput, owner, [this] { OnListSalesInput(); }, noSales);
-    t.Register(
-        cmd::EditClear, owner, [this] { OnEditClear(); }, noSales);
     t.Register(
         cmd::SeatExtract, owner, [this] { OnSeatExtract(); }, noSales);
 }

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
 #include <string>
 
 class QWidget;

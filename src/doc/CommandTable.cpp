@@ -97,6 +97,8 @@ bool CommandTable::IsCheckable(int id) const
 
 bool CommandTable::Run(int id)
 {
+    if (HasHandler(id))
+        emit aboutToRun(id);
     if (!IsEnabled(id))
         return false;
     // Copy: the handler may re-register commands while it runs.

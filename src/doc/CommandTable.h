@@ -91,6 +91,9 @@ public:
     void Reset();
 
 signals:
+    // A command is about to be run (before its enabling is asked): open edits
+    // are taken in first.
+    void aboutToRun(int id);
     // A command ran (after its handler returned).
     void commandRan(int id);
 

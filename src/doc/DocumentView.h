@@ -26,6 +26,11 @@ public:
     virtual QPointF RightClickPoint() const = 0;
     // The document changed.
     virtual void OnUpdate(UpdateHint hint) = 0;
+    // The seat of the reservation list's current row, -1 when no seat row is
+    // current; an open cell editor commits first.
+    virtual int ListCurrentSeat() { return -1; }
+    // The clear command on the reservation list's current cell.
+    virtual void ClearListCell() {}
 };
 
 } // namespace trovell

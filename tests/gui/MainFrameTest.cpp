@@ -212,15 +212,15 @@ TEST_F(MainFrameTest, ToolbarHasTwelveButtonsWithPictures)
                                      57607, 0, 32830, 32834, 0, 32821}));
     EXPECT_EQ(Frame()->ToolBar()->iconSize(), QSize(16, 15));
 
-    // List editing and totals have no feature behind them: shown greyed. Print
-    // is enabled in every mode.
+    // Totals belong to reservation mode: greyed in the list, whose own editing
+    // command is enabled. Print is enabled in every mode.
     View()->SetMode(ReservationList);
     CommandTable::Instance().UpdateActions();
     for (QAction *a : Frame()->ToolBar()->actions()) {
         const int id = CommandTable::IdOf(a);
-        if (id == 32830 || id == 32834) {
+        if (id == 32834) {
             EXPECT_FALSE(a->isEnabled()) << id;
-        } else if (id == 57600 || id == 57607) {
+        } else if (id == 57600 || id == 57607 || id == 32830) {
             EXPECT_TRUE(a->isEnabled()) << id;
         }
     }

@@ -61,10 +61,9 @@ TEST_F(ViewModesTest, CommandsAreEnabledAndTickedByMode)
         {cmd::SalesInput, "0100", "----"},
         {cmd::SalesTotals, "0100", "----"},
         {cmd::SeatSearch, "0100", "----"},
-        // The other sales commands have no feature behind them:
-        // disabled everywhere.
-        {cmd::ListSalesInput, "0000", "----"},
-        {cmd::EditClear, "0000", "----"},
+        // The list's sales input and clear work in the list only.
+        {cmd::ListSalesInput, "0001", "----"},
+        {cmd::EditClear, "0001", "----"},
         {cmd::SeatExtract, "0000", "----"},
         {cmd::FilePageSetup, "1111", "----"},
         {cmd::FilePrintSetup, "1111", "----"},

@@ -1,22 +1,550 @@
 #include "sales/ReservationListPanel.h"
 
-#include <QVBoxLayout>
+#include "doc/CTavikDoc.h"
+#include "doc/CommandTable.h"
+#include "doc/Dialogs.h"
+#include "model/SalesCodes.h"
+#include "platform/SjisEdit.h"
+#include "render/UiText.h"
+#include "sales/CMSFlexGrid.h"
+#include "view/SeatMapWnd.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include <algorithm>
 
 namespace trovell {
+
+namespace {
+
+constexpr int kFirstSeatRow = 2;
+constexpr int kFirstEditableCol = ListSeatType;
+// How far inside the grid's right edge an editor ends (the scroll bar).
+constexpr int kEditorRightInset = 17;
+
+QString Cell(const std::string &sjis)
+{
+    return ui::FromSjis(sjis);
+}
+
+// The labels a drop-down list offers for a column; empty for other columns.
+QStringList ListLabels(int col)
+{
+    QStringList labels;
+    if (col == ListReservationMethod) {
+        for (int code = 0; code < kReservationMethodCount; ++code)
+            labels << Cell(ReservationMethodText(code));
+    } else if (col == ListDeliveryMethod) {
+        for (int code = 0; code < kDeliveryMethodCount; ++code)
+            labels << Cell(DeliveryMethodText(code, CodeTexts::ReservationList));
+    } else if (col == ListPaymentMethod) {
+        for (int code = 0; code < kPaymentMethodCount; ++code)
+            labels << Cell(PaymentMethodText(code, CodeTexts::ReservationList));
+    }
+    return labels;
+}
+
+QDate ToQDate(const CalendarDate &d)
+{
+    return QDate(d.year, d.month, d.day);
+}
+
+CalendarDate FromQDate(const QDate &d)
+{
+    return CalendarDate{d.year(), d.month(), d.day()};
+}
+
+} // namespace
 
 ReservationListPanel::ReservationListPanel(CTavikDoc *doc, CTavikView *view, QWidget *parent)
     : ModePanel(doc, view, parent)
 {
     setObjectName(QStringLiteral("dialog186"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+
+    m_grid = new CMSFlexGrid(this);
+    m_grid->setObjectName(QStringLiteral("control1237"));
+    m_grid->hide();
+
+    m_date = new QDateEdit(this);
+    m_date->setObjectName(QStringLiteral("control1223"));
+    m_date->setCalendarPopup(true);
+    m_date->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+    m_date->setDate(QDate::currentDate());
+    m_list = new QComboBox(this);
+    m_list->setObjectName(QStringLiteral("control1250"));
+    m_edit = new QLineEdit(this);
+    m_edit->setObjectName(QStringLiteral("control1153"));
+    for (QWidget *editor : {static_cast<QWidget *>(m_date), static_cast<QWidget *>(m_list),
+                            static_cast<QWidget *>(m_edit)}) {
+        editor->hide();
+        editor->installEventFilter(this);
+    }
+
+    // A seat map made only to show the list's pop-up menu.
+    m_menuMap = new SeatMapWnd(this, 0);
+    SeatMapContext context;
+    context.seats = &doc->m_seats;
+    context.mode = [] { return int(ReservationList); };
+    m_menuMap->SetContext(std::move(context));
+    m_menuMap->hide();
+
+    connect(m_grid, &CMSFlexGrid::SelChange, this,
+            [this] { selectCell(m_grid->RowSel(), m_grid->ColSel()); });
+    connect(m_grid, &CMSFlexGrid::MouseDown, this, [this](Qt::MouseButton button) {
+        CommitEditors();
+        selectCell(m_grid->MouseRow(), m_grid->MouseCol());
+        if (button == Qt::RightButton)
+            m_menuMap->ShowContextMenu(Qt::NoModifier, QPoint());
+    });
+    connect(m_grid, &CMSFlexGrid::DblClick, this, [this] { openEditor(); });
+    connect(m_grid, &CMSFlexGrid::Scroll, this, [this] { placeOpenEditor(); });
+    connect(m_grid, &CMSFlexGrid::KeyDown, this, [this](int key, Qt::KeyboardModifiers) {
+        // The keyboard's way to the editors: Enter or F2 on a cell opens its editor.
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_F2)
+            openEditor();
+    });
+
+    connect(m_edit, &QLineEdit::textChanged, this, [this](const QString &t) { limitEdit(t); });
+    connect(m_list, qOverload<int>(&QComboBox::activated), this, [this] { commitList(); });
+    connect(m_date->calendarWidget(), &QCalendarWidget::clicked, this, [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { commitDate(); }, Qt::QueuedConnection);
+    });
+    // Any command first takes in what an editor holds, so that nothing written
+    // later is overwritten by an older edit and a save keeps it.
+    connect(&CommandTable::Instance(), &CommandTable::aboutToRun, this,
+            [this] { CommitEditors(); });
 }
+
+ReservationListPanel::~ReservationListPanel() = default;
 
 void ReservationListPanel::ShowSeat(int index)
 {
     m_shownSeat = index;
 }
 
-void ReservationListPanel::FillList() {}
+CalendarDate ReservationListPanel::today() const
+{
+    return m_today ? *m_today : FromQDate(QDate::currentDate());
+}
+
+void ReservationListPanel::placeGrid()
+{
+    const int m = margin();
+    m_grid->setGeometry(m, m, std::max(width() - 2 * m, 0), std::max(height() - 3 * m, 0));
+}
+
+void ReservationListPanel::resizeEvent(QResizeEvent *event)
+{
+    ModePanel::resizeEvent(event);
+    placeGrid();
+    placeOpenEditor();
+}
+
+void ReservationListPanel::paintEvent(QPaintEvent *event)
+{
+    ModePanel::paintEvent(event);
+    placeOpenEditor();
+}
+
+void ReservationListPanel::SetupGrid(int n)
+{
+    m_grid->SetScrollTrack(true);
+    CancelEditors();
+    placeGrid();
+    m_grid->SetCols(kListColumnCount);
+    m_grid->SetFixedRows(1);
+    m_grid->SetRows(n + 1);
+    const ListRow &titles = ListTitleRow();
+    for (int c = 0; c < kListColumnCount; ++c) {
+        m_grid->SetTextArray(c, Cell(titles[size_t(c)]));
+        m_grid->SetColWidth(c, ListColumnWidthTwips(c));
+    }
+    m_grid->SetRowHeight(1, 0);
+    m_grid->SetFixedCols(4);
+    for (int c = 1; c < kListColumnCount; ++c)
+        m_grid->SetColAlignment(c, FlexCenterBottom);
+}
+
+void ReservationListPanel::FillList()
+{
+    CancelEditors();
+    m_grid->Clear();
+    m_grid->hide();
+    const SeatTable &seats = m_doc->m_seats;
+    if (seats.GetCount() == 0) {
+        m_grid->SetRows(0);
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_grid->SetRedraw(false);
+    SetupGrid(seats.GetCount() + 1);
+    for (int i = 0; i < seats.GetCount(); ++i)
+        FillRow(i + kFirstSeatRow, i);
+    m_grid->SetRedraw(true);
+    rememberCell(kFirstSeatRow, kFirstEditableCol);
+    restoreCell();
+    m_grid->SetTopRow(kFirstSeatRow);
+    m_grid->show();
+    QApplication::restoreOverrideCursor();
+}
+
+void ReservationListPanel::FillRow(int row, int seatIndex)
+{
+    const SeatTable &seats = m_doc->m_seats;
+    if (seatIndex < 0 || seatIndex >= seats.GetCount())
+        return;
+    const ListRow cells =
+        MakeListRow(seatIndex, seats.SeatAt(seatIndex), m_doc->m_seatTypes, m_doc->m_playGuides);
+    QString texts[kListColumnCount];
+    for (int c = 0; c < kListColumnCount; ++c)
+        texts[c] = Cell(cells[size_t(c)]);
+    m_grid->SetRowTexts(row, texts, kListColumnCount);
+    // Amounts are right-aligned.
+    m_grid->SetCellAlignmentAt(row, ListAmount, FlexRightCenter);
+}
+
+ListRow ReservationListPanel::rowCells(int row) const
+{
+    ListRow cells;
+    for (int c = 0; c < kListColumnCount; ++c)
+        cells[size_t(c)] = ui::ToSjis(m_grid->TextMatrix(row, c));
+    return cells;
+}
+
+void ReservationListPanel::WriteBackRow(int row)
+{
+    if (row < kFirstSeatRow || row >= m_grid->Rows())
+        return;
+    bool ok = false;
+    const int index = m_grid->TextMatrix(row, ListIndex).toInt(&ok);
+    SeatTable &seats = m_doc->m_seats;
+    if (!ok || index < 0 || index >= seats.GetCount())
+        return;
+    SeatRecord stored;
+    seats.GetSeat(index, stored);
+    const WriteBackResult result = trovell::WriteBackRow(rowCells(row), stored, m_doc->m_seatTypes,
+                                                         m_doc->m_playGuides, today());
+    if (!result.changed) {
+        // The cells the rules filled in stay as they are until the row is
+        // next filled.
+        for (int c = 0; c < kListColumnCount; ++c)
+            m_grid->SetTextMatrix(row, c, Cell(result.cells[size_t(c)]));
+        return;
+    }
+    seats.SetSeat(result.record, index);
+    FillRow(row, index);
+    restoreCell();
+}
+
+int ReservationListPanel::ClearCurrentCell()
+{
+    CommitEditors();
+    const int col = m_grid->Col();
+    const int row = m_grid->Row();
+    const bool clearable = col == ListReservationDate || col == ListDeliveryMethod ||
+                           (col >= ListPaymentDate && col <= ListMemo);
+    if (!clearable || row < kFirstSeatRow) {
+        ui::ShowMessage(window(), QStringLiteral("クリアーできない項目です"));
+        restoreCell();
+        return -1;
+    }
+    if (m_grid->TextMatrix(row, col).isEmpty()) {
+        ui::ShowMessage(window(), QStringLiteral("クリアーされています"));
+        restoreCell();
+        return 1;
+    }
+    m_grid->SetTextMatrix(row, col, QString());
+    WriteBackRow(row);
+    return 0;
+}
+
+int ReservationListPanel::CurrentSeatIndex()
+{
+    CommitEditors();
+    const int row = m_grid->Row();
+    if (row < kFirstSeatRow || row >= m_grid->Rows())
+        return -1;
+    bool ok = false;
+    const int index = m_grid->TextMatrix(row, ListIndex).toInt(&ok);
+    return ok ? index : -1;
+}
+
+int ReservationListPanel::RowOfSeat(int seatIndex) const
+{
+    if (seatIndex < 0)
+        return -1;
+    const QString wanted = QString::number(seatIndex);
+    // The full list holds seat i in row i + 2; after an extraction the rows
+    // are searched.
+    const int direct = seatIndex + kFirstSeatRow;
+    if (direct < m_grid->Rows() && m_grid->TextMatrix(direct, ListIndex) == wanted)
+        return direct;
+    for (int row = kFirstSeatRow; row < m_grid->Rows(); ++row)
+        if (m_grid->TextMatrix(row, ListIndex) == wanted)
+            return row;
+    return -1;
+}
+
+bool ReservationListPanel::ShowSeatRow(int seatIndex)
+{
+    const int row = RowOfSeat(seatIndex);
+    if (row < 0)
+        return false;
+    CommitEditors();
+    rememberCell(row, kFirstEditableCol);
+    m_grid->SetCurrentCell(row, kFirstEditableCol);
+    m_grid->SetColSel(kListColumnCount - 1);
+    m_grid->EnsureVisible(row, kFirstEditableCol);
+    m_grid->View()->setFocus();
+    return true;
+}
+
+void ReservationListPanel::rememberCell(int row, int col)
+{
+    m_row = row;
+    m_col = col;
+}
+
+void ReservationListPanel::restoreCell()
+{
+    m_grid->SetCurrentCell(m_row, m_col);
+}
+
+void ReservationListPanel::selectCell(int row, int col)
+{
+    if (row < 0 || col < 0)
+        return;
+    if (row < m_grid->FixedRows() || col < m_grid->FixedCols()) {
+        row = row == 0 ? 1 : row;
+        col = kFirstEditableCol;
+    }
+    rememberCell(row, col);
+    m_grid->SetCurrentCell(row, col);
+}
+
+QRect ReservationListPanel::editorRect(bool forList) const
+{
+    const int m = margin();
+    const QRect cell = m_grid->CellRectAt(m_editRow, m_editCol);
+    const int left = m + cell.left() - 1;
+    const int top = m + cell.top() - 1;
+    int right = left + cell.width() + 2;
+    const int bottom = top + cell.height() + 2;
+    (void)forList; // the list drops down in its own pop-up
+    right = std::min(right, m + m_grid->width() - kEditorRightInset);
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+void ReservationListPanel::openEditor()
+{
+    CommitEditors();
+    const int row = m_grid->Row();
+    const int col = m_grid->Col();
+    if (row < kFirstSeatRow || row >= m_grid->Rows())
+        return;
+    Editor editor = Editor::None;
+    switch (col) {
+    case ListReservationMethod:
+    case ListDeliveryMethod:
+    case ListPaymentMethod: editor = Editor::List; break;
+    case ListReservationDate:
+    case ListPaymentDate: editor = Editor::Date; break;
+    case ListEnteredBy:
+    case ListMemo: editor = Editor::Edit; break;
+    default: return;
+    }
+    // An unsold seat takes only its reservation method, name and memo.
+    const QString unsold = Cell(ReservationMethodText(ReservationNone));
+    const bool sold = m_grid->TextMatrix(row, ListReservationMethod) != unsold;
+    if (!sold && col != ListReservationMethod && col != ListEnteredBy && col != ListMemo)
+        return;
+    // Money not yet in carries no payment date: its date waits for a paid method.
+    if (col == ListPaymentDate) {
+        const int payment =
+            FindPaymentMethod(ui::ToSjis(m_grid->TextMatrix(row, ListPaymentMethod)),
+                              CodeTexts::ReservationList);
+        if (!IsPaidPaymentMethod(payment))
+            return;
+    }
+
+    m_editRow = row;
+    m_editCol = col;
+    const QString text = m_grid->TextMatrix(row, col);
+    QWidget *widget = nullptr;
+    if (editor == Editor::Date) {
+        const std::optional<CalendarDate> date =
+            text.size() == 10 ? ParseListDate(ui::ToSjis(text)) : std::nullopt;
+        m_date->setDate(ToQDate(date ? *date : today()));
+        widget = m_date;
+    } else if (editor == Editor::List) {
+        m_list->clear();
+        const QStringList labels = ListLabels(col);
+        m_list->addItems(labels);
+        int chosen = 0;
+        for (int i = 0; i < labels.size(); ++i)
+            if (labels[i].startsWith(text)) {
+                chosen = i;
+                break;
+            }
+        m_list->setCurrentIndex(chosen);
+        widget = m_list;
+    } else {
+        m_editMaxBytes = col == ListMemo ? int(sizeof(SeatRecord::memo)) - 1
+                                         : int(sizeof(SeatRecord::enteredBy)) - 1;
+        // Every character Shift-JIS has is one UTF-16 unit, so the edit's own
+        // length limit counts the memo's characters.
+        m_edit->setMaxLength(col == ListMemo ? kMemoCharacters : 32767);
+        m_editLast.clear();
+        m_edit->setText(text);
+        m_edit->selectAll();
+        widget = m_edit;
+    }
+    m_open = editor;
+    widget->setGeometry(editorRect(editor == Editor::List));
+    widget->raise();
+    widget->show();
+    widget->setFocus(Qt::OtherFocusReason);
+}
+
+void ReservationListPanel::placeOpenEditor()
+{
+    QWidget *widget = m_open == Editor::Date   ? static_cast<QWidget *>(m_date)
+                      : m_open == Editor::List ? static_cast<QWidget *>(m_list)
+                      : m_open == Editor::Edit ? static_cast<QWidget *>(m_edit)
+                                               : nullptr;
+    if (!widget || !widget->isVisible())
+        return;
+    const QRect rect = editorRect(false);
+    if (widget->geometry() != rect)
+        widget->setGeometry(rect);
+}
+
+void ReservationListPanel::limitEdit(const QString &text)
+{
+    // The memo keeps 50 characters and 247 bytes, the name 255 bytes; what
+    // does not fit is not taken, so the edit shows what will be stored.
+    if (m_editMaxBytes <= 0) {
+        m_editLast = text;
+        return;
+    }
+    QString kept = text;
+    if (ui::SjisLength(kept) > m_editMaxBytes)
+        kept = ui::FitSjisEdit(m_editLast, kept, m_editMaxBytes, nullptr);
+    m_editLast = kept;
+    if (kept != text) {
+        const QSignalBlocker block(m_edit);
+        m_edit->setText(kept);
+    }
+}
+
+void ReservationListPanel::commitDate()
+{
+    if (m_open != Editor::Date || m_committing)
+        return;
+    m_committing = true;
+    const QString text = Cell(ListDateText(FromQDate(m_date->date())));
+    const int row = m_editRow;
+    closeEditor();
+    if (text != m_grid->TextMatrix(row, m_editCol)) {
+        m_grid->SetTextMatrix(row, m_editCol, text);
+        WriteBackRow(row);
+    }
+    m_editRow = m_editCol = -1;
+    m_committing = false;
+}
+
+void ReservationListPanel::commitList()
+{
+    if (m_open != Editor::List || m_committing)
+        return;
+    m_committing = true;
+    const QStringList labels = ListLabels(m_editCol);
+    const int chosen = m_list->currentIndex();
+    const int row = m_editRow;
+    closeEditor();
+    if (chosen >= 0 && chosen < labels.size())
+        m_grid->SetTextMatrix(row, m_editCol, labels[chosen]);
+    WriteBackRow(row);
+    m_editRow = m_editCol = -1;
+    m_committing = false;
+}
+
+void ReservationListPanel::commitEdit()
+{
+    if (m_open != Editor::Edit || m_committing)
+        return;
+    m_committing = true;
+    const QString text = m_edit->text();
+    const int row = m_editRow;
+    closeEditor();
+    m_grid->SetTextMatrix(row, m_editCol, text);
+    WriteBackRow(row);
+    m_editRow = m_editCol = -1;
+    m_committing = false;
+}
+
+void ReservationListPanel::closeEditor()
+{
+    const Editor was = m_open;
+    m_open = Editor::None;
+    for (QWidget *w : {static_cast<QWidget *>(m_date), static_cast<QWidget *>(m_list),
+                       static_cast<QWidget *>(m_edit)})
+        if (w->isVisible())
+            w->hide();
+    if (was != Editor::None && m_grid->isVisible())
+        m_grid->View()->setFocus(Qt::OtherFocusReason);
+}
+
+void ReservationListPanel::CommitEditors()
+{
+    commitDate();
+    commitList();
+    commitEdit();
+}
+
+void ReservationListPanel::CancelEditors()
+{
+    closeEditor();
+    m_editRow = m_editCol = -1;
+}
+
+bool ReservationListPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool editor = watched == m_date || watched == m_list || watched == m_edit;
+    if (editor && event->type() == QEvent::FocusOut) {
+        auto *focus = static_cast<QFocusEvent *>(event);
+        // The date picker's calendar and the list's drop-down take the focus
+        // while they are open; that is no leaving.
+        if (focus->reason() != Qt::PopupFocusReason)
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    QWidget *now = QApplication::focusWidget();
+                    const bool inside = now && (now == m_date || m_date->isAncestorOf(now) ||
+                                                now == m_list || now == m_edit);
+                    if (!inside)
+                        CommitEditors();
+                },
+                Qt::QueuedConnection);
+    }
+    if (editor && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            CommitEditors();
+            return true;
+        }
+        if (key->key() == Qt::Key_Escape) {
+            CancelEditors();
+            return true;
+        }
+    }
+    return ModePanel::eventFilter(watched, event);
+}
 
 } // namespace trovell

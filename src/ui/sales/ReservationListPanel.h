@@ -1,27 +1,110 @@
 #pragma once
 
-// The reservation list (dialog 186): every seat of the performance with its sales in a grid.
+// The reservation list (dialog 186): one grid row per seat of the performance
+// with its sales, and three editors laid over a cell while it is edited (a date
+// picker, a drop-down list and an edit box). A committed edit is written into
+// the seat at once, as one undo step.
 
+#include "model/ReservationRows.h"
 #include "view/ModePanel.h"
 
+class QComboBox;
+class QDateEdit;
+class QLineEdit;
+
 namespace trovell {
+
+class CMSFlexGrid;
+class SeatMapWnd;
 
 class ReservationListPanel : public ModePanel
 {
     Q_OBJECT
 public:
     ReservationListPanel(CTavikDoc *doc, CTavikView *view, QWidget *parent = nullptr);
+    ~ReservationListPanel() override;
 
     void ShowSeat(int index) override;
-    // Reloads every control from the document.
-    void FillList();
     void Reload() override { FillList(); }
 
-    // The seat shown (-1: none).
-    int ShownSeat() const { return m_shownSeat; }
+    // Rebuilds the grid from all seats; a performance without seats hides it.
+    void FillList();
+    // Writes one row from one seat.
+    void FillRow(int row, int seatIndex);
+    // Reads a row's cells back into its seat; stores it when anything differs.
+    void WriteBackRow(int row);
+    // The clear command: 0 cleared, 1 already empty, -1 a column that cannot be
+    // cleared (each with its message).
+    int ClearCurrentCell();
+    // The seat of the current row, -1 above the seat rows. An open editor
+    // commits first.
+    int CurrentSeatIndex();
+    // Sets up the columns and makes n + 1 rows.
+    void SetupGrid(int n);
+
+    // Makes the row of a seat current (column 4), scrolls it into view and
+    // selects it; false when no row holds the seat.
+    bool ShowSeatRow(int seatIndex);
+    // The row that holds a seat, or -1.
+    int RowOfSeat(int seatIndex) const;
+
+    // Commits whichever editor is open (date picker, drop-down list, edit box).
+    void CommitEditors();
+    // Hides the open editor without writing.
+    void CancelEditors();
+
+    // The date that "today" means for the filled-in dates (tests set it).
+    void SetToday(const CalendarDate &today) { m_today = today; }
+
+    CMSFlexGrid *Grid() const { return m_grid; }
+    QDateEdit *DatePicker() const { return m_date; }
+    QComboBox *DropList() const { return m_list; }
+    QLineEdit *EditBox() const { return m_edit; }
+    // The cell an editor is open on, (-1, -1) when none is.
+    int EditRow() const { return m_editRow; }
+    int EditCol() const { return m_editCol; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    enum class Editor { None, Date, List, Edit };
+
+    int margin() const { return width() / 100; }
+    void placeGrid();
+    // The current cell, made current again after writes.
+    void rememberCell(int row, int col);
+    void restoreCell();
+    // The selection rule for a cell the user reached.
+    void selectCell(int row, int col);
+    void openEditor();
+    QRect editorRect(bool forList) const;
+    void placeOpenEditor();
+    void commitDate();
+    void commitList();
+    void commitEdit();
+    void closeEditor();
+    void limitEdit(const QString &text);
+    CalendarDate today() const;
+    ListRow rowCells(int row) const;
+
+    CMSFlexGrid *m_grid = nullptr;
+    QDateEdit *m_date = nullptr;
+    QComboBox *m_list = nullptr;
+    QLineEdit *m_edit = nullptr;
+    SeatMapWnd *m_menuMap = nullptr;
+    Editor m_open = Editor::None;
+    int m_editRow = -1;
+    int m_editCol = -1;
+    int m_row = 2;
+    int m_col = 4;
     int m_shownSeat = -1;
+    bool m_committing = false;
+    int m_editMaxBytes = 0;
+    QString m_editLast;
+    std::optional<CalendarDate> m_today;
 };
 
 } // namespace trovell

@@ -4,6 +4,7 @@
 #include "doc/CommandIds.h"
 #include "doc/CommandTable.h"
 #include "doc/Dialogs.h"
+#include "sales/ReservationListPanel.h"
 #include "view/CNewFileDlg.h"
 #include "view/ModePanel.h"
 #include "view/SeatMapWnd.h"
@@ -185,6 +186,18 @@ void CTavikView::OnUpdate(UpdateHint hint)
     }
     SeatPicked(seats.GetCurrent());
     seats.RefreshRowLabels();
+}
+
+int CTavikView::ListCurrentSeat()
+{
+    auto *list = qobject_cast<ReservationListPanel *>(Panel(ReservationList));
+    return list ? list->CurrentSeatIndex() : -1;
+}
+
+void CTavikView::ClearListCell()
+{
+    if (auto *list = qobject_cast<ReservationListPanel *>(Panel(ReservationList)))
+        list->ClearCurrentCell();
 }
 
 void CTavikView::SeatPicked(int index)

@@ -68,6 +68,8 @@ public:
     // World point of the last right-click on the seat-creation map (add seat).
     void SetRightClickPoint(const QPointF &world) { m_rightClickPoint = world; }
     QPointF RightClickPoint() const override { return m_rightClickPoint; }
+    int ListCurrentSeat() override;
+    void ClearListCell() override;
 
     // The panel of a mode (nullptr for an unknown mode or a mode without one).
     ModePanel *Panel(int mode) const;

@@ -1,0 +1,422 @@
+// The reservation list: its rows for a sold performance, the selection rules,
+// the three editors and what they write, the clear command, the pop-up menu,
+// undo, and a save that keeps an edit still open.
+
+#include "AppTestSupport.h"
+
+#include "../core/SalesFixture.h"
+#include "model/ReservationRows.h"
+#include "model/SalesCodes.h"
+#include "render/UiText.h"
+#include "sales/CMSFlexGrid.h"
+#include "sales/ReservationListPanel.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProcess>
+#include <QTableView>
+#include <QTest>
+
+#include <filesystem>
+
+namespace trovell::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char *const kKey = "冬の演奏会_202612241830";
+const CalendarDate kToday{2026, 12, 18};
+
+class ReservationListTest : public AppTest
+{
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        Start();
+        const std::string folder = PerformanceFolderPath(StartFolder(), sjis::Text(kKey));
+        fs::create_directories(fs::path(folder).parent_path());
+        fs::copy(SoldFolder(), folder);
+        for (const auto &e : fs::directory_iterator(folder))
+            fs::permissions(e.path(), fs::perms::owner_write, fs::perm_options::add);
+        Frame()->resize(1500, 800);
+        Frame()->show();
+        Open();
+    }
+
+    void Open()
+    {
+        View()->SetMode(ReservationList);
+        Doc()->m_seats.RemoveAllSeats();
+        ASSERT_EQ(Doc()->OpenPerformance(sjis::Text(kKey)), 0);
+        Doc()->UpdateAllViews(UpdateHint::Reload);
+        List()->SetToday(kToday);
+        QApplication::processEvents();
+    }
+
+    ReservationListPanel *List()
+    {
+        return qobject_cast<ReservationListPanel *>(View()->Panel(ReservationList));
+    }
+    CMSFlexGrid *Grid() { return List()->Grid(); }
+    QString CellText(int row, int col) { return Grid()->TextMatrix(row, col); }
+    SeatRecord SeatOf(int index)
+    {
+        SeatRecord s;
+        Doc()->m_seats.GetSeat(index, s);
+        return s;
+    }
+
+    void Press(int row, int col, bool twice, Qt::MouseButton button = Qt::LeftButton)
+    {
+        if (row > 0)
+            Grid()->EnsureVisible(row, col);
+        const QPoint at = Grid()->CellRectAt(row, col).center();
+        QWidget *target = Grid()->childAt(at);
+        ASSERT_TRUE(target) << row << "," << col;
+        const QPoint p = target->mapFrom(Grid(), at);
+        if (twice)
+            QTest::mouseDClick(target, button, Qt::NoModifier, p);
+        else
+            QTest::mouseClick(target, button, Qt::NoModifier, p);
+        QApplication::processEvents();
+    }
+    // Double-clicks the cell of a seat's row (row = seat + 2).
+    void OpenCell(int seat, int col) { Press(seat + 2, col, true); }
+    // Chooses a label in the open drop-down list, as picking it does.
+    void Choose(const QString &label)
+    {
+        QComboBox *list = List()->DropList();
+        ASSERT_TRUE(list->isVisible());
+        const int i = list->findText(label);
+        ASSERT_GE(i, 0) << label.toStdString();
+        list->setCurrentIndex(i);
+        emit list->activated(i);
+        QApplication::processEvents();
+    }
+    bool AnyEditorOpen()
+    {
+        return List()->DatePicker()->isVisible() || List()->DropList()->isVisible() ||
+               List()->EditBox()->isVisible();
+    }
+    // Types into the open edit box and commits it with Enter.
+    void TypeAndEnter(const QString &text)
+    {
+        QLineEdit *edit = List()->EditBox();
+        ASSERT_TRUE(edit->isVisible());
+        TypeInto(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    static QString L(const std::string &sjis) { return ui::FromSjis(sjis); }
+};
+
+TEST_F(ReservationListTest, TheSoldPerformanceShowsTheExpectedRowsAsTheCommandLineDoes)
+{
+    const auto expected = ExpectedListRows();
+    ASSERT_EQ(Grid()->Rows(), int(expected.size()) + 2);
+    EXPECT_TRUE(Grid()->isVisible());
+    EXPECT_EQ(Grid()->RowHeight(1), 0);
+    EXPECT_EQ(Grid()->ColWidth(0), 0);
+    EXPECT_EQ(Grid()->FixedCols(), 4);
+    EXPECT_EQ(CellText(0, 10), Utf("入金方法"));
+    for (size_t i = 0; i < expected.size(); ++i)
+        for (int c = 0; c < kListColumnCount; ++c)
+            EXPECT_EQ(CellText(int(i) + 2, c).toStdString(), expected[i][size_t(c)])
+                << "seat " << i << " column " << c;
+    EXPECT_EQ(Grid()->Row(), 2);
+    EXPECT_EQ(Grid()->Col(), 4);
+    EXPECT_EQ(Grid()->Model()->EffectiveAlignment(5, ListAmount), int(FlexRightCenter));
+    EXPECT_EQ(Grid()->ColAlignment(7), int(FlexCenterBottom));
+
+    // trovell-cli list shows the same rows.
+    QProcess cli;
+    cli.start(QString::fromUtf8(TROVELL_CLI),
+              {QStringLiteral("list"),
+               QString::fromStdString(PerformanceFilePath(StartFolder(), sjis::Text(kKey)))});
+    ASSERT_TRUE(cli.waitForFinished(20000));
+    EXPECT_EQ(cli.exitCode(), 0);
+    const QJsonArray rows = QJsonDocument::fromJson(cli.readAllStandardOutput()).array();
+    ASSERT_EQ(rows.size(), qsizetype(expected.size()));
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < kListColumnCount; ++c)
+            EXPECT_EQ(rows[r].toArray()[c].toString(), CellText(r + 2, c)) << r << "," << c;
+}
+
+TEST_F(ReservationListTest, TheReservationMethodFillsAndEmptiesTheDates)
+{
+    // Seat 2 is unsold.
+    OpenCell(2, ListReservationMethod);
+    ASSERT_TRUE(List()->DropList()->isVisible());
+    EXPECT_EQ(List()->DropList()->count(), 7);
+    EXPECT_EQ(List()->DropList()->currentText(), Utf("未販売"));
+    const int undo = Doc()->m_seats.GetUndoCount();
+    Choose(Utf("電話"));
+    EXPECT_FALSE(AnyEditorOpen());
+    EXPECT_EQ(SeatOf(2).reservationMethod, int(ReservationPhone));
+    EXPECT_EQ(SeatOf(2).reservationDate, EncodeSalesDate(kToday));
+    EXPECT_EQ(CellText(4, ListReservationDate), QStringLiteral("2026/12/18"));
+    EXPECT_EQ(Doc()->m_seats.GetUndoCount(), undo + 1);
+    EXPECT_EQ(Grid()->Row(), 4); // the edited cell stays current
+    EXPECT_EQ(Grid()->Col(), ListReservationMethod);
+
+    // Seat 1 is sold, paid and handed over; back to unsold resets it all.
+    OpenCell(1, ListReservationMethod);
+    EXPECT_EQ(List()->DropList()->currentText(), Utf("電話"));
+    Choose(Utf("未販売"));
+    const SeatRecord s = SeatOf(1);
+    EXPECT_EQ(s.reservationMethod, 0);
+    EXPECT_EQ(s.reservationDate, -1);
+    EXPECT_EQ(s.paymentDate, 0);
+    EXPECT_EQ(s.paymentMethod, 0);
+    EXPECT_EQ(s.deliveryMethod, 0);
+    EXPECT_EQ(CellText(3, ListDeliveryMethod), Utf("未渡し"));
+    EXPECT_EQ(CellText(3, ListPaymentMethod), Utf("未入金"));
+    EXPECT_EQ(CellText(3, ListPaid), QString());
+    EXPECT_EQ(CellText(3, ListMemo), Utf("車椅子"));
+}
+
+TEST_F(ReservationListTest, AnUnsoldRowOpensOnlyItsMethodNameAndMemo)
+{
+    struct Case
+    {
+        int col;
+        bool opens;
+    };
+    const Case cases[] = {
+        {ListReservationDate, false}, {ListDeliveryMethod, false}, {ListPaymentMethod, false},
+        {ListPaymentDate, false},     {ListSeatType, false},       {ListPaid, false},
+        {ListReservationMethod, true}, {ListEnteredBy, true},     {ListMemo, true},
+    };
+    for (const Case &c : cases) {
+        OpenCell(2, c.col);
+        EXPECT_EQ(AnyEditorOpen(), c.opens) << c.col;
+        List()->CancelEditors();
+    }
+    // On a sold row the dates open a picker set to the cell's date.
+    OpenCell(1, ListReservationDate);
+    ASSERT_TRUE(List()->DatePicker()->isVisible());
+    EXPECT_EQ(List()->DatePicker()->date(), QDate(2026, 12, 2));
+    // The editor lies over its cell.
+    const QRect cell = Grid()->CellRectAt(3, ListReservationDate).translated(Grid()->pos());
+    EXPECT_LE(std::abs(List()->DatePicker()->geometry().left() - cell.left()), 2);
+    EXPECT_LE(std::abs(List()->DatePicker()->geometry().top() - cell.top()), 2);
+    EXPECT_TRUE(Dialogs().Messages().empty());
+}
+
+TEST_F(ReservationListTest, DatesAndPayOnTheDay)
+{
+    // A new reservation date through the picker.
+    OpenCell(1, ListReservationDate);
+    List()->DatePicker()->setDate(QDate(2026, 11, 30));
+    QTest::keyClick(List()->DatePicker(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(SeatOf(1).reservationDate, EncodeSalesDate({2026, 11, 30}));
+    EXPECT_EQ(CellText(3, ListReservationDate), QStringLiteral("2026/11/30"));
+
+    // Pay on the day: not paid, no date, no mark.
+    OpenCell(1, ListPaymentMethod);
+    Choose(Utf("当日窓口(支払い予定）"));
+    SeatRecord s = SeatOf(1);
+    EXPECT_EQ(s.paymentMethod, int(PaymentAtBoxOffice));
+    EXPECT_EQ(s.paid, 0);
+    EXPECT_EQ(s.paymentDate, 0);
+    EXPECT_EQ(CellText(3, ListPaymentDate), QString());
+    EXPECT_EQ(CellText(3, ListPaid), QString());
+    // ... and its payment date does not open.
+    OpenCell(1, ListPaymentDate);
+    EXPECT_FALSE(AnyEditorOpen());
+
+    // Paid by transfer: today's date and "○".
+    OpenCell(1, ListPaymentMethod);
+    Choose(Utf("銀行、郵便振替"));
+    s = SeatOf(1);
+    EXPECT_EQ(s.paid, 1);
+    EXPECT_EQ(s.paymentDate, EncodeSalesDate(kToday));
+    EXPECT_EQ(CellText(3, ListPaid), Utf("○"));
+    // The handing-over list offers the list's own labels.
+    OpenCell(1, ListDeliveryMethod);
+    EXPECT_EQ(List()->DropList()->itemText(3), Utf("郵送"));
+    Choose(Utf("郵送"));
+    EXPECT_EQ(SeatOf(1).deliveryMethod, int(DeliveryOther));
+}
+
+TEST_F(ReservationListTest, TheEditBoxKeepsWhatFitsAndEscapeLeavesTheCell)
+{
+    OpenCell(1, ListMemo);
+    EXPECT_EQ(List()->EditBox()->text(), Utf("車椅子"));
+    QString sixty;
+    for (int i = 0; i < 60; ++i)
+        sixty += Utf("字");
+    TypeInto(List()->EditBox(), sixty);
+    EXPECT_EQ(List()->EditBox()->text(), sixty.left(50)); // the user sees what is kept
+    QTest::keyClick(List()->EditBox(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(ui::FromField(SeatOf(1).memo), sixty.left(50));
+
+    OpenCell(1, ListEnteredBy);
+    TypeInto(List()->EditBox(), QString(300, QLatin1Char('n')));
+    EXPECT_EQ(List()->EditBox()->text().size(), 255);
+    const int undo = Doc()->m_seats.GetUndoCount();
+    QTest::keyClick(List()->EditBox(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(AnyEditorOpen());
+    EXPECT_EQ(Doc()->m_seats.GetUndoCount(), undo);
+    EXPECT_EQ(ui::FromField(SeatOf(1).enteredBy), Utf("窓口A"));
+
+    // Leaving the edit for another cell commits it.
+    OpenCell(3, ListEnteredBy);
+    TypeInto(List()->EditBox(), Utf("鈴木"));
+    Press(6, ListMemo, false);
+    QApplication::processEvents();
+    EXPECT_FALSE(AnyEditorOpen());
+    EXPECT_EQ(ui::FromField(SeatOf(3).enteredBy), Utf("鈴木"));
+    EXPECT_EQ(Grid()->Row(), 6);
+}
+
+TEST_F(ReservationListTest, TwoSeatTypesOfOneNameKeepEachSeatsOwn)
+{
+    SeatTypeTable types = Doc()->m_seatTypes;
+    SeatTypeEntry second;
+    types.GetSeatType(5, second);
+    SeatTypeEntry first;
+    types.GetSeatType(1, first);
+    SetText(second.name, GetText(first.name)); // "S席" twice
+    second.price = 7000;
+    second.used = 1;
+    types.SetSeatType(second, 5);
+    Doc()->ReplaceSeatTypes(types);
+    SeatRecord seat = SeatOf(3);
+    seat.seatType = 5;
+    seat.amount = 7000;
+    Doc()->m_seats.SetSeat(seat, 3);
+    Doc()->UpdateAllViews(UpdateHint::Reload);
+    EXPECT_EQ(CellText(5, ListSeatType), Utf("S席"));
+    EXPECT_EQ(CellText(5, ListAmount), QStringLiteral("7000"));
+
+    OpenCell(3, ListMemo);
+    TypeAndEnter(Utf("別の席"));
+    EXPECT_EQ(SeatOf(3).seatType, 5);
+    EXPECT_EQ(SeatOf(3).amount, 7000);
+    EXPECT_EQ(CellText(5, ListAmount), QStringLiteral("7000"));
+}
+
+TEST_F(ReservationListTest, TheTitleRowAndTheFixedColumnsLeadToColumnFour)
+{
+    Press(5, ListPaymentMethod, false);
+    EXPECT_EQ(Grid()->Row(), 5);
+    Press(7, ListRowLabel, false); // a fixed column
+    EXPECT_EQ(Grid()->Row(), 7);
+    EXPECT_EQ(Grid()->Col(), 4);
+    Press(0, 9, false); // the title row
+    EXPECT_EQ(Grid()->Row(), 1);
+    EXPECT_EQ(Grid()->Col(), 4);
+    EXPECT_EQ(List()->CurrentSeatIndex(), -1);
+    Dialogs().ClearRecords();
+    CommandTable::Instance().Run(cmd::ListSalesInput);
+    EXPECT_EQ(Dialogs().MessageTexts(), QStringList{Utf("座席を選択してください。")});
+    Press(0, 9, true); // a double-click on the title opens nothing
+    EXPECT_FALSE(AnyEditorOpen());
+}
+
+TEST_F(ReservationListTest, ClearingCellsAndThePopUpMenu)
+{
+    struct Case
+    {
+        int seat;
+        int col;
+        int result;
+        const char *message;
+    };
+    const Case cases[] = {
+        {1, ListAmount, -1, "クリアーできない項目です"},
+        {1, ListReservationMethod, -1, "クリアーできない項目です"},
+        {0, ListMemo, 1, "クリアーされています"},
+        {0, ListPaid, 1, "クリアーされています"},
+        {1, ListMemo, 0, nullptr},
+        {1, ListPaid, 0, nullptr}, // the stored flag agrees: nothing written
+    };
+    for (const Case &c : cases) {
+        Press(c.seat + 2, c.col, false);
+        Dialogs().ClearRecords();
+        EXPECT_EQ(List()->ClearCurrentCell(), c.result) << c.col;
+        EXPECT_EQ(Dialogs().MessageTexts(),
+                  c.message ? QStringList{Utf(c.message)} : QStringList()) << c.col;
+        EXPECT_EQ(Grid()->Row(), c.seat + 2);
+        EXPECT_EQ(Grid()->Col(), c.col);
+    }
+    EXPECT_EQ(GetText(SeatOf(1).memo), "");
+    EXPECT_EQ(CellText(3, ListPaid), QString()); // empty until the row is filled again
+    const int undo = Doc()->m_seats.GetUndoCount();
+
+    // The pop-up menu of a right click: undo and clear.
+    QStringList items;
+    Dialogs().QueueMenu([&items](QMenu *menu) -> QAction * {
+        QAction *clear = nullptr;
+        for (QAction *a : menu->actions()) {
+            items << a->text();
+            if (a->text() == Utf("クリアー"))
+                clear = a;
+        }
+        return clear;
+    });
+    Press(1 + 2, ListEnteredBy, false, Qt::RightButton);
+    EXPECT_EQ(Dialogs().MenusShown(), QStringList{QStringLiteral("199")});
+    EXPECT_TRUE(items.contains(Utf("元に戻す \tCtrl + Z")));
+    EXPECT_EQ(GetText(SeatOf(1).enteredBy), "");
+    EXPECT_EQ(Doc()->m_seats.GetUndoCount(), undo + 1);
+
+    // Undo brings the name back and refills the list.
+    CommandTable::Instance().Run(cmd::EditUndo);
+    EXPECT_EQ(ui::FromField(SeatOf(1).enteredBy), Utf("窓口A"));
+    EXPECT_EQ(CellText(3, ListEnteredBy), Utf("窓口A"));
+    EXPECT_EQ(CellText(3, ListPaid), Utf("○"));
+}
+
+TEST_F(ReservationListTest, ASaveTakesInTheOpenEditAndTheReopenedListShowsIt)
+{
+    OpenCell(4, ListMemo);
+    TypeInto(List()->EditBox(), Utf("二階席に変更"));
+    OpenCell(2, ListReservationMethod);
+    Choose(Utf("メール"));
+    OpenCell(5, ListEnteredBy);
+    TypeInto(List()->EditBox(), Utf("保存前"));
+    SaveAnsweringYes(); // the edit box is still open
+    EXPECT_FALSE(AnyEditorOpen());
+    EXPECT_FALSE(Doc()->IsModified());
+
+    CommandTable::Instance().Run(cmd::FileClose);
+    Open();
+    EXPECT_EQ(CellText(6, ListMemo), Utf("二階席に変更"));
+    EXPECT_EQ(CellText(4, ListReservationMethod), Utf("メール"));
+    EXPECT_EQ(CellText(4, ListReservationDate), QStringLiteral("2026/12/18"));
+    EXPECT_EQ(CellText(7, ListEnteredBy), Utf("保存前"));
+}
+
+TEST_F(ReservationListTest, ASeatsRowCanBeShownAndSelected)
+{
+    ASSERT_TRUE(List()->ShowSeatRow(30));
+    EXPECT_EQ(Grid()->Row(), 32);
+    EXPECT_EQ(Grid()->Col(), 4);
+    EXPECT_EQ(Grid()->ColSel(), kListColumnCount - 1);
+    EXPECT_EQ(List()->CurrentSeatIndex(), 30);
+    EXPECT_TRUE(Grid()->rect().intersects(Grid()->CellRectAt(32, 4)));
+    EXPECT_FALSE(List()->ShowSeatRow(99));
+    EXPECT_EQ(List()->CurrentSeatIndex(), 30);
+    EXPECT_EQ(List()->RowOfSeat(-1), -1);
+}
+
+TEST_F(ReservationListTest, APerformanceWithoutSeatsHidesTheGrid)
+{
+    Doc()->m_seats.RemoveAllSeats();
+    Doc()->UpdateAllViews(UpdateHint::Reload);
+    EXPECT_FALSE(Grid()->isVisible());
+    EXPECT_EQ(List()->CurrentSeatIndex(), -1);
+}
+
+} // namespace
+} // namespace trovell::test
