@@ -188,9 +188,9 @@ TEST_F(ReservationListTest, AnUnsoldRowOpensOnlyItsMethodNameAndMemo)
         bool opens;
     };
     const Case cases[] = {
-        {ListReservationDate, false}, {ListDeliveryMethod, false}, {ListPaymentMethod, false},
-        {ListPaymentDate, false},     {ListSeatType, false},       {ListPaid, false},
-        {ListReservationMethod, true}, {ListEnteredBy, true},     {ListMemo, true},
+        {ListReservationDate, false},  {ListDeliveryMethod, false}, {ListPaymentMethod, false},
+        {ListPaymentDate, false},      {ListSeatType, false},       {ListPaid, false},
+        {ListReservationMethod, true}, {ListEnteredBy, true},       {ListMemo, true},
     };
     for (const Case &c : cases) {
         OpenCell(2, c.col);
@@ -344,8 +344,8 @@ TEST_F(ReservationListTest, ClearingCellsAndThePopUpMenu)
         Press(c.seat + 2, c.col, false);
         Dialogs().ClearRecords();
         EXPECT_EQ(List()->ClearCurrentCell(), c.result) << c.col;
-        EXPECT_EQ(Dialogs().MessageTexts(),
-                  c.message ? QStringList{Utf(c.message)} : QStringList()) << c.col;
+        EXPECT_EQ(Dialogs().MessageTexts(), c.message ? QStringList{Utf(c.message)} : QStringList())
+            << c.col;
         EXPECT_EQ(Grid()->Row(), c.seat + 2);
         EXPECT_EQ(Grid()->Col(), c.col);
     }
