@@ -1,6 +1,7 @@
 #include "SalesShots.h"
 
 #include "ShotSession.h"
+#include "app/CMainFrame.h"
 #include "doc/CTavikDoc.h"
 #include "doc/CommandIds.h"
 #include "doc/CommandTable.h"
@@ -14,10 +15,12 @@
 #include "sales/CExtractDlg.h"
 #include "sales/CMSFlexGrid.h"
 #include "sales/CSalesTotalsDlg.h"
+#include "sales/ReservationListPanel.h"
 #include "view/CTavikView.h"
 #include "model/EditMode.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QDialog>
 
 #include <filesystem>
@@ -57,6 +60,34 @@ bool PrepareSales(ShotSession &s)
                                           "300000,4名\r\n収入印紙,400,領収書\r\n"));
 }
 
+// The reservation list of those sales with the payment method's drop-down list
+// open on the first sold seat.
+void ShotReservationList(ShotSession &s)
+{
+    s.View()->SetMode(ReservationList);
+    s.Doc()->UpdateTitle();
+    s.Doc()->UpdateAllViews(UpdateHint::Reload);
+    auto *list = qobject_cast<ReservationListPanel *>(s.View()->Panel(ReservationList));
+    const SeatTable &t = s.Doc()->m_seats;
+    int sold = -1;
+    for (int i = 0; i < t.GetCount() && sold < 0; ++i)
+        if (t.SeatAt(i).reservationMethod != ReservationNone)
+            sold = i;
+    s.Check(list && sold >= 0, QStringLiteral("the list has no sold seat to edit"));
+    if (!list || sold < 0)
+        return;
+    list->ShowSeatRow(sold);
+    CMSFlexGrid *grid = list->Grid();
+    grid->SetCurrentCell(list->RowOfSeat(sold), ListPaymentMethod);
+    grid->EnsureVisible(list->RowOfSeat(sold), ListPaymentMethod);
+    s.Settle();
+    emit grid->DblClick();
+    s.Check(list->DropList()->isVisible(), QStringLiteral("the list's drop-down did not open"));
+    s.Grab(s.Frame(), QStringLiteral("reservation-list-editor"));
+    list->CancelEditors();
+    s.View()->SetMode(Reservation);
+}
+
 } // namespace
 
 void TakeSalesShots(ShotSession &s)
@@ -84,6 +115,8 @@ void TakeSalesShots(ShotSession &s)
     qobject_cast<QAbstractButton *>(extract.Control(1239))->setChecked(true);
     qobject_cast<QAbstractButton *>(extract.Control(1244))->setChecked(true);
     ui::RunModal(&extract);
+
+    ShotReservationList(s);
 }
 
 } // namespace trovell
