@@ -210,6 +210,16 @@ void SeatTable::ClearSelection()
 // ---------------------------------------------------------------------------
 // Undo
 
+void SeatTable::ChangeUndoSnapshots(
+    const std::function<void(int index, SeatRecord &snapshot)> &change)
+{
+    for (std::size_t pos = 0; pos < m_undoEntries.size(); ++pos) {
+        const UndoEntry &e = m_undoEntries[pos];
+        if (e.group == UndoGroup::None && e.kind == UndoKind::Modified)
+            change(e.index, m_undoSnapshots[pos]);
+    }
+}
+
 int SeatTable::RecordUndo(int index, UndoGroup group, UndoKind kind)
 {
     static const SeatRecord kNoSeat{};

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,10 @@ public:
     int GetUndoCount() const;
     // Empties the history (entries and snapshots) and the redo history.
     void ClearUndo();
+    // Lets change rewrite the snapshot of every entry that replaced a seat
+    // (Modified, outside group markers), with the seat's index: for carrying
+    // another window's merged change into what undo puts back.
+    void ChangeUndoSnapshots(const std::function<void(int index, SeatRecord &snapshot)> &change);
 
     // Redo. Undo keeps what it undid, a change or a whole group, so that Redo can
     // make it again, recording its undo entries anew; a new change empties it.

@@ -3,6 +3,7 @@
 #include "model/DataPaths.h"
 #include "model/PerformanceFiles.h"
 
+#include <algorithm>
 #include <sys/stat.h>
 
 namespace trovell {
@@ -55,6 +56,22 @@ bool unchanged(const TableSide &base, const TableSide &theirs)
         if (!SameSeat(base.seats[i], theirs.seats[i]))
             return false;
     return true;
+}
+
+// What undo puts back of a seat the merge changed keeps the other side's
+// changes: undoing this window's change does not undo the other window's.
+void carryIntoUndo(SeatTable &seats, const std::vector<int> &indexes, const TableState &base,
+                   const TableState &theirs)
+{
+    if (indexes.empty() || seats.GetUndoCount() == 0)
+        return;
+    seats.ChangeUndoSnapshots([&](int index, SeatRecord &snapshot) {
+        if (!std::binary_search(indexes.begin(), indexes.end(), index))
+            return;
+        const auto i = static_cast<std::size_t>(index);
+        if (i < base.seats.size() && i < theirs.seats.size())
+            CarryChanges(base.seats[i], theirs.seats[i], snapshot);
+    });
 }
 
 } // namespace
@@ -236,6 +253,7 @@ SaveReport SharedFile::Save(const OpenTables &mine, const TableFiles &target, bo
                     m_theirs = std::move(theirs);
                     return report;
                 }
+                carryIntoUndo(mine.seats, merge.seatIndexes, m_base, theirs);
                 ApplyMerge(mine, merge);
                 report.merged = merge.HasChanges();
             }
@@ -277,6 +295,8 @@ void SharedFile::Resolve(const OpenTables &mine, const MergeItem &item, bool tak
         if (i >= m_theirs.seats.size() || i >= m_base.seats.size() ||
             static_cast<int>(i) >= mine.seats.GetCount())
             return;
+        if (takeTheirs)
+            carryIntoUndo(mine.seats, {item.index}, m_base, m_theirs);
         m_base.seats[i] = m_theirs.seats[i];
         if (takeTheirs) {
             mine.seats.PutSeat(m_theirs.seats[i], item.index, mine.seats.IsSelected(item.index));
@@ -315,6 +335,7 @@ PickupReport SharedFile::PickUp(const OpenTables &mine, bool keepMySelection,
         report.layoutChanged = true;
         return report;
     }
+    carryIntoUndo(mine.seats, merge.seatIndexes, m_base, theirs);
     ApplyMerge(mine, merge);
     report.changed = merge.HasChanges();
     report.conflicts = merge.conflicts;

@@ -216,6 +216,16 @@ TableSide SideOf(const TableState &state)
     return side;
 }
 
+void CarryChanges(const SeatRecord &base, const SeatRecord &theirs, SeatRecord &target)
+{
+    const auto *pb = reinterpret_cast<const unsigned char *>(&base);
+    const auto *pt = reinterpret_cast<const unsigned char *>(&theirs);
+    auto *po = reinterpret_cast<unsigned char *>(&target);
+    for (const Field &f : kSeatFields)
+        if (!sameField(f, pt, pb))
+            std::memcpy(po + f.offset, pt + f.offset, f.size);
+}
+
 bool SameSeat(const SeatRecord &a, const SeatRecord &b)
 {
     return same(a, b);

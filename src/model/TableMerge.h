@@ -101,6 +101,10 @@ void ApplyMerge(TableState &mine, const MergeResult &result);
 void RebaseAfterMerge(TableState &base, TableState &&theirs,
                       const std::vector<MergeItem> &conflicts);
 
+// Copies into target the fields (selection flag aside) that theirs changed
+// against base.
+void CarryChanges(const SeatRecord &base, const SeatRecord &theirs, SeatRecord &target);
+
 // Two seats hold the same: every field equal, texts compared up to their NUL,
 // the selection flag left out.
 bool SameSeat(const SeatRecord &a, const SeatRecord &b);

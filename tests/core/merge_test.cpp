@@ -294,6 +294,36 @@ TEST_F(MergeTest, PickingUpAnotherSaveKeepsUnsavedWorkAndLeavesConflictsForTheSa
     EXPECT_EQ(b.shared.Theirs().seats[3].reservationMethod, ReservationPhone);
 }
 
+TEST_F(MergeTest, UndoAfterAMergeTakesBackOnlyThisWindowsChange)
+{
+    // A sale here, a memo on the same seat from the other window: merged.
+    b.Sell(4, ReservationDirect);
+    SeatRecord s;
+    a.seats.GetSeat(4, s);
+    SetText(s.memo, sjis::Text("車椅子"));
+    a.seats.SetSeat(s, 4);
+    ASSERT_EQ(a.Save().status, SaveStatus::Saved);
+    ASSERT_TRUE(b.shared.PickUp(b.Tables(), true).changed);
+    ASSERT_EQ(b.seats.Undo(), 0);
+    EXPECT_EQ(b.seats.SeatAt(4).reservationMethod, ReservationNone);
+    EXPECT_EQ(GetText(b.seats.SeatAt(4).memo), sjis::Text("車椅子"));
+
+    // Taking the other window's version of a conflict, then undoing, keeps it.
+    b.Sell(5, ReservationDirect);
+    a.Sell(5, ReservationPhone);
+    ASSERT_EQ(a.Save().status, SaveStatus::Saved);
+    const SaveReport report = b.Save();
+    ASSERT_EQ(report.status, SaveStatus::Conflicts);
+    b.shared.Resolve(b.Tables(), report.conflicts[0], true);
+    ASSERT_EQ(b.seats.Undo(), 0);
+    EXPECT_EQ(b.seats.SeatAt(5).reservationMethod, ReservationPhone);
+
+    ASSERT_EQ(b.Save().status, SaveStatus::Saved);
+    const std::vector<SeatRecord> disk = SeatsOnDisk(files);
+    EXPECT_EQ(GetText(disk[4].memo), sjis::Text("車椅子"));
+    EXPECT_EQ(disk[5].reservationMethod, ReservationPhone);
+}
+
 TEST_F(MergeTest, OwnSaveIsNotSeenAsAnotherWindowsSave)
 {
     a.Sell(0);
