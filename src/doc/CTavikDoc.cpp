@@ -256,6 +256,7 @@ int CTavikDoc::RunHallWizard()
 {
     if (!m_dialogs)
         return -1;
+    const PickupPause pause(m_pickupPaused);
     // The new hall is saved as a new file, whatever was open before.
     return m_dialogs->RunHallWizard(
         DialogParent(), m_seats,
@@ -275,6 +276,7 @@ int CTavikDoc::CreatePerformance()
 {
     if (!m_dialogs)
         return -1;
+    const PickupPause pause(m_pickupPaused);
     const int result =
         m_dialogs->CreatePerformance(DialogParent(), m_seats, m_seatTypes, m_playGuides,
                                      DataFolder(), [this] { UpdateTitle(); });
@@ -298,6 +300,7 @@ void CTavikDoc::ReplacePlayGuides(const PlayGuideTable &playGuides)
 
 int CTavikDoc::RenamePerformance(const HallHeader &changed)
 {
+    const PickupPause pause(m_pickupPaused);
     HallHeader old;
     m_seats.GetHeader(old);
     HallHeader renamed = old;

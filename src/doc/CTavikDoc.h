@@ -161,7 +161,15 @@ private:
     QString m_title;
     SharedFile m_shared;
     bool m_baseIsPerformance = false;
-    bool m_saving = false;
+    // While the document saves or builds new tables (wizard, new performance),
+    // no other window's save is picked up.
+    int m_pickupPaused = 0;
+    struct PickupPause
+    {
+        explicit PickupPause(int &count) : m_count(count) { ++m_count; }
+        ~PickupPause() { --m_count; }
+        int &m_count;
+    };
     QObject *m_watcher = nullptr; // the QFileSystemWatcher of the base's folder
     QTimer m_lookTimer;           // a cheap look at the files, where no watcher sees
     QTimer m_settleTimer;         // lets a burst of folder events settle into one look

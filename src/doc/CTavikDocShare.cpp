@@ -97,7 +97,7 @@ void CTavikDoc::watchFiles()
 
 bool CTavikDoc::PickUpOtherSaves()
 {
-    if (m_saving || !m_shared.HasBase() || !m_shared.FilesChanged())
+    if (m_pickupPaused > 0 || !m_shared.HasBase() || !m_shared.FilesChanged())
         return false;
     const PickupReport report =
         m_shared.PickUp(openTables(m_baseIsPerformance), true, std::chrono::milliseconds(200));
@@ -212,12 +212,7 @@ int CTavikDoc::saveShared(const TableFiles &target, bool performance)
 {
     if (target.Empty())
         return -1;
-    m_saving = true;
-    struct Done
-    {
-        bool &flag;
-        ~Done() { flag = false; }
-    } done{m_saving};
+    const PickupPause pause(m_pickupPaused);
     // A new file, or the open one under another name, is written as it is: the
     // base stays until that save succeeds.
     while (true) {
