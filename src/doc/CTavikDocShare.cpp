@@ -11,6 +11,7 @@
 #include "model/MergeText.h"
 #include "render/UiText.h"
 
+#include <QApplication>
 #include <QFileSystemWatcher>
 
 #include <filesystem>
@@ -98,6 +99,11 @@ void CTavikDoc::watchFiles()
 bool CTavikDoc::PickUpOtherSaves()
 {
     if (m_pickupPaused > 0 || !m_shared.HasBase() || !m_shared.FilesChanged())
+        return false;
+    // A dialog still shows what the seats held when it opened (a sales input
+    // about to write a seat): the other window's save waits until it is closed,
+    // so that the save then finds a seat both changed as a conflict.
+    if (QApplication::activeModalWidget())
         return false;
     const PickupReport report =
         m_shared.PickUp(openTables(m_baseIsPerformance), true, std::chrono::milliseconds(200));

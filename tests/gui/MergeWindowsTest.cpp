@@ -8,6 +8,7 @@
 #include "model/SharedFile.h"
 #include "sales/CMergeConflictDlg.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -109,6 +110,32 @@ TEST_F(MergeWindowsTest, ASaleSavedInOneWindowShowsInTheOtherAtOnce)
     // And the other window sees this one's sale in turn.
     QTRY_COMPARE_WITH_TIMEOUT(m_other->m_seats.SeatAt(5).reservationMethod,
                               int32_t(ReservationDirect), 5000);
+}
+
+TEST_F(MergeWindowsTest, AnOpenDialogHoldsBackTheOtherWindowsSaveUntilItCloses)
+{
+    QDialog dialog(Frame());
+    dialog.setModal(true);
+    dialog.show();
+    QTRY_VERIFY(QApplication::activeModalWidget() == &dialog);
+    Sell(*m_other, 3, ReservationPhone, "電話係");
+    ASSERT_EQ(m_other->SavePerformance(), 0);
+    EXPECT_FALSE(Doc()->PickUpOtherSaves());
+    EXPECT_EQ(Doc()->m_seats.SeatAt(3).reservationMethod, ReservationNone);
+    // The dialog writes the same seat on OK: the save finds both sales.
+    Sell(*Doc(), 3, ReservationDirect, "窓口");
+    dialog.accept();
+    // Once it is closed the other window's save is picked up; the seat both
+    // sold waits for the save.
+    QTRY_VERIFY_WITH_TIMEOUT(!Doc()->Shared().FilesChanged(), 5000);
+    EXPECT_EQ(Doc()->m_seats.SeatAt(3).reservationMethod, ReservationDirect);
+    Dialogs().QueueDialog([](QDialog *dlg) {
+        return qobject_cast<CMergeConflictDlg *>(dlg) ? int(QDialog::Rejected)
+                                                      : int(QDialog::Accepted);
+    });
+    SaveAnsweringYes();
+    EXPECT_TRUE(Dialogs().DialogsRun().contains(u"CMergeConflictDlg"_s));
+    EXPECT_EQ(SeatOnDisk(m_key, 3).reservationMethod, ReservationPhone);
 }
 
 TEST_F(MergeWindowsTest, BothSellingOneSeatShowsBothVersionsAndLosesNeither)
