@@ -56,8 +56,8 @@ struct Performance
     SeatTable table;
     SeatTypeTable types;
     PlayGuideTable guides;
-    ListRowsSource::Row titles;
-    std::vector<ListRowsSource::Row> rows;
+    ListRow titles;
+    std::vector<ListRow> rows;
 
     explicit Performance(int seats)
     {
@@ -94,32 +94,10 @@ struct Performance
             y += 10 * (rowsPerFloor - 1) + 20;
         }
         table.BuildRowLabels();
-        titles.assign(15, "Title");
+        titles = ListTitleRow();
         rows.reserve(static_cast<std::size_t>(seats));
-        for (int k = 0; k < table.GetCount(); ++k) {
-            const SeatRecord &s = table.SeatAt(k);
-            ListRowsSource::Row row{std::to_string(k),
-                                    std::to_string(s.floor),
-                                    s.rowLabel,
-                                    s.seatLabel,
-                                    "S",
-                                    "8000",
-                                    "",
-                                    "",
-                                    "",
-                                    "",
-                                    "",
-                                    "",
-                                    "",
-                                    "",
-                                    "memo"};
-            if (s.reservationMethod) {
-                row[7] = "Tel";
-                row[8] = "2004/05/01";
-                row[9] = "Post";
-            }
-            rows.push_back(std::move(row));
-        }
+        for (int k = 0; k < table.GetCount(); ++k)
+            rows.push_back(MakeListRow(k, table.SeatAt(k), types, guides));
     }
 };
 

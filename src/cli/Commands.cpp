@@ -363,12 +363,21 @@ int RunList(const Args &args)
 {
     std::optional<std::string> path;
     std::optional<std::string> csv;
+    std::optional<std::string> pdf;
+    bool landscape = false;
     for (size_t i = 0; i < args.size();) {
         std::string value;
         if (TakeOption(args, i, "--csv", value)) {
             if (value.empty())
                 throw CliError("--csv のファイル名が空です");
             csv = value;
+        } else if (TakeOption(args, i, "--pdf", value)) {
+            if (value.empty())
+                throw CliError("--pdf のファイル名が空です");
+            pdf = value;
+        } else if (args[i] == "--landscape") {
+            landscape = true;
+            ++i;
         } else if (!path && !args[i].empty() && args[i][0] != '-') {
             path = args[i++];
         } else {
@@ -377,6 +386,8 @@ int RunList(const Args &args)
     }
     if (!path)
         throw CliError("list には公演ファイルを一つ指定してください");
+    if (landscape && !pdf)
+        throw CliError("--landscape は --pdf と一緒に指定してください");
 
     SeatTable table;
     const bool whole = Load(table, *path);
@@ -401,6 +412,13 @@ int RunList(const Args &args)
     for (int i = 0; i < table.GetCount(); ++i)
         rows.push_back(MakeListRow(i, table.SeatAt(i), seatTypes, playGuides));
 
+    if (pdf) {
+        HallHeader header;
+        table.GetHeader(header);
+        WriteListPdf(*pdf, header, rows, landscape);
+        if (!csv)
+            return ReportIfDamaged(*path, table, whole);
+    }
     if (csv) {
         if (!WriteFileAtomically(*csv, ListCsvText(rows)))
             throw CliError("ファイルを書き込めません: " + *csv);
@@ -454,10 +472,11 @@ const char *UsageText()
            "  trovell-cli demo FOLDER\n"
            "      見本のデータ（2 階建ての会場、販売の進んだ公演、収入と支出）を FOLDER の\n"
            "      DATA に作ります。Trovell を FOLDER で起動すると開けます。\n"
-           "  trovell-cli list FILE.PLY [--csv OUT]\n"
+           "  trovell-cli list FILE.PLY [--csv OUT] [--pdf OUT [--landscape]]\n"
            "      予約状況一覧の行を JSON で出力します（席種とプレイガイドは同じフォルダの\n"
            "      RESEVESYS.DAT と PLAYGUIDE.DAT）。--csv: 見出し行と行を Shift-JIS の CSV "
            "に書きます。\n"
+           "      --pdf: 印刷する予約状況一覧のページを PDF に書きます。\n"
            "  trovell-cli chart FILE --pdf OUT [--mode hall|performance|reservation]\n"
            "              [--paper A4|A3|B4] [--landscape]\n"
            "      座席表を PDF で出力します（reservation では販売済みの席に×）。\n"

@@ -4,13 +4,16 @@
 // writes its result to stdout (UTF-8) and returns the exit code; a usage error or
 // a file that cannot be opened throws CliError, which main reports on one line.
 
+#include "model/ReservationRows.h"
+
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace trovell {
 class SeatTable;
-}
+struct HallHeader;
+} // namespace trovell
 
 namespace trovell::cli {
 
@@ -49,6 +52,9 @@ int RunDemo(const Args &args);
 int RunChart(const Args &args);
 enum class PdfPage { A4, A3, B4 };
 PdfPage ParsePaper(const std::string &name);
+// The printed list of the rows (the titles first) on A4.
+void WriteListPdf(const std::string &out, const HallHeader &header,
+                  const std::vector<ListRow> &rows, bool landscape);
 
 // The exit code for a file read whole or in part (the problem then goes to
 // stderr).

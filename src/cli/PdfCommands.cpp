@@ -82,6 +82,17 @@ void WritePdf(const std::string &out, const PrintoutInput &input, PdfPage paper,
         throw CliError("ファイルを書き込めません: " + out);
 }
 
+void WriteListPdf(const std::string &out, const HallHeader &header,
+                  const std::vector<ListRow> &rows, bool landscape)
+{
+    const ListRowsSource source(ListTitleRow(), rows);
+    PrintoutInput input;
+    input.list = true;
+    input.header = &header;
+    input.rows = &source;
+    WritePdf(out, input, PdfPage::A4, landscape);
+}
+
 int RunChart(const Args &args)
 {
     std::optional<std::string> file;

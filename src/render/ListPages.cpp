@@ -1,6 +1,7 @@
 #include "render/ListPages.h"
 
 #include "model/SeatRecord.h"
+#include "model/SeatTable.h"
 #include "render/UiText.h"
 
 #include <QFontMetrics>
@@ -40,10 +41,19 @@ void DrawElided(QPainter &painter, const QRect &box, const QString &text,
 
 QString ListRowsSource::Cell(int row, int column) const
 {
-    const Row &cells = row == 0 ? m_titles : m_rows[static_cast<std::size_t>(row - 1)];
-    if (column < 0 || static_cast<std::size_t>(column) >= cells.size())
+    if (column < 0 || column >= kListColumnCount || row < 0 || row > SeatRowCount())
         return QString();
+    const ListRow &cells = row == 0 ? m_titles : m_rows[static_cast<std::size_t>(row - 1)];
     return ui::FromSjis(cells[static_cast<std::size_t>(column)]);
+}
+
+SeatListSource::SeatListSource(const SeatTable &seats, const SeatTypeTable &seatTypes,
+                               const PlayGuideTable &playGuides)
+    : ListRowsSource(ListTitleRow(), m_seatRows)
+{
+    m_seatRows.reserve(static_cast<std::size_t>(seats.GetCount()));
+    for (int i = 0; i < seats.GetCount(); ++i)
+        m_seatRows.push_back(MakeListRow(i, seats.SeatAt(i), seatTypes, playGuides));
 }
 
 ListMeasures MeasureListPage(const LogicalPage &page)

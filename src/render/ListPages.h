@@ -6,6 +6,7 @@
 // the list shows them (after an extraction, only the seats it kept); it does
 // not look at the seats.
 
+#include "model/ReservationRows.h"
 #include "render/PageLayout.h"
 
 #include <QString>
@@ -18,6 +19,9 @@ class QPainter;
 namespace trovell {
 
 struct HallHeader;
+class SeatTable;
+class SeatTypeTable;
+class PlayGuideTable;
 
 // The cells the list shows. Row 0 is the title row, rows 1 to SeatRowCount()
 // the seat rows in the list's order. Column 0 (the seat index) is not printed;
@@ -30,20 +34,32 @@ public:
     virtual QString Cell(int row, int column) const = 0;
 };
 
-// The same over rows of Shift-JIS cell texts held by the caller.
+// The same over rows of the list's Shift-JIS cell texts held by the caller.
 class ListRowsSource : public ListPrintSource
 {
 public:
-    using Row = std::vector<std::string>;
-    ListRowsSource(const Row &titles, const std::vector<Row> &rows) : m_titles(titles), m_rows(rows)
+    ListRowsSource(const ListRow &titles, const std::vector<ListRow> &rows)
+        : m_titles(titles), m_rows(rows)
     {
     }
     int SeatRowCount() const override { return static_cast<int>(m_rows.size()); }
     QString Cell(int row, int column) const override;
 
 private:
-    const Row &m_titles;
-    const std::vector<Row> &m_rows;
+    const ListRow &m_titles;
+    const std::vector<ListRow> &m_rows;
+};
+
+// The rows of every seat of a performance as the list shows them before any
+// extraction, with the list's titles.
+class SeatListSource : public ListRowsSource
+{
+public:
+    SeatListSource(const SeatTable &seats, const SeatTypeTable &seatTypes,
+                   const PlayGuideTable &playGuides);
+
+private:
+    std::vector<ListRow> m_seatRows;
 };
 
 // Measures of a list page, all in logical units.

@@ -14,14 +14,14 @@ class ListPagesTest : public GuiTest
 {
 protected:
     HallHeader header = MakeHeader("20040518", "1830");
-    ListRowsSource::Row titles = ListTitles();
+    ListRow titles = ListTitles();
 
     static HallHeader MakeHeader(const char *date, const char *time)
     {
         SeatTable t;
         return SetPerformanceHeader(t, "大ホール", "春の演奏会", date, time);
     }
-    std::vector<DrawnText> Draw(const std::vector<ListRowsSource::Row> &rows, int p, int P,
+    std::vector<DrawnText> Draw(const std::vector<ListRow> &rows, int p, int P,
                                 const LogicalPage &page = A4Page(), QImage *image = nullptr)
     {
         const ListRowsSource source(titles, rows);
@@ -64,7 +64,7 @@ TEST_F(ListPagesTest, LandscapeRowsAndTextHaveThePortraitSize)
     EXPECT_EQ(landscape.unit, portrait.unit);
     EXPECT_EQ(landscape.rowHeight, portrait.rowHeight);
     // The memo takes what the first thirteen columns leave of the wider page.
-    const std::vector<ListRowsSource::Row> rows = ListSeatRows(1);
+    const std::vector<ListRow> rows = ListSeatRows(1);
     const std::vector<DrawnText> drawn = Draw(rows, 1, 1, A4Page(true));
     auto memo = std::find_if(drawn.begin(), drawn.end(),
                              [](const DrawnText &t) { return t.text == Utf("メモ"); });
@@ -75,7 +75,7 @@ TEST_F(ListPagesTest, LandscapeRowsAndTextHaveThePortraitSize)
 
 TEST_F(ListPagesTest, EachPageRepeatsTheTitlesAndCarriesItsNumber)
 {
-    const std::vector<ListRowsSource::Row> rows = ListSeatRows(141);
+    const std::vector<ListRow> rows = ListSeatRows(141);
     const std::vector<DrawnText> drawn = Draw(rows, 2, 3);
     const QStringList texts = Texts(drawn);
     EXPECT_EQ(texts.first(), Utf("公演名：春の演奏会"));
@@ -121,7 +121,7 @@ TEST_F(ListPagesTest, TheSecondLineEndsWhereThePerformanceHasNoDateOrTime)
 
 TEST_F(ListPagesTest, WideCellsShrinkAndALongMemoIsCut)
 {
-    std::vector<ListRowsSource::Row> rows = ListSeatRows(1);
+    std::vector<ListRow> rows = ListSeatRows(1);
     std::string memo;
     for (int i = 0; i < 50; ++i)
         memo += "長";

@@ -154,8 +154,8 @@ TEST_F(PrintCommandsTest, ThePreviewShowsThePrintedPagesOnA4)
 {
     OpenPerformance();
     View()->SetMode(ReservationList);
-    const ListRowsSource::Row titles = ListTitles();
-    const std::vector<ListRowsSource::Row> rows = ListSeatRows(141);
+    const ListRow titles = ListTitles();
+    const std::vector<ListRow> rows = ListSeatRows(141);
     Printing().SetListRowsProvider([&] { return std::make_unique<ListRowsSource>(titles, rows); });
     int pages = -1;
     QSizeF paper;
@@ -186,10 +186,10 @@ TEST_F(PrintCommandsTest, APrinterThatCannotStretchPicturesGetsTheMessageForEach
         int rows;
         int messages;
     } cases[] = {{Reservation, 0, 1}, {ReservationList, 141, 3}};
-    const ListRowsSource::Row titles = ListTitles();
+    const ListRow titles = ListTitles();
     for (const Case &c : cases) {
         View()->SetMode(c.mode);
-        const std::vector<ListRowsSource::Row> rows = ListSeatRows(c.rows);
+        const std::vector<ListRow> rows = ListSeatRows(c.rows);
         Printing().SetListRowsProvider(
             [&] { return std::make_unique<ListRowsSource>(titles, rows); });
         Dialogs().ClearRecords();
@@ -210,28 +210,39 @@ TEST_F(PrintCommandsTest, TheToolAndThePrintPathMakeTheSamePages)
     struct Case
     {
         int mode;
-        const char *cliMode;
-    } cases[] = {{Reservation, "reservation"}, {PerformanceCreation, "performance"}};
+        QStringList cli; // after the file
+        const char *printed;
+        int pages;
+    } cases[] = {
+        {Reservation, {QStringLiteral("--mode"), QStringLiteral("reservation")}, "座席表.pdf", 1},
+        {PerformanceCreation,
+         {QStringLiteral("--mode"), QStringLiteral("performance")},
+         "座席表.pdf",
+         1},
+        {ReservationList, {}, "予約状況一覧.pdf", 2},
+    };
     for (const Case &c : cases) {
         View()->SetMode(c.mode);
-        const QString printed = StartPath(QStringLiteral("座席表.pdf"));
+        const QString printed = StartPath(QString::fromUtf8(c.printed));
         QFile::remove(printed);
         Dialogs().QueueDialog([](QDialog *dialog) {
             dialog->accept();
             return int(QDialog::Accepted);
         });
         Run(cmd::FilePrint);
-        ASSERT_TRUE(QFile::exists(printed)) << c.cliMode;
+        ASSERT_TRUE(QFile::exists(printed)) << c.printed;
 
         const QString made = StartPath(QStringLiteral("made.pdf"));
         QProcess cli;
+        const QString command =
+            c.mode == ReservationList ? QStringLiteral("list") : QStringLiteral("chart");
         cli.start(QStringLiteral(TROVELL_CLI),
-                  {QStringLiteral("chart"), PerformanceFile(), QStringLiteral("--pdf"), made,
-                   QStringLiteral("--mode"), QString::fromLatin1(c.cliMode)});
+                  QStringList{command, PerformanceFile(), QStringLiteral("--pdf"), made} + c.cli);
         ASSERT_TRUE(cli.waitForFinished(60000));
         ASSERT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+        EXPECT_EQ(PdfPageCount(printed), c.pages) << c.printed;
         EXPECT_EQ(PdfPageCount(made), PdfPageCount(printed));
-        EXPECT_EQ(PdfText(made), PdfText(printed)) << c.cliMode;
+        EXPECT_EQ(PdfText(made), PdfText(printed)) << c.printed;
         EXPECT_FALSE(PdfText(made).isEmpty());
     }
 }

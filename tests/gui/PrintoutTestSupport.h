@@ -74,25 +74,23 @@ inline QString PdfText(const QString &pdf)
 }
 
 // Rows of list cells (UTF-8 in, Shift-JIS out), column 0 the seat index.
-inline ListRowsSource::Row ListCells(const std::vector<std::string> &utf8)
+inline ListRow ListCells(const std::vector<std::string> &utf8)
 {
-    ListRowsSource::Row row;
-    for (const std::string &cell : utf8)
-        row.push_back(sjis::Text(cell));
-    row.resize(15);
+    ListRow row;
+    for (size_t c = 0; c < utf8.size() && c < row.size(); ++c)
+        row[c] = sjis::Text(utf8[c]);
     return row;
 }
 
-inline ListRowsSource::Row ListTitles()
+inline ListRow ListTitles()
 {
-    return ListCells({"配列番号", "階", "列名", "席名", "席種", "金額(円)", "ﾌﾟﾚｲｶﾞｲﾄﾞ", "予約方法",
-                      "予約日", "受渡方法", "入金方法", "入金日", "入金済", "入力者", "メモ"});
+    return ListTitleRow();
 }
 
 // n seat rows: seat i in row "A", seat i + 1, sold by telephone.
-inline std::vector<ListRowsSource::Row> ListSeatRows(int n)
+inline std::vector<ListRow> ListSeatRows(int n)
 {
-    std::vector<ListRowsSource::Row> rows;
+    std::vector<ListRow> rows;
     for (int i = 0; i < n; ++i)
         rows.push_back(ListCells({std::to_string(i), "1", "A", std::to_string(i + 1), "S席", "8000",
                                   "", "電話", "2004/05/01", "未渡し", "未入金", "", "", "受付",

@@ -4,7 +4,11 @@
 // seat map of its mode and its own controls, shows the details of a picked seat
 // and reloads all its controls from the document.
 
+#include "render/ListPages.h"
+
 #include <QWidget>
+
+#include <memory>
 
 namespace trovell {
 
@@ -26,6 +30,9 @@ public:
     // (the seat search command).
     virtual bool HasSeatSearch() const { return false; }
     virtual void FocusSeatSearch() {}
+    // The rows the panel's list shows, as the printed list takes them; nullptr
+    // for a panel without a list.
+    virtual std::unique_ptr<ListPrintSource> ListRowsForPrinting() const { return nullptr; }
     // The panel's seat map; nullptr while the panel has none.
     SeatMapWnd *Map() const { return m_map; }
 

@@ -5,6 +5,7 @@
 #include "doc/Dialogs.h"
 #include "render/UiText.h"
 #include "view/CTavikView.h"
+#include "view/ModePanel.h"
 #include "model/EditMode.h"
 
 #include <QDialogButtonBox>
@@ -90,11 +91,11 @@ std::unique_ptr<ViewPrinter::Job> ViewPrinter::makeJob()
     if (job->input.list) {
         if (m_listRows)
             job->rows = m_listRows();
-        if (!job->rows) {
-            static const ListRowsSource::Row titles;
-            static const std::vector<ListRowsSource::Row> none;
-            job->rows = std::make_unique<ListRowsSource>(titles, none);
-        }
+        else if (ModePanel *panel = m_view->Panel(ReservationList))
+            job->rows = panel->ListRowsForPrinting();
+        if (!job->rows)
+            job->rows =
+                std::make_unique<SeatListSource>(doc->m_seats, doc->m_seatTypes, doc->m_playGuides);
         job->input.header = &job->header;
         job->input.rows = job->rows.get();
     } else {

@@ -53,8 +53,10 @@ public:
     // before each page. Pages from to to (0, 0: all).
     PrintResult PrintTo(QPrinter &printer, int from = 0, int to = 0);
 
-    // What the list printout draws: the rows the list shows. Set by whoever
-    // owns the list (the view); without it the list prints no rows.
+    // What the list printout draws: the rows the list shows. Unless set (the
+    // tests), the reservation list's panel gives them; a panel without rows
+    // leaves the printout to every seat of the performance, as the list shows
+    // them before an extraction.
     using ListRowsProvider = std::function<std::unique_ptr<ListPrintSource>()>;
     void SetListRowsProvider(ListRowsProvider provider) { m_listRows = std::move(provider); }
 
