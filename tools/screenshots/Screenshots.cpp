@@ -19,6 +19,7 @@
 #include "hall/HallWizard.h"
 #include "view/CNewFileDlg.h"
 #include "HallDesignShots.h"
+#include "ReservationShots.h"
 #include "SalesShots.h"
 #include "PrintShots.h"
 #include "model/SeatGenerator.h"
@@ -312,6 +313,12 @@ void ShotSeatMapPerformance(Shots &s)
     s.Grab(s.Frame(), QStringLiteral("seat-map-performance"));
 }
 
+// Finding a seat and selling a band of seats on that performance.
+void ShotReservation(Shots &s)
+{
+    TakeReservationShots(s);
+}
+
 // The totals of that performance and the extraction of its list.
 void ShotSales(Shots &s)
 {
@@ -346,6 +353,7 @@ const std::vector<void (*)(Shots &)> kScreens = {
     ShotHelp,
     ShotSeatMapHall,
     ShotSeatMapPerformance,
+    ShotReservation,
     ShotSales,
     ShotPrintPreview,
     ShotHallDesign,

@@ -101,9 +101,9 @@ QWidget *ReservationPanel::buildDetails()
     grid->addWidget(m_hallName, 1, 1, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("公演日　　："), box), 2, 0);
     grid->addWidget(m_date, 2, 1);
-    grid->addWidget(m_seating, 2, 2, Qt::AlignLeft);
     grid->addWidget(new QLabel(QStringLiteral("開演時間 ："), box), 3, 0);
     grid->addWidget(m_time, 3, 1);
+    grid->addWidget(m_seating, 4, 1, 1, 2, Qt::AlignLeft);
     grid->setColumnStretch(2, 1);
     return box;
 }
