@@ -20,6 +20,7 @@
 #include "performance/CSeatTypeDlg.h"
 #include "performance/PerformancePanel.h"
 #include "sales/CSalesInputDlg.h"
+#include "sales/ReservationListPanel.h"
 #include "sales/ReservationPanel.h"
 #include "platform/QtDialogs.h"
 #include "view/CNewFileDlg.h"
@@ -172,6 +173,16 @@ TEST_F(ContextHelpTest, ControlsOfThePanelsAskForTheirTopics)
                                    ->findChildren<ui::ColorSwatch *>();
     ASSERT_EQ(salesTypeRows.size(), 10);
     EXPECT_EQ(F1On(salesTypeRows[9]), kControlBase + 1168);
+
+    // The list's grid (and the table view inside it) and its in-place editors.
+    QWidget *listPanel = View()->PanelOf<ReservationListPanel>(ReservationList);
+    ExpectTopics(listPanel, {{"control1237", 1237},
+                             {"control1223", 1223},
+                             {"control1250", 1250},
+                             {"control1153", 1153}});
+    auto *grid = listPanel->findChild<QWidget *>(QStringLiteral("control1237"));
+    for (QWidget *inner : grid->findChildren<QWidget *>())
+        EXPECT_EQ(F1On(inner), kControlBase + 1237) << inner->metaObject()->className();
 }
 
 TEST_F(ContextHelpTest, ControlsOfTheDialogsAskForTheirTopics)

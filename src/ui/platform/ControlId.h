@@ -7,7 +7,7 @@
 // - its object name is a control kind followed by the ID, as the program names
 //   its controls throughout ("button1009", "edit1230", "static1198",
 //   "combo1048", "list1112", "radio1105", "check1058", "spin1130", "grid1246",
-//   "box1103", "date1124", "time1122");
+//   "box1103", "date1124", "time1122", or "control1237" for any kind);
 // - or SetControlId gave it one (controls whose object names say something
 //   else, and standard buttons such as OK, 1, and Cancel, 2).
 // So every panel and dialog that names its controls after their IDs has
@@ -33,8 +33,9 @@ inline void SetControlId(QWidget *widget, int id)
 // The ID an object name of the form kind + digits carries; 0 for any other name.
 inline int ControlIdFromName(const QString &name)
 {
-    static const char *const kinds[] = {"button", "edit", "static", "combo", "list", "radio",
-                                        "check",  "spin", "grid",   "box",   "date", "time"};
+    static const char *const kinds[] = {"button", "edit",  "static", "combo", "list",
+                                        "radio",  "check", "spin",   "grid",  "box",
+                                        "date",   "time",  "control"};
     for (const char *kind : kinds) {
         const QLatin1String prefix(kind);
         if (!name.startsWith(prefix) || name.size() == prefix.size())
