@@ -411,7 +411,12 @@ void CTavikDoc::OnEditClear()
     if (m_view)
         m_view->ClearListCell();
 }
-void CTavikDoc::OnSeatExtract() {}
+// The list shows the seats that pass; the seats themselves are not touched.
+void CTavikDoc::OnSeatExtract()
+{
+    if (m_view)
+        m_view->ExtractListSeats();
+}
 
 void CTavikDoc::registerCommands()
 {
@@ -462,11 +467,8 @@ void CTavikDoc::registerCommands()
         cmd::ListSalesInput, owner, [this] { OnListSalesInput(); }, modeIs({ReservationList}));
     t.Register(
         cmd::EditClear, owner, [this] { OnEditClear(); }, modeIs({ReservationList}));
-    // The extraction is shown in its menu, but disabled: no screen stands
-    // behind it yet.
-    const auto noSales = [] { return false; };
     t.Register(
-        cmd::SeatExtract, owner, [this] { OnSeatExtract(); }, noSales);
+        cmd::SeatExtract, owner, [this] { OnSeatExtract(); }, modeIs({ReservationList}));
 }
 
 } // namespace trovell

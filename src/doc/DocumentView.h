@@ -31,6 +31,9 @@ public:
     virtual int ListCurrentSeat() { return -1; }
     // The clear command on the reservation list's current cell.
     virtual void ClearListCell() {}
+    // The extraction of the reservation list: its dialog, then the list of the
+    // seats that pass.
+    virtual void ExtractListSeats() {}
 };
 
 } // namespace trovell

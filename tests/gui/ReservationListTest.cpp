@@ -8,9 +8,11 @@
 #include "model/ReservationRows.h"
 #include "model/SalesCodes.h"
 #include "render/UiText.h"
+#include "sales/CExtractDlg.h"
 #include "sales/CMSFlexGrid.h"
 #include "sales/ReservationListPanel.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QJsonArray>
@@ -21,6 +23,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include <cstring>
 #include <filesystem>
 
 namespace trovell::test {
@@ -416,6 +419,118 @@ TEST_F(ReservationListTest, APerformanceWithoutSeatsHidesTheGrid)
     Doc()->UpdateAllViews(UpdateHint::Reload);
     EXPECT_FALSE(Grid()->isVisible());
     EXPECT_EQ(List()->CurrentSeatIndex(), -1);
+}
+
+// Runs the extraction command with the boxes of these control IDs ticked.
+ui::ScriptedDialogs::DialogHandler ExtractWith(std::vector<int> ticked)
+{
+    return [ticked](QDialog *dlg) {
+        auto *extract = qobject_cast<CExtractDlg *>(dlg);
+        if (!extract)
+            return int(QDialog::Rejected);
+        for (int id : ticked)
+            qobject_cast<QAbstractButton *>(extract->Control(id))->setChecked(true);
+        extract->accept();
+        return extract->result();
+    };
+}
+
+TEST_F(ReservationListTest, AnExtractionRefillsTheListWithTheSeatsThatPassInTableOrder)
+{
+    const auto expected = ExpectedListRows();
+    // 電話 and 未入金.
+    Dialogs().QueueDialog(ExtractWith({1239, 1244}));
+    EXPECT_TRUE(CommandTable::Instance().Run(cmd::SeatExtract));
+    EXPECT_EQ(Dialogs().DialogsRun().last(), QStringLiteral("CExtractDlg"));
+    ASSERT_EQ(Grid()->Rows(), 3);
+    for (int c = 0; c < kListColumnCount; ++c)
+        EXPECT_EQ(CellText(2, c).toStdString(), expected[25][size_t(c)]) << c;
+    EXPECT_EQ(List()->PassedText(), Utf("抽出した座席　1席（全34席）"));
+    EXPECT_EQ(Grid()->Row(), 1);
+    EXPECT_EQ(Grid()->Col(), 4);
+    EXPECT_EQ(List()->CurrentSeatIndex(), -1);
+    EXPECT_EQ(Grid()->RowHeight(1), 0);
+
+    // Phone reservations: six seats, each row the seat's own.
+    Dialogs().QueueDialog(ExtractWith({1239}));
+    CommandTable::Instance().Run(cmd::SeatExtract);
+    const std::vector<int> phone{1, 7, 13, 19, 25, 31};
+    ASSERT_EQ(Grid()->Rows(), int(phone.size()) + 2);
+    for (size_t k = 0; k < phone.size(); ++k)
+        for (int c = 0; c < kListColumnCount; ++c)
+            EXPECT_EQ(CellText(int(k) + 2, c).toStdString(), expected[size_t(phone[k])][size_t(c)])
+                << "row " << k + 2 << " column " << c;
+
+    // No condition keeps every seat, in table order.
+    Dialogs().QueueDialog(ExtractWith({}));
+    CommandTable::Instance().Run(cmd::SeatExtract);
+    ASSERT_EQ(Grid()->Rows(), int(expected.size()) + 2);
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(CellText(int(i) + 2, 0), QString::number(i));
+    EXPECT_EQ(List()->PassedText(), Utf("抽出した座席　34席（全34席）"));
+
+    // Cancel leaves the list as it is; no seat passing leaves the title row.
+    Dialogs().QueueDialog([](QDialog *) { return int(QDialog::Rejected); });
+    CommandTable::Instance().Run(cmd::SeatExtract);
+    EXPECT_EQ(Grid()->Rows(), int(expected.size()) + 2);
+    Dialogs().QueueDialog(ExtractWith({1237, 1245})); // unsold and paid directly
+    CommandTable::Instance().Run(cmd::SeatExtract);
+    EXPECT_EQ(Grid()->Rows(), 2);
+    EXPECT_EQ(List()->PassedText(), Utf("抽出した座席　0席（全34席）"));
+
+    // The next document update lists every seat again.
+    Doc()->UpdateAllViews(UpdateHint::Reload);
+    EXPECT_EQ(Grid()->Rows(), int(expected.size()) + 2);
+    EXPECT_TRUE(List()->PassedText().isEmpty());
+    EXPECT_FALSE(Doc()->IsModified());
+}
+
+TEST_F(ReservationListTest, AnEditInAnExtractedListWritesTheSeatOfItsRow)
+{
+    Dialogs().QueueDialog(ExtractWith({1239}));
+    CommandTable::Instance().Run(cmd::SeatExtract);
+    ASSERT_EQ(CellText(3, 0), QStringLiteral("7"));
+    const SeatRecord before1 = SeatOf(1);
+    Press(3, ListMemo, true);
+    TypeAndEnter(Utf("電話で変更"));
+    EXPECT_EQ(ui::FromField(SeatOf(7).memo), Utf("電話で変更"));
+    const SeatRecord after1 = SeatOf(1);
+    EXPECT_EQ(std::memcmp(&before1, &after1, sizeof before1), 0);
+    EXPECT_EQ(CellText(3, ListMemo), Utf("電話で変更"));
+    // The edit writes through without ending the extraction.
+    EXPECT_EQ(Grid()->Rows(), 8);
+    Press(3, ListSeatType, false);
+    EXPECT_EQ(List()->CurrentSeatIndex(), 7);
+    EXPECT_TRUE(Doc()->IsModified());
+}
+
+TEST_F(ReservationListTest, TheExtractedListHoldsTheSeatsTheCommandLineToolPrints)
+{
+    Dialogs().QueueDialog([](QDialog *dlg) {
+        auto *extract = qobject_cast<CExtractDlg *>(dlg);
+        if (!extract)
+            return int(QDialog::Rejected);
+        qobject_cast<QAbstractButton *>(extract->Control(1254))->setChecked(true); // 郵送
+        qobject_cast<QAbstractButton *>(extract->Control(1259))->click();
+        extract->DatePicker(1225)->setDate(QDate(2026, 12, 1));
+        extract->DatePicker(1226)->setDate(QDate(2026, 12, 10));
+        extract->accept();
+        return extract->result();
+    });
+    CommandTable::Instance().Run(cmd::SeatExtract);
+    QProcess cli;
+    cli.start(QString::fromUtf8(TROVELL_CLI),
+              {QStringLiteral("extract"),
+               QString::fromStdString(PerformanceFilePath(StartFolder(), sjis::Text(kKey))),
+               QStringLiteral("--cond"),
+               QStringLiteral(R"({"delivery": [3], "paymentRange": [[2026,12,1],[2026,12,10]]})")});
+    ASSERT_TRUE(cli.waitForFinished(30000));
+    ASSERT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+    const QJsonArray printed = QJsonDocument::fromJson(cli.readAllStandardOutput()).array();
+    ASSERT_EQ(Grid()->Rows(), printed.size() + 2);
+    for (int k = 0; k < printed.size(); ++k)
+        EXPECT_EQ(CellText(k + 2, 0), QString::number(printed[k].toInt()));
+    EXPECT_EQ(printed.size(), 2);
 }
 
 } // namespace

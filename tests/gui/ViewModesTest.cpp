@@ -61,10 +61,10 @@ TEST_F(ViewModesTest, CommandsAreEnabledAndTickedByMode)
         {cmd::SalesInput, "0100", "----"},
         {cmd::SalesTotals, "0100", "----"},
         {cmd::SeatSearch, "0100", "----"},
-        // The list's sales input and clear work in the list only.
+        // The list's sales input, clear and extraction work in the list only.
         {cmd::ListSalesInput, "0001", "----"},
         {cmd::EditClear, "0001", "----"},
-        {cmd::SeatExtract, "0000", "----"},
+        {cmd::SeatExtract, "0001", "----"},
         {cmd::FilePageSetup, "1111", "----"},
         {cmd::FilePrintSetup, "1111", "----"},
         {cmd::FilePrint, "1111", "----"},

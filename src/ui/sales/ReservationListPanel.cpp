@@ -4,8 +4,10 @@
 #include "doc/CommandTable.h"
 #include "doc/Dialogs.h"
 #include "model/SalesCodes.h"
+#include "model/SeatExtract.h"
 #include "platform/SjisEdit.h"
 #include "render/UiText.h"
+#include "sales/CExtractDlg.h"
 #include "sales/CMSFlexGrid.h"
 #include "view/SeatMapWnd.h"
 
@@ -14,6 +16,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 
 #include <algorithm>
@@ -69,6 +72,9 @@ ReservationListPanel::ReservationListPanel(CTavikDoc *doc, CTavikView *view, QWi
     m_grid = new CMSFlexGrid(this);
     m_grid->setObjectName(QStringLiteral("control1237"));
     m_grid->hide();
+    m_passed = new QLabel(this);
+    m_passed->setObjectName(QStringLiteral("passedCount"));
+    m_passed->hide();
 
     m_date = new QDateEdit(this);
     m_date->setObjectName(QStringLiteral("control1223"));
@@ -137,6 +143,7 @@ void ReservationListPanel::placeGrid()
 {
     const int m = margin();
     m_grid->setGeometry(m, m, std::max(width() - 2 * m, 0), std::max(height() - 3 * m, 0));
+    placePassed();
 }
 
 void ReservationListPanel::resizeEvent(QResizeEvent *event)
@@ -176,6 +183,7 @@ void ReservationListPanel::FillList()
     CancelEditors();
     m_grid->Clear();
     m_grid->hide();
+    m_passed->hide();
     const SeatTable &seats = m_doc->m_seats;
     if (seats.GetCount() == 0) {
         m_grid->SetRows(0);
@@ -545,6 +553,60 @@ bool ReservationListPanel::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return ModePanel::eventFilter(watched, event);
+}
+
+void ReservationListPanel::ExtractSeats()
+{
+    CommitEditors();
+    CExtractDlg dlg(m_doc->m_seatTypes, this);
+    if (ui::RunModal(&dlg) != QDialog::Accepted)
+        return;
+    FillExtracted(ExtractSeatIndexes(m_doc->m_seats, dlg.Conditions()));
+}
+
+void ReservationListPanel::FillExtracted(const std::vector<int> &seatIndexes)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    CancelEditors();
+    m_grid->Clear();
+    m_grid->hide();
+    m_grid->SetRedraw(false);
+    SetupGrid(1);
+    // Each seat that passed gets a row of its own at the end; column 0 holds
+    // its index, so that an edit of the row writes that seat.
+    int row = kFirstSeatRow;
+    for (int index : seatIndexes) {
+        m_grid->AddItem(QString::number(index), row);
+        FillRow(row, index);
+        ++row;
+    }
+    m_grid->SetRedraw(true);
+    rememberCell(1, kFirstEditableCol);
+    restoreCell();
+    m_grid->SetTopRow(kFirstSeatRow);
+    m_passed->setText(QStringLiteral("抽出した座席　%1席（全%2席）")
+                          .arg(seatIndexes.size())
+                          .arg(m_doc->m_seats.GetCount()));
+    m_passed->show();
+    placePassed();
+    m_grid->show();
+    QApplication::restoreOverrideCursor();
+}
+
+QString ReservationListPanel::PassedText() const
+{
+    return m_passed->isHidden() ? QString() : m_passed->text();
+}
+
+// The count sits in the margin under the grid.
+void ReservationListPanel::placePassed()
+{
+    if (!m_passed)
+        return;
+    const int m = margin();
+    const int h = m_passed->sizeHint().height();
+    m_passed->setGeometry(m, std::max(height() - 2 * m + (2 * m - h) / 2, 0),
+                          std::max(width() - 2 * m, 0), h);
 }
 
 } // namespace trovell

@@ -9,6 +9,7 @@
 #include "view/ModePanel.h"
 
 class QComboBox;
+class QLabel;
 class QDateEdit;
 class QLineEdit;
 
@@ -41,6 +42,16 @@ public:
     int CurrentSeatIndex();
     // Sets up the columns and makes n + 1 rows.
     void SetupGrid(int n);
+
+    // The extraction (command 32816): runs the extraction dialog and, on "抽出",
+    // refills the grid with the seats that meet its conditions. The seats and
+    // the map are not touched; the next FillList shows every seat again.
+    void ExtractSeats();
+    // Refills the grid with these seats (in table order), one new row each at
+    // the end, and shows how many there are.
+    void FillExtracted(const std::vector<int> &seatIndexes);
+    // The count of seats after an extraction ("" while every seat is listed).
+    QString PassedText() const;
 
     // Makes the row of a seat current (column 4), scrolls it into view and
     // selects it; false when no row holds the seat.
@@ -90,7 +101,10 @@ private:
     CalendarDate today() const;
     ListRow rowCells(int row) const;
 
+    void placePassed();
+
     CMSFlexGrid *m_grid = nullptr;
+    QLabel *m_passed = nullptr; // how many seats an extraction kept
     QDateEdit *m_date = nullptr;
     QComboBox *m_list = nullptr;
     QLineEdit *m_edit = nullptr;

@@ -200,6 +200,12 @@ void CTavikView::ClearListCell()
         list->ClearCurrentCell();
 }
 
+void CTavikView::ExtractListSeats()
+{
+    if (auto *list = qobject_cast<ReservationListPanel *>(Panel(ReservationList)))
+        list->ExtractSeats();
+}
+
 void CTavikView::SeatPicked(int index)
 {
     if (m_mode == ReservationList)

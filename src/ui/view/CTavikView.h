@@ -70,6 +70,7 @@ public:
     QPointF RightClickPoint() const override { return m_rightClickPoint; }
     int ListCurrentSeat() override;
     void ClearListCell() override;
+    void ExtractListSeats() override;
 
     // The panel of a mode (nullptr for an unknown mode or a mode without one).
     ModePanel *Panel(int mode) const;
