@@ -10,6 +10,7 @@
 #include "render/UiText.h"
 #include "sales/CExtractDlg.h"
 #include "sales/CMSFlexGrid.h"
+#include "sales/CSalesInputDlg.h"
 #include "sales/ReservationListPanel.h"
 
 #include <QAbstractButton>
@@ -398,6 +399,34 @@ TEST_F(ReservationListTest, ASaveTakesInTheOpenEditAndTheReopenedListShowsIt)
     EXPECT_EQ(CellText(4, ListReservationMethod), Utf("メール"));
     EXPECT_EQ(CellText(4, ListReservationDate), QStringLiteral("2026/12/18"));
     EXPECT_EQ(CellText(7, ListEnteredBy), Utf("保存前"));
+}
+
+TEST_F(ReservationListTest, TheListsSalesInputTakesInTheOpenEditAndRefillsTheList)
+{
+    OpenCell(4, ListMemo);
+    TypeInto(List()->EditBox(), Utf("一覧で入力"));
+    int shownSeat = -1;
+    QString shownMemo;
+    Dialogs().QueueDialog([&](QDialog *d) {
+        auto *dlg = qobject_cast<CSalesInputDlg *>(d);
+        if (!dlg)
+            return int(QDialog::Rejected);
+        shownSeat = dlg->SeatIndex();
+        shownMemo = dlg->Field(1153)->text();
+        dlg->Combo(1218)->setCurrentIndex(PaymentDirect);
+        dlg->Field(1221)->setText(Utf("販売入力で"));
+        dlg->accept();
+        return dlg->result();
+    });
+    EXPECT_TRUE(CommandTable::Instance().Run(cmd::ListSalesInput));
+    EXPECT_EQ(shownSeat, 4);
+    EXPECT_EQ(shownMemo, Utf("一覧で入力")); // the list's edit was written first
+    EXPECT_FALSE(AnyEditorOpen());
+    EXPECT_EQ(SeatOf(4).paymentMethod, int(PaymentDirect));
+    EXPECT_EQ(CellText(6, ListEnteredBy), Utf("販売入力で"));
+    EXPECT_EQ(CellText(6, ListPaymentMethod), Utf("直接"));
+    EXPECT_EQ(CellText(6, ListMemo), Utf("一覧で入力"));
+    EXPECT_TRUE(Dialogs().AllConsumed());
 }
 
 TEST_F(ReservationListTest, ASeatsRowCanBeShownAndSelected)

@@ -211,10 +211,25 @@ void ReservationListPanel::FillRow(int row, int seatIndex)
         MakeListRow(seatIndex, seats.SeatAt(seatIndex), m_doc->m_seatTypes, m_doc->m_playGuides);
     QString texts[kListColumnCount];
     for (int c = 0; c < kListColumnCount; ++c)
-        texts[c] = Cell(cells[size_t(c)]);
+        texts[c] = cellText(cells[size_t(c)]);
     m_grid->SetRowTexts(row, texts, kListColumnCount);
     // Amounts are right-aligned.
     m_grid->SetCellAlignmentAt(row, ListAmount, FlexRightCenter);
+}
+
+QString ReservationListPanel::cellText(const std::string &sjis)
+{
+    if (sjis.empty())
+        return QString();
+    if (std::all_of(sjis.begin(), sjis.end(), [](char c) { return (c & 0x80) == 0; }))
+        return QString::fromLatin1(sjis.data(), qsizetype(sjis.size()));
+    // Labels, names and memos repeat from row to row: converted once, the rows
+    // share one text.
+    if (const auto found = m_cellTexts.find(sjis); found != m_cellTexts.end())
+        return found->second;
+    if (m_cellTexts.size() > 16384)
+        m_cellTexts.clear();
+    return m_cellTexts.emplace(sjis, Cell(sjis)).first->second;
 }
 
 ListRow ReservationListPanel::rowCells(int row) const

@@ -8,6 +8,12 @@
 #include "model/ReservationRows.h"
 #include "view/ModePanel.h"
 
+#include <QString>
+
+#include <optional>
+#include <string>
+#include <unordered_map>
+
 class QComboBox;
 class QLabel;
 class QDateEdit;
@@ -100,6 +106,8 @@ private:
     void limitEdit(const QString &text);
     CalendarDate today() const;
     ListRow rowCells(int row) const;
+    // A cell's text for the grid.
+    QString cellText(const std::string &sjis);
 
     void placePassed();
 
@@ -119,6 +127,7 @@ private:
     int m_editMaxBytes = 0;
     QString m_editLast;
     std::optional<CalendarDate> m_today;
+    std::unordered_map<std::string, QString> m_cellTexts;
 };
 
 } // namespace trovell

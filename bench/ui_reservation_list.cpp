@@ -1,0 +1,138 @@
+// The reservation list at the largest hall the wizard makes: 50,000 seats, a
+// third of them sold. Filling the grid grows linearly with the seats; one cell
+// commit writes one seat and refills one row, not the grid; and painting the
+// grid draws only the rows that show, wherever it is scrolled.
+
+#include "doc/CTavikDoc.h"
+#include "model/SalesDate.h"
+#include "model/ShiftJis.h"
+#include "sales/CMSFlexGrid.h"
+#include "sales/ReservationListPanel.h"
+
+#include <QApplication>
+#include <QImage>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+using namespace trovell;
+
+namespace {
+
+void EnsureApp()
+{
+    if (QCoreApplication::instance())
+        return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "bench_list";
+    static char *argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+}
+
+// A document holding a performance of n seats, rows of 100, a third sold with
+// dates, payments, names and memos.
+std::unique_ptr<CTavikDoc> MakeDocument(int n)
+{
+    auto doc = std::make_unique<CTavikDoc>();
+    const std::string name = sjis::Text("山田太郎");
+    const std::string memo = sjis::Text("車椅子、付き添い一名");
+    for (int i = 0; i < n; ++i) {
+        SeatRecord seat;
+        SeatTable::InitSeat(seat);
+        seat.floor = 1 + i / 10000;
+        seat.rowNo = 1 + i / 100;
+        seat.seatNo = 1 + i % 100;
+        seat.x = 10 * (i % 100);
+        seat.y = 10 * (i / 100);
+        seat.selected = 0;
+        SetText(seat.rowLabel, std::to_string(seat.rowNo));
+        SetText(seat.seatLabel, std::to_string(seat.seatNo));
+        seat.seatType = i % 4;
+        seat.playGuide = -1;
+        if (i % 3 == 0) {
+            seat.reservationMethod = 1 + i % 6;
+            seat.reservationDate = EncodeSalesDate({2026, 11, 1 + i % 28});
+            seat.paymentMethod = i % 5;
+            seat.paid = seat.paymentMethod == 1 || seat.paymentMethod == 2 ||
+                                seat.paymentMethod == 4
+                            ? 1
+                            : 0;
+            seat.paymentDate = seat.paid ? EncodeSalesDate({2026, 12, 1 + i % 28}) : 0;
+            seat.deliveryMethod = i % 4;
+            SetText(seat.enteredBy, name);
+            SetText(seat.memo, memo);
+        }
+        doc->m_seats.AddSeat(&seat);
+    }
+    return doc;
+}
+
+struct ListFixture
+{
+    std::unique_ptr<CTavikDoc> doc;
+    std::unique_ptr<ReservationListPanel> panel;
+
+    explicit ListFixture(int n)
+    {
+        EnsureApp();
+        doc = MakeDocument(n);
+        panel = std::make_unique<ReservationListPanel>(doc.get(), nullptr);
+        panel->resize(1200, 800);
+        panel->SetToday({2026, 12, 18});
+    }
+};
+
+void BM_FillList(benchmark::State &state)
+{
+    ListFixture f(int(state.range(0)));
+    for (auto _ : state) {
+        f.panel->FillList();
+        benchmark::DoNotOptimize(f.panel->Grid()->Rows());
+    }
+}
+BENCHMARK(BM_FillList)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+// One memo edit of a row in the middle, written back into its seat.
+void BM_CellCommit(benchmark::State &state)
+{
+    ListFixture f(int(state.range(0)));
+    f.panel->FillList();
+    const int row = int(state.range(0)) / 2 + 2;
+    CMSFlexGrid *grid = f.panel->Grid();
+    const QString memos[2] = {QStringLiteral("a"), QStringLiteral("b")};
+    int turn = 0;
+    for (auto _ : state) {
+        grid->SetTextMatrix(row, ListMemo, memos[turn ^= 1]);
+        f.panel->WriteBackRow(row);
+    }
+    state.counters["undo"] = f.doc->m_seats.GetUndoCount();
+}
+BENCHMARK(BM_CellCommit)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+// The shown grid painted into an image, scrolled to the top or to the last row.
+void PaintGrid(benchmark::State &state, bool bottom)
+{
+    ListFixture f(50000);
+    f.panel->show();
+    f.panel->FillList();
+    CMSFlexGrid *grid = f.panel->Grid();
+    grid->SetTopRow(bottom ? grid->Rows() - 1 : 2);
+    QApplication::processEvents();
+    QImage image(grid->size(), QImage::Format_RGB32);
+    for (auto _ : state) {
+        grid->render(&image);
+        benchmark::DoNotOptimize(image.bits());
+    }
+    state.counters["top"] = grid->TopRow();
+}
+
+void BM_GridPaintTop(benchmark::State &state) { PaintGrid(state, false); }
+void BM_GridPaintBottom(benchmark::State &state) { PaintGrid(state, true); }
+BENCHMARK(BM_GridPaintTop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridPaintBottom)->Unit(benchmark::kMillisecond);
+
+} // namespace
