@@ -3,6 +3,7 @@
 // drawn at screen resolution against one screen paint of the same hall at the
 // smallest zoom the map's buttons reach.
 
+#include "BenchApp.h"
 #include "model/SeatMapGeometry.h"
 #include "model/SeatPositionIndex.h"
 #include "model/SeatTable.h"
@@ -38,14 +39,7 @@ const QSize kPageImage(1010, 1428);
 
 void EnsureApp()
 {
-    if (QCoreApplication::instance())
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "bench_printouts";
-    static char *argv[] = {name, nullptr};
-    new QGuiApplication(argc, argv);
+    bench::EnsureApp<QGuiApplication>();
 }
 
 // A performance laid out as the wizard lays out floors, every seat with a seat

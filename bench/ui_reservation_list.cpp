@@ -3,6 +3,7 @@
 // commit writes one seat and refills one row, not the grid; and painting the
 // grid draws only the rows that show, wherever it is scrolled.
 
+#include "BenchApp.h"
 #include "doc/CTavikDoc.h"
 #include "model/SalesDate.h"
 #include "model/ShiftJis.h"
@@ -23,14 +24,7 @@ namespace {
 
 void EnsureApp()
 {
-    if (QCoreApplication::instance())
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "bench_list";
-    static char *argv[] = {name, nullptr};
-    new QApplication(argc, argv);
+    bench::EnsureApp<QApplication>();
 }
 
 // A document holding a performance of n seats, rows of 100, a third sold with
@@ -57,10 +51,9 @@ std::unique_ptr<CTavikDoc> MakeDocument(int n)
             seat.reservationMethod = 1 + i % 6;
             seat.reservationDate = EncodeSalesDate({2026, 11, 1 + i % 28});
             seat.paymentMethod = i % 5;
-            seat.paid = seat.paymentMethod == 1 || seat.paymentMethod == 2 ||
-                                seat.paymentMethod == 4
-                            ? 1
-                            : 0;
+            seat.paid =
+                seat.paymentMethod == 1 || seat.paymentMethod == 2 || seat.paymentMethod == 4 ? 1
+                                                                                              : 0;
             seat.paymentDate = seat.paid ? EncodeSalesDate({2026, 12, 1 + i % 28}) : 0;
             seat.deliveryMethod = i % 4;
             SetText(seat.enteredBy, name);
@@ -130,8 +123,14 @@ void PaintGrid(benchmark::State &state, bool bottom)
     state.counters["top"] = grid->TopRow();
 }
 
-void BM_GridPaintTop(benchmark::State &state) { PaintGrid(state, false); }
-void BM_GridPaintBottom(benchmark::State &state) { PaintGrid(state, true); }
+void BM_GridPaintTop(benchmark::State &state)
+{
+    PaintGrid(state, false);
+}
+void BM_GridPaintBottom(benchmark::State &state)
+{
+    PaintGrid(state, true);
+}
 BENCHMARK(BM_GridPaintTop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridPaintBottom)->Unit(benchmark::kMillisecond);
 

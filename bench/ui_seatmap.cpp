@@ -2,6 +2,7 @@
 // 100 seats, every seat with a seat type and a play guide, a tenth of them
 // sold, painted offscreen into a 1600 × 900 image.
 
+#include "BenchApp.h"
 #include "model/SeatTable.h"
 #include "model/SeatTypeTable.h"
 #include "model/SeatMapGeometry.h"
@@ -28,14 +29,7 @@ const QSize kClient(1600, 900);
 
 void EnsureApp()
 {
-    if (QCoreApplication::instance())
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "bench_ui";
-    static char *argv[] = {name, nullptr};
-    new QGuiApplication(argc, argv);
+    bench::EnsureApp<QGuiApplication>();
 }
 
 struct BigHall
