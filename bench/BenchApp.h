@@ -9,7 +9,8 @@
 
 namespace trovell::bench {
 
-template <typename Application> void EnsureApp()
+template <typename Application>
+void EnsureApp()
 {
     if (QCoreApplication::instance())
         return;
