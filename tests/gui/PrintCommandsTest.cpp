@@ -6,6 +6,7 @@
 #include "PrintoutTestSupport.h"
 
 #include "model/SeatTypeTable.h"
+#include "sales/ReservationListPanel.h"
 #include "view/ViewPrinter.h"
 
 #include <QDialog>
@@ -223,6 +224,7 @@ TEST_F(PrintCommandsTest, TheToolAndThePrintPathMakeTheSamePages)
     };
     for (const Case &c : cases) {
         View()->SetMode(c.mode);
+        Doc()->UpdateAllViews(UpdateHint::Reload); // the list fills its grid
         const QString printed = StartPath(QString::fromUtf8(c.printed));
         QFile::remove(printed);
         Dialogs().QueueDialog([](QDialog *dialog) {
@@ -244,6 +246,44 @@ TEST_F(PrintCommandsTest, TheToolAndThePrintPathMakeTheSamePages)
         EXPECT_EQ(PdfPageCount(made), PdfPageCount(printed));
         EXPECT_EQ(PdfText(made), PdfText(printed)) << c.printed;
         EXPECT_FALSE(PdfText(made).isEmpty());
+    }
+}
+
+} // namespace
+} // namespace trovell::test
+
+namespace trovell::test {
+namespace {
+
+// The printed list takes the grid's rows as they stand: after the grid was
+// refilled with some seats only (as an extraction refills it), only those.
+TEST_F(PrintCommandsTest, TheListPrintsTheRowsTheGridShows)
+{
+    OpenPerformance(); // 72 seats: two pages
+    View()->SetMode(ReservationList);
+    auto *list = View()->PanelOf<ReservationListPanel>(ReservationList);
+    ASSERT_NE(list, nullptr);
+    list->FillList();
+    EXPECT_EQ(Printing().PageCount(), 2);
+    std::unique_ptr<ListPrintSource> rows = list->ListRowsForPrinting();
+    ASSERT_EQ(rows->SeatRowCount(), 72);
+    EXPECT_EQ(rows->Cell(0, 1), Utf("階"));
+    EXPECT_EQ(rows->Cell(1, 3), QStringLiteral("1"));
+
+    const int kept[] = {5, 30, 71};
+    list->SetupGrid(static_cast<int>(std::size(kept)) + 1);
+    for (size_t i = 0; i < std::size(kept); ++i)
+        list->FillRow(static_cast<int>(i) + 2, kept[i]);
+    rows = list->ListRowsForPrinting();
+    ASSERT_EQ(rows->SeatRowCount(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(rows->Cell(i + 1, 0), QString::number(kept[i]));
+    EXPECT_EQ(Printing().PageCount(), 1);
+    if (Printing().Printer().outputFormat() == QPrinter::PdfFormat) {
+        const QString pdf = StartPath(QStringLiteral("予約状況一覧.pdf"));
+        Run(cmd::FilePrintDirect);
+        EXPECT_EQ(PdfPageCount(pdf), 1);
+        EXPECT_TRUE(PdfText(pdf).contains(QStringLiteral("- 1 / 1 -")));
     }
 }
 

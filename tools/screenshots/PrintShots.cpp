@@ -2,6 +2,7 @@
 
 #include "ShotSession.h"
 #include "doc/CommandIds.h"
+#include "doc/CTavikDoc.h"
 #include "doc/CommandTable.h"
 #include "model/EditMode.h"
 #include "platform/ScriptedDialogs.h"
@@ -45,6 +46,7 @@ void TakePrintShots(ShotSession &s)
     view->SetMode(Reservation);
     GrabPreview(s, QStringLiteral("print-preview-chart"), 1);
     view->SetMode(ReservationList);
+    s.Doc()->UpdateAllViews(UpdateHint::Reload); // the list fills its grid
     GrabPreview(s, QStringLiteral("print-preview-list"), view->Printing().PageCount());
     view->SetMode(Reservation);
 }

@@ -178,6 +178,40 @@ void ReservationListPanel::SetupGrid(int n)
         m_grid->SetColAlignment(c, FlexCenterBottom);
 }
 
+namespace {
+
+// The printed list reads the grid's cells as they stand: its title row and
+// its seat rows from row 2 on (after an extraction, only the rows it kept).
+class GridPrintSource : public ListPrintSource
+{
+public:
+    explicit GridPrintSource(const CMSFlexGrid &grid) : m_grid(grid) {}
+    int SeatRowCount() const override { return std::max(0, m_grid.Rows() - kFirstSeatRow); }
+    QString Cell(int row, int column) const override
+    {
+        if (column < 0 || column >= kListColumnCount)
+            return QString();
+        if (row == 0) {
+            if (m_grid.Rows() > 0 && column < m_grid.Cols())
+                return m_grid.TextMatrix(0, column);
+            return ui::FromSjis(ListTitleRow()[static_cast<std::size_t>(column)]);
+        }
+        if (row < 1 || row > SeatRowCount() || column >= m_grid.Cols())
+            return QString();
+        return m_grid.TextMatrix(row - 1 + kFirstSeatRow, column);
+    }
+
+private:
+    const CMSFlexGrid &m_grid;
+};
+
+} // namespace
+
+std::unique_ptr<ListPrintSource> ReservationListPanel::ListRowsForPrinting() const
+{
+    return std::make_unique<GridPrintSource>(*m_grid);
+}
+
 void ReservationListPanel::FillList()
 {
     CancelEditors();

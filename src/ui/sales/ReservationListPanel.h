@@ -33,6 +33,8 @@ public:
 
     void ShowSeat(int index) override;
     void Reload() override { FillList(); }
+    // The grid's title row and seat rows, as the printed list takes them.
+    std::unique_ptr<ListPrintSource> ListRowsForPrinting() const override;
 
     // Rebuilds the grid from all seats; a performance without seats hides it.
     void FillList();
