@@ -1,0 +1,137 @@
+// Opening a performance in reservation mode, as the program does it: the
+// performance's play guides, seat types and seats are read, the reservation
+// panel reloads, the status bar counts the sold seats and the map is painted
+// once. A performance of 5,000 and one of 50,000 seats, a third of each sold;
+// the time should grow with the seats and no faster.
+
+#include "app/CMainFrame.h"
+#include "app/CTavikApp.h"
+#include "doc/CTavikDoc.h"
+#include "doc/UpdateHint.h"
+#include "model/DataPaths.h"
+#include "model/EditMode.h"
+#include "model/SeatTable.h"
+#include "model/SeatTypeTable.h"
+#include "model/ShiftJis.h"
+#include "platform/ScriptedDialogs.h"
+#include "view/CTavikView.h"
+#include "view/ModePanel.h"
+#include "view/SeatMapWnd.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace trovell {
+namespace {
+
+// Writes a performance of seatCount seats (five floors of rows of 100) into the
+// data folder below start; its key.
+std::string WritePerformance(const std::string &start, int seatCount)
+{
+    SeatTable table;
+    HallHeader h;
+    table.GetHeader(h);
+    SetText(h.hallName, sjis::Text("大ホール"));
+    SetText(h.performanceName, sjis::Text("公演") + std::to_string(seatCount));
+    SetText(h.performanceDate, "20250720");
+    SetText(h.startTime, "1830");
+    h.seatingKind = ReservedSeating;
+    table.SetHeader(h);
+    for (int i = 0; i < seatCount; ++i) {
+        SeatRecord r;
+        SeatTable::InitSeat(r);
+        r.floor = 1 + i / (seatCount / kMaxFloor);
+        r.rowNo = 1 + (i % (seatCount / kMaxFloor)) / 100;
+        r.seatNo = 1 + i % 100;
+        r.x = (i % 100) * 12;
+        r.y = r.rowNo * 10;
+        r.selected = 0;
+        SetText(r.rowLabel, std::to_string(r.rowNo));
+        SetText(r.seatLabel, std::to_string(r.seatNo));
+        r.seatType = i % 4;
+        if (i % 3 == 0) {
+            r.reservationMethod = ReservationPhone;
+            r.reservationDate = 5012004;
+        }
+        table.AddSeat(&r);
+    }
+    const std::string key = PerformanceKey(h);
+    const std::string folder = PerformanceFolderPath(start, key);
+    std::filesystem::create_directories(folder);
+    SeatTypeTable types;
+    PlayGuideTable guides;
+    types.SaveSeatTypes(folder);
+    guides.SavePlayGuides(folder);
+    table.SaveFile(PerformanceFilePath(start, key));
+    return key;
+}
+
+// The program started offscreen in a temporary start folder, in reservation
+// mode, with a window of a usual size.
+struct Program
+{
+    QTemporaryDir dir;
+    ui::ScriptedDialogs dialogs;
+    CTavikApp app;
+
+    Program()
+    {
+        CTavikApp::StartOptions options;
+        options.startFolder = dir.path();
+        options.showSplash = false;
+        options.showMaximized = false;
+        options.sendNewCommand = false;
+        app.InitInstance(options);
+        app.MainFrame()->resize(1280, 900);
+        app.MainFrame()->show();
+        app.View()->SetMode(Reservation);
+        QApplication::processEvents();
+    }
+    std::string Start() const { return dir.path().toStdString() + "/"; }
+};
+
+Program &TheProgram()
+{
+    static Program *program = new Program; // lives as long as the process
+    return *program;
+}
+
+void BM_OpenReservation(benchmark::State &state)
+{
+    Program &p = TheProgram();
+    const std::string key = WritePerformance(p.Start(), static_cast<int>(state.range(0)));
+    CTavikDoc *doc = p.app.Document();
+    SeatMapWnd *map = p.app.View()->CurrentPanel()->Map();
+    for (auto _ : state) {
+        doc->m_seats.RemoveAllSeats();
+        doc->m_seats.ResetHeader();
+        doc->OpenPerformance(key);
+        doc->UpdateAllViews(UpdateHint::Reload);
+        map->viewport()->repaint();
+    }
+    if (doc->m_seats.GetCount() != state.range(0))
+        state.SkipWithError("the performance did not open");
+}
+BENCHMARK(BM_OpenReservation)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace trovell
+
+int main(int argc, char **argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication qt(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
