@@ -14,6 +14,7 @@
 #include "sales/ReservationListPanel.h"
 
 #include <QAbstractButton>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QJsonArray>
@@ -221,6 +222,20 @@ TEST_F(ReservationListTest, DatesAndPayOnTheDay)
     QApplication::processEvents();
     EXPECT_EQ(SeatOf(1).reservationDate, EncodeSalesDate({2026, 11, 30}));
     EXPECT_EQ(CellText(3, ListReservationDate), QStringLiteral("2026/11/30"));
+    // A day picked in the calendar commits the picker when the calendar closes.
+    OpenCell(1, ListReservationDate);
+    EXPECT_EQ(List()->DatePicker()->date(), QDate(2026, 11, 30));
+    List()->DatePicker()->setDate(QDate(2026, 10, 3));
+    emit List()->DatePicker()->calendarWidget()->clicked(QDate(2026, 10, 3));
+    QApplication::processEvents();
+    EXPECT_FALSE(AnyEditorOpen());
+    EXPECT_EQ(SeatOf(1).reservationDate, EncodeSalesDate({2026, 10, 3}));
+    // The same day again writes nothing.
+    const int undo = Doc()->m_seats.GetUndoCount();
+    OpenCell(1, ListReservationDate);
+    QTest::keyClick(List()->DatePicker(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(Doc()->m_seats.GetUndoCount(), undo);
 
     // Pay on the day: not paid, no date, no mark.
     OpenCell(1, ListPaymentMethod);

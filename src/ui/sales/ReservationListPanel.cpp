@@ -385,7 +385,7 @@ void ReservationListPanel::selectCell(int row, int col)
     m_grid->SetCurrentCell(row, col);
 }
 
-QRect ReservationListPanel::editorRect(bool forList) const
+QRect ReservationListPanel::editorRect() const
 {
     const int m = margin();
     const QRect cell = m_grid->CellRectAt(m_editRow, m_editCol);
@@ -393,7 +393,6 @@ QRect ReservationListPanel::editorRect(bool forList) const
     const int top = m + cell.top() - 1;
     int right = left + cell.width() + 2;
     const int bottom = top + cell.height() + 2;
-    (void)forList; // the list drops down in its own pop-up
     right = std::min(right, m + m_grid->width() - kEditorRightInset);
     return QRect(QPoint(left, top), QPoint(right, bottom));
 }
@@ -463,7 +462,7 @@ void ReservationListPanel::openEditor()
         widget = m_edit;
     }
     m_open = editor;
-    widget->setGeometry(editorRect(editor == Editor::List));
+    widget->setGeometry(editorRect());
     widget->raise();
     widget->show();
     widget->setFocus(Qt::OtherFocusReason);
@@ -477,7 +476,7 @@ void ReservationListPanel::placeOpenEditor()
                                                : nullptr;
     if (!widget || !widget->isVisible())
         return;
-    const QRect rect = editorRect(false);
+    const QRect rect = editorRect();
     if (widget->geometry() != rect)
         widget->setGeometry(rect);
 }

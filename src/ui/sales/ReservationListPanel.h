@@ -99,7 +99,9 @@ private:
     // The selection rule for a cell the user reached.
     void selectCell(int row, int col);
     void openEditor();
-    QRect editorRect(bool forList) const;
+    // The editor's place over the cell it edits, cut short of the grid's
+    // right edge (the drop-down list opens its own pop-up below).
+    QRect editorRect() const;
     void placeOpenEditor();
     void commitDate();
     void commitList();
