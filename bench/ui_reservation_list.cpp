@@ -1,11 +1,14 @@
 // The reservation list at the largest hall the wizard makes: 50,000 seats, a
 // third of them sold. Filling the grid grows linearly with the seats; one cell
 // commit writes one seat and refills one row, not the grid; and painting the
-// grid draws only the rows that show, wherever it is scrolled.
+// grid draws only the rows that show, wherever it is scrolled. After an
+// extraction that keeps half the seats, the list is refilled as fast as it is
+// filled with those rows.
 
 #include "BenchApp.h"
 #include "doc/CTavikDoc.h"
 #include "model/SalesDate.h"
+#include "model/SeatExtract.h"
 #include "model/ShiftJis.h"
 #include "sales/CMSFlexGrid.h"
 #include "sales/ReservationListPanel.h"
@@ -133,5 +136,41 @@ void BM_GridPaintBottom(benchmark::State &state)
 }
 BENCHMARK(BM_GridPaintTop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridPaintBottom)->Unit(benchmark::kMillisecond);
+
+// An extraction that keeps half the seats (seat types 0 and 1 of four), the
+// list refilled with them; against FillList of a performance holding just
+// those seats.
+ExtractConditions HalfTheSeats()
+{
+    ExtractConditions c;
+    c.seatTypes[0] = c.seatTypes[1] = true;
+    return c;
+}
+
+void BM_ExtractRefill(benchmark::State &state)
+{
+    ListFixture f(50000);
+    f.panel->FillList();
+    const std::size_t passed = ExtractSeatIndexes(f.doc->m_seats, HalfTheSeats()).size();
+    for (auto _ : state) {
+        f.panel->FillExtracted(ExtractSeatIndexes(f.doc->m_seats, HalfTheSeats()));
+        if (f.panel->Grid()->Rows() != int(passed) + 2)
+            state.SkipWithError("the refill lost rows");
+    }
+}
+BENCHMARK(BM_ExtractRefill)->Unit(benchmark::kMillisecond);
+
+void BM_FillListOfPassed(benchmark::State &state)
+{
+    ListFixture whole(50000);
+    ListFixture f(0);
+    for (int i : ExtractSeatIndexes(whole.doc->m_seats, HalfTheSeats()))
+        f.doc->m_seats.AddSeat(&whole.doc->m_seats.SeatAt(i));
+    for (auto _ : state) {
+        f.panel->FillList();
+        benchmark::DoNotOptimize(f.panel->Grid()->Rows());
+    }
+}
+BENCHMARK(BM_FillListOfPassed)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -620,14 +620,14 @@ void ReservationListPanel::FillExtracted(const std::vector<int> &seatIndexes)
     m_grid->hide();
     m_grid->SetRedraw(false);
     SetupGrid(1);
-    // Each seat that passed gets a row of its own at the end; column 0 holds
-    // its index, so that an edit of the row writes that seat.
+    // Each seat that passed gets a row of its own after the last, in table
+    // order; FillRow puts the seat's index into column 0, so that an edit of
+    // the row writes that seat. The rows are made in one step: added one at a
+    // time, each would be announced to both of the grid's views.
+    m_grid->SetRows(kFirstSeatRow + static_cast<int>(seatIndexes.size()));
     int row = kFirstSeatRow;
-    for (int index : seatIndexes) {
-        m_grid->AddItem(QString::number(index), row);
-        FillRow(row, index);
-        ++row;
-    }
+    for (int index : seatIndexes)
+        FillRow(row++, index);
     m_grid->SetRedraw(true);
     rememberCell(1, kFirstEditableCol);
     restoreCell();
