@@ -137,6 +137,14 @@ std::vector<SeatRecord> SeatTable::TakeSeats()
     return seats;
 }
 
+void SeatTable::GiveStorage(std::vector<SeatRecord> &&storage)
+{
+    storage.clear();
+    if (storage.capacity() > m_seats.capacity() && m_seats.empty())
+        m_seats.swap(storage);
+    Touch();
+}
+
 void SeatTable::RemoveAllSeats()
 {
     m_seats.clear();

@@ -98,6 +98,9 @@ public:
     // Hands the seat list to the caller and leaves the table without seats; for
     // a table read only to look at a file's seats, without copying them.
     std::vector<SeatRecord> TakeSeats();
+    // The table takes storage's memory for its seats (emptied, its room kept),
+    // so that a file read next lands in memory already in use.
+    void GiveStorage(std::vector<SeatRecord> &&storage);
 
     // Read-only access for drawing and scans that would otherwise copy every
     // record. The reference is valid until the next change to the table.

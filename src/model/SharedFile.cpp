@@ -119,6 +119,7 @@ TableState StateOf(const OpenTables &tables)
 int ReadTableState(const TableFiles &files, TableState &out)
 {
     SeatTable table;
+    table.GiveStorage(std::move(out.seats));
     const int result = table.LoadFile(files.tableFile);
     if (result == -1)
         return -1;
@@ -209,6 +210,7 @@ void SharedFile::SetBase(const OpenTables &tables, const TableFiles &files)
 
 void SharedFile::Forget()
 {
+    m_spare = std::vector<SeatRecord>();
     m_files = TableFiles();
     m_base = TableState();
     m_theirs = TableState();
@@ -318,6 +320,7 @@ PickupReport SharedFile::PickUp(const OpenTables &mine, bool keepMySelection,
         return report;
     const Stamps stamps = stampsOf(m_files);
     TableState theirs;
+    theirs.seats = std::move(m_spare);
     if (!readTheirs(theirs)) {
         // Gone (renamed or deleted elsewhere): look again when it changes.
         m_stamps = stamps;
@@ -328,18 +331,22 @@ PickupReport SharedFile::PickUp(const OpenTables &mine, bool keepMySelection,
     m_stamps = stamps;
     const TableSide base = SideOf(m_base);
     const TableSide disk = SideOf(theirs);
-    if (unchanged(base, disk))
+    if (unchanged(base, disk)) {
+        m_spare = std::move(theirs.seats);
         return report;
+    }
     MergeResult merge = MergeTables(base, sideOf(mine), disk, keepMySelection);
     if (merge.layoutChanged) {
         report.layoutChanged = true;
+        m_spare = std::move(theirs.seats);
         return report;
     }
     carryIntoUndo(mine.seats, merge.seatIndexes, m_base, theirs);
     ApplyMerge(mine, merge);
     report.changed = merge.HasChanges();
     report.conflicts = merge.conflicts;
-    RebaseAfterMerge(m_base, std::move(theirs), merge.conflicts);
+    RebaseAfterMerge(m_base, theirs, merge.conflicts);
+    m_spare = std::move(theirs.seats);
     return report;
 }
 

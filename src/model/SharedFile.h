@@ -50,6 +50,7 @@ TableState StateOf(const OpenTables &tables);
 // Reads what the files hold into out: 0, -1 when the table file cannot be
 // opened, kLoadDamaged when it is shorter than it says. Seat types and play
 // guides that cannot be read are left out (hasEntries false).
+// out's seat memory is reused for the reading.
 int ReadTableState(const TableFiles &files, TableState &out);
 // Writes the tables to their files; the one place a save writes. true on success.
 bool WriteTables(const OpenTables &tables, const TableFiles &files);
@@ -129,6 +130,7 @@ private:
     Stamps m_stamps{};
     TableState m_base;
     TableState m_theirs;
+    std::vector<SeatRecord> m_spare; // memory of an earlier base, for the next reading
 };
 
 // Applies a merge's result to the open tables (without undo).

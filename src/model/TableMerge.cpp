@@ -346,25 +346,24 @@ void ApplyMerge(TableState &mine, const MergeResult &result)
             result.playGuides[i];
 }
 
-void RebaseAfterMerge(TableState &base, TableState &&theirs,
-                      const std::vector<MergeItem> &conflicts)
+void RebaseAfterMerge(TableState &base, TableState &theirs, const std::vector<MergeItem> &conflicts)
 {
-    TableState next = std::move(theirs);
-    if (!next.hasEntries && base.hasEntries) {
-        next.hasEntries = true;
-        next.seatTypes = base.seatTypes;
-        next.playGuides = base.playGuides;
+    std::swap(base, theirs);
+    const TableState &old = theirs;
+    if (!base.hasEntries && old.hasEntries) {
+        base.hasEntries = true;
+        base.seatTypes = old.seatTypes;
+        base.playGuides = old.playGuides;
     }
     for (const MergeItem &item : conflicts) {
         const auto i = static_cast<std::size_t>(item.index);
         switch (item.part) {
-        case MergePart::Header: next.header = base.header; break;
-        case MergePart::SeatType: next.seatTypes[i] = base.seatTypes[i]; break;
-        case MergePart::PlayGuide: next.playGuides[i] = base.playGuides[i]; break;
-        case MergePart::Seat: next.seats[i] = base.seats[i]; break;
+        case MergePart::Header: base.header = old.header; break;
+        case MergePart::SeatType: base.seatTypes[i] = old.seatTypes[i]; break;
+        case MergePart::PlayGuide: base.playGuides[i] = old.playGuides[i]; break;
+        case MergePart::Seat: base.seats[i] = old.seats[i]; break;
         }
     }
-    base = std::move(next);
 }
 
 } // namespace trovell

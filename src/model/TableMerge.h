@@ -97,8 +97,9 @@ void ApplyMerge(TableState &mine, const MergeResult &result);
 
 // The base after this side took over the disk's state: the disk's state,
 // except for the items still in conflict, which keep the old base so that the
-// next save finds them again.
-void RebaseAfterMerge(TableState &base, TableState &&theirs,
+// next save finds them again. The two swap places: theirs is left holding the
+// old base, whose memory can take the next reading.
+void RebaseAfterMerge(TableState &base, TableState &theirs,
                       const std::vector<MergeItem> &conflicts);
 
 // Copies into target the fields (selection flag aside) that theirs changed

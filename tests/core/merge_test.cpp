@@ -390,7 +390,8 @@ TEST(TableMergeTest, FieldRulesSelectionAndTextTails)
     ASSERT_EQ(r.conflicts.size(), 1u);
     EXPECT_TRUE(r.seatIndexes.empty());
     TableState next = b;
-    RebaseAfterMerge(next, TableState(t3), r.conflicts);
+    TableState disk = t3;
+    RebaseAfterMerge(next, disk, r.conflicts);
     EXPECT_EQ(next.seats[1].paymentMethod, PaymentNone); // still the old base
 }
 
