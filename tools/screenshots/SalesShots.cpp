@@ -5,11 +5,11 @@
 #include "doc/CTavikDoc.h"
 #include "doc/CommandIds.h"
 #include "doc/CommandTable.h"
+#include "doc/UpdateHint.h"
 #include "model/DataPaths.h"
 #include "model/FileIo.h"
 #include "model/SalesDate.h"
 #include "model/ShiftJis.h"
-#include "doc/Dialogs.h"
 #include "platform/ScriptedDialogs.h"
 #include "sales/CEntryInputDlg.h"
 #include "sales/CExtractDlg.h"
@@ -109,14 +109,28 @@ void TakeSalesShots(ShotSession &s)
     CommandTable::Instance().Run(cmd::SalesTotals);
     s.Check(shown, QStringLiteral("the totals dialog did not open"));
 
-    // The extraction dialog with the phone reservations not yet paid ticked.
-    CExtractDlg extract(s.Doc()->m_seatTypes, s.View());
-    s.GrabNextDialog(QStringLiteral("extract"));
-    qobject_cast<QAbstractButton *>(extract.Control(1239))->setChecked(true);
-    qobject_cast<QAbstractButton *>(extract.Control(1244))->setChecked(true);
-    ui::RunModal(&extract);
-
     ShotReservationList(s);
+
+    // The list of the phone reservations not yet paid: the extraction dialog
+    // with its boxes ticked, then the list it leaves.
+    s.View()->SetMode(ReservationList);
+    s.Doc()->UpdateTitle();
+    s.Doc()->UpdateAllViews(UpdateHint::Reload);
+    bool extracted = false;
+    s.GrabNextDialog(QStringLiteral("extract"), [&extracted](QDialog *dlg) {
+        auto *extract = qobject_cast<CExtractDlg *>(dlg);
+        if (!extract)
+            return int(QDialog::Rejected);
+        for (int id : {1239, 1244}) // 電話, 未入金
+            qobject_cast<QAbstractButton *>(extract->Control(id))->setChecked(true);
+        extracted = true;
+        extract->accept();
+        return extract->result();
+    });
+    CommandTable::Instance().Run(cmd::SeatExtract);
+    s.Check(extracted, QStringLiteral("the extraction dialog did not open"));
+    s.Grab(s.Frame(), QStringLiteral("list-extracted"));
+    s.View()->SetMode(Reservation);
 }
 
 } // namespace trovell
