@@ -3,6 +3,7 @@
 #include "model/CFileUtil.h"
 #include "app/CMainFrame.h"
 #include "app/CSplashWnd.h"
+#include "app/QtTranslations.h"
 #include "doc/CommandIds.h"
 #include "doc/CommandTable.h"
 #include "model/DataPaths.h"
@@ -96,6 +97,7 @@ bool CTavikApp::InitInstance()
 bool CTavikApp::InitInstance(const StartOptions &options)
 {
     CSplashWnd::EnableSplashScreen(options.showSplash);
+    InstallQtTranslations();
     registerCommands();
 
     // The frame makes the document and the view with its panels, and shows the
