@@ -31,4 +31,20 @@ void GenerateFloor(SeatTable &table, int &y, int x0, int &rowCounter, int floor,
 // The label for a number: decimal, hiragana or full-width letter (Shift-JIS).
 std::string NameFor(int kind, int number);
 
+// How many different names a naming kind has: numbers never run out; the
+// hiragana run to row 43, the letters to seat 26, after which NameFor gives the
+// first name again.
+constexpr int kHiraganaNameCount = 43;
+constexpr int kAlphabetNameCount = 26;
+
+// Where the names of a floor's rows and seats start to repeat as generated from
+// floors (floor 1 to 5): the first row number whose row name is the first
+// name again, and the first such seat number; 0 when every name is its own.
+struct NamingRepeat
+{
+    int row = 0;
+    int seat = 0;
+};
+NamingRepeat FindNamingRepeat(const FloorSpecs &floors, int floor);
+
 } // namespace trovell

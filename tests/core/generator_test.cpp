@@ -276,5 +276,35 @@ TEST(SeatGenerator, ReferenceListingsAgreeWithTheGeneratedValues)
     }
 }
 
+TEST(NamingRepeat, FindsTheFirstRowAndSeatWhoseNameComesAgain)
+{
+    // NameFor gives the first name again past the last one of a kind.
+    EXPECT_NE(NameFor(NamingHiragana, kHiraganaNameCount), NameFor(NamingHiragana, 1));
+    EXPECT_EQ(NameFor(NamingHiragana, kHiraganaNameCount + 1), NameFor(NamingHiragana, 1));
+    EXPECT_EQ(NameFor(NamingAlphabet, kAlphabetNameCount + 1), NameFor(NamingAlphabet, 1));
+
+    struct Case
+    {
+        FloorSpec first, second;
+        int floor, row, seat;
+    };
+    const Case cases[] = {
+        {{43, 26, NamingHiragana, NamingAlphabet, false}, {}, 1, 0, 0},
+        {{44, 27, NamingHiragana, NamingAlphabet, false}, {}, 1, 44, 27},
+        {{60, 40, NamingNumber, NamingNumber, false}, {}, 1, 0, 0},
+        {{40, 10, NamingNumber, NamingNumber, false}, {5, 10, NamingHiragana, 0, false}, 2, 44, 0},
+        {{50, 10, NamingNumber, NamingNumber, false}, {5, 10, NamingHiragana, 0, false}, 2, 51, 0},
+        {{50, 10, NamingNumber, NamingNumber, false}, {5, 10, NamingHiragana, 0, true}, 2, 0, 0},
+    };
+    for (const Case &c : cases) {
+        FloorSpecs floors{};
+        floors[0] = c.first;
+        floors[1] = c.second;
+        const NamingRepeat repeat = FindNamingRepeat(floors, c.floor);
+        EXPECT_EQ(repeat.row, c.row) << c.first.rows << " / " << c.second.rows;
+        EXPECT_EQ(repeat.seat, c.seat) << c.first.seats;
+    }
+}
+
 } // namespace
 } // namespace trovell

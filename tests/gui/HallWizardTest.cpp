@@ -521,3 +521,35 @@ TEST_F(RunHallWizardTest, AFailedSaveLeavesAnEmptyHall)
     ASSERT_EQ(dialogs.Messages().size(), 1u);
     EXPECT_EQ(dialogs.Messages()[0].icon, Icon::Critical);
 }
+
+TEST_F(HallWizardTest, TheSeatPageWarnsWhereHiraganaRowsOrLetterSeatsRunOut)
+{
+    toSeatPage();
+    QLabel *warning = seatPage()->NamingWarning();
+    floor(seatPage(), QStringLiteral("43"), QStringLiteral("26"));
+    click(seatPage()->Control(1106)); // rows in hiragana
+    click(seatPage()->Control(1110)); // seats in letters
+    EXPECT_TRUE(warning->isHidden()) << warning->text().toStdString();
+
+    // Row 44 is named "あ" again, seat 27 "Ａ" again.
+    floor(seatPage(), QStringLiteral("44"), QStringLiteral("26"));
+    EXPECT_FALSE(warning->isHidden());
+    EXPECT_TRUE(warning->text().contains(QStringLiteral("44列目からの列は「あ」")));
+    EXPECT_FALSE(warning->text().contains(QStringLiteral("Ａ")));
+    floor(seatPage(), QStringLiteral("43"), QStringLiteral("27"));
+    EXPECT_TRUE(warning->text().contains(QStringLiteral("27席目からの席は「Ａ」")));
+    EXPECT_FALSE(warning->text().contains(QStringLiteral("「あ」")));
+    // Numbers never run out. (A radio button takes clicks on its circle and
+    // text only, and the note widens the page: click on the circle.)
+    QTest::mouseClick(seatPage()->Control(1108), Qt::LeftButton, {},
+                      QPoint(8, seatPage()->Control(1108)->height() / 2));
+    EXPECT_TRUE(warning->isHidden());
+
+    // Floor 2 continues the row numbers of floor 1: 43 + 1 reaches row 44.
+    click(seatPage()->UpButton());
+    floor(seatPage(), QStringLiteral("1"), QStringLiteral("10"));
+    click(seatPage()->Control(1106));
+    EXPECT_TRUE(warning->text().contains(QStringLiteral("44列目から")));
+    click(seatPage()->Control(1112)); // rows start again at 1
+    EXPECT_TRUE(warning->isHidden());
+}

@@ -300,6 +300,11 @@ CPageSeat::CPageSeat(CHallWizard *sheet) : CWizardPageBase(sheet)
     groups->addWidget(
         makeGroup(QStringLiteral("席番"), kSeatNamingBox, kSeatNamingFirst, m_seatGroup));
     layout->addLayout(groups);
+    m_namingWarning = new QLabel(this);
+    m_namingWarning->setWordWrap(true);
+    m_namingWarning->setStyleSheet(QStringLiteral("color: #b00000;"));
+    m_namingWarning->hide();
+    layout->addWidget(m_namingWarning);
     connect(m_rowGroup, &QButtonGroup::idClicked, this, &CPageSeat::OnRowNamingClicked);
     connect(m_seatGroup, &QButtonGroup::idClicked, this, &CPageSeat::OnSeatNamingClicked);
 
@@ -374,6 +379,25 @@ void CPageSeat::fillControls()
     m_restartGroup->button(std::clamp(m_restart, 0, 1))->setChecked(true);
 }
 
+void CPageSeat::updateNamingWarning()
+{
+    const NamingRepeat repeat = FindNamingRepeat(m_floors, m_floor);
+    QStringList lines;
+    if (repeat.row > 0)
+        lines << QStringLiteral("五十音の列名は%1列目までです。%2列目からの列は「あ」になります。")
+                     .arg(kHiraganaNameCount)
+                     .arg(repeat.row);
+    if (repeat.seat > 0)
+        lines << QStringLiteral("アルファベットの席番は%1席目（Ｚ）までです。%2席目からの席は「Ａ」"
+                                "になります。")
+                     .arg(kAlphabetNameCount)
+                     .arg(repeat.seat);
+    if (!lines.isEmpty())
+        lines << QStringLiteral("同じ名前を避けるには、数字を選んでください。");
+    m_namingWarning->setText(lines.join(QLatin1Char('\n')));
+    m_namingWarning->setVisible(!lines.isEmpty());
+}
+
 bool CPageSeat::floorOneComplete() const
 {
     return m_floors[0].rows != 0 && m_floors[0].seats != 0;
@@ -394,18 +418,21 @@ void CPageSeat::OnRowNamingClicked()
 {
     readControls();
     m_floors[m_floor - 1].rowNaming = m_rowNaming;
+    updateNamingWarning();
 }
 
 void CPageSeat::OnSeatNamingClicked()
 {
     readControls();
     m_floors[m_floor - 1].seatNaming = m_seatNaming;
+    updateNamingWarning();
 }
 
 void CPageSeat::OnRestartClicked()
 {
     readControls();
     m_floors[m_floor - 1].restartRows = m_restart != 0;
+    updateNamingWarning();
 }
 
 void CPageSeat::OnCountEdited()
@@ -420,6 +447,7 @@ void CPageSeat::OnCountEdited()
     SetWizardButtons(floorOneComplete() ? (WizardBack | WizardNext) : WizardBack);
     Control(kContinueRows)->setEnabled(m_floor != 1);
     Control(kRestartRows)->setEnabled(m_floor != 1);
+    updateNamingWarning();
 }
 
 void CPageSeat::OnCountEditLeft()
@@ -464,6 +492,7 @@ void CPageSeat::ShowFloor(int floor)
     Control(kRestartRows)->setEnabled(above);
     updateFloorButtons();
     fillControls();
+    updateNamingWarning();
 }
 
 void CPageSeat::StepCount(QLineEdit *edit, int step)

@@ -123,6 +123,9 @@ public:
     QLabel *FloorLabel() const { return m_floorLabel; }
     QAbstractButton *UpButton() const { return m_upButton; }
     QAbstractButton *DownButton() const { return m_downButton; }
+    // The note beside the naming choice that names run out and repeat; hidden
+    // while every row and seat of the floor gets a name of its own.
+    QLabel *NamingWarning() const { return m_namingWarning; }
     // A radio button or button of the page by its control ID; nullptr otherwise.
     QAbstractButton *Control(int id) const;
 
@@ -149,6 +152,7 @@ private:
     void readControls();
     void fillControls();
     void updateFloorButtons();
+    void updateNamingWarning();
     bool floorOneComplete() const;
 
     int m_floor = 1;
@@ -169,6 +173,7 @@ private:
     QButtonGroup *m_restartGroup;
     QAbstractButton *m_upButton;
     QAbstractButton *m_downButton;
+    QLabel *m_namingWarning;
 };
 
 // Dialog 145 "完了".
