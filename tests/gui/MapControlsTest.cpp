@@ -11,6 +11,7 @@
 #include "view/SeatMapHost.h"
 #include "view/SeatMapWnd.h"
 
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -155,7 +156,6 @@ TEST_F(SeatMapPanelsTest, EachMapPanelHoldsAMapWiredToTheViewAndFrame)
         SeatMapWnd *map = panel->Map();
         ASSERT_NE(map, nullptr) << mode;
         EXPECT_GT(panel->height(), 100);
-        EXPECT_EQ(map->geometry(), QRect(5, 5, 583, panel->height() - 10)) << mode;
         // The zoom and floor buttons (the performance panel has its own).
         EXPECT_NE(panel->findChild<QPushButton *>(QStringLiteral("button1009")), nullptr);
         EXPECT_NE(panel->findChild<QPushButton *>(QStringLiteral("button1215")), nullptr);
@@ -185,6 +185,81 @@ TEST_F(SeatMapPanelsTest, EachMapPanelHoldsAMapWiredToTheViewAndFrame)
     EXPECT_TRUE(move->isChecked());
     QTest::mouseMove(map->viewport(), map->WorldToScreen(20, 30));
     EXPECT_TRUE(Frame()->StatusText(2).startsWith(QStringLiteral(" マウス座標　X=")));
+}
+
+// The map takes all the room left of its panel's controls and the whole
+// height, at any window size; the controls keep their width, 10 pixels right
+// of the map and 5 from the panel's edge. "全表示" fits the hall into the map
+// as it is now.
+TEST_F(SeatMapPanelsTest, MapFillsThePanelAtEveryWindowSizeAndShowAllFitsTheHall)
+{
+    Start();
+    SeatTable &seats = Doc()->m_seats;
+    // 20 seats by 12 rows, more than the smallest extent of 100 x 100 units.
+    for (int r = 0; r < 12; ++r)
+        for (int s = 0; s < 20; ++s) {
+            SeatRecord seat = MakeSeat(r + 1, s + 1, 10 * s, 10 * r, r < 8 ? 1 : 2);
+            seat.selected = 0;
+            seats.AddSeat(&seat);
+        }
+    CTavikView *view = View();
+    const QSize sizes[] = {{1024, 768}, {1600, 1000}, {1280, 720}, {800, 600}, {1600, 1000}};
+    for (int mode : {SeatCreation, PerformanceCreation, Reservation}) {
+        view->SetMode(mode);
+        ModePanel *panel = view->CurrentPanel();
+        SeatMapWnd *map = panel->Map();
+        // The panel's row: the map, then the column of controls.
+        ASSERT_NE(panel->layout(), nullptr) << mode;
+        ASSERT_EQ(panel->layout()->count(), 2) << mode;
+        ASSERT_EQ(panel->layout()->itemAt(0)->widget(), map) << mode;
+        QWidget *side = panel->layout()->itemAt(1)->widget();
+        ASSERT_NE(side, nullptr) << mode;
+        int sideWidth = -1;
+        for (const QSize &size : sizes) {
+            Frame()->resize(size);
+            QApplication::processEvents();
+            const QRect m = map->geometry();
+            const QRect c = side->geometry();
+            const QString at =
+                QStringLiteral("mode %1 at %2x%3").arg(mode).arg(size.width()).arg(size.height());
+            EXPECT_EQ(m.topLeft(), QPoint(5, 5)) << qPrintable(at);
+            EXPECT_EQ(m.height(), panel->height() - 10) << qPrintable(at);
+            EXPECT_EQ(c.left(), m.right() + 1 + 10) << qPrintable(at);
+            EXPECT_EQ(c.right() + 1, panel->width() - 5) << qPrintable(at);
+            if (sideWidth < 0)
+                sideWidth = c.width();
+            EXPECT_EQ(c.width(), sideWidth) << qPrintable(at);
+            // Every control of the column lies inside it.
+            for (QWidget *w :
+                 side->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+                if (w->isVisibleTo(side)) {
+                    EXPECT_LE(w->geometry().right(), c.width() - 1)
+                        << qPrintable(at) << " " << qPrintable(w->objectName());
+                }
+            }
+            if (size == QSize(1024, 768)) {
+                EXPECT_GE(m.width(), 583) << qPrintable(at);
+            }
+            if (size.width() == 1600) {
+                EXPECT_GT(m.width(), 1000) << qPrintable(at);
+            }
+
+            // "全表示": the hall's left and right seats near the map's edges,
+            // the top and bottom rows near its top and bottom, nothing outside.
+            panel->findChild<QPushButton *>(QStringLiteral("button1212"))->click();
+            map->SetZoom(1.0);
+            const QSize client = map->ClientSize();
+            const QPoint topLeft = map->WorldToScreen(0, 0);
+            const QPoint bottomRight = map->WorldToScreen(19 * 10 + 10, 11 * 10 + 8);
+            EXPECT_GE(topLeft.x(), 0) << qPrintable(at);
+            EXPECT_GE(topLeft.y(), 0) << qPrintable(at);
+            EXPECT_LE(bottomRight.x(), client.width()) << qPrintable(at);
+            EXPECT_LE(bottomRight.y(), client.height()) << qPrintable(at);
+            EXPECT_LT(topLeft.x(), client.width() / 10) << qPrintable(at);
+            EXPECT_GT(bottomRight.x(), client.width() * 8 / 10) << qPrintable(at);
+            EXPECT_GT(bottomRight.y(), client.height() * 8 / 10) << qPrintable(at);
+        }
+    }
 }
 
 } // namespace

@@ -270,7 +270,11 @@ TEST_F(PerformancePanelTest, ZoomAndFloorButtonsDriveTheMap)
     p->resize(1100, 700);
     SeatMapWnd *map = p->Map();
     ASSERT_NE(map, nullptr);
-    EXPECT_EQ(map->geometry(), QRect(5, 5, 583, 690));
+    // The map takes the room left of the controls, 10 pixels from them.
+    const QRect controls =
+        p->findChild<QWidget *>(QStringLiteral("performanceControls"))->geometry();
+    EXPECT_EQ(map->geometry(), QRect(5, 5, controls.left() - 10 - 5, 690));
+    EXPECT_EQ(controls.right(), 1100 - 5 - 1);
     map->SetZoom(1.0);
     auto click = [p](const char *name) {
         p->findChild<QPushButton *>(QString::fromUtf8(name))->click();

@@ -96,9 +96,14 @@ TEST_F(SeatCreatePanelTest, ControlsHaveTheirCaptionsAndLooks)
     EXPECT_TRUE(Button(1226)->isCheckable());
     for (int id : {1018, 1019, 1021, 1022, 1023, 1230})
         EXPECT_TRUE(Control<QLineEdit>(QStringLiteral("edit%1").arg(id))->isReadOnly()) << id;
-    // The map sits at (5, 5), 583 wide, 5 pixels above the panel's bottom.
+    // The map sits at (5, 5), 5 pixels above the panel's bottom, and takes
+    // the width the controls leave, 10 pixels left of them; the controls end
+    // 5 pixels inside the panel.
     const QRect map = Panel()->Map()->geometry();
-    EXPECT_EQ(map, QRect(5, 5, 583, Panel()->height() - 10));
+    const QRect side = Button(1212)->parentWidget()->parentWidget()->geometry();
+    EXPECT_EQ(map, QRect(5, 5, side.left() - 10 - 5, Panel()->height() - 10));
+    EXPECT_EQ(side.right(), Panel()->width() - 5 - 1);
+    EXPECT_EQ(side.width(), 180);
 }
 
 TEST_F(SeatCreatePanelTest, FloorButtonStepsThroughTheFloorsAndShowAllStartsAgain)

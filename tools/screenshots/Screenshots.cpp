@@ -361,7 +361,7 @@ const std::vector<void (*)(Shots &)> kScreens = {
 
 } // namespace
 
-int RunScreenshots(const QString &dir)
+int RunScreenshots(const QString &dir, QSize windowSize)
 {
     if (!QDir().mkpath(dir)) {
         std::fprintf(stderr, "trovell: cannot make %s\n", qPrintable(dir));
@@ -375,7 +375,7 @@ int RunScreenshots(const QString &dir)
     options.sendNewCommand = false;
     if (!app.InitInstance(options))
         return 1;
-    app.MainFrame()->resize(1024, 720);
+    app.MainFrame()->resize(windowSize);
 
     ShotSession shots(app, dialogs, QDir(dir));
     for (auto screen : kScreens)

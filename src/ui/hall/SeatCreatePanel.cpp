@@ -69,12 +69,14 @@ SeatCreatePanel::SeatCreatePanel(CTavikDoc *doc, CTavikView *view, QWidget *pare
     m_map = parts.map;
     m_controls = parts.controls;
     m_moveButton = parts.moveButton;
+    QWidget *side = parts.side;
+    side->setFixedWidth(kGroupWidth);
 
-    const int left = kPanelRightPart;
-    int top = m_moveButton ? m_moveButton->geometry().bottom() + 10 : kMapTop + 70;
+    const int left = 0;
+    int top = m_moveButton->geometry().bottom() + 10;
 
     // The hall as a whole.
-    auto *hallBox = new QGroupBox(QStringLiteral("会場名"), this);
+    auto *hallBox = new QGroupBox(QStringLiteral("会場名"), side);
     hallBox->setGeometry(left, top, kGroupWidth, 128);
     m_hallName = new QLabel(hallBox);
     m_hallName->setObjectName(QStringLiteral("static1198"));
@@ -87,14 +89,14 @@ SeatCreatePanel::SeatCreatePanel(CTavikDoc *doc, CTavikView *view, QWidget *pare
     rename->setGeometry(8, 96, kGroupWidth - 16, 24);
     top += 136;
 
-    auto *aisleBox = new QGroupBox(QStringLiteral("通路挿入"), this);
+    auto *aisleBox = new QGroupBox(QStringLiteral("通路挿入"), side);
     aisleBox->setGeometry(left, top, kGroupWidth, 58);
     auto *insert = BlueButton(aisleBox, 1029, QStringLiteral("挿入"));
     insert->setGeometry(8, 24, kGroupWidth - 16, 24);
     top += 66;
 
     // The current seat.
-    auto *seatBox = new QGroupBox(QStringLiteral("座席詳細情報"), this);
+    auto *seatBox = new QGroupBox(QStringLiteral("座席詳細情報"), side);
     seatBox->setGeometry(left, top, kGroupWidth, 186);
     Caption(seatBox, QStringLiteral("席番号"), 8, 20, 60);
     m_rowEdit = DetailField(seatBox, 1018, 8, 44, QStringLiteral("列"));

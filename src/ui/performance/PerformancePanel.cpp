@@ -77,9 +77,11 @@ PerformancePanel::PerformancePanel(CTavikDoc *doc, CTavikView *view, QWidget *pa
     setObjectName(QStringLiteral("dialog138"));
     setFont(ui::GothicFont(12));
     // The zoom and floor buttons stand in a column of their own beside the map.
-    m_map = InstallSeatMap(this, {.controls = false}).map;
+    const SeatMapParts parts = InstallSeatMap(this, {.controls = false});
+    m_map = parts.map;
 
-    const PanelSide side = InstallPanelSide(this, m_map, QStringLiteral("performanceControls"));
+    const PanelSide side =
+        InstallPanelSide(parts.side, m_map, QStringLiteral("performanceControls"));
     m_side = side.widget;
     m_mapControls = side.controls;
     side.groups->addWidget(buildDetails());

@@ -53,9 +53,11 @@ ReservationPanel::ReservationPanel(CTavikDoc *doc, CTavikView *view, QWidget *pa
 {
     setObjectName(QStringLiteral("dialog137"));
     setFont(ui::GothicFont(12));
-    m_map = InstallSeatMap(this, {.controls = false}).map;
+    const SeatMapParts parts = InstallSeatMap(this, {.controls = false});
+    m_map = parts.map;
 
-    const PanelSide side = InstallPanelSide(this, m_map, QStringLiteral("reservationControls"));
+    const PanelSide side =
+        InstallPanelSide(parts.side, m_map, QStringLiteral("reservationControls"));
     m_side = side.widget;
     m_mapControls = side.controls;
     QVBoxLayout *groups = side.groups;

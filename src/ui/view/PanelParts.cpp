@@ -3,14 +3,11 @@
 #include "platform/ControlId.h"
 #include "view/MapControls.h"
 #include "view/ModePanel.h"
-#include "view/SeatMapHost.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace trovell {
 
@@ -46,25 +43,19 @@ QHBoxLayout *SeatPlaceRow(QWidget *parent, QLineEdit *floor, QLineEdit *row, QLi
 
 } // namespace ui
 
-PanelSide InstallPanelSide(ModePanel *panel, SeatMapWnd *map, const QString &objectName)
+PanelSide InstallPanelSide(QWidget *side, SeatMapWnd *map, const QString &objectName)
 {
     PanelSide parts;
-    parts.widget = new QWidget(panel);
-    parts.widget->setObjectName(objectName);
-    auto *side = new QHBoxLayout(parts.widget);
-    side->setContentsMargins(0, 0, 0, 0);
-    side->setSpacing(8);
-    parts.controls = new MapControls(map, parts.widget, MapControls::Look::Column);
-    side->addWidget(parts.controls, 0, Qt::AlignTop);
+    parts.widget = side;
+    side->setObjectName(objectName);
+    auto *row = new QHBoxLayout(side);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    parts.controls = new MapControls(map, side, MapControls::Look::Column);
+    row->addWidget(parts.controls, 0, Qt::AlignTop);
     parts.groups = new QVBoxLayout;
     parts.groups->setSpacing(6);
-    side->addLayout(parts.groups);
-    side->addStretch();
-    KeepPlaced(panel, parts.widget, [](QSize size) {
-        const int left = kPanelRightPart;
-        return QRect(left, kMapTop, std::max(0, size.width() - left - 5),
-                     std::max(0, size.height() - 2 * kMapTop));
-    });
+    row->addLayout(parts.groups);
     return parts;
 }
 

@@ -27,8 +27,9 @@ QHBoxLayout *SeatPlaceRow(QWidget *parent, QLineEdit *floor, QLineEdit *row, QLi
 
 } // namespace ui
 
-// The right part of a map panel, kept beside the map whenever the panel is
-// resized: the zoom and floor buttons in a column, then the panel's groups.
+// The right part of a map panel, in the column beside the map that
+// InstallSeatMap made: the zoom and floor buttons in a column, then the panel's
+// groups. The column is as wide as they need.
 struct PanelSide
 {
     QWidget *widget = nullptr;
@@ -36,6 +37,6 @@ struct PanelSide
     QVBoxLayout *groups = nullptr; // the panel adds its groups and a stretch
 };
 
-PanelSide InstallPanelSide(ModePanel *panel, SeatMapWnd *map, const QString &objectName);
+PanelSide InstallPanelSide(QWidget *side, SeatMapWnd *map, const QString &objectName);
 
 } // namespace trovell

@@ -8,51 +8,10 @@
 #include "view/SeatMapWnd.h"
 #include "view/ViewFrame.h"
 
-#include <QEvent>
-#include <QPointer>
+#include <QHBoxLayout>
 #include <QPushButton>
 
 namespace trovell {
-
-namespace {
-
-// Keeps a child of a panel at the place its rule gives whenever the panel's
-// size changes.
-class Placer : public QObject
-{
-public:
-    Placer(QWidget *panel, QWidget *child, std::function<QRect(QSize)> rule)
-        : QObject(panel), m_panel(panel), m_child(child), m_rule(std::move(rule))
-    {
-        panel->installEventFilter(this);
-        place();
-    }
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == m_panel && event->type() == QEvent::Resize)
-            place();
-        return false;
-    }
-
-private:
-    void place()
-    {
-        if (m_child)
-            m_child->setGeometry(m_rule(m_panel->size()));
-    }
-
-    QWidget *m_panel;
-    QPointer<QWidget> m_child;
-    std::function<QRect(QSize)> m_rule;
-};
-
-} // namespace
-
-void KeepPlaced(QWidget *panel, QWidget *child, std::function<QRect(QSize)> rule)
-{
-    new Placer(panel, child, std::move(rule));
-}
 
 SeatMapParts InstallSeatMap(ModePanel *panel, SeatMapOptions options)
 {
@@ -92,20 +51,28 @@ SeatMapParts InstallSeatMap(ModePanel *panel, SeatMapOptions options)
         });
     }
     map->SetContext(std::move(ctx));
-    KeepPlaced(panel, map, [](QSize size) {
-        return QRect(kMapLeft, kMapTop, kMapWidth, std::max(0, size.height() - 2 * kMapTop));
-    });
 
-    int top = kMapTop;
+    // The map takes every pixel the controls leave; the controls keep their
+    // own width, whatever the window's size.
+    parts.side = new QWidget(panel);
+    parts.side->setObjectName(QStringLiteral("mapSide"));
+    parts.side->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    auto *row = new QHBoxLayout(panel);
+    row->setContentsMargins(kMapMargin, kMapMargin, kMapMargin, kMapMargin);
+    row->setSpacing(kMapToControls);
+    row->addWidget(map, 1);
+    row->addWidget(parts.side, 0);
+
+    int top = 0;
     if (options.controls) {
-        parts.controls = new MapControls(map, panel);
-        parts.controls->move(kPanelRightPart, top);
+        parts.controls = new MapControls(map, parts.side);
+        parts.controls->move(0, top);
         top += parts.controls->height() + 6;
     }
     if (options.moveButton) {
-        auto *move = new QPushButton(QStringLiteral("移動"), panel);
+        auto *move = new QPushButton(QStringLiteral("移動"), parts.side);
         move->setObjectName(QStringLiteral("button1226"));
-        move->setGeometry(kPanelRightPart, top, 84, 26);
+        move->setGeometry(0, top, 84, 26);
         map->BindMoveButton(move);
         parts.moveButton = move;
     }

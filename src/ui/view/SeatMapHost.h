@@ -1,14 +1,10 @@
 #pragma once
 
 // Puts a seat map with its zoom and floor controls into a mode panel and wires
-// it to the document, the view and the main frame. The map sits at (5, 5),
-// 583 pixels wide and as high as the panel less 10; the controls start at the
-// top of the panel's right part, where the panel may move them.
-
-#include <QRect>
-#include <QSize>
-
-#include <functional>
+// it to the document, the view and the main frame. The panel's controls stand
+// in one column at its right side, as wide as they need; the map takes all the
+// room left of them and the whole height, 5 pixels inside the panel's edges and
+// 10 pixels from the controls, and grows and shrinks with the panel.
 
 class QPushButton;
 class QWidget;
@@ -24,13 +20,14 @@ struct SeatMapParts
     SeatMapWnd *map = nullptr;
     MapControls *controls = nullptr;
     QPushButton *moveButton = nullptr; // "移動" (1226), seat creation only
+    // The column right of the map that holds the controls; the panel adds its
+    // own. Its width is its layout's size hint, or its fixed width without one.
+    QWidget *side = nullptr;
 };
 
-constexpr int kMapLeft = 5;
-constexpr int kMapTop = 5;
-constexpr int kMapWidth = 583;
-// Where the panel's own controls begin.
-constexpr int kPanelRightPart = kMapLeft + kMapWidth + 10;
+// The map's distance from the panel's edges, and from the controls.
+constexpr int kMapMargin = 5;
+constexpr int kMapToControls = 10;
 
 struct SeatMapOptions
 {
@@ -39,9 +36,5 @@ struct SeatMapOptions
 };
 
 SeatMapParts InstallSeatMap(ModePanel *panel, SeatMapOptions options = {});
-
-// Keeps a child of a panel at the rectangle rule gives for the panel's size,
-// now and whenever the panel is resized.
-void KeepPlaced(QWidget *panel, QWidget *child, std::function<QRect(QSize)> rule);
 
 } // namespace trovell
