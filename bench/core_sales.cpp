@@ -12,6 +12,7 @@
 #include "model/ShiftJis.h"
 
 #include "ColdRuns.h"
+#include "SoldSeats.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,35 +26,6 @@ using namespace trovell;
 using namespace trovell::bench;
 
 namespace {
-
-// Rows of 100 seats over five floors; four seat types in turn, every other seat
-// with a play guide, every third seat sold by phone with a date and a name.
-SeatTable SoldPerformance(int seatCount)
-{
-    SeatTable table;
-    const std::string name = sjis::Text("山田花子");
-    for (int i = 0; i < seatCount; ++i) {
-        SeatRecord r;
-        SeatTable::InitSeat(r);
-        r.floor = 1 + i / (seatCount / kMaxFloor);
-        r.rowNo = 1 + i / 100;
-        r.seatNo = 1 + i % 100;
-        r.x = (i % 100) * 10;
-        r.y = (i / 100) * 10;
-        r.selected = 0;
-        SetText(r.rowLabel, std::to_string(r.rowNo));
-        SetText(r.seatLabel, std::to_string(r.seatNo));
-        r.seatType = i % 4;
-        r.playGuide = i % 2 ? 0 : -1;
-        if (i % 3 == 0) {
-            r.reservationMethod = ReservationPhone;
-            r.reservationDate = 5012004 + (i % 28) * 10000;
-            SetText(r.enteredBy, name);
-        }
-        table.AddSeat(&r);
-    }
-    return table;
-}
 
 // As many performances of the state's size as make 50,000 seats.
 std::vector<SeatTable> SoldPerformances(const benchmark::State &state)

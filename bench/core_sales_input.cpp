@@ -7,38 +7,14 @@
 #include "model/SeatTable.h"
 #include "model/ShiftJis.h"
 
+#include "SoldSeats.h"
+
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 namespace trovell {
 namespace {
-
-SeatTable SoldHall(int seatCount)
-{
-    SeatTable table;
-    const std::string name = sjis::Text("山田花子");
-    for (int i = 0; i < seatCount; ++i) {
-        SeatRecord r;
-        SeatTable::InitSeat(r);
-        r.floor = 1 + i / (seatCount / kMaxFloor);
-        r.rowNo = 1 + i / 100;
-        r.seatNo = 1 + i % 100;
-        r.x = (i % 100) * 10;
-        r.y = (i / 100) * 10;
-        r.selected = 0;
-        SetText(r.rowLabel, std::to_string(r.rowNo));
-        SetText(r.seatLabel, std::to_string(r.seatNo));
-        r.seatType = i % 4;
-        if (i % 3 == 0) {
-            r.reservationMethod = ReservationPhone;
-            r.reservationDate = 5012004;
-            SetText(r.enteredBy, name);
-        }
-        table.AddSeat(&r);
-    }
-    return table;
-}
 
 SalesInput PhoneSale()
 {
@@ -57,7 +33,7 @@ SalesInput PhoneSale()
 // row's seat current, and OK.
 void BM_SalesOk500(benchmark::State &state)
 {
-    SeatTable table = SoldHall(static_cast<int>(state.range(0)));
+    SeatTable table = bench::SoldPerformance(static_cast<int>(state.range(0)));
     const int first = table.GetCount() / 2;
     for (int i = first; i < first + 500; ++i)
         table.SetSelected(i, 1);
@@ -75,7 +51,7 @@ BENCHMARK(BM_SalesOk500)->Arg(50000)->Unit(benchmark::kMicrosecond);
 // One SetSeat of a changed seat, the undo history kept below its limit.
 void BM_SetSeat(benchmark::State &state)
 {
-    SeatTable table = SoldHall(static_cast<int>(state.range(0)));
+    SeatTable table = bench::SoldPerformance(static_cast<int>(state.range(0)));
     const int n = table.GetCount();
     SeatRecord r;
     int i = 0;
