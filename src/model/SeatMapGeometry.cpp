@@ -1,18 +1,32 @@
 #include "model/SeatMapGeometry.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace trovell {
 
 int RoundMapped(double value)
 {
+    constexpr double limit = SeatMapGeometry::kScreenLimit;
+    if (!(value > -limit)) // NaN too
+        return -SeatMapGeometry::kScreenLimit;
+    if (value > limit)
+        return SeatMapGeometry::kScreenLimit;
     double t = std::trunc(value);
     if (value - t >= 0.5)
         return static_cast<int>(std::trunc(value + 0.5));
     return static_cast<int>(t);
 }
 
-WorldRect SeatMapGeometry::ExtentFromBounds(bool anySeat, int minX, int minY, int maxX, int maxY)
+int32_t SaturateToInt(int64_t value)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
+
+WorldRect SeatMapGeometry::ExtentFromBounds(bool anySeat, int64_t minX, int64_t minY, int64_t maxX,
+                                            int64_t maxY)
 {
     if (!anySeat)
         return {};
@@ -36,8 +50,8 @@ bool SeatMapGeometry::SetZoom(double zoom, const WorldRect &extent, int clientWi
     if (accepted)
         m_zoom = zoom;
 
-    int vw = static_cast<int>(m_extent.Width() / m_zoom + 0.5);
-    int vh = static_cast<int>(m_extent.Height() / m_zoom + 0.5);
+    const int64_t vw = static_cast<int64_t>(static_cast<double>(m_extent.Width()) / m_zoom + 0.5);
+    const int64_t vh = static_cast<int64_t>(static_cast<double>(m_extent.Height()) / m_zoom + 0.5);
 
     WorldPoint c;
     if (centre)
@@ -47,12 +61,12 @@ bool SeatMapGeometry::SetZoom(double zoom, const WorldRect &extent, int clientWi
     else
         c = m_viewport.Centre();
 
-    int left = c.x - vw / 2;
+    int64_t left = c.x - vw / 2;
     if (left + vw > m_extent.right)
         left = m_extent.right - vw;
     if (left < m_extent.left)
         left = m_extent.left;
-    int top = c.y - vh / 2;
+    int64_t top = c.y - vh / 2;
     if (top + vh > m_extent.bottom)
         top = m_extent.bottom - vh;
     if (top < m_extent.top)
@@ -64,7 +78,7 @@ bool SeatMapGeometry::SetZoom(double zoom, const WorldRect &extent, int clientWi
     return accepted;
 }
 
-void SeatMapGeometry::Pan(int dx, int dy, const WorldRect &extent, int clientWidth,
+void SeatMapGeometry::Pan(int64_t dx, int64_t dy, const WorldRect &extent, int clientWidth,
                           int clientHeight)
 {
     WorldPoint c = m_viewport.Centre();
@@ -73,16 +87,17 @@ void SeatMapGeometry::Pan(int dx, int dy, const WorldRect &extent, int clientWid
     SetZoom(m_zoom, extent, clientWidth, clientHeight, &c);
 }
 
-ScreenPoint SeatMapGeometry::WorldToScreen(int wx, int wy, int clientWidth, int clientHeight) const
+ScreenPoint SeatMapGeometry::WorldToScreen(int64_t wx, int64_t wy, int clientWidth,
+                                           int clientHeight) const
 {
-    int vw = m_viewport.Width();
-    int vh = m_viewport.Height();
+    const int64_t vw = m_viewport.Width();
+    const int64_t vh = m_viewport.Height();
     if (vw == 0 || vh == 0)
         return {0, 0};
-    double x =
-        static_cast<double>(wx - m_viewport.left) * clientWidth / vw + (clientWidth / vw) / 2;
-    double y =
-        static_cast<double>(wy - m_viewport.top) * clientHeight / vh + (clientHeight / vh) / 2;
+    const double x = static_cast<double>(wx - m_viewport.left) * clientWidth / vw +
+                     static_cast<double>((clientWidth / vw) / 2);
+    const double y = static_cast<double>(wy - m_viewport.top) * clientHeight / vh +
+                     static_cast<double>((clientHeight / vh) / 2);
     return {RoundMapped(x), RoundMapped(y)};
 }
 
@@ -91,10 +106,11 @@ WorldPoint SeatMapGeometry::ScreenToWorld(int sx, int sy, int clientWidth, int c
     // A window without a client area shows nothing; every point is the corner.
     if (clientWidth == 0 || clientHeight == 0)
         return {m_viewport.left, m_viewport.top};
-    long long vw = m_viewport.Width();
-    long long vh = m_viewport.Height();
-    return {m_viewport.left + static_cast<int>(sx * vw / clientWidth),
-            m_viewport.top + static_cast<int>(sy * vh / clientHeight)};
+    // sx * vw stays far inside 64 bits: vw is below 2^34 and sx a pixel.
+    const int64_t vw = m_viewport.Width();
+    const int64_t vh = m_viewport.Height();
+    return {m_viewport.left + int64_t(sx) * vw / clientWidth,
+            m_viewport.top + int64_t(sy) * vh / clientHeight};
 }
 
 SeatMapGeometry::ScrollBars SeatMapGeometry::ComputeScrollBars() const
@@ -103,14 +119,20 @@ SeatMapGeometry::ScrollBars SeatMapGeometry::ComputeScrollBars() const
     if (m_extent.IsEmpty() || m_viewport.IsEmpty())
         return bars;
     bars.valid = true;
-    bars.horizontal.range = m_extent.Width();
-    bars.horizontal.page = m_viewport.Width();
-    bars.horizontal.pos = m_viewport.left - m_extent.left;
-    bars.horizontal.visible = m_extent.Width() > m_viewport.Width();
-    bars.vertical.range = m_extent.Height();
-    bars.vertical.page = m_viewport.Height();
-    bars.vertical.pos = m_viewport.top - m_extent.top;
-    bars.vertical.visible = m_extent.Height() > m_viewport.Height();
+    // A scroll bar counts in ints: an extent wider than that is counted in
+    // steps of several world units.
+    auto bar = [](int64_t range, int64_t page, int64_t pos) {
+        ScrollBarState s;
+        constexpr int64_t kMaxRange = std::numeric_limits<int>::max() / 2;
+        s.unit = range > kMaxRange ? (range + kMaxRange - 1) / kMaxRange : 1;
+        s.range = static_cast<int>(range / s.unit);
+        s.page = static_cast<int>(page / s.unit);
+        s.pos = static_cast<int>(pos / s.unit);
+        s.visible = range > page;
+        return s;
+    };
+    bars.horizontal = bar(m_extent.Width(), m_viewport.Width(), m_viewport.left - m_extent.left);
+    bars.vertical = bar(m_extent.Height(), m_viewport.Height(), m_viewport.top - m_extent.top);
     return bars;
 }
 

@@ -6,37 +6,47 @@
 //
 // World units: a seat at (X, Y) covers X .. X + 10 and Y .. Y + 8; Y grows
 // downwards. Rectangles are half open: right and bottom are outside.
+//
+// Seat positions are any int32 (they come from files), so the extent with its
+// margins, its width and every figure derived from it can leave the int32
+// range: world figures here are 64-bit, and what goes to the screen saturates.
+
+#include <cstdint>
 
 namespace trovell {
 
 struct WorldPoint
 {
-    int x = 0;
-    int y = 0;
+    int64_t x = 0;
+    int64_t y = 0;
     friend bool operator==(const WorldPoint &, const WorldPoint &) = default;
 };
 
 struct WorldRect
 {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
+    int64_t left = 0;
+    int64_t top = 0;
+    int64_t right = 0;
+    int64_t bottom = 0;
 
-    int Width() const { return right - left; }
-    int Height() const { return bottom - top; }
+    int64_t Width() const { return right - left; }
+    int64_t Height() const { return bottom - top; }
     bool IsEmpty() const { return right <= left || bottom <= top; }
+    // Halves of a negative sum are truncated toward zero, as for ints.
     WorldPoint Centre() const { return {(left + right) / 2, (top + bottom) / 2}; }
     friend bool operator==(const WorldRect &, const WorldRect &) = default;
 };
 
-// One scroll bar: positions run from 0 to range, page is the part shown.
+// One scroll bar: positions run from 0 to range, page is the part shown. Each
+// position stands for unit world units: 1, unless the extent is too wide for a
+// scroll bar's int.
 struct ScrollBarState
 {
     int range = 99;
     int page = 100;
     int pos = 0;
     bool visible = false;
+    int64_t unit = 1;
 };
 
 struct ScreenPoint
@@ -57,7 +67,8 @@ public:
     // leftmost seat, none above the top one, 12 right of the rightmost seat's
     // edge, 4 below the lowest seat's edge, at least 100 × 100. Empty when
     // there is no seat.
-    static WorldRect ExtentFromBounds(bool anySeat, int minX, int minY, int maxX, int maxY);
+    static WorldRect ExtentFromBounds(bool anySeat, int64_t minX, int64_t minY, int64_t maxX,
+                                      int64_t maxY);
 
     // Sets the zoom (kept when out of limits) and centres the viewport on
     // *centre, or on the viewport's centre (the client's centre while the
@@ -66,9 +77,12 @@ public:
     bool SetZoom(double zoom, const WorldRect &extent, int clientWidth, int clientHeight,
                  WorldPoint *centre = nullptr);
     // Moves the viewport centre by (dx, dy) world units, within the extent.
-    void Pan(int dx, int dy, const WorldRect &extent, int clientWidth, int clientHeight);
+    void Pan(int64_t dx, int64_t dy, const WorldRect &extent, int clientWidth, int clientHeight);
 
-    ScreenPoint WorldToScreen(int wx, int wy, int clientWidth, int clientHeight) const;
+    // Screen coordinates saturate at +-kScreenLimit: far outside any window,
+    // yet differences of two of them still fit an int.
+    static constexpr int kScreenLimit = 1 << 29;
+    ScreenPoint WorldToScreen(int64_t wx, int64_t wy, int clientWidth, int clientHeight) const;
     WorldPoint ScreenToWorld(int sx, int sy, int clientWidth, int clientHeight) const;
 
     // Scroll bars for the current extent and viewport. valid is false while
@@ -92,7 +106,11 @@ private:
 };
 
 // Rounds like the map's mapping does: halves go up for non-negative values,
-// negative values are truncated toward zero.
+// negative values are truncated toward zero. Saturates at
+// +-SeatMapGeometry::kScreenLimit.
 int RoundMapped(double value);
+
+// A 64-bit figure saturated into an int32.
+int32_t SaturateToInt(int64_t value);
 
 } // namespace trovell

@@ -35,28 +35,36 @@ uint64_t SeatPositionIndex::LabelKey(const char (&field)[8])
     return key;
 }
 
-int SeatPositionIndex::HitTest(int px, int py) const
+namespace {
+
+// Unsigned differences test both ends of each range at once; in 64 bits, so a
+// point near the int32 limits never wraps onto a seat at the other end.
+bool inSeat(int64_t px, int64_t py, const SeatPositionIndex::Entry &e)
+{
+    return static_cast<uint64_t>(px - e.x) <= 10u && static_cast<uint64_t>(py - e.y) <= 7u;
+}
+
+} // namespace
+
+int SeatPositionIndex::HitTest(int64_t px, int64_t py) const
 {
     const Entry *e = m_entries.data();
     const int n = Count();
     for (int i = 0; i < n; ++i) {
-        // Unsigned differences test both ends of each range at once.
-        if (static_cast<unsigned>(px) - static_cast<unsigned>(e[i].x) <= 10u &&
-            static_cast<unsigned>(py) - static_cast<unsigned>(e[i].y) <= 7u)
+        if (inSeat(px, py, e[i]))
             return i;
     }
     return -1;
 }
 
-int SeatPositionIndex::HitTestOnFloor(int px, int py, int floor) const
+int SeatPositionIndex::HitTestOnFloor(int64_t px, int64_t py, int floor) const
 {
     if (floor == 0)
         return HitTest(px, py);
     const Entry *e = m_entries.data();
     const int n = Count();
     for (int i = 0; i < n; ++i) {
-        if (static_cast<unsigned>(px) - static_cast<unsigned>(e[i].x) <= 10u &&
-            static_cast<unsigned>(py) - static_cast<unsigned>(e[i].y) <= 7u && e[i].floor == floor)
+        if (inSeat(px, py, e[i]) && e[i].floor == floor)
             return i;
     }
     return -1;

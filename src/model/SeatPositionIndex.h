@@ -53,9 +53,9 @@ public:
 
     // The first seat in table order with X <= px <= X + 10 and Y <= py <= Y + 7,
     // on any floor; -1 when none.
-    int HitTest(int px, int py) const;
+    int HitTest(int64_t px, int64_t py) const;
     // The same among the seats of one floor (0: every floor).
-    int HitTestOnFloor(int px, int py, int floor) const;
+    int HitTestOnFloor(int64_t px, int64_t py, int floor) const;
 
     // The extent of the seats of a floor (0: every floor).
     WorldRect Extent(int floor) const;

@@ -99,24 +99,34 @@ SeatMapColors SeatMapColors::From(const AppSettings &settings)
 // figures taken once per paint.
 struct SeatMapPainter::Mapper
 {
-    int left, top, vw, vh, cw, ch, offX, offY;
+    int64_t left, top, vw, vh;
+    int cw, ch;
+    double offX, offY;
 
     Mapper(const SeatMapGeometry &g, QSize client)
         : left(g.Viewport().left), top(g.Viewport().top), vw(g.Viewport().Width()),
           vh(g.Viewport().Height()), cw(client.width()), ch(client.height()),
-          offX(vw ? (cw / vw) / 2 : 0), offY(vh ? (ch / vh) / 2 : 0)
+          offX(vw ? static_cast<double>((cw / vw) / 2) : 0),
+          offY(vh ? static_cast<double>((ch / vh) / 2) : 0)
     {
     }
-    int X(int wx) const
+    int X(int64_t wx) const
     {
-        return vw == 0 || vh == 0 ? 0
-                                  : RoundMapped(static_cast<double>(wx - left) * cw / vw + offX);
+        return vw == 0 || vh == 0
+                   ? 0
+                   : RoundMapped(static_cast<double>(wx - left) * cw / static_cast<double>(vw) +
+                                 offX);
     }
-    int Y(int wy) const
+    int Y(int64_t wy) const
     {
-        return vw == 0 || vh == 0 ? 0 : RoundMapped(static_cast<double>(wy - top) * ch / vh + offY);
+        return vw == 0 || vh == 0
+                   ? 0
+                   : RoundMapped(static_cast<double>(wy - top) * ch / static_cast<double>(vh) +
+                                 offY);
     }
-    QRect Rect(int x1, int y1, int x2, int y2) const
+    // Mapped corners saturate far outside the window, so the width and height
+    // of a rectangle always fit an int.
+    QRect Rect(int64_t x1, int64_t y1, int64_t x2, int64_t y2) const
     {
         int l = X(x1), t = Y(y1);
         return QRect(l, t, X(x2) - l, Y(y2) - t);
@@ -141,13 +151,13 @@ std::size_t SeatMapPainter::StampKeyHash::operator()(const StampKey &k) const
 
 QRect SeatMapPainter::CellRect(const SeatMapGeometry &geometry, QSize client, int x, int y)
 {
-    return Mapper(geometry, client).Rect(x, y, x + 10, y + 8);
+    return Mapper(geometry, client).Rect(x, y, int64_t(x) + 10, int64_t(y) + 8);
 }
 
 QRect SeatMapPainter::DirtyRect(const SeatMapGeometry &geometry, QSize client, int x, int y)
 {
     Mapper m(geometry, client);
-    QRect r = m.Rect(x, y, x + kLabelReach, y + 8);
+    QRect r = m.Rect(x, y, int64_t(x) + kLabelReach, int64_t(y) + 8);
     return r.adjusted(-2, -2, 2, 2);
 }
 
@@ -210,7 +220,7 @@ void SeatMapPainter::drawCell(QPainter &painter, const QRect &cell, QRgb frame, 
     const int h = cell.height();
     if (w <= 0 || h <= 0)
         return;
-    if (m_raster && w * h <= kMaxStampPixels) {
+    if (m_raster && int64_t(w) * h <= kMaxStampPixels) {
         StampKey key{w, h, frame, fill};
         auto it = m_stamps.find(key);
         if (it == m_stamps.end()) {
@@ -368,10 +378,10 @@ void SeatMapPainter::Paint(QPainter &painter, const SeatMapScene &scene,
     WorldPoint a = geometry.ScreenToWorld(area.left(), area.top(), cw, ch);
     WorldPoint b =
         geometry.ScreenToWorld(area.left() + area.width(), area.top() + area.height(), cw, ch);
-    const int minX = a.x - 12 - kLabelReach;
-    const int maxX = b.x + 2;
-    const int minY = a.y - 12;
-    const int maxY = b.y + 2;
+    const int64_t minX = a.x - 12 - kLabelReach;
+    const int64_t maxX = b.x + 2;
+    const int64_t minY = a.y - 12;
+    const int64_t maxY = b.y + 2;
 
     const EntryColours entryColours(scene.seatTypes, scene.playGuides);
     const QRgb *typeRgb = entryColours.seatTypes;
@@ -394,8 +404,10 @@ void SeatMapPainter::Paint(QPainter &painter, const SeatMapScene &scene,
         const SeatPositionIndex::Look &s = looks[i];
         Cell c;
         c.index = i;
-        c.cell = map.Rect(e.x, e.y, e.x + 10, e.y + 8);
-        c.box = map.Rect(e.x + 1, e.y + 1, e.x + 9, e.y + 8);
+        const int64_t x = e.x;
+        const int64_t y = e.y;
+        c.cell = map.Rect(x, y, x + 10, y + 8);
+        c.box = map.Rect(x + 1, y + 1, x + 9, y + 8);
         c.fill =
             typesShown && s.seatType >= 0 && s.seatType < kSeatTypeCount ? typeRgb[s.seatType] : 0;
         c.frame = guidesShown && s.playGuide >= 0 && s.playGuide < kPlayGuideCount
@@ -438,8 +450,10 @@ void SeatMapPainter::Paint(QPainter &painter, const SeatMapScene &scene,
         if (floor == 0 || s.floor == floor) {
             Cell c{};
             c.index = current;
-            c.cell = map.Rect(s.x, s.y, s.x + 10, s.y + 8);
-            c.box = map.Rect(s.x + 1, s.y + 1, s.x + 9, s.y + 8);
+            const int64_t x = s.x;
+            const int64_t y = s.y;
+            c.cell = map.Rect(x, y, x + 10, y + 8);
+            c.box = map.Rect(x + 1, y + 1, x + 9, y + 8);
             c.rowKey = atOne ? 0 : FieldKey(s.rowLabel);
             c.seatKey = FieldKey(s.seatLabel);
             drawCell(painter, c.cell, 0, colors.select);
@@ -471,7 +485,9 @@ void SeatMapPainter::Paint(QPainter &painter, const SeatMapScene &scene,
                 continue;
             if (r.x > maxX || r.x < minX || r.y > maxY || r.y < minY)
                 continue;
-            QRect box = map.Rect(r.x + 2, r.y + 2, r.x + 9, r.y + 9);
+            const int64_t x = r.x;
+            const int64_t y = r.y;
+            QRect box = map.Rect(x + 2, y + 2, x + 9, y + 9);
             LabelSize size = RowLabelSize(box.width(), box.height());
             if (!size.Drawable())
                 continue;

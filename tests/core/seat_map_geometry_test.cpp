@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
+
 using namespace trovell;
 
 namespace {
@@ -180,6 +183,92 @@ TEST(SeatMapGeometry, RoundingOfMappedValues)
     EXPECT_EQ(RoundMapped(2.49), 2);
     EXPECT_EQ(RoundMapped(-2.5), -2);
     EXPECT_EQ(RoundMapped(-2.7), -2);
+}
+
+// Seat positions are any int32: the extent, the viewport, the scroll bars and
+// the mapping stay exact or saturate, at every zoom, however far apart the
+// seats are.
+TEST(SeatMapGeometry, ExtremePositionsKeepEveryFigureSound)
+{
+    struct Case
+    {
+        const char *what;
+        int minX, minY, maxX, maxY;
+        WorldRect extent;
+    };
+    const Case cases[] = {
+        {"corners",
+         INT_MIN,
+         INT_MIN,
+         INT_MAX,
+         INT_MAX,
+         {int64_t(INT_MIN) - 10, INT_MIN, int64_t(INT_MAX) + 22, int64_t(INT_MAX) + 12}},
+        {"far apart", -1100000000, 0, 1100000000, 0, {-1100000010, 0, 1100000022, 100}},
+        {"at the top end",
+         INT_MAX,
+         INT_MAX,
+         INT_MAX,
+         INT_MAX,
+         {int64_t(INT_MAX) - 10, INT_MAX, int64_t(INT_MAX) + 90, int64_t(INT_MAX) + 100}},
+        {"at the bottom end",
+         INT_MIN,
+         INT_MIN,
+         INT_MIN,
+         INT_MIN,
+         {int64_t(INT_MIN) - 10, INT_MIN, int64_t(INT_MIN) + 90, int64_t(INT_MIN) + 100}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const WorldRect extent =
+            SeatMapGeometry::ExtentFromBounds(true, c.minX, c.minY, c.maxX, c.maxY);
+        EXPECT_EQ(extent, c.extent);
+        for (double zoom : {1.0, 0.5, 16.0}) {
+            SCOPED_TRACE(zoom);
+            SeatMapGeometry g;
+            g.SetZoom(1.0, extent, 583, 400);
+            WorldPoint seat{c.maxX, c.maxY};
+            g.SetZoom(zoom, extent, 583, 400, &seat);
+            const WorldRect &vp = g.Viewport();
+            EXPECT_FALSE(vp.IsEmpty());
+            if (zoom >= 1.0) {
+                EXPECT_GE(vp.left, extent.left);
+                EXPECT_LE(vp.right, extent.right);
+                EXPECT_GE(vp.top, extent.top);
+                EXPECT_LE(vp.bottom, extent.bottom);
+            }
+            // The viewport's corners map to the client's corners, about.
+            const ScreenPoint tl = g.WorldToScreen(vp.left, vp.top, 583, 400);
+            const ScreenPoint br = g.WorldToScreen(vp.right, vp.bottom, 583, 400);
+            EXPECT_LE(std::abs(tl.x), 300);
+            EXPECT_NEAR(br.x - tl.x, 583, 300);
+            const WorldPoint back = g.ScreenToWorld(583, 400, 583, 400);
+            EXPECT_EQ(back, (WorldPoint{vp.right, vp.bottom}));
+            // The bars count in steps large enough for an int, and they add up.
+            const SeatMapGeometry::ScrollBars bars = g.ComputeScrollBars();
+            ASSERT_TRUE(bars.valid);
+            for (const ScrollBarState *bar : {&bars.horizontal, &bars.vertical}) {
+                EXPECT_GE(bar->unit, 1);
+                EXPECT_GE(bar->range, 0);
+                EXPECT_GE(bar->page, 0);
+                EXPECT_GE(bar->pos, 0);
+            }
+            EXPECT_NEAR(double(bars.horizontal.range) * double(bars.horizontal.unit),
+                        double(extent.Width()), double(bars.horizontal.unit));
+            EXPECT_EQ(bars.horizontal.pos, (vp.left - extent.left) / bars.horizontal.unit);
+            g.Pan(INT64_C(1) << 40, -(INT64_C(1) << 40), extent, 583, 400);
+            EXPECT_FALSE(g.Viewport().IsEmpty());
+        }
+    }
+    // A point far outside the viewport saturates on the screen.
+    SeatMapGeometry g;
+    g.SetZoom(16.0, cases[2].extent, 583, 400);
+    EXPECT_EQ(g.WorldToScreen(INT_MIN, INT_MIN, 583, 400),
+              (ScreenPoint{-SeatMapGeometry::kScreenLimit, -SeatMapGeometry::kScreenLimit}));
+    g.SetZoom(16.0, cases[3].extent, 583, 400);
+    EXPECT_EQ(g.WorldToScreen(INT_MAX, INT_MAX, 583, 400),
+              (ScreenPoint{SeatMapGeometry::kScreenLimit, SeatMapGeometry::kScreenLimit}));
+    EXPECT_EQ(RoundMapped(1e300), SeatMapGeometry::kScreenLimit);
+    EXPECT_EQ(RoundMapped(-1e300), -SeatMapGeometry::kScreenLimit);
 }
 
 } // namespace

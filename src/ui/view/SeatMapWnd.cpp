@@ -118,7 +118,7 @@ WorldPoint SeatMapWnd::ScreenToWorld(const QPoint &point) const
     return m_geometry.ScreenToWorld(point.x(), point.y(), c.width(), c.height());
 }
 
-QPoint SeatMapWnd::WorldToScreen(int wx, int wy) const
+QPoint SeatMapWnd::WorldToScreen(int64_t wx, int64_t wy) const
 {
     QSize c = ClientSize();
     ScreenPoint p = m_geometry.WorldToScreen(wx, wy, c.width(), c.height());
@@ -167,7 +167,7 @@ void SeatMapWnd::SetZoom(double zoom, WorldPoint *centre)
     emit zoomChanged(m_geometry.Zoom());
 }
 
-void SeatMapWnd::Pan(int dx, int dy)
+void SeatMapWnd::Pan(int64_t dx, int64_t dy)
 {
     WorldPoint c = m_geometry.Viewport().Centre();
     c.x += dx;
@@ -184,9 +184,11 @@ void SeatMapWnd::updateScrollBars()
         QSignalBlocker block(bar);
         bar->setRange(0, std::max(0, s.range - s.page));
         bar->setPageStep(std::max(1, s.page));
-        bar->setSingleStep(10);
+        bar->setSingleStep(static_cast<int>(std::max<int64_t>(1, 10 / s.unit)));
         bar->setValue(s.pos);
     };
+    m_scrollUnit[0] = bars.horizontal.unit;
+    m_scrollUnit[1] = bars.vertical.unit;
     apply(horizontalScrollBar(), bars.horizontal);
     apply(verticalScrollBar(), bars.vertical);
     setHorizontalScrollBarPolicy(bars.horizontal.visible ? Qt::ScrollBarAlwaysOn
@@ -201,15 +203,17 @@ void SeatMapWnd::onScrollAction(Qt::Orientation orientation, int action)
     QScrollBar *bar = horizontal ? horizontalScrollBar() : verticalScrollBar();
     const WorldRect &vp = m_geometry.Viewport();
     const WorldRect &ext = m_geometry.Extent();
-    const int half = (horizontal ? vp.Width() : vp.Height()) / 2;
-    const int offset = horizontal ? vp.left - ext.left : vp.top - ext.top;
-    int d = 0;
+    const int64_t half = (horizontal ? vp.Width() : vp.Height()) / 2;
+    const int64_t offset = horizontal ? vp.left - ext.left : vp.top - ext.top;
+    // A bar over a very wide extent counts several world units a position.
+    const int64_t unit = m_scrollUnit[horizontal ? 0 : 1];
+    int64_t d = 0;
     switch (action) {
     case QAbstractSlider::SliderSingleStepSub: d = -10; break;
     case QAbstractSlider::SliderSingleStepAdd: d = 10; break;
     case QAbstractSlider::SliderPageStepSub: d = -half; break;
     case QAbstractSlider::SliderPageStepAdd: d = half; break;
-    case QAbstractSlider::SliderMove: d = bar->sliderPosition() - offset; break;
+    case QAbstractSlider::SliderMove: d = int64_t(bar->sliderPosition()) * unit - offset; break;
     default: return;
     }
     if (horizontal)
@@ -217,7 +221,8 @@ void SeatMapWnd::onScrollAction(Qt::Orientation orientation, int action)
     else
         Pan(0, d);
     const WorldRect &now = m_geometry.Viewport();
-    bar->setSliderPosition(horizontal ? now.left - ext.left : now.top - ext.top);
+    bar->setSliderPosition(
+        static_cast<int>((horizontal ? now.left - ext.left : now.top - ext.top) / unit));
 }
 
 void SeatMapWnd::scrollContentsBy(int, int)
@@ -239,14 +244,15 @@ void SeatMapWnd::zoomAt(const QPoint &pos, double factor)
     // left and top are placed so, and the centre handed over gives exactly them.
     const WorldRect &vp = m_geometry.Viewport();
     const WorldRect &ext = m_geometry.Extent();
-    const int vw = static_cast<int>(ext.Width() / zoom + 0.5);
-    const int vh = static_cast<int>(ext.Height() / zoom + 0.5);
+    const int64_t vw = static_cast<int64_t>(static_cast<double>(ext.Width()) / zoom + 0.5);
+    const int64_t vh = static_cast<int64_t>(static_cast<double>(ext.Height()) / zoom + 0.5);
     const double fx = static_cast<double>(pos.x()) / c.width();
     const double fy = static_cast<double>(pos.y()) / c.height();
-    const double left = vp.left + fx * vp.Width() - fx * vw;
-    const double top = vp.top + fy * vp.Height() - fy * vh;
-    WorldPoint centre{static_cast<int>(std::lround(left)) + vw / 2,
-                      static_cast<int>(std::lround(top)) + vh / 2};
+    const double left = static_cast<double>(vp.left) + fx * static_cast<double>(vp.Width()) -
+                        fx * static_cast<double>(vw);
+    const double top = static_cast<double>(vp.top) + fy * static_cast<double>(vp.Height()) -
+                       fy * static_cast<double>(vh);
+    WorldPoint centre{std::llround(left) + vw / 2, std::llround(top) + vh / 2};
     SetZoom(zoom, &centre);
 }
 
@@ -279,12 +285,16 @@ void SeatMapWnd::wheelEvent(QWheelEvent *event)
                          : QPointF(event->pixelDelta());
     if (event->modifiers() & Qt::ShiftModifier && pixels.x() == 0)
         pixels = QPointF(pixels.y(), 0);
-    m_wheelPan[0] -= pixels.x() * vp.Width() / c.width();
-    m_wheelPan[1] -= pixels.y() * vp.Height() / c.height();
-    int dx = static_cast<int>(m_wheelPan[0]);
-    int dy = static_cast<int>(m_wheelPan[1]);
-    m_wheelPan[0] -= dx;
-    m_wheelPan[1] -= dy;
+    m_wheelPan[0] -= pixels.x() * static_cast<double>(vp.Width()) / c.width();
+    m_wheelPan[1] -= pixels.y() * static_cast<double>(vp.Height()) / c.height();
+    // Kept inside what a pan can take; the extent bounds the pan anyway.
+    const double most = 1e15;
+    m_wheelPan[0] = std::clamp(m_wheelPan[0], -most, most);
+    m_wheelPan[1] = std::clamp(m_wheelPan[1], -most, most);
+    const int64_t dx = static_cast<int64_t>(m_wheelPan[0]);
+    const int64_t dy = static_cast<int64_t>(m_wheelPan[1]);
+    m_wheelPan[0] -= static_cast<double>(dx);
+    m_wheelPan[1] -= static_cast<double>(dy);
     if (dx != 0 || dy != 0)
         Pan(dx, dy);
     event->accept();
@@ -361,8 +371,8 @@ void SeatMapWnd::clearSelection()
 
 void SeatMapWnd::selectBand(const WorldPoint &from, const WorldPoint &to)
 {
-    const int x1 = std::min(from.x, to.x), x2 = std::max(from.x, to.x);
-    const int y1 = std::min(from.y, to.y), y2 = std::max(from.y, to.y);
+    const int64_t x1 = std::min(from.x, to.x), x2 = std::max(from.x, to.x);
+    const int64_t y1 = std::min(from.y, to.y), y2 = std::max(from.y, to.y);
     syncIndex();
     // The seats' positions do not move while flags are set, so the index
     // copy stays valid through the loop.
@@ -372,7 +382,9 @@ void SeatMapWnd::selectBand(const WorldPoint &from, const WorldPoint &to)
         const SeatPositionIndex::Entry &e = entries[i];
         if (m_floor != 0 && e.floor != m_floor)
             continue;
-        if (e.x + 3 < x1 || e.x + 3 > x2 || e.y + 3 < y1 || e.y + 3 > y2)
+        const int64_t x = int64_t(e.x) + 3;
+        const int64_t y = int64_t(e.y) + 3;
+        if (x < x1 || x > x2 || y < y1 || y > y2)
             continue;
         m_ctx.seats->SetSelected(i, 1);
         changed.push_back(i);
@@ -393,7 +405,7 @@ bool SeatMapWnd::insideSelectedSeat(const WorldPoint &w)
         // A seat of a floor that is not shown cannot be pointed at.
         if (m_floor != 0 && e.floor != m_floor)
             continue;
-        if (w.x < e.x || w.x > e.x + 10 || w.y < e.y || w.y > e.y + 10)
+        if (w.x < e.x || w.x > int64_t(e.x) + 10 || w.y < e.y || w.y > int64_t(e.y) + 10)
             continue;
         if (m_ctx.seats->IsSelected(i) == 1)
             return true;

@@ -69,7 +69,7 @@ public:
     // the menu shows at the mouse pointer.
     void ShowContextMenu(Qt::KeyboardModifiers flags, const QPoint &point);
     // Moves the viewport by world units.
-    void Pan(int dx, int dy);
+    void Pan(int64_t dx, int64_t dy);
 
     // The first seat in table order whose hit area holds the world point, on
     // any floor; -1 when none.
@@ -78,7 +78,7 @@ public:
     QString TipText(const QPoint &point);
 
     WorldPoint ScreenToWorld(const QPoint &point) const;
-    QPoint WorldToScreen(int wx, int wy) const;
+    QPoint WorldToScreen(int64_t wx, int64_t wy) const;
     const SeatMapGeometry &Geometry() const { return m_geometry; }
     QSize ClientSize() const;
     // The highest floor among all seats, at least 1.
@@ -164,6 +164,7 @@ private:
     bool m_movedInDrag = false;
     int m_wheelZoom = 0; // Ctrl+wheel angle not yet used
     double m_wheelPan[2] = {0, 0};
+    int64_t m_scrollUnit[2] = {1, 1}; // world units a scroll-bar position stands for
 };
 
 } // namespace trovell
