@@ -10,6 +10,7 @@
 #include "model/CFileUtil.h"
 #include "model/EditMode.h"
 #include "model/FileSnapshot.h"
+#include "model/HallRename.h"
 #include "render/UiText.h"
 
 #include <cstring>
@@ -157,52 +158,83 @@ int CTavikDoc::OpenFile()
 
 int CTavikDoc::OpenHall(const std::string &sjisName)
 {
+    OpenHallFiles(HallFiles(DataFolder(), sjisName), ui::FromSjis(sjisName));
+    return 0;
+}
+
+int CTavikDoc::OpenHallFiles(const TableFiles &files, const QString &shownName)
+{
     if (m_seats.GetCount() > 0) {
         m_seats.RemoveAllSeats();
         m_seats.ResetHeader();
     }
-    int result = m_seats.LoadFile(HallFilePath(DataFolder(), sjisName));
+    int result = m_seats.LoadFile(files.tableFile);
     if (result == -1)
         forgetBase();
     else
-        takeBase(HallFiles(DataFolder(), sjisName), false);
+        takeBase(files, false);
     m_seats.BuildRowLabels();
     UpdateTitle();
     UpdateAllViews(UpdateHint::Reload);
-    reportLoad(result, ui::FromSjis(sjisName));
-    return 0;
+    reportLoad(result, shownName);
+    return result;
 }
 
 int CTavikDoc::OpenPerformance(const std::string &sjisKey)
 {
-    const std::string folder = PerformanceFolderPath(DataFolder(), sjisKey);
-    if (!folder.empty()) {
-        m_playGuides.LoadPlayGuides(folder);
-        m_seatTypes.LoadSeatTypes(folder);
+    return OpenPerformanceFiles(PerformanceFiles(DataFolder(), sjisKey), ui::FromSjis(sjisKey));
+}
+
+int CTavikDoc::OpenPerformanceFiles(const TableFiles &files, const QString &shownName)
+{
+    if (!files.entriesFolder.empty()) {
+        m_playGuides.LoadPlayGuides(files.entriesFolder);
+        m_seatTypes.LoadSeatTypes(files.entriesFolder);
     }
-    int result = m_seats.LoadFile(PerformanceFilePath(DataFolder(), sjisKey));
+    int result = m_seats.LoadFile(files.tableFile);
     if (result == -1)
         forgetBase();
     else
-        takeBase(PerformanceFiles(DataFolder(), sjisKey), true);
+        takeBase(files, true);
     UpdateTitle();
     m_seats.BuildRowLabels();
-    reportLoad(result, ui::FromSjis(sjisKey));
+    reportLoad(result, shownName);
     return result;
+}
+
+TableFiles CTavikDoc::OpenFiles(bool performance) const
+{
+    // A file copied in a file manager keeps the name inside its header: the
+    // files it was opened from are its own, not those the header names.
+    if (m_shared.HasBase() && m_baseIsPerformance == performance)
+        return m_shared.Files();
+    HallHeader header;
+    m_seats.GetHeader(header);
+    return performance ? PerformanceFiles(DataFolder(), PerformanceKey(header))
+                       : HallFiles(DataFolder(), GetText(header.hallName));
 }
 
 int CTavikDoc::SaveHall()
 {
-    HallHeader header;
-    m_seats.GetHeader(header);
-    return saveShared(HallFiles(DataFolder(), GetText(header.hallName)), false);
+    return saveShared(OpenFiles(false), false);
 }
 
 int CTavikDoc::SavePerformance()
 {
+    return saveShared(OpenFiles(true), true);
+}
+
+HallRenameResult CTavikDoc::RenameHall(const std::string &sjisNewName,
+                                       const std::function<bool()> &confirmOverwrite)
+{
     HallHeader header;
     m_seats.GetHeader(header);
-    return saveShared(PerformanceFiles(DataFolder(), PerformanceKey(header)), true);
+    const HallRenameResult result =
+        RenameHallFile(m_seats, DataFolder(), GetText(header.hallName), OpenFiles(false).tableFile,
+                       sjisNewName, confirmOverwrite);
+    if (result == HallRenameResult::Renamed)
+        takeBase(HallFiles(DataFolder(), sjisNewName), false);
+    return result;
 }
 
 int CTavikDoc::SaveForMode()
@@ -325,7 +357,8 @@ int CTavikDoc::RenamePerformance(const HallHeader &changed)
     if (files.MakeFolders(folder) != 0)
         return -1;
     m_seats.SetHeader(renamed);
-    if (SavePerformance() == 0)
+    // Saved under the new key; the performance then lives there.
+    if (saveShared(PerformanceFiles(DataFolder(), newKey), true) == 0)
         return 0;
 
     // Back to the old performance; the other one gets its files back.

@@ -6,6 +6,7 @@
 // decided by the view's mode at that moment.
 
 #include "doc/UpdateHint.h"
+#include "model/HallRename.h"
 #include "model/SeatTable.h"
 #include "model/SeatTypeTable.h"
 #include "model/SharedFile.h"
@@ -59,9 +60,23 @@ public:
     // Loads the performance with the Shift-JIS key: play guides, seat types, seats.
     // The caller has emptied the seat table. The result of loading the seats.
     int OpenPerformance(const std::string &sjisKey);
-    // 0 / -1.
+    // The same from the files themselves (a listed entry whose name is not
+    // valid UTF-8, a reload of the open files); shownName names it in
+    // messages. The result of loading the seats.
+    int OpenHallFiles(const TableFiles &files, const QString &shownName);
+    int OpenPerformanceFiles(const TableFiles &files, const QString &shownName);
+    // Save into the files the hall or performance was opened from (or, for
+    // one just made, where its creation put it): a hall or performance copied
+    // under another name is saved into itself. Only RenameHall and
+    // RenamePerformance move it to other files. 0 / -1.
     int SaveHall();
     int SavePerformance();
+    // The files a save of a hall (false) or performance (true) writes.
+    TableFiles OpenFiles(bool performance) const;
+    // Renames the open hall to the Shift-JIS name: its file is saved under the
+    // new name and the file it was opened from removed (RenameHallFile).
+    HallRenameResult RenameHall(const std::string &sjisNewName,
+                                const std::function<bool()> &confirmOverwrite);
     // Saves the file kind of the current mode. 0 / -1.
     int SaveForMode();
     // The Yes of a question before the open file is left: saves, and when that

@@ -243,15 +243,19 @@ int CTavikDoc::saveShared(const TableFiles &target, bool performance)
             if (answer == LayoutAnswer::SaveAsNew)
                 return saveUnderNewName(performance);
             if (answer == LayoutAnswer::Reload) {
+                // The files it was opened from, which a copy's header does not name.
+                const TableFiles files = OpenFiles(performance);
                 HallHeader header;
                 m_seats.GetHeader(header);
+                const QString shown = performance ? ui::FromSjis(PerformanceKey(header))
+                                                  : ui::FromField(header.hallName);
                 m_seats.RemoveAllSeats();
                 m_seats.ResetHeader();
                 if (performance) {
-                    OpenPerformance(PerformanceKey(header));
+                    OpenPerformanceFiles(files, shown);
                     UpdateAllViews(UpdateHint::Reload);
                 } else {
-                    OpenHall(GetText(header.hallName));
+                    OpenHallFiles(files, shown);
                 }
             }
             return kSaveStopped;

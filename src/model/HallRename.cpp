@@ -31,9 +31,17 @@ HallRenameResult RenameHallFile(SeatTable &table, const std::string &dataFolder,
                                 const std::string &oldName, const std::string &newName,
                                 const std::function<bool()> &confirmOverwrite)
 {
+    return RenameHallFile(table, dataFolder, oldName, HallFilePath(dataFolder, oldName), newName,
+                          confirmOverwrite);
+}
+
+HallRenameResult RenameHallFile(SeatTable &table, const std::string &dataFolder,
+                                const std::string &oldName, const std::string &oldPath,
+                                const std::string &newName,
+                                const std::function<bool()> &confirmOverwrite)
+{
     if (oldName.empty())
         return HallRenameResult::NoHall;
-    const std::string oldPath = HallFilePath(dataFolder, oldName);
     const std::string newPath = HallFilePath(dataFolder, newName);
 
     if (HallNameTaken(dataFolder, newName) && !confirmOverwrite())

@@ -31,5 +31,11 @@ enum class HallRenameResult {
 HallRenameResult RenameHallFile(SeatTable &table, const std::string &dataFolder,
                                 const std::string &oldName, const std::string &newName,
                                 const std::function<bool()> &confirmOverwrite);
+// The same for a hall opened from oldPath, which need not be the file its
+// header names (a copy made in a file manager): that file is the one removed.
+HallRenameResult RenameHallFile(SeatTable &table, const std::string &dataFolder,
+                                const std::string &oldName, const std::string &oldPath,
+                                const std::string &newName,
+                                const std::function<bool()> &confirmOverwrite);
 
 } // namespace trovell

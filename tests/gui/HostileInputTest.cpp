@@ -277,14 +277,17 @@ TEST_F(HostileInputTest, TextsThatAreNotShiftJisShowAsReplacementInEveryMode)
                                 ui::FromField(s.memo), ui::FromField(s.enteredBy)})
         EXPECT_TRUE(text.contains(kReplacement)) << text.toStdString();
 
-    // The header's performance name is no folder name: the save is refused
-    // and reported, and nothing is written anywhere.
+    // The header's performance name is no folder name, but a save goes to the
+    // folder the performance was opened from: there and nowhere else.
     const auto before = Tree(StartFolder());
     MakeChange();
     SaveAnsweringYes();
-    EXPECT_EQ(Dialogs().MessageTexts().last(), QStringLiteral("保存できませんでした。"));
-    EXPECT_TRUE(Doc()->IsModified());
+    EXPECT_FALSE(Dialogs().MessageTexts().contains(QStringLiteral("保存できませんでした。")));
+    EXPECT_FALSE(Doc()->IsModified());
     EXPECT_EQ(Tree(StartFolder()), before);
+    SeatTable saved;
+    ASSERT_EQ(saved.LoadFile(PerformanceFilePath(StartFolder(), m_key)), 0);
+    EXPECT_EQ(saved.GetCount(), 5);
 }
 
 TEST_F(HostileInputTest, ADataFolderThatTakesNoWritesIsReportedEverywhere)

@@ -231,13 +231,11 @@ void SeatCreatePanel::RenameHall()
     CHallRenameDlg dlg(window());
     dlg.SetName(oldName);
     if (ui::RunModal(&dlg) == QDialog::Accepted && m_doc) {
-        const HallRenameResult result = RenameHallFile(
-            m_doc->m_seats, m_doc->DataFolder(), ui::ToSjis(oldName), ui::ToSjis(dlg.Name()),
-            [this] {
-                return ui::Ask(window(),
-                               QStringLiteral("同じ名前のファイルがあります。上書きしますか？"),
-                               ui::Buttons::YesNo) == ui::Answer::Yes;
-            });
+        const HallRenameResult result = m_doc->RenameHall(ui::ToSjis(dlg.Name()), [this] {
+            return ui::Ask(window(),
+                           QStringLiteral("同じ名前のファイルがあります。上書きしますか？"),
+                           ui::Buttons::YesNo) == ui::Answer::Yes;
+        });
         if (result == HallRenameResult::Declined || result == HallRenameResult::NoHall)
             return;
         if (result == HallRenameResult::SaveFailed)
