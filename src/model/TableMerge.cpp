@@ -290,7 +290,8 @@ MergeResult MergeTables(const TableSide &base, const TableSide &mine, const Tabl
         // Most seats are the same on all sides, or changed on this side only;
         // of this side's seat only its keys matter then, which lie in its first
         // bytes.
-        if (bytesEqual(t[i], b[i]) && (keepMySelection || t[i].selected == b[i].selected)) {
+        if (std::memcmp(&t[i], &b[i], sizeof(SeatRecord)) == 0 ||
+            (bytesEqual(t[i], b[i]) && (keepMySelection || t[i].selected == b[i].selected))) {
             if (!sameKeys(m[i], b[i])) {
                 result = MergeResult();
                 result.layoutChanged = true;
