@@ -113,6 +113,36 @@ TEST_F(SeatEditCommandsTest, DeleteTakesTheSelectionAsOneStepAndUndoRedoTakeTurn
     EXPECT_TRUE(Enabled(cmd::EditUndo));
 }
 
+// Delete and BackSpace on the seat-creation map run "削除": the selected seats
+// go as one undo step; with nothing picked the command says so.
+TEST_F(SeatEditCommandsTest, DeleteKeysOnTheMapRunTheDeleteCommand)
+{
+    Fill(3, 4);
+    SeatMapWnd *map = View()->PanelOf<SeatCreatePanel>(SeatCreation)->Map();
+    map->setFocus();
+    for (Qt::Key key : {Qt::Key_Delete, Qt::Key_Backspace}) {
+        Seats().SetCurrent(-1);
+        Seats().ClearSelection();
+        Dialogs().ClearRecords();
+        QTest::keyClick(map, key);
+        EXPECT_EQ(Dialogs().MessageTexts(), QStringList{u"削除する座席が選択されていません"_s});
+        EXPECT_EQ(Seats().GetCount(), 12);
+
+        for (int i : {1, 5})
+            Seats().SetSelected(i, 1);
+        QTest::keyClick(map, key);
+        EXPECT_EQ(Seats().GetCount(), 10);
+        ASSERT_TRUE(Run(cmd::EditUndo));
+        EXPECT_EQ(Seats().GetCount(), 12);
+    }
+    // In the other modes the keys delete nothing.
+    View()->SetMode(PerformanceCreation);
+    Seats().SetSelected(1, 1);
+    SeatMapWnd *other = View()->CurrentPanel()->Map();
+    QTest::keyClick(other, Qt::Key_Delete);
+    EXPECT_EQ(Seats().GetCount(), 12);
+}
+
 TEST_F(SeatEditCommandsTest, RedoIsForgottenByANewChangeAndBySavingLoadingAndClosing)
 {
     WriteHall("大ホール", 2, 3);

@@ -431,6 +431,115 @@ TEST_F(SeatMapWndTest, MoveToolMovesTheSeatOneUndoStepPerDragStep)
     EXPECT_EQ(table.SeatAt(1).y, 100);
 }
 
+// The arrows step the current seat to the nearest seat in their direction on
+// the shown floor, as a plain click on it would: it alone is selected. A row's
+// next seat wins over the next row's, also across an aisle.
+TEST_F(SeatMapWndTest, ArrowKeysStepToTheNeighbouringSeatOfTheShownFloor)
+{
+    // Rows at Y 100 and 110: seats at X 100, 110, an aisle, 140, 150; a third
+    // row on floor 2 under them.
+    const int xs[] = {100, 110, 140, 150};
+    for (int y : {100, 110})
+        for (int x : xs)
+            Add(x, y);
+    for (int x : xs)
+        Add(x, 120, 2);
+    map->SetZoom(1.0);
+    QSignalSpy picked(map.get(), &SeatMapWnd::seatPicked);
+    struct Step
+    {
+        int from;
+        Qt::Key key;
+        int to;
+    } steps[] = {
+        {-1, Qt::Key_Right, 0},                        // no current seat: the first seat shown
+        {0, Qt::Key_Right, 1},  {1, Qt::Key_Right, 2}, // across the aisle
+        {3, Qt::Key_Right, 3},                         // the row's end
+        {2, Qt::Key_Left, 1},   {0, Qt::Key_Left, 0},
+        {1, Qt::Key_Down, 5},   {5, Qt::Key_Down, 5}, // floor 2 is not shown
+        {6, Qt::Key_Up, 2},     {4, Qt::Key_Up, 0},
+    };
+    map->SetFloor(1);
+    map->SetZoom(1.0);
+    map->setFocus();
+    for (const Step &step : steps) {
+        table.SetCurrent(step.from);
+        table.ClearSelection();
+        table.SetSelected(7, 1);
+        picked.clear();
+        QTest::keyClick(map.get(), step.key);
+        EXPECT_EQ(table.GetCurrent(), step.to) << step.from << " " << step.key;
+        if (step.to != step.from) {
+            EXPECT_EQ(Selected(), std::vector<int>{step.to}) << step.from;
+            ASSERT_EQ(picked.count(), 1) << step.from;
+            EXPECT_EQ(picked.at(0).at(0).toInt(), step.to);
+        } else {
+            EXPECT_EQ(Selected(), std::vector<int>{7}) << step.from;
+            EXPECT_EQ(picked.count(), 0) << step.from;
+        }
+    }
+    // On floor 2 alone the arrows stay there.
+    map->SetFloor(2);
+    table.SetCurrent(-1);
+    QTest::keyClick(map.get(), Qt::Key_Down);
+    EXPECT_EQ(table.GetCurrent(), 8);
+    QTest::keyClick(map.get(), Qt::Key_Right);
+    QTest::keyClick(map.get(), Qt::Key_Up);
+    EXPECT_EQ(table.GetCurrent(), 9);
+    EXPECT_EQ(table.GetUndoCount(), 0);
+}
+
+TEST_F(SeatMapWndTest, ArrowKeysScrollTheSteppedToSeatIntoSight)
+{
+    Row(30); // X 100 to 390
+    map->SetZoom(4.0);
+    table.SetCurrent(0);
+    const int left = map->Geometry().Viewport().left;
+    for (int i = 0; i < 29; ++i)
+        QTest::keyClick(map.get(), Qt::Key_Right);
+    EXPECT_EQ(table.GetCurrent(), 29);
+    EXPECT_GT(map->Geometry().Viewport().left, left);
+    const QPoint corner = map->WorldToScreen(table.SeatAt(29).x, table.SeatAt(29).y);
+    EXPECT_TRUE(map->viewport()->rect().contains(corner));
+}
+
+// Esc ends a rubber band or a drag: the release then selects or moves
+// nothing, and a dragged seat is back where it was with nothing to undo.
+TEST_F(SeatMapWndTest, EscEndsABandOrADragWithoutChangingAnything)
+{
+    Row(3);
+    map->SetZoom(1.0);
+    Press(At(95, 95));
+    Drag(At(125, 108));
+    EXPECT_FALSE(map->ShownBand().isNull());
+    QTest::keyClick(map.get(), Qt::Key_Escape);
+    EXPECT_TRUE(map->ShownBand().isNull());
+    EXPECT_FALSE(map->HasAnchor());
+    Drag(At(130, 108)); // the button is still down: no band comes back
+    EXPECT_TRUE(map->ShownBand().isNull());
+    Release(At(130, 108));
+    EXPECT_TRUE(Selected().empty());
+
+    QSignalSpy moved(map.get(), &SeatMapWnd::seatsMoved);
+    map->SetToolMode(SeatMapWnd::MoveTool);
+    Press(At(115, 104));
+    Drag(At(118, 110));
+    Drag(At(125, 120));
+    ASSERT_EQ(table.GetUndoCount(), 2);
+    QTest::keyClick(map.get(), Qt::Key_Escape);
+    EXPECT_EQ(table.SeatAt(1).x, 110);
+    EXPECT_EQ(table.SeatAt(1).y, 100);
+    EXPECT_EQ(table.GetUndoCount(), 0);
+    EXPECT_EQ(table.GetRedoCount(), 0);
+    EXPECT_EQ(map->GetToolMode(), SeatMapWnd::SelectTool);
+    EXPECT_EQ(map->OutlinedSeat(), -1);
+    Drag(At(140, 130));
+    Release(At(140, 130));
+    EXPECT_EQ(table.SeatAt(1).x, 110);
+    EXPECT_EQ(table.GetUndoCount(), 0);
+    EXPECT_EQ(moved.count(), 0);
+}
+
 TEST_F(SeatMapWndTest, MoveDragFromEmptySpaceMovesNothingAndEndsTheTool)
 {
     Row(3);

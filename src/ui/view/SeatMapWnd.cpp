@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -60,6 +61,7 @@ SeatMapWnd::SeatMapWnd(QWidget *owner, int id) : QAbstractScrollArea(owner)
             [this](int action) { onScrollAction(Qt::Horizontal, action); });
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
             [this](int action) { onScrollAction(Qt::Vertical, action); });
+    setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);
     viewport()->setCursor(Qt::ArrowCursor);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
@@ -427,6 +429,7 @@ void SeatMapWnd::mousePressEvent(QMouseEvent *event)
         event->ignore();
         return;
     }
+    setFocus(Qt::MouseFocusReason); // for the keys
     const QPoint pos = event->position().toPoint();
     if (m_toolMode == MoveTool)
         leftPressMove(pos);
@@ -472,6 +475,7 @@ void SeatMapWnd::leftPressMove(const QPoint &pos)
     m_anchorSet = true;
     m_anchor = w;
     m_movedInDrag = false;
+    m_dragSteps = 0;
 }
 
 void SeatMapWnd::moveStep(const QPoint &pos)
@@ -491,6 +495,7 @@ void SeatMapWnd::moveStep(const QPoint &pos)
     seat.y += dy;
     m_ctx.seats->SetSeat(seat, c);
     m_movedInDrag = true;
+    ++m_dragSteps;
     m_outlineSeat = c;
     viewport()->update();
     m_anchor = w;
@@ -558,6 +563,160 @@ void SeatMapWnd::mouseReleaseEvent(QMouseEvent *event)
         m_anchorSet = false;
         m_anchor = {-1, -1};
     }
+}
+
+// ---- keys -----------------------------------------------------------------
+
+bool SeatMapWnd::event(QEvent *event)
+{
+    // The map's own keys come to it even where a window shortcut names them.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        switch (key->key()) {
+        case Qt::Key_Delete:
+        case Qt::Key_Backspace:
+            if (plain && mode() == SeatCreation) {
+                event->accept();
+                return true;
+            }
+            break;
+        case Qt::Key_Escape:
+            if (m_anchorSet) {
+                event->accept();
+                return true;
+            }
+            break;
+        default: break;
+        }
+    }
+    return QAbstractScrollArea::event(event);
+}
+
+void SeatMapWnd::keyPressEvent(QKeyEvent *event)
+{
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (!m_ctx.seats || !plain) {
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        if (!m_anchorSet)
+            break;
+        cancelDrag();
+        return;
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+        if (mode() != SeatCreation || m_anchorSet)
+            break;
+        // The same command, with its question, as "削除".
+        CommandTable::Instance().Run(cmd::SeatDelete);
+        return;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (m_anchorSet || m_toolMode == MoveTool || mode() == ReservationList)
+            return;
+        stepTo(event->key() == Qt::Key_Left    ? -1
+               : event->key() == Qt::Key_Right ? 1
+                                               : 0,
+               event->key() == Qt::Key_Up     ? -1
+               : event->key() == Qt::Key_Down ? 1
+                                              : 0);
+        return;
+    default: break;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
+}
+
+int SeatMapWnd::neighbour(int from, int dx, int dy)
+{
+    syncIndex();
+    const int n = m_index.Count();
+    auto shown = [this](const SeatPositionIndex::Entry &e) {
+        return m_floor == 0 || e.floor == m_floor;
+    };
+    if (from < 0 || from >= n || !shown(m_index.At(from))) {
+        // No current seat: the arrows start at the first seat shown.
+        for (int i = 0; i < n; ++i)
+            if (shown(m_index.At(i)))
+                return i;
+        return -1;
+    }
+    const SeatPositionIndex::Entry &c = m_index.At(from);
+    // The nearest seat ahead in that direction; a seat off the line counts
+    // four times its distance across, so that a row's next seat wins over the
+    // next row's, and a seat across an aisle over one diagonally near.
+    int best = -1;
+    long long bestScore = 0;
+    for (int i = 0; i < n; ++i) {
+        const SeatPositionIndex::Entry &e = m_index.At(i);
+        if (i == from || !shown(e))
+            continue;
+        const long long ax = static_cast<long long>(e.x) - c.x;
+        const long long ay = static_cast<long long>(e.y) - c.y;
+        const long long along = dx != 0 ? ax * dx : ay * dy;
+        const long long across = dx != 0 ? std::llabs(ay) : std::llabs(ax);
+        if (along <= 0)
+            continue;
+        const long long score = along + 4 * across;
+        if (best < 0 || score < bestScore) {
+            best = i;
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
+void SeatMapWnd::stepTo(int dx, int dy)
+{
+    const int from = m_ctx.seats->GetCurrent();
+    const int to = neighbour(from, dx, dy);
+    if (to < 0 || to == from)
+        return;
+    QPointer<SeatMapWnd> alive(this);
+    // As a plain click on that seat: it alone is current and selected.
+    emit seatPicked(to);
+    if (!alive || !m_ctx.seats || to >= seatCount())
+        return;
+    clearSelection();
+    setCurrentSeat(m_ctx.seats->GetCurrent(), to);
+    setSelected(to, 1);
+    // Scrolled into sight when it lies outside the map.
+    const SeatPositionIndex::Entry &e = m_index.At(to);
+    const QRect cell(WorldToScreen(e.x, e.y), WorldToScreen(e.x + 10, e.y + 8));
+    if (!viewport()->rect().contains(cell.normalized())) {
+        WorldPoint centre{e.x + 5, e.y + 4};
+        SetZoom(GetZoom(), &centre);
+    }
+}
+
+void SeatMapWnd::cancelDrag()
+{
+    if (m_bandShown) {
+        updateBandOutline(m_shownBand);
+        m_bandShown = false;
+    }
+    m_anchorSet = false;
+    m_anchor = {-1, -1};
+    if (m_toolMode != MoveTool)
+        return;
+    // The seat goes back where the drag found it, with no step left to undo.
+    for (; m_dragSteps > 0 && m_ctx.seats->GetUndoCount() > 0; --m_dragSteps)
+        m_ctx.seats->Undo();
+    m_dragSteps = 0;
+    m_ctx.seats->ClearRedo();
+    if (m_outlineSeat >= 0)
+        m_outlineSeat = -1;
+    const bool moved = m_movedInDrag;
+    m_movedInDrag = false;
+    SetToolMode(SelectTool);
+    SetZoom(GetZoom());
+    const int c = m_ctx.seats->GetCurrent();
+    if (moved && c >= 0)
+        emit seatPicked(c);
 }
 
 void SeatMapWnd::ShowContextMenu(Qt::KeyboardModifiers flags, const QPoint &point)

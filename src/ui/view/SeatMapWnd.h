@@ -2,7 +2,9 @@
 
 // The seat map of every mode panel: a scrollable, zoomable window that draws
 // the document's seats and answers the mouse (current seat, selection, rubber
-// band, moving a seat, pop-up menus, tooltips).
+// band, moving a seat, pop-up menus, tooltips) and the keys (the arrows step the
+// current seat to its neighbour, Esc ends a band or a drag, Delete and
+// BackSpace delete the selected seats in seat creation).
 //
 // The map holds no selection of its own: the current seat and the selection
 // flags live in the seat table. It reads the tables, the colours, the mode and
@@ -120,6 +122,8 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool event(QEvent *event) override;
     bool viewportEvent(QEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
 
@@ -144,6 +148,11 @@ private:
     void contextMenuAt(Qt::KeyboardModifiers flags, const QPoint &point, const QPoint &global);
     void updateTip(const QPoint &pos, const QPoint &global);
     void zoomAt(const QPoint &pos, double factor);
+    // Keys: the neighbouring seat in a direction becomes the current seat;
+    // Esc ends a band or a drag and leaves every seat as it was.
+    int neighbour(int from, int dx, int dy);
+    void stepTo(int dx, int dy);
+    void cancelDrag();
 
     void updateScrollBars();
     void onScrollAction(Qt::Orientation orientation, int action);
@@ -162,6 +171,7 @@ private:
     bool m_bandShown = false;
     int m_outlineSeat = -1;
     bool m_movedInDrag = false;
+    int m_dragSteps = 0; // seat changes the drag recorded, undone by Esc
     int m_wheelZoom = 0; // Ctrl+wheel angle not yet used
     double m_wheelPan[2] = {0, 0};
     int64_t m_scrollUnit[2] = {1, 1}; // world units a scroll-bar position stands for
