@@ -8,6 +8,7 @@
 #include "model/SeatMapGeometry.h"
 #include "render/SeatMapPainter.h"
 #include "model/SeatPositionIndex.h"
+#include "model/SeatGenerator.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -15,6 +16,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -166,8 +169,148 @@ void BM_HitTest(benchmark::State &state)
         benchmark::DoNotOptimize(h.index.HitTest(last.x + 3, last.y + 3));
 }
 
+// Generated halls of 50,000 (5 floors × 100 rows × 100 seats) and 1,000,000
+// seats (5 × 200 × 1,000), a third of them sold, every seat with a seat type
+// and a play guide, drawn into the same 1600 × 900 image. Each is built once.
+struct GeneratedHall
+{
+    SeatTable table;
+    SeatTypeTable types;
+    PlayGuideTable guides;
+    SeatPositionIndex index;
+    SeatMapScene scene;
+
+    explicit GeneratedHall(int seats)
+    {
+        FloorSpecs floors{};
+        const int rows = seats == 1000000 ? 200 : 100;
+        const int perRow = seats / (kMaxFloor * rows);
+        for (FloorSpec &f : floors) {
+            f.rows = rows;
+            f.seats = perRow;
+        }
+        GenerateSeats(table, floors);
+        for (int i = 0, n = table.GetCount(); i < n; ++i) {
+            SeatRecord s = table.SeatAt(i);
+            s.seatType = (s.rowNo / 10) % 9;
+            s.playGuide = (s.seatNo / 5) % kPlayGuideCount;
+            s.reservationMethod = i % 3 == 0 ? 1 : 0;
+            table.PutSeat(s, i, 0);
+        }
+        table.ClearUndo();
+        table.BuildRowLabels();
+        for (int t = 0; t < kSeatTypeCount; ++t) {
+            SeatTypeEntry e{};
+            types.GetSeatType(t, e);
+            e.used = 1;
+            e.colour = MakeColorRef(120 + 12 * t, 200 - 9 * t, 160);
+            types.SetSeatType(e, t);
+        }
+        for (int g = 0; g < kPlayGuideCount; ++g) {
+            PlayGuideEntry e{};
+            guides.GetPlayGuide(g, e);
+            e.used = 1;
+            e.colour = MakeColorRef(40 + 10 * g, 80, 220 - 8 * g);
+            guides.SetPlayGuide(e, g);
+        }
+        index.Sync(table);
+        scene.seats = &table;
+        scene.seatTypes = &types;
+        scene.playGuides = &guides;
+        scene.mode = Reservation;
+    }
+
+    SeatMapGeometry At(double zoom) const
+    {
+        WorldRect extent = index.Extent(0);
+        SeatMapGeometry g;
+        g.SetZoom(1.0, extent, kClient.width(), kClient.height());
+        WorldPoint centre = extent.Centre();
+        g.SetZoom(zoom, extent, kClient.width(), kClient.height(), &centre);
+        return g;
+    }
+};
+
+GeneratedHall &Generated(int seats)
+{
+    EnsureApp();
+    static std::unique_ptr<GeneratedHall> small;
+    static std::unique_ptr<GeneratedHall> large;
+    std::unique_ptr<GeneratedHall> &hall = seats == 1000000 ? large : small;
+    if (!hall)
+        hall = std::make_unique<GeneratedHall>(seats);
+    return *hall;
+}
+
+void PaintGenerated(benchmark::State &state, double zoom)
+{
+    GeneratedHall &h = Generated(static_cast<int>(state.range(0)));
+    SeatMapGeometry g = h.At(zoom);
+    SeatMapPainter painter;
+    QImage image(kClient, QImage::Format_RGB32);
+    const QRect all(QPoint(0, 0), kClient);
+    for (auto _ : state) {
+        QPainter p(&image);
+        painter.Paint(p, h.scene, g, kClient, all, h.index);
+        p.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+void BM_Paint100(benchmark::State &state)
+{
+    PaintGenerated(state, 1.0);
+}
+void BM_Paint1600(benchmark::State &state)
+{
+    PaintGenerated(state, 16.0);
+}
+// The smallest zoom the map offers.
+void BM_PaintMin(benchmark::State &state)
+{
+    PaintGenerated(state, 0.5);
+}
+
+// One solid fill per cell that shows at 100 %.
+void BM_FillVisible(benchmark::State &state)
+{
+    GeneratedHall &h = Generated(static_cast<int>(state.range(0)));
+    SeatMapGeometry g = h.At(1.0);
+    std::vector<QRect> cells;
+    const QRect all(QPoint(0, 0), kClient);
+    for (const SeatPositionIndex::Entry &e : h.index.Entries()) {
+        QRect c = SeatMapPainter::CellRect(g, kClient, e.x, e.y);
+        if (c.intersects(all))
+            cells.push_back(c);
+    }
+    QImage image(kClient, QImage::Format_RGB32);
+    const QColor colour(120, 120, 120);
+    for (auto _ : state) {
+        QPainter p(&image);
+        for (const QRect &c : cells)
+            p.fillRect(c, colour);
+        p.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+// The least a paint of the whole map costs: one memset of its pixels.
+void BM_MapMemset(benchmark::State &state)
+{
+    QImage image(kClient, QImage::Format_RGB32);
+    for (auto _ : state) {
+        std::memset(image.bits(), 0xFA, static_cast<std::size_t>(image.sizeInBytes()));
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_Paint100)->Arg(50000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillVisible)->Arg(50000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Paint1600)->Arg(50000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintMin)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapMemset)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintZoom100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintZoom200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintZoom1600)->Unit(benchmark::kMillisecond);

@@ -6,19 +6,6 @@
 
 namespace trovell {
 
-int RoundMapped(double value)
-{
-    constexpr double limit = SeatMapGeometry::kScreenLimit;
-    if (!(value > -limit)) // NaN too
-        return -SeatMapGeometry::kScreenLimit;
-    if (value > limit)
-        return SeatMapGeometry::kScreenLimit;
-    double t = std::trunc(value);
-    if (value - t >= 0.5)
-        return static_cast<int>(std::trunc(value + 0.5));
-    return static_cast<int>(t);
-}
-
 int32_t SaturateToInt(int64_t value)
 {
     return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),

@@ -107,8 +107,20 @@ private:
 
 // Rounds like the map's mapping does: halves go up for non-negative values,
 // negative values are truncated toward zero. Saturates at
-// +-SeatMapGeometry::kScreenLimit.
-int RoundMapped(double value);
+// +-SeatMapGeometry::kScreenLimit. Inline: the map calls it several times for
+// every seat it draws.
+inline int RoundMapped(double value)
+{
+    constexpr double limit = SeatMapGeometry::kScreenLimit;
+    if (!(value > -limit)) // NaN too
+        return -SeatMapGeometry::kScreenLimit;
+    if (value > limit)
+        return SeatMapGeometry::kScreenLimit;
+    const int t = static_cast<int>(value); // toward zero
+    if (value - t >= 0.5)
+        return static_cast<int>(value + 0.5);
+    return t;
+}
 
 // A 64-bit figure saturated into an int32.
 int32_t SaturateToInt(int64_t value);

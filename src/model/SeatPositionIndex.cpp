@@ -23,6 +23,87 @@ void SeatPositionIndex::Sync(const SeatTable &table)
         m_looks[i] = {LabelKey(s.rowLabel), LabelKey(s.seatLabel), s.seatType,
                       s.playGuide,          s.selected != 0,       s.reservationMethod > 0};
     }
+    buildGrid();
+}
+
+void SeatPositionIndex::buildGrid()
+{
+    m_bucketStart.clear();
+    m_bucketSeats.clear();
+    m_gridCols = m_gridRows = 0;
+    if (m_entries.empty())
+        return;
+    int64_t minX = INT64_MAX, minY = INT64_MAX, maxX = INT64_MIN, maxY = INT64_MIN;
+    for (const Entry &e : m_entries) {
+        minX = std::min<int64_t>(minX, e.x);
+        minY = std::min<int64_t>(minY, e.y);
+        maxX = std::max<int64_t>(maxX, e.x);
+        maxY = std::max<int64_t>(maxY, e.y);
+    }
+    // Squares of 256 units (about 25 × 32 seats) unless the seats lie so far
+    // apart that the grid would outgrow the seats.
+    const int64_t limit = std::max<int64_t>(1024, static_cast<int64_t>(m_entries.size()));
+    m_gridShift = 8;
+    while (m_gridShift < 32 &&
+           (((maxX - minX) >> m_gridShift) + 1) * (((maxY - minY) >> m_gridShift) + 1) > limit)
+        ++m_gridShift;
+    m_gridX = minX;
+    m_gridY = minY;
+    m_maxX = maxX;
+    m_maxY = maxY;
+    m_gridCols = ((maxX - minX) >> m_gridShift) + 1;
+    m_gridRows = ((maxY - minY) >> m_gridShift) + 1;
+    const std::size_t buckets = static_cast<std::size_t>(m_gridCols * m_gridRows);
+    m_bucketStart.assign(buckets + 1, 0);
+    auto bucketOf = [this](const Entry &e) {
+        return static_cast<std::size_t>(((e.y - m_gridY) >> m_gridShift) * m_gridCols +
+                                        ((e.x - m_gridX) >> m_gridShift));
+    };
+    for (const Entry &e : m_entries)
+        ++m_bucketStart[bucketOf(e) + 1];
+    for (std::size_t b = 0; b < buckets; ++b)
+        m_bucketStart[b + 1] += m_bucketStart[b];
+    m_bucketSeats.resize(m_entries.size());
+    std::vector<uint32_t> fill(m_bucketStart.begin(), m_bucketStart.end() - 1);
+    for (std::size_t i = 0; i < m_entries.size(); ++i)
+        m_bucketSeats[fill[bucketOf(m_entries[i])]++] = static_cast<int32_t>(i);
+}
+
+void SeatPositionIndex::SeatsIn(int64_t minX, int64_t minY, int64_t maxX, int64_t maxY, int floor,
+                                std::vector<int32_t> &out) const
+{
+    if (m_gridCols == 0 || minX > maxX || minY > maxY)
+        return;
+    const int64_t c0 = std::max<int64_t>(0, (minX - m_gridX) >> m_gridShift);
+    const int64_t c1 = std::min<int64_t>(m_gridCols - 1, (maxX - m_gridX) >> m_gridShift);
+    const int64_t r0 = std::max<int64_t>(0, (minY - m_gridY) >> m_gridShift);
+    const int64_t r1 = std::min<int64_t>(m_gridRows - 1, (maxY - m_gridY) >> m_gridShift);
+    if (c0 > c1 || r0 > r1)
+        return;
+    auto inside = [&](const Entry &e) {
+        return e.x >= minX && e.x <= maxX && e.y >= minY && e.y <= maxY &&
+               (floor == 0 || e.floor == floor);
+    };
+    const std::size_t first = out.size();
+    const Entry *entries = m_entries.data();
+    // A window over most of the grid reads the seats in order instead.
+    if ((c1 - c0 + 1) * (r1 - r0 + 1) * 2 > m_gridCols * m_gridRows) {
+        for (int32_t i = 0, n = Count(); i < n; ++i)
+            if (inside(entries[i]))
+                out.push_back(i);
+        return;
+    }
+    for (int64_t r = r0; r <= r1; ++r) {
+        const uint32_t from = m_bucketStart[static_cast<std::size_t>(r * m_gridCols + c0)];
+        const uint32_t to = m_bucketStart[static_cast<std::size_t>(r * m_gridCols + c1 + 1)];
+        for (uint32_t p = from; p < to; ++p) {
+            const int32_t i = m_bucketSeats[p];
+            if (inside(entries[i]))
+                out.push_back(i);
+        }
+    }
+    if (r1 > r0 || c1 > c0)
+        std::sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end());
 }
 
 uint64_t SeatPositionIndex::LabelKey(const char (&field)[8])

@@ -62,7 +62,37 @@ public:
     // The highest floor number among all seats, at least 1.
     int HighestFloor() const;
 
+    // Appends to out, in table order, the indexes of the seats with minX <= X
+    // <= maxX and minY <= Y <= maxY on the floor (0: every floor). Looks only
+    // at the buckets of the grid the window touches, so the cost follows the
+    // window rather than the hall.
+    void SeatsIn(int64_t minX, int64_t minY, int64_t maxX, int64_t maxY, int floor,
+                 std::vector<int32_t> &out) const;
+
+    // True when every seat lies in the window (minX <= X <= maxX, minY <= Y <= maxY).
+    bool WithinWindow(int64_t minX, int64_t minY, int64_t maxX, int64_t maxY) const
+    {
+        return m_gridCols == 0 ||
+               (m_gridX >= minX && m_gridY >= minY && m_maxX <= maxX && m_maxY <= maxY);
+    }
+
 private:
+    void buildGrid();
+
+    // The grid: the world from (m_gridX, m_gridY) cut into squares of
+    // 2^m_gridShift units, m_gridCols × m_gridRows of them; the seats of
+    // bucket b are m_bucketSeats[m_bucketStart[b] .. m_bucketStart[b + 1]),
+    // ascending.
+    int64_t m_gridX = 0;
+    int64_t m_gridY = 0;
+    int64_t m_maxX = 0;
+    int64_t m_maxY = 0;
+    int m_gridShift = 8;
+    int64_t m_gridCols = 0;
+    int64_t m_gridRows = 0;
+    std::vector<uint32_t> m_bucketStart;
+    std::vector<int32_t> m_bucketSeats;
+
     const SeatTable *m_table = nullptr;
     uint64_t m_revision = 0;
     std::vector<Entry> m_entries;

@@ -10,9 +10,11 @@
 #include <QRegion>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 namespace trovell {
 
@@ -30,6 +32,9 @@ constexpr std::size_t kMaxStamps = 2048;
 // devices, up to this many pixels of them.
 constexpr int kMinStampedTextHeight = 8;
 constexpr qsizetype kMaxTextStampPixels = 4 * 1024 * 1024;
+// Sold marks of cells up to this many pixels wide and high are stamped.
+constexpr int kMaxSoldStampSide = 64;
+constexpr int kSoldMargin = 3;
 // Up to this many seats in the area the background skips the cells.
 constexpr std::size_t kMaxBackgroundCutouts = 1024;
 
@@ -42,6 +47,27 @@ uint32_t FontKey(SeatMapPainter::LabelSize size)
 {
     return (static_cast<uint32_t>(size.height) << 16) | static_cast<uint32_t>(size.width & 0xFFFF);
 }
+
+// The last mapped value of recent coordinates, in slots by their low bits.
+class MappingMemo
+{
+public:
+    template <typename F>
+    int operator()(int key, F map)
+    {
+        const std::size_t slot = static_cast<std::size_t>(key) & (kSize - 1);
+        if (m_keys[slot] != key) {
+            m_keys[slot] = key;
+            m_values[slot] = map(key);
+        }
+        return m_values[slot];
+    }
+
+private:
+    static constexpr std::size_t kSize = 4096;
+    std::vector<int64_t> m_keys = std::vector<int64_t>(kSize, INT64_MIN);
+    std::vector<int32_t> m_values = std::vector<int32_t>(kSize);
+};
 
 void FillFrame(QPainter &painter, const QRect &cell, const QColor &colour)
 {
@@ -141,6 +167,12 @@ std::size_t SeatMapPainter::StaticKeyHash::operator()(const StaticKey &k) const
     return static_cast<std::size_t>(h);
 }
 
+std::size_t SeatMapPainter::SoldKeyHash::operator()(const SoldKey &k) const
+{
+    uint64_t h = (static_cast<uint64_t>(k.width) << 32) ^ static_cast<uint64_t>(k.height);
+    return static_cast<std::size_t>(h * 0x9E3779B97F4A7C15ull ^ k.colour);
+}
+
 std::size_t SeatMapPainter::StampKeyHash::operator()(const StampKey &k) const
 {
     uint64_t h = (static_cast<uint64_t>(k.width) << 32) ^ static_cast<uint64_t>(k.height);
@@ -189,8 +221,82 @@ void SeatMapPainter::ClearCaches()
     m_statics.clear();
     m_stamps.clear();
     m_textStamps.clear();
+    m_soldStamps.clear();
     m_textStampPixels = 0;
     m_currentFont = 0;
+}
+
+SeatMapPainter::Surface SeatMapPainter::SurfaceOf(QPainter &painter)
+{
+    Surface s;
+    QPaintDevice *device = painter.device();
+    if (!device || device->devType() != QInternal::Image)
+        return s;
+    auto *image = static_cast<QImage *>(device);
+    if (image->format() != QImage::Format_RGB32 &&
+        image->format() != QImage::Format_ARGB32_Premultiplied)
+        return s;
+    if (!painter.deviceTransform().isIdentity() || painter.opacity() != 1.0 ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return s;
+    QRect clip = image->rect();
+    if (painter.hasClipping()) {
+        const QRegion region = painter.clipRegion();
+        if (region.rectCount() > 1)
+            return s;
+        clip &= region.boundingRect();
+    }
+    s.bits = image->bits();
+    s.bytesPerLine = image->bytesPerLine();
+    s.clip = clip;
+    return s;
+}
+
+void SeatMapPainter::blit(QPainter &painter, int x, int y, const QImage &stamp)
+{
+    if (!m_surface.bits) {
+        painter.drawImage(QPoint(x, y), stamp);
+        return;
+    }
+    const QRect to = QRect(x, y, stamp.width(), stamp.height()) & m_surface.clip;
+    if (to.isEmpty())
+        return;
+    const int count = to.width();
+    const bool opaque = stamp.format() == QImage::Format_RGB32;
+    for (int row = to.top(); row <= to.bottom(); ++row) {
+        auto *dst =
+            reinterpret_cast<QRgb *>(m_surface.bits + row * m_surface.bytesPerLine) + to.left();
+        const auto *src =
+            reinterpret_cast<const QRgb *>(stamp.constScanLine(row - y)) + (to.left() - x);
+        if (opaque) {
+            std::memcpy(dst, src, static_cast<std::size_t>(count) * sizeof(QRgb));
+        } else {
+            for (int i = 0; i < count; ++i)
+                if (src[i] >> 24)
+                    dst[i] = src[i];
+        }
+    }
+}
+
+const QImage &SeatMapPainter::soldStamp(int w, int h, QRgb colour)
+{
+    SoldKey key{w, h, colour};
+    auto it = m_soldStamps.find(key);
+    if (it == m_soldStamps.end()) {
+        if (m_soldStamps.size() >= kMaxStamps)
+            m_soldStamps.clear();
+        QImage img(w + 2 * kSoldMargin + 1, h + 2 * kSoldMargin + 1,
+                   QImage::Format_ARGB32_Premultiplied);
+        img.fill(0u);
+        {
+            QPainter q(&img);
+            q.setRenderHint(QPainter::Antialiasing, false);
+            q.setPen(QPen(QColor(colour), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            q.drawLine(kSoldMargin, kSoldMargin, kSoldMargin + w, kSoldMargin + h);
+        }
+        it = m_soldStamps.emplace(key, std::move(img)).first;
+    }
+    return it->second;
 }
 
 const QFont &SeatMapPainter::font(LabelSize size)
@@ -253,7 +359,7 @@ void SeatMapPainter::drawCell(QPainter &painter, const QRect &cell, QRgb frame, 
             }
             it = m_stamps.emplace(key, std::move(img)).first;
         }
-        painter.drawImage(cell.topLeft(), it->second);
+        blit(painter, cell.left(), cell.top(), it->second);
         return;
     }
     if (fill != 0 && w > 2 && h > 2)
@@ -392,15 +498,32 @@ void SeatMapPainter::Paint(QPainter &painter, const SeatMapScene &scene,
 
     // The seats to draw, in table order, with what the steps below need of
     // each, taken from the index rather than from the records.
+    m_surface = m_raster && !m_plain ? SurfaceOf(painter) : Surface{};
+    const int64_t window[4] = {minX, minY, maxX, maxY};
+    if (m_surface.bits && map.vw > 0 && map.vh > 0 && 10.0 * cw <= map.vw && 8.0 * ch <= map.vh) {
+        paintTiny(painter, scene, map, index, area, window);
+        painter.restore();
+        return;
+    }
     m_cells.clear();
     const std::vector<SeatPositionIndex::Entry> &entries = index.Entries();
     const std::vector<SeatPositionIndex::Look> &looks = index.Looks();
-    for (int i = 0, n = index.Count(); i < n; ++i) {
+    m_visible.clear();
+    if (m_plain) {
+        for (int i = 0, n = index.Count(); i < n; ++i) {
+            const SeatPositionIndex::Entry &e = entries[i];
+            if (e.x > maxX || e.x < minX || e.y > maxY || e.y < minY)
+                continue;
+            if (floor != 0 && e.floor != floor)
+                continue;
+            m_visible.push_back(i);
+        }
+    } else {
+        index.SeatsIn(minX, minY, maxX, maxY, floor, m_visible);
+    }
+    m_cells.reserve(m_visible.size());
+    for (const int32_t i : m_visible) {
         const SeatPositionIndex::Entry &e = entries[i];
-        if (e.x > maxX || e.x < minX || e.y > maxY || e.y < minY)
-            continue;
-        if (floor != 0 && e.floor != floor)
-            continue;
         const SeatPositionIndex::Look &s = looks[i];
         Cell c;
         c.index = i;
@@ -501,14 +624,116 @@ void SeatMapPainter::Paint(QPainter &painter, const SeatMapScene &scene,
         // the same whether or not the line is clipped.
         QPen pen(QColor(colors.sold), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
         painter.setPen(pen);
+        const bool stamped = m_raster && !m_plain;
         for (const Cell &c : m_cells) {
             if (!c.sold || !c.cell.adjusted(-2, -2, 2, 2).intersects(area))
                 continue;
-            painter.drawLine(c.cell.left(), c.cell.top(), c.cell.left() + c.cell.width(),
-                             c.cell.top() + c.cell.height());
+            const int w = c.cell.width();
+            const int h = c.cell.height();
+            if (stamped && w >= 0 && h >= 0 && w <= kMaxSoldStampSide && h <= kMaxSoldStampSide) {
+                blit(painter, c.cell.left() - kSoldMargin, c.cell.top() - kSoldMargin,
+                     soldStamp(w, h, colors.sold));
+                continue;
+            }
+            painter.drawLine(c.cell.left(), c.cell.top(), c.cell.left() + w, c.cell.top() + h);
         }
     }
     painter.restore();
+}
+
+void SeatMapPainter::paintTiny(QPainter &painter, const SeatMapScene &scene, const Mapper &map,
+                               const SeatPositionIndex &index, const QRect &area,
+                               const int64_t window[4])
+{
+    // Cells are at most one pixel each way: labels cannot be drawn, and a
+    // selection's fill (inside the frame) leaves nothing. What shows is the
+    // frame pixel of each 1 × 1 cell and the sold marks over them.
+    painter.fillRect(area, QColor(kBackground));
+    const std::vector<SeatPositionIndex::Entry> &entries = index.Entries();
+    const std::vector<SeatPositionIndex::Look> &looks = index.Looks();
+    const EntryColours entryColours(scene.seatTypes, scene.playGuides);
+    const bool guidesShown = scene.showPlayGuides && scene.playGuides;
+    const QRgb seatFrame = scene.colors.seatFrame;
+    const QRect clip = m_surface.clip;
+    uchar *const bits = m_surface.bits;
+    const qsizetype bpl = m_surface.bytesPerLine;
+    const int floor = scene.floor;
+    const bool sold = scene.mode != PerformanceCreation;
+    const bool everySeat = index.WithinWindow(window[0], window[1], window[2], window[3]);
+    m_visible.clear();
+    if (!everySeat)
+        index.SeatsIn(window[0], window[1], window[2], window[3], floor, m_visible);
+
+    // Seats share their coordinates with their neighbours (a row its Y, a
+    // column its X): the mapping of recent coordinates is remembered.
+    MappingMemo memoX, memoY;
+    auto mapX = [&map](int64_t x) { return map.X(x); };
+    auto mapY = [&map](int64_t y) { return map.Y(y); };
+
+    // The opaque pixels of the four sold marks a cell of at most one pixel
+    // can have, relative to the cell's corner.
+    std::vector<QPoint> marks[2][2];
+    QRgb soldColour = 0;
+    if (sold) {
+        for (int w = 0; w < 2; ++w)
+            for (int h = 0; h < 2; ++h) {
+                const QImage &stamp = soldStamp(w, h, scene.colors.sold);
+                for (int y = 0; y < stamp.height(); ++y)
+                    for (int x = 0; x < stamp.width(); ++x)
+                        if (const QRgb p =
+                                reinterpret_cast<const QRgb *>(stamp.constScanLine(y))[x];
+                            p >> 24) {
+                            marks[w][h].emplace_back(x - kSoldMargin, y - kSoldMargin);
+                            soldColour = p;
+                        }
+            }
+    }
+
+    auto frames = [&](int32_t i) {
+        const SeatPositionIndex::Entry &e = entries[i];
+        const int l = memoX(e.x, mapX);
+        const int t = memoY(e.y, mapY);
+        if (memoX(int64_t(e.x) + 10, mapX) == l || memoY(int64_t(e.y) + 8, mapY) == t ||
+            !clip.contains(l, t))
+            return;
+        const int guide = looks[i].playGuide;
+        const QRgb frame = guidesShown && guide >= 0 && guide < kPlayGuideCount
+                               ? entryColours.playGuides[guide]
+                               : seatFrame;
+        reinterpret_cast<QRgb *>(bits + t * bpl)[l] = frame;
+    };
+    auto marksOf = [&](int32_t i) {
+        if (!looks[i].sold)
+            return;
+        const SeatPositionIndex::Entry &e = entries[i];
+        const int l = memoX(e.x, mapX);
+        const int t = memoY(e.y, mapY);
+        const int w = memoX(int64_t(e.x) + 10, mapX) - l;
+        const int h = memoY(int64_t(e.y) + 8, mapY) - t;
+        if (!QRect(l, t, w, h).adjusted(-2, -2, 2, 2).intersects(area))
+            return;
+        for (const QPoint &d : marks[w][h]) {
+            const int x = l + d.x();
+            const int y = t + d.y();
+            if (clip.contains(x, y))
+                reinterpret_cast<QRgb *>(bits + y * bpl)[x] = soldColour;
+        }
+    };
+    if (everySeat) {
+        for (int32_t i = 0, n = index.Count(); i < n; ++i)
+            if (floor == 0 || entries[i].floor == floor)
+                frames(i);
+        if (sold)
+            for (int32_t i = 0, n = index.Count(); i < n; ++i)
+                if (floor == 0 || entries[i].floor == floor)
+                    marksOf(i);
+    } else {
+        for (const int32_t i : m_visible)
+            frames(i);
+        if (sold)
+            for (const int32_t i : m_visible)
+                marksOf(i);
+    }
 }
 
 void SeatMapPainter::DrawMoveOutline(QPainter &painter, const SeatMapColors &colors,

@@ -110,6 +110,10 @@ public:
     static LabelSize SeatLabelSize(double zoom, int boxWidth, int boxHeight);
     static LabelSize RowLabelSize(int boxWidth, int boxHeight);
 
+    // Plain drawing: every seat looked at, every mark drawn through the
+    // painter, no pixel written directly. The same pixels, for tests.
+    void SetPlainDrawing(bool plain) { m_plain = plain; }
+
     // Number of fonts made so far (one per size).
     int FontCount() const { return static_cast<int>(m_fonts.size()); }
     // Forgets the prepared texts, fonts and stamps.
@@ -154,6 +158,26 @@ private:
         std::size_t operator()(const StampKey &k) const;
     };
 
+    // Pixels of the image being painted, when they can be written directly:
+    // an RGB32 or premultiplied ARGB32 image, no transform, a rectangular clip,
+    // plain source-over painting.
+    struct Surface
+    {
+        uchar *bits = nullptr;
+        qsizetype bytesPerLine = 0;
+        QRect clip;
+    };
+    static Surface SurfaceOf(QPainter &painter);
+    // Copies an opaque stamp, or the opaque pixels of one whose pixels are
+    // either opaque or clear, to (x, y) inside the clip.
+    void blit(QPainter &painter, int x, int y, const QImage &stamp);
+    // The sold mark of a cell of w × h pixels, drawn at (-3, -3) of it.
+    const QImage &soldStamp(int w, int h, QRgb colour);
+    // The whole paint when no cell is larger than a pixel: only frames and
+    // sold marks can show, written straight into the image.
+    void paintTiny(QPainter &painter, const SeatMapScene &scene, const Mapper &map,
+                   const SeatPositionIndex &index, const QRect &area, const int64_t window[4]);
+
     void drawCell(QPainter &painter, const QRect &cell, QRgb frame, QRgb fill);
     void drawSeatLabel(QPainter &painter, const SeatTable &table, const Cell &cell, bool atOne,
                        const QRect &area);
@@ -163,6 +187,21 @@ private:
     const QString &text(uint64_t key, const char *field);
 
     bool m_raster = false;
+    bool m_plain = false;
+    Surface m_surface;
+    std::vector<int32_t> m_visible;
+    struct SoldKey
+    {
+        int width;
+        int height;
+        QRgb colour;
+        friend bool operator==(const SoldKey &, const SoldKey &) = default;
+    };
+    struct SoldKeyHash
+    {
+        std::size_t operator()(const SoldKey &k) const;
+    };
+    std::unordered_map<SoldKey, QImage, SoldKeyHash> m_soldStamps;
     uint32_t m_currentFont = 0;
     std::vector<Cell> m_cells;
     std::unordered_map<uint32_t, QFont> m_fonts;

@@ -5,6 +5,9 @@
 
 #include <QPicture>
 
+#include <iterator>
+#include <random>
+
 using namespace trovell;
 using namespace trovell::test;
 
@@ -284,3 +287,74 @@ TEST_F(SeatMapPainterTest, BandInvertsItsOutlineOnly)
 }
 
 } // namespace
+
+// Halls of random seats (overlapping, off the grid, on several floors, some
+// sold, selected, typed and guided) painted at random zooms, floors, sizes and
+// areas: the quick drawing (the grid of the index, stamped sold marks, pixels
+// written into the image, the one-pixel path) gives the pixels of the plain
+// drawing through the painter.
+TEST_F(SeatMapPainterTest, QuickDrawingGivesThePixelsOfThePlainDrawing)
+{
+    std::mt19937 random(17);
+    auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const double zooms[] = {0.5, 1.0, 2.0, 4.0, 16.0, 0.45, 1.3, 7.7, 19.5};
+    for (int hall = 0; hall < 24; ++hall) {
+        MapScene quick;
+        quick.client = QSize(50 + below(400), 50 + below(300));
+        SetTypeColour(quick.types, 1, MakeColorRef(240, 200, 120));
+        SetTypeColour(quick.types, 4, MakeColorRef(90, 200, 120));
+        SetGuideColour(quick.guides, 2, MakeColorRef(30, 120, 200));
+        // Small halls, and spread ones whose cells come out a pixel or less.
+        const int spread = hall % 3 == 0 ? 40000 : 100 + below(3000);
+        const int seats = hall % 3 == 0 ? 3000 : 1 + below(400);
+        for (int i = 0; i < seats; ++i) {
+            const std::string row = std::to_string(1 + below(30));
+            const std::string seat = std::to_string(1 + below(200));
+            SeatRecord s = MakeSeat(below(spread) - spread / 10, below(spread) - spread / 10,
+                                    1 + below(3), row.c_str(), seat.c_str());
+            s.seatType = below(3) == 0 ? 1 : below(2) == 0 ? 4 : -1;
+            s.playGuide = below(4) == 0 ? 2 : -1;
+            s.reservationMethod = below(3) == 0 ? 1 : 0;
+            s.selected = below(6) == 0 ? 1 : 0;
+            quick.Add(s);
+        }
+        quick.table.SetCurrent(below(seats));
+        quick.table.BuildRowLabels();
+        quick.scene.floor = below(4);
+        quick.scene.mode = below(4) == 0 ? PerformanceCreation : Reservation;
+        quick.scene.showSeatNumbers = below(3) != 0;
+        quick.scene.showPlayGuides = below(4) != 0;
+        MapScene &plain = quick; // one scene, two painters
+        SeatMapPainter plainPainter;
+        plainPainter.SetPlainDrawing(true);
+        for (int view = 0; view < 4; ++view) {
+            const double zoom = zooms[below(std::size(zooms))];
+            WorldPoint centre{below(spread), below(spread)};
+            quick.Zoom(zoom, &centre);
+            const QRect all(QPoint(0, 0), quick.client);
+            const QRect area =
+                view % 2 == 0
+                    ? all
+                    : QRect(below(quick.client.width()), below(quick.client.height()),
+                            1 + below(quick.client.width()), 1 + below(quick.client.height())) &
+                          all;
+            for (QImage::Format format :
+                 {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+                QImage a(quick.client, format);
+                QImage b(quick.client, format);
+                a.fill(Qt::black);
+                b.fill(Qt::black);
+                {
+                    QPainter p(&a);
+                    quick.painter.Paint(p, quick.scene, quick.geometry, quick.client, area);
+                }
+                {
+                    QPainter p(&b);
+                    plainPainter.Paint(p, plain.scene, plain.geometry, plain.client, area);
+                }
+                EXPECT_EQ(ImageDiff(a, b), "")
+                    << "hall " << hall << " zoom " << zoom << " floor " << quick.scene.floor;
+            }
+        }
+    }
+}
