@@ -50,15 +50,18 @@ SeatPlacement ResultOf(const Dialog &dlg)
 class ProgramDialogSet final : public DocumentDialogs
 {
 public:
-    std::optional<QString> ChooseFile(QWidget *parent, int mode, const std::string &dataFolder,
-                                      const QString &openEntry,
-                                      std::function<void(const QString &)> onDeleted) override
+    std::optional<FileChoice>
+    ChooseFile(QWidget *parent, int mode, const std::string &dataFolder, const QString &openEntry,
+               std::function<void(const std::string &)> onDeleted) override
     {
         CFileChoiceDlg dlg(mode, dataFolder, openEntry, parent);
-        QObject::connect(&dlg, &CFileChoiceDlg::deleted, &dlg, std::move(onDeleted));
+        QObject::connect(&dlg, &CFileChoiceDlg::deleted, &dlg,
+                         [&dlg, onDeleted = std::move(onDeleted)] {
+                             onDeleted(dlg.DeletedStem());
+                         });
         if (ui::RunModal(&dlg) != QDialog::Accepted)
             return std::nullopt;
-        return dlg.Chosen();
+        return FileChoice{dlg.Chosen(), dlg.ChosenStem()};
     }
 
     int RunHallWizard(QWidget *parent, SeatTable &seats, std::function<int()> saveHall,

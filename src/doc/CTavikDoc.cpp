@@ -6,6 +6,7 @@
 #include "doc/Dialogs.h"
 #include "doc/DocumentDialogs.h"
 #include "doc/DocumentView.h"
+#include "model/DataListing.h"
 #include "model/DataPaths.h"
 #include "model/CFileUtil.h"
 #include "model/EditMode.h"
@@ -100,20 +101,19 @@ int CTavikDoc::OpenFile()
                                                    : ui::FromSjis(PerformanceKey(header));
     if (!m_dialogs)
         return -1;
-    const std::optional<QString> choice =
-        m_dialogs->ChooseFile(DialogParent(), mode, DataFolder(), openEntry,
-                              [this](const QString &name) {
-                                  HallHeader h;
-                                  m_seats.GetHeader(h);
-                                  if (name == ui::FromSjis(PerformanceKey(h))) {
-                                      forgetBase();
-                                      m_seats.RemoveAllSeats();
-                                      UpdateAllViews(UpdateHint::Reload);
-                                  }
-                              });
+    const std::optional<DocumentDialogs::FileChoice> choice = m_dialogs->ChooseFile(
+        DialogParent(), mode, DataFolder(), openEntry, [this, mode](const std::string &stem) {
+            // The document that showed a deleted performance is closed.
+            if (mode == SeatCreation)
+                return;
+            const TableFiles open = OpenFiles(true);
+            if (!open.Empty() &&
+                open.entriesFolder == PerformanceFilesOfStem(DataFolder(), stem).entriesFolder)
+                closeDocument();
+        });
     if (!choice)
         return -1;
-    const QString chosen = *choice;
+    const QString chosen = choice->name;
 
     if (IsModified()) {
         ui::Answer a =
@@ -129,12 +129,12 @@ int CTavikDoc::OpenFile()
         m_seats.ResetHeader();
     }
 
-    const std::string name = ui::ToSjis(chosen);
+    // Opened by its name on disk, which need not be valid UTF-8.
     if (mode == SeatCreation) {
-        OpenHall(name);
+        OpenHallFiles(HallFilesOfStem(DataFolder(), choice->stem), chosen);
     } else {
         m_seats.ResetHeader();
-        OpenPerformance(name);
+        OpenPerformanceFiles(PerformanceFilesOfStem(DataFolder(), choice->stem), chosen);
     }
 
     if (mode == Reservation) {
@@ -401,6 +401,11 @@ void CTavikDoc::OnFileClose()
         if (a == ui::Answer::Yes && !SaveBeforeLeaving())
             return;
     }
+    closeDocument();
+}
+
+void CTavikDoc::closeDocument()
+{
     forgetBase();
     m_seats.RemoveAllSeats();
     m_seats.ResetHeader();

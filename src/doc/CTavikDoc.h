@@ -153,6 +153,8 @@ public:
 
 private:
     void registerCommands();
+    // Empties the document as Close does, without asking.
+    void closeDocument();
     // A save result of saveShared beyond 0 and -1: the user stopped it (or was
     // told why it could not be done), so no further message is shown.
     static constexpr int kSaveStopped = -2;

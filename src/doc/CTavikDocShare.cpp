@@ -8,6 +8,7 @@
 #include "doc/MergeDialogs.h"
 #include "model/CFileUtil.h"
 #include "model/DataPaths.h"
+#include "model/FileIo.h"
 #include "model/MergeText.h"
 #include "render/UiText.h"
 
@@ -217,6 +218,10 @@ int CTavikDoc::saveUnderNewName(bool performance)
 int CTavikDoc::saveShared(const TableFiles &target, bool performance)
 {
     if (target.Empty())
+        return -1;
+    // A performance folder that is a link would take the files wherever it
+    // leads; deleting refuses it, and so does saving (reported as a failure).
+    if (performance && !IsRealFolder(target.entriesFolder))
         return -1;
     const PickupPause pause(m_pickupPaused);
     // A new file, or the open one under another name, is written as it is: the

@@ -24,13 +24,19 @@ class DocumentDialogs
 public:
     virtual ~DocumentDialogs() = default;
 
-    // The file choice of a mode with openEntry marked as open; the chosen name,
-    // nothing when cancelled. onDeleted is called with each entry the user
-    // deletes there.
-    virtual std::optional<QString> ChooseFile(QWidget *parent, int mode,
-                                              const std::string &dataFolder,
-                                              const QString &openEntry,
-                                              std::function<void(const QString &)> onDeleted) = 0;
+    // An entry of the file choice: its name as shown, and its stem as it is on
+    // disk (the bytes of a name that is not valid UTF-8 kept).
+    struct FileChoice
+    {
+        QString name;
+        std::string stem;
+    };
+    // The file choice of a mode with openEntry marked as open; the chosen entry,
+    // nothing when cancelled. onDeleted is called with the stem of each entry
+    // the user deletes there.
+    virtual std::optional<FileChoice>
+    ChooseFile(QWidget *parent, int mode, const std::string &dataFolder, const QString &openEntry,
+               std::function<void(const std::string &stem)> onDeleted) = 0;
     // The hall wizard over the tables. 0 / -1. hallExists tells whether a hall
     // of a Shift-JIS name exists, so that the wizard asks before overwriting it.
     virtual int RunHallWizard(QWidget *parent, SeatTable &seats, std::function<int()> saveHall,

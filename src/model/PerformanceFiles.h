@@ -22,4 +22,12 @@ int SavePerformanceFiles(const std::string &folder, const std::string &seatFile,
                          const PlayGuideTable &playGuides, const SeatTypeTable &seatTypes,
                          SeatTable &seats);
 
+// Deletes a performance: what the program writes into its folder (the
+// performance file named after the folder, the seat types, the play guides,
+// the totals and the ticket export, temporary files of saves and the folder's
+// lock), then the folder when nothing else is left in it. Anything else a user
+// put there stays, with the folder. A folder that is a link is refused. True
+// when none of the program's files is left.
+bool DeletePerformanceFolder(const std::string &folder);
+
 } // namespace trovell

@@ -5,7 +5,9 @@
 
 #include "SeatBuilders.h"
 #include "TempFolder.h"
+#include "model/DataListing.h"
 #include "model/FileIo.h"
+#include "model/FolderLock.h"
 #include "model/SeatTable.h"
 
 #include <gtest/gtest.h>
@@ -37,12 +39,11 @@ SeatTable HallOf(int seats, int32_t memoMark)
     return t;
 }
 
+// The folder as the choice lists show it.
 std::vector<std::string> DataNames(const TempFolder &tmp)
 {
-    std::vector<std::string> names;
-    for (const std::string &name : tmp.Names())
-        if (!IsTemporaryFileName(name))
-            names.push_back(name);
+    std::vector<std::string> names = ListedStems(tmp.Path(), false);
+    std::sort(names.begin(), names.end());
     return names;
 }
 
@@ -77,7 +78,7 @@ TEST(InterruptedSaves, KilledSavesLeaveNothingThatLooksLikeDataAndTheNextSaveSwe
         killed += WIFSIGNALED(status);
         leftTemporary += tmp.Names().size() > 1;
         // Whatever was cut: the data is the one hall file, whole.
-        ASSERT_EQ(DataNames(tmp), std::vector<std::string>{"h.HAL"}) << "round " << round;
+        ASSERT_EQ(DataNames(tmp), std::vector<std::string>{"h"}) << "round " << round;
         SeatTable back;
         ASSERT_EQ(back.LoadFile(path), 0) << "round " << round;
         ASSERT_EQ(back.GetCount(), kSeats);
@@ -120,6 +121,17 @@ TEST(InterruptedSaves, ASaveSweepsStaleTemporaryFilesButNotOneARunningSaveHolds)
     EXPECT_EQ(test::ReadBytes(tmp.File("b.HAL")), "this window's hall");
     std::filesystem::remove(folderLike);
     EXPECT_EQ(tmp.Names(), (std::vector<std::string>{"a.HAL", "b.HAL"}));
+}
+
+TEST(InterruptedSaves, TemporaryFilesAndTheLockAreNeverListed)
+{
+    TempFolder tmp;
+    for (const std::string &name :
+         {std::string("h.HAL"), std::string(kTemporaryPrefix) + "h.HAL.Ab12Cd",
+          std::string(FolderLock::kFileName), std::string(".HAL")})
+        test::WriteBytes(tmp.File(name), "x");
+    EXPECT_EQ(ListedStems(tmp.Path(), false), std::vector<std::string>{"h"});
+    EXPECT_EQ(ListedStems(tmp.Path(), true), std::vector<std::string>{"h"});
 }
 
 TEST(InterruptedSaves, TemporaryFileNamesAreToldFromData)

@@ -1,7 +1,9 @@
 #include "performance/CFileChoiceDlg.h"
 
 #include "model/CFileUtil.h"
+#include "model/DataListing.h"
 #include "model/DataPaths.h"
+#include "model/PerformanceFiles.h"
 #include "doc/Dialogs.h"
 #include "platform/ControlId.h"
 #include "render/UiText.h"
@@ -14,49 +16,40 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
-
-namespace fs = std::filesystem;
+#include <utility>
+#include <vector>
 
 namespace trovell {
 
 namespace {
 
-// The name an entry is listed by: its name without the last extension, except
-// for a performance folder, which is named by the performance key itself (a key
-// may hold a "." of the performance name) and holds the key's ".PLY" file.
-QString ListedName(const fs::directory_entry &entry, bool performances)
+// The entries of a folder as (shown name, real stem), sorted by the shown name.
+std::vector<std::pair<QString, std::string>> SortedEntries(const std::string &folder,
+                                                           bool performances)
 {
-    const QString name = QString::fromStdString(entry.path().filename().string());
-    std::error_code ec;
-    if (performances && entry.is_directory(ec)) {
-        const fs::path ply =
-            entry.path() / (entry.path().filename().string() + kPerformanceExtension);
-        if (fs::is_regular_file(ply, ec))
-            return name;
-    }
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? name : name.left(dot);
+    std::vector<std::pair<QString, std::string>> entries;
+    for (std::string &stem : ListedStems(folder, performances))
+        entries.emplace_back(QString::fromStdString(stem), std::move(stem));
+    QCollator collator{QLocale(QLocale::Japanese, QLocale::Japan)};
+    std::sort(entries.begin(), entries.end(), [&](const auto &a, const auto &b) {
+        const int c = collator.compare(a.first, b.first);
+        if (c != 0)
+            return c < 0;
+        return a.first != b.first ? a.first < b.first : a.second < b.second;
+    });
+    return entries;
 }
+
+// The item's data: the entry's name on disk, byte for byte.
+constexpr int kStemRole = Qt::UserRole;
 
 } // namespace
 
 QStringList CFileChoiceDlg::ListEntries(const std::string &folder, bool performances)
 {
     QStringList names;
-    std::error_code ec;
-    for (fs::directory_iterator it(fs::path(folder), ec), end; !ec && it != end; it.increment(ec)) {
-        const QString name = ListedName(*it, performances);
-        // An entry named only by an extension (".HAL") has nothing to show.
-        if (!name.isEmpty())
-            names << name;
-    }
-    QCollator collator{QLocale(QLocale::Japanese, QLocale::Japan)};
-    std::sort(names.begin(), names.end(), [&](const QString &a, const QString &b) {
-        const int c = collator.compare(a, b);
-        return c != 0 ? c < 0 : a < b;
-    });
+    for (const auto &entry : SortedEntries(folder, performances))
+        names << entry.first;
     return names;
 }
 
@@ -117,7 +110,10 @@ void CFileChoiceDlg::FillList()
     m_list->clear();
     const std::string folder =
         m_mode == 0 ? HallFolderPath(m_dataFolder) : PerformancesFolderPath(m_dataFolder);
-    m_list->addItems(ListEntries(folder, m_mode != 0));
+    for (const auto &[shown, stem] : SortedEntries(folder, m_mode != 0)) {
+        auto *item = new QListWidgetItem(shown, m_list);
+        item->setData(kStemRole, QByteArray(stem.data(), qsizetype(stem.size())));
+    }
 }
 
 QStringList CFileChoiceDlg::Entries() const
@@ -140,44 +136,48 @@ void CFileChoiceDlg::accept()
     if (items.isEmpty())
         return;
     m_chosen = items.front()->text();
+    m_chosenStem = items.front()->data(kStemRole).toByteArray().toStdString();
     QDialog::accept();
 }
 
-bool CFileChoiceDlg::DeleteEntry(const QString &name)
+std::string CFileChoiceDlg::SelectedStem() const
 {
-    // Only a plain name inside the hall or performance folder is ever deleted.
-    if (!IsSafeName(ui::ToSjis(name)) || name.contains(QLatin1Char('/')) ||
-        name.contains(QLatin1Char('\\')))
-        return false;
-    CFileUtil util;
-    const std::string utf8 = name.toStdString();
-    if (m_mode == 0)
-        return util.RemoveFile(HallFolderPath(m_dataFolder) + utf8 + kHallExtension) == 0;
+    const auto items = m_list->selectedItems();
+    return items.isEmpty() ? std::string()
+                           : items.front()->data(kStemRole).toByteArray().toStdString();
+}
 
-    const std::string folder = PerformancesFolderPath(m_dataFolder) + utf8;
-    std::error_code ec;
+bool CFileChoiceDlg::DeleteEntry(const std::string &stem)
+{
+    // Only a plain name inside the hall or performance folder is ever deleted,
+    // by its bytes on disk.
+    if (m_mode == 0) {
+        const TableFiles files = HallFilesOfStem(m_dataFolder, stem);
+        CFileUtil util;
+        return !files.Empty() && util.RemoveFile(files.tableFile) == 0;
+    }
+    const TableFiles files = PerformanceFilesOfStem(m_dataFolder, stem);
     // A link would lead the deletion to files elsewhere; a stray file is not a
-    // performance.
-    if (fs::symlink_status(folder, ec).type() != fs::file_type::directory)
-        return false;
-    util.RemoveFolder(folder);
-    return !fs::exists(fs::symlink_status(folder, ec));
+    // performance (both refused there).
+    return !files.Empty() && DeletePerformanceFolder(files.entriesFolder);
 }
 
 void CFileChoiceDlg::DeleteSelected()
 {
     const QString name = SelectedEntry();
+    const std::string stem = SelectedStem();
     if (name.isEmpty())
         return;
     if (ui::Ask(this,
                 QStringLiteral("「") + name + QStringLiteral("」を削除します。よろしいですか？"),
                 ui::Buttons::YesNo) != ui::Answer::Yes)
         return;
-    if (!DeleteEntry(name)) {
+    if (!DeleteEntry(stem)) {
         ui::ShowMessage(this, QStringLiteral("ファイルを削除できませんでした  "));
     } else {
         ui::ShowMessage(this, QStringLiteral("「 ") + name + QStringLiteral("」を削除しました  "),
                         ui::Icon::Information);
+        m_deletedStem = stem;
         emit deleted(name);
     }
     FillList();

@@ -27,12 +27,17 @@ public:
                    QWidget *parent = nullptr);
 
     int Mode() const { return m_mode; }
-    // The entry chosen with OK.
+    // The entry chosen with OK, as shown and as its name is on disk (the bytes
+    // of a name that is not valid UTF-8 are kept).
     QString Chosen() const { return m_chosen; }
+    const std::string &ChosenStem() const { return m_chosenStem; }
+    // The name on disk of the entry last deleted.
+    const std::string &DeletedStem() const { return m_deletedStem; }
 
     // The list's entries in their order, and the selected one ("" none).
     QStringList Entries() const;
     QString SelectedEntry() const;
+    std::string SelectedStem() const;
 
     // OK: with an entry selected it becomes the result and the dialog closes;
     // with none nothing happens.
@@ -52,11 +57,13 @@ signals:
 
 private:
     void FillList();
-    bool DeleteEntry(const QString &name);
+    bool DeleteEntry(const std::string &stem);
 
     int m_mode;
     std::string m_dataFolder;
     QString m_chosen;
+    std::string m_chosenStem;
+    std::string m_deletedStem;
     QLabel *m_prompt = nullptr;
     QListWidget *m_list = nullptr;
 };
