@@ -14,6 +14,7 @@
 #include "sales/CEntryInputDlg.h"
 #include "sales/CExtractDlg.h"
 #include "sales/CMSFlexGrid.h"
+#include "sales/CMergeConflictDlg.h"
 #include "sales/CSalesTotalsDlg.h"
 #include "sales/ReservationListPanel.h"
 #include "view/CTavikView.h"
@@ -88,6 +89,47 @@ void ShotReservationList(ShotSession &s)
     s.View()->SetMode(Reservation);
 }
 
+// The dialog of a save that met another window's save of the same seats: one
+// seat sold in both windows, one whose memo both changed.
+void ShotMergeConflict(ShotSession &s)
+{
+    auto lines = [](const QString &method, const QString &date, const QString &name,
+                    const QString &memo) {
+        return QStringLiteral("席種: S席\nプレイガイド: プレイガイド指定なし\n予約方法: %1\n"
+                              "予約日: %2\n入金方法: 未入金\n入金日: なし\n"
+                              "受渡方法: 未渡し\n入力者名: %3\nメモ: %4")
+            .arg(method, date, name, memo);
+    };
+    std::vector<MergeConflictRow> rows(2);
+    rows[0] = {QStringLiteral("座席"),
+               QStringLiteral("1"),
+               QStringLiteral("D"),
+               QStringLiteral("8"),
+               lines(QStringLiteral("電話"), QStringLiteral("2025/06/10"), QStringLiteral("受付B"),
+                     QString()),
+               lines(QStringLiteral("直接"), QStringLiteral("2025/06/10"), QStringLiteral("受付A"),
+                     QString()),
+               true};
+    rows[1] = {QStringLiteral("座席"),
+               QStringLiteral("1"),
+               QStringLiteral("D"),
+               QStringLiteral("9"),
+               lines(QStringLiteral("電話"), QStringLiteral("2025/06/03"), QStringLiteral("山田"),
+                     QStringLiteral("車椅子のお客様")),
+               lines(QStringLiteral("電話"), QStringLiteral("2025/06/03"), QStringLiteral("山田"),
+                     QStringLiteral("通路側を希望")),
+               false};
+    // The fields that differ are marked, as the save marks them.
+    for (QString *text : {&rows[0].theirs, &rows[0].mine})
+        text->replace(QStringLiteral("予約方法"), QStringLiteral("＊予約方法"))
+            .replace(QStringLiteral("入力者名"), QStringLiteral("＊入力者名"));
+    for (QString *text : {&rows[1].theirs, &rows[1].mine})
+        text->replace(QStringLiteral("メモ"), QStringLiteral("＊メモ"));
+    CMergeConflictDlg dlg(rows, s.Frame());
+    dlg.show();
+    s.Grab(&dlg, QStringLiteral("merge-conflict"));
+}
+
 } // namespace
 
 void TakeSalesShots(ShotSession &s)
@@ -131,6 +173,8 @@ void TakeSalesShots(ShotSession &s)
     s.Check(extracted, QStringLiteral("the extraction dialog did not open"));
     s.Grab(s.Frame(), QStringLiteral("list-extracted"));
     s.View()->SetMode(Reservation);
+
+    ShotMergeConflict(s);
 }
 
 } // namespace trovell

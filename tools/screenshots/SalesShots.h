@@ -1,7 +1,8 @@
 #pragma once
 
 // The sales session of the screenshot tool: the totals of the performance the
-// earlier screens set up, with its entry dialog, and the extraction dialog.
+// earlier screens set up, with its entry dialog, the extraction dialog and the
+// dialog of a save that met another window's save.
 
 namespace trovell {
 

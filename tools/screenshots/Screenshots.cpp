@@ -240,6 +240,10 @@ void ShotHelp(Shots &s)
     help->KeywordFilter()->setText(QStringLiteral("せきしゅ"));
     s.Grab(help, QStringLiteral("help-index"));
     help->KeywordFilter()->clear();
+    // A page with pictures: the walk-through of the first steps.
+    s.Check(help->ShowPage(QStringLiteral("intro.html#step3")),
+            QStringLiteral("the help page intro.html did not open"));
+    s.Grab(help, QStringLiteral("help-intro"));
     HelpWindow::Destroy();
 }
 
