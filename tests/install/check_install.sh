@@ -29,10 +29,11 @@ for size in 16 22 24 32 48 64 128 256; do
 done
 [ "$fail" = 0 ] || exit 1
 
-# Every page the source tree has is installed.
-for page in "$(dirname "$0")"/../../res/help/*; do
-  need "share/trovell/HELP/$(basename "$page")"
-done
+# Every page and picture the source tree has is installed, in its subfolder.
+help_source="$(cd "$(dirname "$0")/../../res/help" && pwd)"
+while IFS= read -r file; do
+  need "share/trovell/HELP/${file#"$help_source"/}"
+done < <(find "$help_source" -type f)
 [ "$fail" = 0 ] || exit 1
 
 desktop="$root/share/applications/trovell.desktop"
