@@ -7,6 +7,7 @@
 #include "app/CAboutDlg.h"
 #include "app/COptionsDlg.h"
 #include "app/HelpWindow.h"
+#include "doc/CommandTable.h"
 #include "hall/CAisleInsertDlg.h"
 #include "hall/CHallRenameDlg.h"
 #include "hall/CSeatEditDlg.h"
@@ -37,10 +38,13 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBrowser>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <functional>
 #include <memory>
+#include <set>
+#include <vector>
 
 namespace trovell::test {
 namespace {
@@ -323,6 +327,50 @@ TEST_F(ContextHelpTest, F1InAMenuAsksForTheHighlightedCommand)
     EXPECT_EQ(F1On(file), kControlBase + cmd::FileNew);
     EXPECT_FALSE(file->isVisible());               // the menu closed for the help
     EXPECT_TRUE(Dialogs().DialogsRun().isEmpty()); // F1 did not run the command
+}
+
+// F1 on any command of the menus and the toolbar opens a page about that
+// command, not just the contents page: each has a line in the topic table.
+TEST_F(ContextHelpTest, EveryCommandOfTheMenusAndToolbarHasItsOwnTopic)
+{
+    QFile file(QString::fromUtf8(TROVELL_HELP_SOURCE) + u"/topics.txt"_s);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    std::set<int> topics;
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+        if (line.startsWith(u'#') || line.trimmed().isEmpty())
+            continue;
+        bool ok = false;
+        const int context = line.section(u'\t', 0, 0).toInt(&ok, 0);
+        ASSERT_TRUE(ok) << line.toStdString();
+        topics.insert(context);
+    }
+
+    std::vector<QAction *> actions;
+    std::function<void(QMenu *)> collect = [&](QMenu *menu) {
+        for (QAction *a : menu->actions()) {
+            if (a->menu())
+                collect(a->menu());
+            else
+                actions.push_back(a);
+        }
+    };
+    for (QAction *a : Frame()->menuBar()->actions())
+        if (a->menu())
+            collect(a->menu());
+    for (QToolBar *bar : Frame()->findChildren<QToolBar *>())
+        for (QAction *a : bar->actions())
+            actions.push_back(a);
+
+    int commands = 0;
+    for (QAction *a : actions) {
+        const int id = CommandTable::IdOf(a);
+        if (id == 0)
+            continue; // a separator or a submenu's title
+        ++commands;
+        EXPECT_TRUE(topics.count(kControlBase + id))
+            << id << " " << a->text().toStdString() << " has no topic";
+    }
+    EXPECT_GT(commands, 30);
 }
 
 TEST_F(ContextHelpTest, TopicsOpenTheirPageAndMissingPagesAreReported)

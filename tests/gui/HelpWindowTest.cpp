@@ -8,12 +8,16 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextDocument>
+#include <QPixmap>
+#include <QVariant>
 
 using namespace trovell;
 
@@ -21,11 +25,15 @@ namespace {
 
 const QString kSource = QString::fromUtf8(TROVELL_HELP_SOURCE);
 
+// Copies the help folder with its subfolders (the pictures), as the build and
+// the installation copy it.
 void CopyFolder(const QString &from, const QString &to)
 {
     QDir().mkpath(to);
     for (const QFileInfo &f : QDir(from).entryInfoList(QDir::Files))
         ASSERT_TRUE(QFile::copy(f.filePath(), QDir(to).filePath(f.fileName())));
+    for (const QFileInfo &d : QDir(from).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
+        CopyFolder(d.filePath(), QDir(to).filePath(d.fileName()));
 }
 
 QString ReadUtf8(const QString &path)
@@ -244,8 +252,10 @@ TEST_F(HelpTest, EveryKeywordTopicAndLinkLeadsToAnExistingPlace)
     EXPECT_GT(topics, 20);
 
     const QRegularExpression href(QStringLiteral("href=\"([^\"]+)\""));
+    const QRegularExpression src(QStringLiteral("src=\"([^\"]+)\""));
     const QStringList pages = QDir(kSource).entryList({QStringLiteral("*.html")});
     EXPECT_GE(pages.size(), 12);
+    int pictures = 0;
     for (const QString &page : pages) {
         const QString html = ReadUtf8(QDir(kSource).filePath(page));
         EXPECT_TRUE(html.contains(QStringLiteral("<meta charset=\"utf-8\">")))
@@ -256,5 +266,44 @@ TEST_F(HelpTest, EveryKeywordTopicAndLinkLeadsToAnExistingPlace)
                 target = page + target;
             check(target, page);
         }
+        // Every picture a page names is a picture inside the help folder.
+        for (auto it = src.globalMatch(html); it.hasNext();) {
+            const QString picture = it.next().captured(1);
+            const QString path = QDir::cleanPath(QDir(kSource).filePath(picture));
+            EXPECT_TRUE(path.startsWith(QDir::cleanPath(kSource) + QLatin1Char('/')))
+                << picture.toStdString() << " in " << page.toStdString();
+            EXPECT_FALSE(QImage(path).isNull())
+                << picture.toStdString() << " in " << page.toStdString();
+            ++pictures;
+        }
     }
+    EXPECT_GT(pictures, 0);
+
+    // The contents page leads to the walk-through and to every page.
+    const QString contents = ReadUtf8(QDir(kSource).filePath(QStringLiteral("index.html")));
+    for (const QString &page : pages)
+        EXPECT_TRUE(page == QStringLiteral("index.html") ||
+                    contents.contains(QStringLiteral("href=\"%1\"").arg(page)))
+            << page.toStdString() << " is not on the contents page";
+}
+
+// The pages show their pictures from the help folder's copy, as the help window
+// opens them beside the start folder.
+TEST_F(HelpTest, PagesShowTheirPictures)
+{
+    ASSERT_TRUE(ShowHelpContents(Start()));
+    HelpWindow *w = HelpWindow::Instance();
+    ASSERT_TRUE(w->ShowPage(QStringLiteral("intro.html")));
+    const QString html = ReadUtf8(QDir(kSource).filePath(QStringLiteral("intro.html")));
+    const QRegularExpression src(QStringLiteral("src=\"([^\"]+)\""));
+    int shown = 0;
+    for (auto it = src.globalMatch(html); it.hasNext();) {
+        const QString picture = it.next().captured(1);
+        const QVariant image =
+            w->Browser()->document()->resource(QTextDocument::ImageResource, QUrl(picture));
+        EXPECT_FALSE(image.value<QImage>().isNull() && image.value<QPixmap>().isNull())
+            << picture.toStdString();
+        ++shown;
+    }
+    EXPECT_GT(shown, 3);
 }
