@@ -4,8 +4,12 @@
 #include "controls/CFlatButton.h"
 #include "controls/CImageButton.h"
 #include "controls/Pictures.h"
+#include "controls/TypedDateTime.h"
 
 #include <QApplication>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QTimeEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSignalSpy>
@@ -408,4 +412,60 @@ TEST_F(ButtonTest, StartAndZoomPicturesLieOnTheirKeyColours)
     }
     EXPECT_NE(LoadBitmapResource(210), LoadBitmapResource(211));
     EXPECT_TRUE(LoadBitmapResource(4242).isNull());
+}
+
+// However a date or time field gets the focus, by Tab or by a click on any of
+// its sections, digits typed fill its sections from the first; a click into a
+// field that has the focus already types into the section clicked.
+using TypedDateTimeTest = test::GuiTest;
+
+TEST_F(TypedDateTimeTest, FocusSelectsTheFirstSectionAndDigitsFillTheSections)
+{
+    QWidget window;
+    auto *time = new QTimeEdit(QTime(9, 5), &window);
+    time->setDisplayFormat(QStringLiteral("HH:mm"));
+    time->setGeometry(0, 0, 90, 24);
+    auto *date = new QDateEdit(QDate(2026, 12, 18), &window);
+    date->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+    date->setCalendarPopup(true);
+    date->setGeometry(0, 40, 140, 24);
+    auto *other = new QLineEdit(&window);
+    other->setGeometry(0, 80, 90, 24);
+    TakeTyping(time);
+    TakeTyping(date);
+    window.show();
+    QApplication::processEvents();
+
+    auto focusBy = [&](QDateTimeEdit *field, int clickX) {
+        other->setFocus();
+        QApplication::processEvents();
+        if (clickX < 0)
+            field->setFocus(Qt::TabFocusReason);
+        else
+            QTest::mouseClick(field->findChild<QLineEdit *>(), Qt::LeftButton, {},
+                              QPoint(clickX, 12));
+        QApplication::processEvents();
+    };
+    for (int clickX : {-1, 4, 30, 60}) {
+        time->setTime(QTime(9, 5));
+        focusBy(time, clickX);
+        QTest::keyClicks(time, QStringLiteral("1400"));
+        EXPECT_EQ(time->time(), QTime(14, 0)) << clickX;
+
+        date->setDate(QDate(2026, 12, 18));
+        focusBy(date, clickX < 0 ? -1 : clickX * 2);
+        QTest::keyClicks(date, QStringLiteral("20040518"));
+        EXPECT_EQ(date->date(), QDate(2004, 5, 18)) << clickX;
+    }
+
+    // Already in the field: the click picks the minutes.
+    time->setTime(QTime(9, 5));
+    focusBy(time, 4);
+    QLineEdit *line = time->findChild<QLineEdit *>();
+    const int minutesX = line->fontMetrics().horizontalAdvance(QStringLiteral("09:0")) + 2;
+    QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(minutesX, 12));
+    QApplication::processEvents();
+    EXPECT_EQ(time->currentSection(), QDateTimeEdit::MinuteSection);
+    QTest::keyClicks(time, QStringLiteral("45"));
+    EXPECT_EQ(time->time(), QTime(9, 45));
 }

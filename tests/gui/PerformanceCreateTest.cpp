@@ -11,7 +11,11 @@
 #include "model/ShiftJis.h"
 #include "render/UiText.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QTest>
 #include <QDate>
 #include <QFileInfo>
 #include <QTime>
@@ -19,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 
 using namespace trovell;
 using perftest::DataFolder;
@@ -138,6 +143,26 @@ TEST_F(PerformanceCreate, DialogListsHallsSortedAndKeepsBadInputOpen)
     dlg.accept();
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(script.Messages().size(), 1u);
+}
+
+// Clicking into 公演日 or 開演時間 and typing the digits sets them.
+TEST_F(PerformanceCreate, DateAndStartTimeTakeTyping)
+{
+    CPerformanceDlg dlg(data.Path());
+    dlg.show();
+    QApplication::processEvents();
+    const std::pair<const char *, const char *> typed[] = {{"performanceDate", "20040518"},
+                                                           {"startTime", "1400"}};
+    for (const auto &[name, digits] : typed) {
+        auto *field = dlg.findChild<QDateTimeEdit *>(QString::fromLatin1(name));
+        ASSERT_NE(field, nullptr) << name;
+        QTest::mouseClick(field->findChild<QLineEdit *>(), Qt::LeftButton, {},
+                          QPoint(field->width() / 2, field->height() / 2));
+        QApplication::processEvents();
+        QTest::keyClicks(field, QString::fromLatin1(digits));
+    }
+    EXPECT_EQ(dlg.GetDate(), QStringLiteral("20040518"));
+    EXPECT_EQ(dlg.GetTime(), QStringLiteral("1400"));
 }
 
 TEST_F(PerformanceCreate, EditModeIsFilledFromTheHeaderAndKeepsTheHall)

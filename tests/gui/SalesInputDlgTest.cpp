@@ -13,6 +13,7 @@
 #include "render/UiText.h"
 #include "sales/CSalesInputDlg.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
@@ -133,6 +134,24 @@ TEST_F(SalesInputDlgTest, ShowsTheSeatAndEnablesThePickersOfItsMethods)
     EXPECT_EQ(other.Field(1154)->text(), Utf("プレイガイド指定なし"));
     EXPECT_FALSE(other.Combo(1048)->isEnabled());
     EXPECT_FALSE(other.DatePicker(1223)->isEnabled());
+}
+
+// The reservation and payment dates take typing after a click into them.
+TEST_F(SalesInputDlgTest, DatePickersTakeTyping)
+{
+    CSalesInputDlg dlg(m_seats, m_types, m_guides);
+    dlg.SetSeatIndex(2);
+    dlg.show();
+    QApplication::processEvents();
+    for (int id : {1223, 1225}) {
+        QDateEdit *picker = dlg.DatePicker(id);
+        picker->setEnabled(true);
+        QTest::mouseClick(picker->findChild<QLineEdit *>(), Qt::LeftButton, {},
+                          QPoint(picker->width() / 2, picker->height() / 2));
+        QApplication::processEvents();
+        QTest::keyClicks(picker, QStringLiteral("20040518"));
+        EXPECT_EQ(picker->date(), QDate(2004, 5, 18)) << id;
+    }
 }
 
 TEST_F(SalesInputDlgTest, OkWritesTheDialogSeatAndEverySelectedSeat)

@@ -1,5 +1,6 @@
 #include "performance/CPerformanceDlg.h"
 
+#include "controls/TypedDateTime.h"
 #include "model/DataPaths.h"
 #include "performance/CFileChoiceDlg.h"
 #include "platform/ControlId.h"
@@ -37,12 +38,14 @@ CPerformanceDlg::CPerformanceDlg(const std::string &dataFolder, QWidget *parent)
     ui::SetControlId(m_date, 1124);
     m_date->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
     m_date->setCalendarPopup(true);
+    ui::TakeTyping(m_date);
 
     QTime now = QTime::currentTime();
     m_time = new QTimeEdit(QTime(now.hour(), now.minute()), this);
     m_time->setObjectName(QStringLiteral("startTime"));
     ui::SetControlId(m_time, 1122);
     m_time->setDisplayFormat(QStringLiteral("HH:mm"));
+    ui::TakeTyping(m_time);
 
     m_halls = new QComboBox(this);
     m_halls->setObjectName(QStringLiteral("hallList"));

@@ -1,5 +1,6 @@
 #include "sales/CExtractDlg.h"
 
+#include "controls/TypedDateTime.h"
 #include "model/SeatTypeTable.h"
 #include "model/ShiftJis.h"
 #include "platform/ControlId.h"
@@ -73,6 +74,7 @@ QGroupBox *dateGroup(QWidget *parent, const QString &caption, int onId, int offI
         auto *picker = withId(new QDateEdit(QDate::currentDate(), group), id);
         picker->setCalendarPopup(true);
         picker->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+        ui::TakeTyping(picker);
         picker->setEnabled(false);
         return picker;
     };

@@ -1,5 +1,6 @@
 #include "sales/CSalesInputDlg.h"
 
+#include "controls/TypedDateTime.h"
 #include "model/NumberText.h"
 #include "model/SalesCodes.h"
 #include "model/SalesDate.h"
@@ -46,6 +47,7 @@ QDateEdit *DateEdit(QWidget *parent, int id)
     ui::SetControlId(d, id);
     d->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
     d->setCalendarPopup(true);
+    ui::TakeTyping(d);
     return d;
 }
 

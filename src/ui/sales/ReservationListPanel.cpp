@@ -1,5 +1,6 @@
 #include "sales/ReservationListPanel.h"
 
+#include "controls/TypedDateTime.h"
 #include "doc/CTavikDoc.h"
 #include "doc/CommandTable.h"
 #include "doc/Dialogs.h"
@@ -80,6 +81,7 @@ ReservationListPanel::ReservationListPanel(CTavikDoc *doc, CTavikView *view, QWi
     m_date->setObjectName(QStringLiteral("control1223"));
     m_date->setCalendarPopup(true);
     m_date->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+    ui::TakeTyping(m_date);
     m_date->setDate(QDate::currentDate());
     m_list = new QComboBox(this);
     m_list->setObjectName(QStringLiteral("control1250"));
