@@ -26,8 +26,7 @@ public:
         if (watched == m_field && event->type() == QEvent::FocusIn) {
             // After the field's own focus handling and the click that gave the
             // focus, which would leave a bare cursor where typing goes nowhere.
-            m_focusClick =
-                static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason;
+            m_focusClick = static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason;
             QPointer<QDateTimeEdit> field = m_field;
             QTimer::singleShot(0, this, [this, field] {
                 if (field && field->hasFocus())
