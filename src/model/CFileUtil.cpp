@@ -1,5 +1,6 @@
 #include "model/CFileUtil.h"
 
+#include "model/FileIo.h"
 #include "model/ShiftJis.h"
 
 #include <cerrno>
@@ -75,7 +76,9 @@ int CFileUtil::RemoveFile(const std::string &path)
 
 int CFileUtil::RemoveFolder(const std::string &path)
 {
-    if (path.empty())
+    // A link to a folder would lead the deletion to the files wherever it
+    // points: it is left as it is.
+    if (path.empty() || !IsRealFolder(path))
         return 0;
     const std::string folder = path.back() == '/' ? path : path + "/";
     if (DIR *dir = ::opendir(path.c_str())) {

@@ -17,7 +17,8 @@ public:
     int SanitizeFileName(std::string &sjisName);
     // -1 empty path or failure, 1 no such file, 0 deleted.
     int RemoveFile(const std::string &path);
-    // Deletes every file directly in the folder, then the folder. Always 0.
+    // Deletes every file directly in the folder, then the folder; a link to a
+    // folder is left alone. Always 0.
     int RemoveFolder(const std::string &path);
 };
 

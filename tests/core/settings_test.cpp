@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <unistd.h>
 
 namespace trovell {
 namespace {
@@ -233,6 +234,15 @@ TEST(FileUtil, RemoveFileAndFolder)
     EXPECT_FALSE(std::filesystem::exists(tmp.File("Q/a")));
     EXPECT_TRUE(std::filesystem::exists(tmp.File("Q/sub/b")));
     EXPECT_EQ(util.RemoveFolder(tmp.File("missing")), 0);
+
+    // A link to a folder: neither the link nor anything it leads to goes.
+    util.MakeFolders(tmp.File("elsewhere"));
+    WriteBytes(tmp.File("elsewhere/keep.DAT"), "x");
+    ASSERT_EQ(::symlink(tmp.File("elsewhere").c_str(), tmp.File("L").c_str()), 0);
+    for (const std::string &link : {tmp.File("L"), tmp.File("L/")})
+        EXPECT_EQ(util.RemoveFolder(link), 0);
+    EXPECT_TRUE(std::filesystem::exists(tmp.File("elsewhere/keep.DAT")));
+    EXPECT_TRUE(std::filesystem::is_symlink(tmp.File("L")));
 }
 
 } // namespace
