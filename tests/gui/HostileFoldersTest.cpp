@@ -11,6 +11,9 @@
 #include "model/SalesTotals.h"
 #include "model/SeatTypeTable.h"
 #include "performance/CFileChoiceDlg.h"
+#include "performance/CPerformanceDlg.h"
+
+#include <QComboBox>
 
 #include <QListWidget>
 
@@ -136,7 +139,22 @@ TEST_F(HostileFoldersTest, AHallWhoseNameIsNotUtf8OpensAndDeletesExactlyItsOwnFi
         SeatTable back;
         ASSERT_EQ(back.LoadFile(invalid), 0);
         EXPECT_EQ(back.GetCount(), 6);
+        // A new performance made from it takes its seats.
+        Dialogs().QueueDialog([](QDialog *d) {
+            auto *dlg = qobject_cast<CPerformanceDlg *>(d);
+            if (!dlg)
+                return int(QDialog::Rejected);
+            dlg->SetName(QStringLiteral("P"));
+            auto *halls = dlg->findChild<QComboBox *>(QStringLiteral("hallList"));
+            halls->setCurrentIndex(halls->findData(QByteArray("bad\xff\xfe")));
+            dlg->accept();
+            return dlg->result();
+        });
+        View()->SetMode(PerformanceCreation);
+        ASSERT_EQ(Doc()->CreatePerformance(), 0);
+        EXPECT_EQ(Doc()->m_seats.GetCount(), 6);
         // Deleted: that file and no other.
+        Doc()->m_seats.RemoveAllSeats();
         DeleteInTheChoice(SeatCreation, row);
         EXPECT_TRUE(Dialogs().MessageTexts().last().endsWith(QStringLiteral("」を削除しました  ")));
         EXPECT_FALSE(fs::exists(invalid));

@@ -23,9 +23,13 @@ namespace trovell {
 
 namespace {
 
-// The entries of a folder as (shown name, real stem), sorted by the shown name.
-std::vector<std::pair<QString, std::string>> SortedEntries(const std::string &folder,
-                                                           bool performances)
+// The item's data: the entry's name on disk, byte for byte.
+constexpr int kStemRole = Qt::UserRole;
+
+} // namespace
+
+std::vector<std::pair<QString, std::string>>
+CFileChoiceDlg::SortedEntries(const std::string &folder, bool performances)
 {
     std::vector<std::pair<QString, std::string>> entries;
     for (std::string &stem : ListedStems(folder, performances))
@@ -39,11 +43,6 @@ std::vector<std::pair<QString, std::string>> SortedEntries(const std::string &fo
     });
     return entries;
 }
-
-// The item's data: the entry's name on disk, byte for byte.
-constexpr int kStemRole = Qt::UserRole;
-
-} // namespace
 
 QStringList CFileChoiceDlg::ListEntries(const std::string &folder, bool performances)
 {

@@ -9,6 +9,8 @@
 #include <QStringList>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 class QLabel;
 class QListWidget;
@@ -49,6 +51,9 @@ public:
     // The names the folder lists, sorted (also for the performance dialog's hall
     // list).
     static QStringList ListEntries(const std::string &folder, bool performances);
+    // The same as (shown name, name on disk) pairs, in the same order.
+    static std::vector<std::pair<QString, std::string>> SortedEntries(const std::string &folder,
+                                                                      bool performances);
 
 signals:
     // After a successful delete; the document empties itself when name is its

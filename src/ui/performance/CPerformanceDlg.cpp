@@ -50,7 +50,10 @@ CPerformanceDlg::CPerformanceDlg(const std::string &dataFolder, QWidget *parent)
     m_halls = new QComboBox(this);
     m_halls->setObjectName(QStringLiteral("hallList"));
     ui::SetControlId(m_halls, 1128);
-    m_halls->addItems(CFileChoiceDlg::ListEntries(HallFolderPath(dataFolder), false));
+    // Each hall with its name on disk, which need not be valid UTF-8.
+    for (const auto &[shown, stem] :
+         CFileChoiceDlg::SortedEntries(HallFolderPath(dataFolder), false))
+        m_halls->addItem(shown, QByteArray(stem.data(), qsizetype(stem.size())));
     if (m_halls->count() > 0)
         m_halls->setCurrentIndex(0);
 
@@ -122,6 +125,12 @@ QString CPerformanceDlg::GetName() const
 QString CPerformanceDlg::GetHall() const
 {
     return m_halls->currentIndex() >= 0 ? m_halls->currentText() : QString();
+}
+
+std::string CPerformanceDlg::GetHallStem() const
+{
+    return m_halls->currentIndex() >= 0 ? m_halls->currentData().toByteArray().toStdString()
+                                        : std::string();
 }
 
 QString CPerformanceDlg::GetDate() const

@@ -38,6 +38,9 @@ public:
     // Results.
     QString GetName() const;
     QString GetHall() const;
+    // The chosen hall's file name on disk without ".HAL"; "" for a hall that
+    // is not in the list's folder.
+    std::string GetHallStem() const;
     QString GetDate() const;    // "%04d%02d%02d"
     QString GetTime() const;    // "%02d%02d"
     int GetSeatingKind() const; // 0 reserved seating, 1 free seating

@@ -1,6 +1,7 @@
 #include "performance/CreatePerformance.h"
 
 #include "model/CFileUtil.h"
+#include "model/DataListing.h"
 #include "model/DataPaths.h"
 #include "model/SeatTable.h"
 #include "model/SeatTypeTable.h"
@@ -66,8 +67,10 @@ int CreatePerformance(QWidget *parent, SeatTable &seats, SeatTypeTable &seatType
     seatTypes.ResetSeatTypes(kind);
     written = seatTypes.SaveSeatTypes(folder) == 0 && written;
 
-    const std::string hall = ui::ToSjis(dlg.GetHall());
-    seats.LoadFile(HallFilePath(dataFolder, hall));
+    // The hall file the list showed, by its name on disk.
+    const TableFiles hall = HallFilesOfStem(dataFolder, dlg.GetHallStem());
+    seats.LoadFile(hall.Empty() ? HallFilePath(dataFolder, ui::ToSjis(dlg.GetHall()))
+                                : hall.tableFile);
 
     HallHeader header;
     seats.GetHeader(header);
