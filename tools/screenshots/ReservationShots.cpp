@@ -48,6 +48,9 @@ void TakeReservationShots(ShotSession &s)
     s.Check(!panel->SearchSeat(panel->SearchField()->text()),
             QStringLiteral("the seat search found a seat that is not there"));
     s.Grab(s.Frame(), QStringLiteral("seat-search-missing"));
+    // The later pictures show the frame's idle text, not this search's message.
+    panel->SearchField()->clear();
+    s.Frame()->SetMessageText(CMainFrame::IdleText());
 
     // A band of seats of row 5 on floor 1, sold by telephone.
     panel->Controls()->OnShowAll();
