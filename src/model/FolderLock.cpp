@@ -193,11 +193,13 @@ FolderLock::Try FolderLock::tryOnce()
 // lock file is gone now (removed here or by its owner).
 bool FolderLock::removeIfStale()
 {
-    const int fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without waiting: something that is not a lock file (a FIFO) is never
+    // stale, and never blocks the save that looks at it.
+    const int fd = ::open(m_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return errno == ENOENT;
     struct stat seen;
-    if (::fstat(fd, &seen) != 0) {
+    if (::fstat(fd, &seen) != 0 || !S_ISREG(seen.st_mode)) {
         ::close(fd);
         return false;
     }

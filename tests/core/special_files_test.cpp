@@ -9,11 +9,13 @@
 #include "TimeLimit.h"
 #include "model/Settings.h"
 #include "model/FileIo.h"
+#include "model/FolderLock.h"
 #include "model/SeatTable.h"
 #include "model/SeatTypeTable.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -113,6 +115,19 @@ TEST(SpecialFiles, EveryReaderRefusesAtOnceWhatIsNotARegularFile)
             EXPECT_EQ(*code, 0);
         }
     }
+}
+
+TEST(SpecialFiles, AFifoWhereTheFolderLockGoesMakesASaveWaitNoLongerThanItsLimit)
+{
+    TempFolder tmp;
+    ASSERT_EQ(::mkfifo(tmp.File(FolderLock::kFileName).c_str(), 0600), 0);
+    const std::string folder = tmp.Path();
+    const auto code = RunInChild([&] {
+        FolderLock lock;
+        return lock.Acquire(folder, std::chrono::milliseconds(200)) ? 1 : 0;
+    });
+    ASSERT_TRUE(code.has_value()) << "taking the lock hung";
+    EXPECT_EQ(*code, 0); // held by something else: the save reports that
 }
 
 TEST(SpecialFiles, TheSettingsReaderReadsNoMoreThanASaneSize)
