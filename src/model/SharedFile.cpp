@@ -1,9 +1,11 @@
 #include "model/SharedFile.h"
 
 #include "model/DataPaths.h"
+#include "model/FileIo.h"
 #include "model/PerformanceFiles.h"
 
 #include <algorithm>
+#include <functional>
 #include <sys/stat.h>
 
 namespace trovell {
@@ -61,7 +63,7 @@ bool unchanged(const TableSide &base, const TableSide &theirs)
 // What undo puts back of a seat the merge changed keeps the other side's
 // changes: undoing this window's change does not undo the other window's.
 void carryIntoUndo(SeatTable &seats, const std::vector<int> &indexes, const TableState &base,
-                   const TableState &theirs)
+                   const std::function<const SeatRecord *(std::size_t)> &theirsSeat)
 {
     if (indexes.empty() || seats.GetUndoCount() == 0)
         return;
@@ -69,9 +71,45 @@ void carryIntoUndo(SeatTable &seats, const std::vector<int> &indexes, const Tabl
         if (!std::binary_search(indexes.begin(), indexes.end(), index))
             return;
         const auto i = static_cast<std::size_t>(index);
-        if (i < base.seats.size() && i < theirs.seats.size())
-            CarryChanges(base.seats[i], theirs.seats[i], snapshot);
+        const SeatRecord *theirs = theirsSeat(i);
+        if (i < base.seats.size() && theirs)
+            CarryChanges(base.seats[i], *theirs, snapshot);
     });
+}
+
+void carryIntoUndo(SeatTable &seats, const std::vector<int> &indexes, const TableState &base,
+                   const TableState &theirs)
+{
+    carryIntoUndo(seats, indexes, base, [&theirs](std::size_t i) {
+        return i < theirs.seats.size() ? &theirs.seats[i] : nullptr;
+    });
+}
+
+// The disk's seats listed in changed, by index; nullptr for one not listed.
+const SeatRecord *listedSeat(const DiskSeats &changed, std::size_t i)
+{
+    const auto at = std::lower_bound(changed.indexes.begin(), changed.indexes.end(), int(i));
+    if (at == changed.indexes.end() || std::size_t(*at) != i)
+        return nullptr;
+    return &changed.seats[std::size_t(at - changed.indexes.begin())];
+}
+
+// The seat types and play guides of a performance's folder into out
+// (hasEntries when both could be read).
+void readEntries(const TableFiles &files, TableState &out)
+{
+    if (files.entriesFolder.empty())
+        return;
+    SeatTypeTable types;
+    PlayGuideTable guides;
+    if (types.LoadSeatTypes(files.entriesFolder) != 0 ||
+        guides.LoadPlayGuides(files.entriesFolder) != 0)
+        return;
+    out.hasEntries = true;
+    for (int i = 0; i < kSeatTypeCount; ++i)
+        types.GetSeatType(i, out.seatTypes[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < kPlayGuideCount; ++i)
+        guides.GetPlayGuide(i, out.playGuides[static_cast<std::size_t>(i)]);
 }
 
 } // namespace
@@ -126,18 +164,7 @@ int ReadTableState(const TableFiles &files, TableState &out)
     table.GetHeader(out.header);
     out.seats = table.TakeSeats();
     out.hasEntries = false;
-    if (!files.entriesFolder.empty()) {
-        SeatTypeTable types;
-        PlayGuideTable guides;
-        if (types.LoadSeatTypes(files.entriesFolder) == 0 &&
-            guides.LoadPlayGuides(files.entriesFolder) == 0) {
-            out.hasEntries = true;
-            for (int i = 0; i < kSeatTypeCount; ++i)
-                types.GetSeatType(i, out.seatTypes[static_cast<std::size_t>(i)]);
-            for (int i = 0; i < kPlayGuideCount; ++i)
-                guides.GetPlayGuide(i, out.playGuides[static_cast<std::size_t>(i)]);
-        }
-    }
+    readEntries(files, out);
     return result;
 }
 
@@ -215,6 +242,55 @@ void SharedFile::Forget()
     m_base = TableState();
     m_theirs = TableState();
     m_stamps = Stamps{};
+}
+
+bool SharedFile::readChanged(TableState &head, DiskSeats &changed) const
+{
+    changed = DiskSeats();
+    FileReader in(m_files.tableFile);
+    const std::size_t count = m_base.seats.size();
+    constexpr std::size_t kPrefix = 4 + 4 + kHeaderSize + 4 + 4;
+    if (!in.Open() || in.LengthHint() != kPrefix + count * sizeof(SeatRecord))
+        return false;
+    unsigned char prefix[kPrefix];
+    if (in.Read(prefix, kPrefix) != kPrefix)
+        return false;
+    int32_t headerSize = 0, recordSize = 0, seatCount = 0;
+    std::memcpy(&headerSize, prefix + 4, 4);
+    std::memcpy(&recordSize, prefix + 8 + kHeaderSize, 4);
+    std::memcpy(&seatCount, prefix + 12 + kHeaderSize, 4);
+    // Anything but the layout a save writes is read whole, as loading does.
+    if (headerSize != kHeaderSize || recordSize != kRecordSize ||
+        seatCount != static_cast<int32_t>(count))
+        return false;
+    std::memcpy(&head.header, prefix + 8, kHeaderSize);
+    // Slice by slice through a buffer that stays in the cache, each seat
+    // compared with the base's while it is there.
+    constexpr std::size_t kSlice = 256;
+    std::vector<SeatRecord> slice(std::min(count, kSlice));
+    for (std::size_t done = 0; done < count;) {
+        const std::size_t n = std::min(count - done, kSlice);
+        if (in.Read(slice.data(), n * sizeof(SeatRecord)) != n * sizeof(SeatRecord))
+            return false;
+        for (std::size_t k = 0; k < n; ++k)
+            if (std::memcmp(&slice[k], &m_base.seats[done + k], sizeof(SeatRecord)) != 0) {
+                changed.indexes.push_back(static_cast<int>(done + k));
+                changed.seats.push_back(slice[k]);
+            }
+        done += n;
+    }
+    unsigned char more = 0;
+    if (in.Read(&more, 1) != 0 || in.Failed())
+        return false; // the file grew while it was read
+    head.seats.clear();
+    head.hasEntries = false;
+    readEntries(m_files, head);
+    if (!head.hasEntries && m_base.hasEntries) {
+        head.hasEntries = true;
+        head.seatTypes = m_base.seatTypes;
+        head.playGuides = m_base.playGuides;
+    }
+    return true;
 }
 
 bool SharedFile::readTheirs(TableState &theirs) const
@@ -319,6 +395,18 @@ PickupReport SharedFile::PickUp(const OpenTables &mine, bool keepMySelection,
     if (!lock.Acquire(m_files.lockFolder, lockTimeout))
         return report;
     const Stamps stamps = stampsOf(m_files);
+    {
+        // A file of the base's layout: only the seats it changed are kept.
+        TableState head;
+        DiskSeats changed;
+        if (readChanged(head, changed)) {
+            lock.Release();
+            report.read = true;
+            m_stamps = stamps;
+            pickUpChanged(mine, head, changed, keepMySelection, report);
+            return report;
+        }
+    }
     TableState theirs;
     theirs.seats = std::move(m_spare);
     if (!readTheirs(theirs)) {
@@ -348,6 +436,55 @@ PickupReport SharedFile::PickUp(const OpenTables &mine, bool keepMySelection,
     RebaseAfterMerge(m_base, theirs, merge.conflicts);
     m_spare = std::move(theirs.seats);
     return report;
+}
+
+void SharedFile::pickUpChanged(const OpenTables &mine, const TableState &head,
+                               const DiskSeats &changed, bool keepMySelection, PickupReport &report)
+{
+    const TableSide base = SideOf(m_base);
+    const TableSide disk = SideOf(head);
+    bool same = SameHeader(base.header, disk.header);
+    if (same && base.hasEntries && disk.hasEntries) {
+        for (std::size_t i = 0; i < base.seatTypes.size(); ++i)
+            same = same && SameSeatType(base.seatTypes[i], disk.seatTypes[i]);
+        for (std::size_t i = 0; i < base.playGuides.size(); ++i)
+            same = same && SamePlayGuide(base.playGuides[i], disk.playGuides[i]);
+    }
+    for (std::size_t k = 0; same && k < changed.indexes.size(); ++k)
+        same = SameSeat(m_base.seats[std::size_t(changed.indexes[k])], changed.seats[k]);
+    if (same)
+        return;
+    MergeResult merge = MergeTables(base, sideOf(mine), disk, changed, keepMySelection);
+    if (merge.layoutChanged) {
+        report.layoutChanged = true;
+        return;
+    }
+    carryIntoUndo(mine.seats, merge.seatIndexes, m_base,
+                  [&changed](std::size_t i) { return listedSeat(changed, i); });
+    ApplyMerge(mine, merge);
+    report.changed = merge.HasChanges();
+    report.conflicts = merge.conflicts;
+
+    // The base becomes the disk's state in place, but for the items still in
+    // conflict (RebaseAfterMerge does the same for a whole reading).
+    auto inConflict = [&merge](MergePart part, int index) {
+        return std::find(merge.conflicts.begin(), merge.conflicts.end(), MergeItem{part, index}) !=
+               merge.conflicts.end();
+    };
+    if (!inConflict(MergePart::Header, -1))
+        m_base.header = head.header;
+    if (head.hasEntries) {
+        m_base.hasEntries = true;
+        for (std::size_t i = 0; i < head.seatTypes.size(); ++i)
+            if (!inConflict(MergePart::SeatType, int(i)))
+                m_base.seatTypes[i] = head.seatTypes[i];
+        for (std::size_t i = 0; i < head.playGuides.size(); ++i)
+            if (!inConflict(MergePart::PlayGuide, int(i)))
+                m_base.playGuides[i] = head.playGuides[i];
+    }
+    for (std::size_t k = 0; k < changed.indexes.size(); ++k)
+        if (!inConflict(MergePart::Seat, changed.indexes[k]))
+            m_base.seats[std::size_t(changed.indexes[k])] = changed.seats[k];
 }
 
 } // namespace trovell

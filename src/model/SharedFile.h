@@ -123,6 +123,12 @@ private:
     };
     using Stamps = std::array<Stamp, 3>;
     static Stamps stampsOf(const TableFiles &files);
+    // Reads the files of the base when the table file has the layout a save
+    // writes with the base's seat count: the header and the entries whole, of
+    // the seats those that differ from the base. false: read it whole instead.
+    bool readChanged(TableState &head, DiskSeats &changed) const;
+    void pickUpChanged(const OpenTables &mine, const TableState &head, const DiskSeats &changed,
+                       bool keepMySelection, PickupReport &report);
     // Reads the files of the base; false when the table file cannot be read.
     bool readTheirs(TableState &theirs) const;
 

@@ -253,18 +253,13 @@ bool LayoutDiffers(std::span<const SeatRecord> a, std::span<const SeatRecord> b)
     return false;
 }
 
-MergeResult MergeTables(const TableSide &base, const TableSide &mine, const TableSide &theirs,
-                        bool keepMySelection)
-{
-    MergeResult result;
-    const std::size_t count = base.seats.size();
-    if (mine.seats.size() != count || theirs.seats.size() != count) {
-        result.layoutChanged = true;
-        return result;
-    }
+namespace {
 
-    // Header first, then the entries, then the seats: the order the conflict
-    // list shows them in.
+// The header and the entries, into result: they come first in the conflict
+// list, before the seats.
+void mergeHeaderAndEntries(const TableSide &base, const TableSide &mine, const TableSide &theirs,
+                           MergeResult &result)
+{
     HallHeader header = mine.header;
     switch (mergeRecord(kHeaderFields, base.header, mine.header, theirs.header, header)) {
     case Outcome::KeepMine: break;
@@ -282,7 +277,65 @@ MergeResult MergeTables(const TableSide &base, const TableSide &mine, const Tabl
                      MergePart::PlayGuide, result.playGuideIndexes, result.playGuides,
                      result.conflicts);
     }
+}
 
+// One seat the disk changed (b its base, m this side's, t the disk's). false
+// when its keys changed: the layout differs.
+bool mergeSeat(std::size_t i, const SeatRecord &b, const SeatRecord &m, const SeatRecord &t,
+               bool keepMySelection, MergeResult &result)
+{
+    const bool mineSame = bytesEqual(m, b);
+    if (!mineSame && !sameFields(kSeatKeys, m, b))
+        return false;
+    if (!sameFields(kSeatKeys, t, b))
+        return false;
+    SeatRecord out = m;
+    Outcome outcome = Outcome::Merged;
+    if (mineSame)
+        out = t;
+    else
+        outcome = mergeRecord(kSeatFields, b, m, t, out);
+    if (outcome == Outcome::Conflict) {
+        result.conflicts.push_back({MergePart::Seat, static_cast<int>(i)});
+        return true;
+    }
+    // The selection flag follows the side that changed it; a window keeps its
+    // own.
+    if (keepMySelection || m.selected != b.selected)
+        out.selected = m.selected;
+    else
+        out.selected = t.selected;
+    if (std::memcmp(&out, &m, sizeof out) != 0) {
+        result.seatIndexes.push_back(static_cast<int>(i));
+        result.seats.push_back(out);
+    }
+    return true;
+}
+
+// The disk left the seat as the base has it.
+bool diskLeftAlone(const SeatRecord &b, const SeatRecord &t, bool keepMySelection)
+{
+    return std::memcmp(&t, &b, sizeof(SeatRecord)) == 0 ||
+           (bytesEqual(t, b) && (keepMySelection || t.selected == b.selected));
+}
+
+MergeResult layoutChangedResult()
+{
+    MergeResult result;
+    result.layoutChanged = true;
+    return result;
+}
+
+} // namespace
+
+MergeResult MergeTables(const TableSide &base, const TableSide &mine, const TableSide &theirs,
+                        bool keepMySelection)
+{
+    const std::size_t count = base.seats.size();
+    if (mine.seats.size() != count || theirs.seats.size() != count)
+        return layoutChangedResult();
+    MergeResult result;
+    mergeHeaderAndEntries(base, mine, theirs, result);
     const SeatRecord *b = base.seats.data();
     const SeatRecord *m = mine.seats.data();
     const SeatRecord *t = theirs.seats.data();
@@ -290,46 +343,39 @@ MergeResult MergeTables(const TableSide &base, const TableSide &mine, const Tabl
         // Most seats are the same on all sides, or changed on this side only;
         // of this side's seat only its keys matter then, which lie in its first
         // bytes.
-        if (std::memcmp(&t[i], &b[i], sizeof(SeatRecord)) == 0 ||
-            (bytesEqual(t[i], b[i]) && (keepMySelection || t[i].selected == b[i].selected))) {
-            if (!sameKeys(m[i], b[i])) {
-                result = MergeResult();
-                result.layoutChanged = true;
-                return result;
-            }
+        if (diskLeftAlone(b[i], t[i], keepMySelection)) {
+            if (!sameKeys(m[i], b[i]))
+                return layoutChangedResult();
             continue;
         }
-        const bool mineSame = bytesEqual(m[i], b[i]);
-        if (!mineSame && !sameFields(kSeatKeys, m[i], b[i])) {
-            result = MergeResult();
-            result.layoutChanged = true;
-            return result;
-        }
-        if (!sameFields(kSeatKeys, t[i], b[i])) {
-            result = MergeResult();
-            result.layoutChanged = true;
-            return result;
-        }
-        SeatRecord out = m[i];
-        Outcome outcome = Outcome::Merged;
-        if (mineSame)
-            out = t[i];
-        else
-            outcome = mergeRecord(kSeatFields, b[i], m[i], t[i], out);
-        if (outcome == Outcome::Conflict) {
-            result.conflicts.push_back({MergePart::Seat, static_cast<int>(i)});
+        if (!mergeSeat(i, b[i], m[i], t[i], keepMySelection, result))
+            return layoutChangedResult();
+    }
+    return result;
+}
+
+MergeResult MergeTables(const TableSide &base, const TableSide &mine, const TableSide &theirs,
+                        const DiskSeats &changed, bool keepMySelection)
+{
+    const std::size_t count = base.seats.size();
+    if (mine.seats.size() != count)
+        return layoutChangedResult();
+    MergeResult result;
+    mergeHeaderAndEntries(base, mine, theirs, result);
+    const SeatRecord *b = base.seats.data();
+    const SeatRecord *m = mine.seats.data();
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const bool listed =
+            next < changed.indexes.size() && static_cast<std::size_t>(changed.indexes[next]) == i;
+        const SeatRecord *t = listed ? &changed.seats[next++] : nullptr;
+        if (!t || diskLeftAlone(b[i], *t, keepMySelection)) {
+            if (!sameKeys(m[i], b[i]))
+                return layoutChangedResult();
             continue;
         }
-        // The selection flag follows the side that changed it; a window keeps
-        // its own.
-        if (keepMySelection || m[i].selected != b[i].selected)
-            out.selected = m[i].selected;
-        else
-            out.selected = t[i].selected;
-        if (std::memcmp(&out, &m[i], sizeof out) == 0)
-            continue;
-        result.seatIndexes.push_back(static_cast<int>(i));
-        result.seats.push_back(out);
+        if (!mergeSeat(i, b[i], m[i], *t, keepMySelection, result))
+            return layoutChangedResult();
     }
     return result;
 }

@@ -91,6 +91,18 @@ bool LayoutDiffers(std::span<const SeatRecord> a, std::span<const SeatRecord> b)
 MergeResult MergeTables(const TableSide &base, const TableSide &mine, const TableSide &theirs,
                         bool keepMySelection);
 
+// The seats of the disk that differ from the base, ascending by index; every
+// other seat of the disk is the base's, byte for byte.
+struct DiskSeats
+{
+    std::vector<int> indexes;
+    std::vector<SeatRecord> seats;
+};
+// The same merge with the disk's seats given as those that differ; theirs
+// gives the header and the entries (its seats are not looked at).
+MergeResult MergeTables(const TableSide &base, const TableSide &mine, const TableSide &theirs,
+                        const DiskSeats &changed, bool keepMySelection);
+
 // Applies what the merge takes over to a state of this side (not for
 // conflicts).
 void ApplyMerge(TableState &mine, const MergeResult &result);

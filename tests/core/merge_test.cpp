@@ -332,6 +332,21 @@ TEST_F(MergeTest, OwnSaveIsNotSeenAsAnotherWindowsSave)
     EXPECT_TRUE(b.shared.FilesChanged());
 }
 
+TEST_F(MergeTest, PickingUpAChangedLayoutTakesNothing)
+{
+    b.Sell(1);
+    a.seats.RemoveSeat(0);
+    a.Sell(3);
+    ASSERT_EQ(a.Save().status, SaveStatus::Saved);
+    const PickupReport pickup = b.shared.PickUp(b.Tables(), true);
+    EXPECT_TRUE(pickup.read);
+    EXPECT_TRUE(pickup.layoutChanged);
+    EXPECT_FALSE(pickup.changed);
+    EXPECT_EQ(b.seats.GetCount(), 12);
+    EXPECT_EQ(b.seats.SeatAt(3).reservationMethod, ReservationNone);
+    EXPECT_EQ(b.Save().status, SaveStatus::LayoutChanged);
+}
+
 TEST_F(MergeTest, AFileRemovedElsewhereIsLookedAtOnceAndThenLeftAlone)
 {
     b.Sell(1);
