@@ -13,8 +13,8 @@ SeatTable &LargeHall()
 {
     static SeatTable table;
     if (table.GetCount() == 0) {
-        FloorSpecs floors;
-        for (FloorSpec &f : floors) {
+        FloorLayouts floors;
+        for (FloorLayout &f : floors) {
             f.rows = 100;
             f.seats = 100;
         }
@@ -51,7 +51,7 @@ void BM_AisleRightAndBelow(benchmark::State &state)
     const int variant = static_cast<int>(state.range(0));
     for (auto _ : state) {
         if (variant < 3)
-            InsertAisleRight(table, variant);
+            InsertAisleRight(table, static_cast<AisleVariant>(variant));
         else
             InsertAisleBelow(table);
         UndoSeatChange(table, 0);

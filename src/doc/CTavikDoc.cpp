@@ -484,11 +484,14 @@ void CTavikDoc::registerCommands()
         modeIs({SeatCreation, PerformanceCreation}));
     t.Register(cmd::SeatEdit, owner, [this] { OnEditSeat(); });
     t.Register(
-        cmd::AisleRightAll, owner, [this] { OnAisleRight(0); }, modeIs({SeatCreation}));
+        cmd::AisleRightAll, owner, [this] { OnAisleRight(AisleAllFloors); },
+        modeIs({SeatCreation}));
     t.Register(
-        cmd::AisleRightFloor, owner, [this] { OnAisleRight(1); }, modeIs({SeatCreation}));
+        cmd::AisleRightFloor, owner, [this] { OnAisleRight(AisleCurrentFloor); },
+        modeIs({SeatCreation}));
     t.Register(
-        cmd::AisleRightBlock, owner, [this] { OnAisleRight(2); }, modeIs({SeatCreation}));
+        cmd::AisleRightBlock, owner, [this] { OnAisleRight(AisleWithinBlock); },
+        modeIs({SeatCreation}));
     t.Register(
         cmd::AisleBelow, owner, [this] { OnAisleBelow(); }, modeIs({SeatCreation}));
     t.Register(

@@ -7,6 +7,7 @@
 
 #include "doc/UpdateHint.h"
 #include "model/HallRename.h"
+#include "model/SeatCommands.h"
 #include "model/SeatTable.h"
 #include "model/SeatTypeTable.h"
 #include "model/SharedFile.h"
@@ -119,7 +120,7 @@ public:
     void OnDeleteSeats();
     void OnAddSeat();
     void OnEditSeat();
-    void OnAisleRight(int variant); // 0 all floors, 1 current floor, 2 aisle block
+    void OnAisleRight(AisleVariant variant);
     void OnAisleBelow();
     void OnUndo();
     // Makes again what the last undo took back; enabled while there is one.

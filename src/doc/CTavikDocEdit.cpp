@@ -58,7 +58,7 @@ void CTavikDoc::OnEditSeat()
     UpdateAllViews(UpdateHint::Reload);
 }
 
-void CTavikDoc::OnAisleRight(int variant)
+void CTavikDoc::OnAisleRight(AisleVariant variant)
 {
     if (InsertAisleRight(m_seats, variant) < 0) {
         ui::ShowMessage(DialogParent(), QStringLiteral("挿入する箇所を選択してください"));

@@ -134,7 +134,7 @@ AisleBlock FindAisleBlock(const SeatTable &table, const SeatRecord &seat)
     return block;
 }
 
-int InsertAisleRight(SeatTable &table, int variant)
+int InsertAisleRight(SeatTable &table, AisleVariant variant)
 {
     if (!HasCurrentSeat(table))
         return -1;

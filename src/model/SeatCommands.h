@@ -51,7 +51,7 @@ AisleBlock FindAisleBlock(const SeatTable &table, const SeatRecord &seat);
 // Shifts the seats to the right of the current seat one 10-unit column, as one
 // undo group (recorded even when no seat moves), and rebuilds the row labels.
 // The number of seats moved, or -1 when there is no current seat.
-int InsertAisleRight(SeatTable &table, int variant);
+int InsertAisleRight(SeatTable &table, AisleVariant variant);
 
 // Shifts every seat on the lines below the current seat's line down by 10, on
 // every floor, as one undo group, and rebuilds the row labels. The number of

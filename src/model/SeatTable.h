@@ -83,6 +83,8 @@ public:
     void SetSeat(const SeatRecord &record, int index);
     void RemoveSeat(int index);
     int AddSeat(const SeatRecord *record);
+    // Replaces the seat at index with record and gives it selectedValue as its
+    // selection mark. Records no undo: a caller that needs one records it.
     void PutSeat(const SeatRecord &record, int index, int32_t selectedValue);
     void RemoveAllSeats();
     static void InitSeat(SeatRecord &out);
@@ -141,7 +143,7 @@ public:
 
     // Rewrites row labels (target 0) or seat labels (target 1) of the seats from
     // firstIndex to the end from their numbers. No undo, no change.
-    void ApplyNaming(int target, int kind, int firstIndex);
+    void ApplyNaming(NameTarget target, NamingKind kind, int firstIndex);
 
     // Undo.
     int RecordUndo(int index, UndoGroup group, UndoKind kind);

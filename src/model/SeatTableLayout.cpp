@@ -761,7 +761,7 @@ void SeatTable::GetRowLabel(int index, RowLabel &out) const
     out = m_rowLabels[size_t(index)];
 }
 
-void SeatTable::ApplyNaming(int target, int kind, int firstIndex)
+void SeatTable::ApplyNaming(NameTarget target, NamingKind kind, int firstIndex)
 {
     if (target != NameRowLabel && target != NameSeatLabel)
         return;

@@ -204,7 +204,7 @@ TEST(InsertAisleRight, VariantsMoveTheSeatsRightOfTheCurrentSeat)
 {
     struct Case
     {
-        int variant;
+        AisleVariant variant;
         std::vector<std::pair<int, int>> moved; // (floor, y) lines whose X >= 20 move
     } cases[] = {
         {AisleAllFloors, {{1, 0}, {1, 10}, {1, 20}, {1, 40}, {1, 50}, {2, 20}}},

@@ -13,12 +13,12 @@
 namespace trovell {
 namespace {
 
-FloorSpecs Floors(std::initializer_list<FloorSpec> floorSpecs)
+FloorLayouts Floors(std::initializer_list<FloorLayout> floorLayouts)
 {
-    FloorSpecs floors{};
+    FloorLayouts floors{};
     size_t i = 0;
-    for (const FloorSpec &floorSpec : floorSpecs)
-        floors[i++] = floorSpec;
+    for (const FloorLayout &floorLayout : floorLayouts)
+        floors[i++] = floorLayout;
     return floors;
 }
 
@@ -202,18 +202,18 @@ TEST(SeatGenerator, ApplyNamingRewritesFromTheGivenSeatOnly)
 
     // Unknown kinds, targets and start positions change nothing.
     std::vector<SeatRecord> copy = table.Seats();
-    table.ApplyNaming(NameRowLabel, 3, 0);
-    table.ApplyNaming(2, NamingNumber, 0);
+    table.ApplyNaming(NameRowLabel, static_cast<NamingKind>(3), 0);
+    table.ApplyNaming(static_cast<NameTarget>(2), NamingNumber, 0);
     table.ApplyNaming(NameRowLabel, NamingHiragana, 6);
     table.ApplyNaming(NameRowLabel, NamingHiragana, -1);
     ASSERT_EQ(copy.size(), table.Seats().size());
     EXPECT_EQ(0, std::memcmp(copy.data(), table.Seats().data(), copy.size() * sizeof(SeatRecord)));
 }
 
-TEST(SeatGenerator, NormalizeFloorSpecsEmptiesIncompleteFloors)
+TEST(SeatGenerator, NormalizeFloorLayoutsEmptiesIncompleteFloors)
 {
-    FloorSpecs floors = Floors({{10, 20}, {0, 20}, {5, 0}, {3, 3}, {-2, 4}});
-    NormalizeFloorSpecs(floors);
+    FloorLayouts floors = Floors({{10, 20}, {0, 20}, {5, 0}, {3, 3}, {-2, 4}});
+    NormalizeFloorLayouts(floors);
     EXPECT_EQ(floors[0].rows, 10);
     EXPECT_EQ(floors[0].seats, 20);
     EXPECT_EQ(floors[1].seats, 0);
@@ -221,8 +221,8 @@ TEST(SeatGenerator, NormalizeFloorSpecsEmptiesIncompleteFloors)
     EXPECT_EQ(floors[3].rows, 3);
     EXPECT_EQ(floors[4].rows, -2); // not empty: negative counts are left to generation
     // The widest floor after the rule: the emptied 20-seat floor no longer counts.
-    FloorSpecs wide = Floors({{1, 4}, {0, 20}});
-    NormalizeFloorSpecs(wide);
+    FloorLayouts wide = Floors({{1, 4}, {0, 20}});
+    NormalizeFloorLayouts(wide);
     SeatTable table;
     GenerateSeats(table, wide);
     EXPECT_EQ(table.SeatAt(0).x, 0);
@@ -231,7 +231,7 @@ TEST(SeatGenerator, NormalizeFloorSpecsEmptiesIncompleteFloors)
 struct ReferenceHall
 {
     const char *file;
-    FloorSpecs floors;
+    FloorLayouts floors;
 };
 
 TEST(SeatGenerator, RecordsMatchTheReferenceFilesByteForByte)

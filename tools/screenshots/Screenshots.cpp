@@ -260,7 +260,7 @@ void ShotSeatMapHall(Shots &s)
     t.GetHeader(header);
     SetText(header.hallName, sjis::Text("市民ホール"));
     t.SetHeader(header);
-    FloorSpecs floors{};
+    FloorLayouts floors{};
     floors[0] = {16, 28, NamingAlphabet, NamingNumber, false};
     floors[1] = {6, 24, NamingNumber, NamingNumber, true};
     floors[2] = {4, 20, NamingHiragana, NamingNumber, true};
@@ -269,7 +269,7 @@ void ShotSeatMapHall(Shots &s)
     // Aisles right of seats 7 and 21 of the front row, on every floor.
     for (int seat : {6, 20}) {
         t.SetCurrent(seat);
-        doc->OnAisleRight(0);
+        doc->OnAisleRight(AisleAllFloors);
     }
     t.SetCurrent(-1);
     t.ClearUndo();
