@@ -27,10 +27,10 @@
 namespace trovell {
 namespace {
 
-FloorSpecs HallOf(int seats)
+FloorLayouts HallOf(int seats)
 {
-    FloorSpecs floors;
-    for (FloorSpec &floor : floors) {
+    FloorLayouts floors;
+    for (FloorLayout &floor : floors) {
         floor.rows = seats / (kMaxFloor * 100);
         floor.seats = 100;
     }
@@ -55,7 +55,7 @@ std::vector<SeatTable> Halls(int seats)
 void BM_GenerateSeats(benchmark::State &state)
 {
     const int seats = int(state.range(0));
-    const FloorSpecs floors = HallOf(seats);
+    const FloorLayouts floors = HallOf(seats);
     std::vector<SeatTable> tables = Halls(seats);
     size_t next = 0;
     for (auto _ : state) {

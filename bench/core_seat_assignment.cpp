@@ -14,8 +14,8 @@ namespace {
 SeatTable MakeHall(int seatsPerRow)
 {
     SeatTable table;
-    FloorSpecs floors;
-    for (FloorSpec &f : floors) {
+    FloorLayouts floors;
+    for (FloorLayout &f : floors) {
         f.rows = 100;
         f.seats = seatsPerRow;
     }

@@ -48,7 +48,7 @@ std::vector<std::string_view> Split(std::string_view text, char separator)
 }
 
 // ROWSxSEATS[:ROWKIND:SEATKIND[:restart]]
-FloorSpec ParseFloor(const std::string &text)
+FloorLayout ParseFloor(const std::string &text)
 {
     const std::string wrong =
         "--floor の形式が正しくありません: " + text + "（ROWSxSEATS[:ROWKIND:SEATKIND[:restart]]）";
@@ -65,9 +65,9 @@ FloorSpec ParseFloor(const std::string &text)
     if (*rows < 0 || *seats < 0 || *rows > kMaxRowsOrSeats || *seats > kMaxRowsOrSeats)
         throw CliError("列数と席数は 0 から " + std::to_string(kMaxRowsOrSeats) +
                        " までです: " + text);
-    FloorSpec floorSpec;
-    floorSpec.rows = *rows;
-    floorSpec.seats = *seats;
+    FloorLayout floorLayout;
+    floorLayout.rows = *rows;
+    floorLayout.seats = *seats;
     if (parts.size() >= 3) {
         const std::optional<int> rowKind = ParseNumber(parts[1]);
         const std::optional<int> seatKind = ParseNumber(parts[2]);
@@ -77,15 +77,15 @@ FloorSpec ParseFloor(const std::string &text)
         if (!isKind(rowKind) || !isKind(seatKind))
             throw CliError(
                 "名前の付け方は 0（数字）、1（五十音）、2（アルファベット）のどれかです: " + text);
-        floorSpec.rowNaming = *rowKind;
-        floorSpec.seatNaming = *seatKind;
+        floorLayout.rowNaming = *rowKind;
+        floorLayout.seatNaming = *seatKind;
     }
     if (parts.size() == 4) {
         if (parts[3] != "restart")
             throw CliError(wrong);
-        floorSpec.restartRows = true;
+        floorLayout.restartRows = true;
     }
-    return floorSpec;
+    return floorLayout;
 }
 
 } // namespace
@@ -238,7 +238,7 @@ int RunGenerate(const Args &args)
 {
     std::optional<std::string> name;
     std::optional<std::string> out;
-    FloorSpecs floors{};
+    FloorLayouts floors{};
     size_t floorCount = 0;
     for (size_t i = 0; i < args.size();) {
         std::string value;
@@ -269,12 +269,12 @@ int RunGenerate(const Args &args)
     if (!IsSafeName(*hallName))
         throw CliError("会場名にファイル名として使えない文字があります: " + *name);
 
-    NormalizeFloorSpecs(floors);
+    NormalizeFloorLayouts(floors);
     int64_t total = 0;
-    for (const FloorSpec &floorSpec : floors) {
-        if (floorSpec.rows == 0)
+    for (const FloorLayout &floorLayout : floors) {
+        if (floorLayout.rows == 0)
             break; // generation stops at the first empty floor
-        total += int64_t(floorSpec.rows) * floorSpec.seats;
+        total += int64_t(floorLayout.rows) * floorLayout.seats;
     }
     if (total > kMaxHallSeats)
         throw CliError("座席が多すぎます（一つの会場で " + std::to_string(kMaxHallSeats) +

@@ -92,37 +92,37 @@ bool AppendFloor(SeatTable &table, int &y, int x0, int &rowCounter, int floor, i
 
 } // namespace
 
-void NormalizeFloorSpecs(FloorSpecs &floors)
+void NormalizeFloorLayouts(FloorLayouts &floors)
 {
-    for (FloorSpec &floorSpec : floors) {
-        if (floorSpec.rows == 0 || floorSpec.seats == 0) {
-            floorSpec.rows = 0;
-            floorSpec.seats = 0;
+    for (FloorLayout &floorLayout : floors) {
+        if (floorLayout.rows == 0 || floorLayout.seats == 0) {
+            floorLayout.rows = 0;
+            floorLayout.seats = 0;
         }
     }
 }
 
-void GenerateSeats(SeatTable &table, const FloorSpecs &floors)
+void GenerateSeats(SeatTable &table, const FloorLayouts &floors)
 {
     // The widest floor sets the centre line; floors that are not generated count.
     int widest = floors[0].seats;
-    for (const FloorSpec &floorSpec : floors)
-        widest = std::max(widest, floorSpec.seats);
+    for (const FloorLayout &floorLayout : floors)
+        widest = std::max(widest, floorLayout.seats);
 
     int y = 0;
     int rowCounter = 0;
     for (int f = 1; f <= kMaxFloor; ++f) {
-        const FloorSpec &floorSpec = floors[size_t(f - 1)];
-        if (floorSpec.rows == 0 || floorSpec.seats == 0)
+        const FloorLayout &floorLayout = floors[size_t(f - 1)];
+        if (floorLayout.rows == 0 || floorLayout.seats == 0)
             break; // this floor and every floor above it stay empty
         // Each seat fewer than the widest floor moves the floor right by half a pitch.
-        const int x0 = ClampToInt(5 * (int64_t(widest) - floorSpec.seats));
-        if (floorSpec.restartRows)
+        const int x0 = ClampToInt(5 * (int64_t(widest) - floorLayout.seats));
+        if (floorLayout.restartRows)
             rowCounter = 0;
-        LabelMaker rowNames(floorSpec.rowNaming);
-        LabelMaker seatNames(floorSpec.seatNaming);
-        const bool ok = AppendFloor(table, y, x0, rowCounter, f, floorSpec.rows, floorSpec.seats,
-                                    &rowNames, &seatNames);
+        LabelMaker rowNames(floorLayout.rowNaming);
+        LabelMaker seatNames(floorLayout.seatNaming);
+        const bool ok = AppendFloor(table, y, x0, rowCounter, f, floorLayout.rows,
+                                    floorLayout.seats, &rowNames, &seatNames);
         if (!ok)
             return; // out of memory: the seats made so far stay, labelled
         y = ClampToInt(int64_t(y) + 20);

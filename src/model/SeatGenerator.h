@@ -10,7 +10,9 @@
 
 namespace trovell {
 
-struct FloorSpec
+// One floor of a new hall: its rows, the seats of each row, how rows and seats
+// are named, and whether its row numbers start again from 1.
+struct FloorLayout
 {
     int rows = 0;
     int seats = 0;
@@ -19,12 +21,12 @@ struct FloorSpec
     bool restartRows = false;
 };
 
-using FloorSpecs = std::array<FloorSpec, kMaxFloor>;
+using FloorLayouts = std::array<FloorLayout, kMaxFloor>;
 
 // The wizard's summary rule: a floor with 0 rows or 0 seats has both counts 0.
-void NormalizeFloorSpecs(FloorSpecs &floors);
+void NormalizeFloorLayouts(FloorLayouts &floors);
 
-void GenerateSeats(SeatTable &table, const FloorSpecs &floors);
+void GenerateSeats(SeatTable &table, const FloorLayouts &floors);
 void GenerateFloor(SeatTable &table, int &y, int x0, int &rowCounter, int floor, int rows,
                    int seats);
 

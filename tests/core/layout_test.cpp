@@ -185,7 +185,7 @@ int PlainCheckOrder(const SeatTable &table)
     return 0;
 }
 
-SeatTable Generated(const FloorSpecs &floors)
+SeatTable Generated(const FloorLayouts &floors)
 {
     SeatTable table;
     GenerateSeats(table, floors);
@@ -527,7 +527,7 @@ TEST(SeatLayout, CheckOrderAgreesWithThePlainWalkOnRandomHalls)
     int inOrder = 0;
     for (int round = 0; round < 2000; ++round) {
         // Start from a generated hall and disturb it a little, or not at all.
-        FloorSpecs floors{};
+        FloorLayouts floors{};
         const int floorCount = std::uniform_int_distribution<int>(0, 3)(random);
         for (int f = 0; f < floorCount; ++f) {
             floors[size_t(f)].rows = std::uniform_int_distribution<int>(1, 3)(random);
@@ -563,7 +563,7 @@ TEST(SeatLayout, CheckOrderAgreesWithThePlainWalkOnRandomHalls)
 
 TEST(SeatLayout, CheckOrderOfGeneratedAndDisturbedHalls)
 {
-    FloorSpecs floors{};
+    FloorLayouts floors{};
     floors[0] = {3, 4};
     floors[1] = {2, 6};
     SeatTable table = Generated(floors);
@@ -592,7 +592,7 @@ TEST(SeatLayout, CheckOrderOfGeneratedAndDisturbedHalls)
 
 TEST(SeatLayout, SortSeatsPutsFloorsRowsAndSeatsInOrder)
 {
-    FloorSpecs floors{};
+    FloorLayouts floors{};
     floors[0] = {3, 4};
     floors[1] = {2, 5, NamingNumber, NamingNumber, true};
     const SeatTable generated = Generated(floors);
@@ -647,7 +647,7 @@ TEST(SeatLayout, SortSeatsKeepsTheListOrderOfEqualSeatsAndLeavesOrderedListsAlon
     EXPECT_EQ(GetText(table.SeatAt(1).memo), "first");
     EXPECT_EQ(GetText(table.SeatAt(2).memo), "second");
 
-    FloorSpecs floors{};
+    FloorLayouts floors{};
     floors[0] = {2, 2};
     SeatTable ordered = Generated(floors);
     const uint64_t before = ordered.GetRevision();

@@ -350,7 +350,7 @@ TEST_F(HallWizardTest, SummaryListsCompleteFloorsAndClearsIncompleteOnes)
 
 TEST(HallWizardSummary, KindNamesAndRestartNames)
 {
-    FloorSpecs floors{};
+    FloorLayouts floors{};
     floors[0] = {2, 3, NamingHiragana, NamingAlphabet, false};
     floors[1] = {12, 100, NamingAlphabet, NamingNumber, false};
     floors[2] = {0, 7, NamingNumber, NamingNumber, true};

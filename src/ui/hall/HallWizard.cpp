@@ -164,10 +164,10 @@ QString HallNameProblem(const QString &name)
     return {};
 }
 
-long long GeneratedSeatCount(const FloorSpecs &floors)
+long long GeneratedSeatCount(const FloorLayouts &floors)
 {
     long long total = 0;
-    for (const FloorSpec &f : floors) {
+    for (const FloorLayout &f : floors) {
         if (f.rows == 0 || f.seats == 0)
             break;
         if (f.rows > 0 && f.seats > 0)
@@ -405,7 +405,7 @@ bool CPageSeat::floorOneComplete() const
 
 void CPageSeat::updateFloorButtons()
 {
-    const FloorSpec &f = m_floors[m_floor - 1];
+    const FloorLayout &f = m_floors[m_floor - 1];
     m_upButton->setEnabled(f.rows != 0 && f.seats != 0 && m_floor < kMaxFloor);
 }
 
@@ -440,7 +440,7 @@ void CPageSeat::OnCountEdited()
     if (!m_initialised)
         return;
     readControls();
-    FloorSpec &f = m_floors[m_floor - 1];
+    FloorLayout &f = m_floors[m_floor - 1];
     f.rows = leadingInt(m_rowsText);
     f.seats = leadingInt(m_seatsText);
     updateFloorButtons();
@@ -452,7 +452,7 @@ void CPageSeat::OnCountEdited()
 
 void CPageSeat::OnCountEditLeft()
 {
-    FloorSpec &f = m_floors[m_floor - 1];
+    FloorLayout &f = m_floors[m_floor - 1];
     f.rows = leadingInt(m_rowsText);
     f.seats = leadingInt(m_seatsText);
 }
@@ -476,7 +476,7 @@ void CPageSeat::OnFloorDown()
 void CPageSeat::ShowFloor(int floor)
 {
     m_floor = std::clamp(floor, 1, kMaxFloor);
-    const FloorSpec &f = m_floors[m_floor - 1];
+    const FloorLayout &f = m_floors[m_floor - 1];
     m_floorText = QString::number(m_floor);
     m_rowsText = QString::number(f.rows);
     int seats = f.seats;
@@ -543,12 +543,12 @@ CMPageFinish::CMPageFinish(CHallWizard *sheet) : CWizardPageBase(sheet)
         new QLabel(QStringLiteral("この内容でよろしければ［完了］を押して下さい。"), this));
 }
 
-QString CMPageFinish::BuildSummary(const QString &hallName, FloorSpecs &floors)
+QString CMPageFinish::BuildSummary(const QString &hallName, FloorLayouts &floors)
 {
     const QString head = QStringLiteral("●ホールの名前：") + hallName;
     QString body = QStringLiteral("●\t 階\t 列\t 席\t 列名\t\t 席名\t\t 連番\n");
     for (int i = 0; i < kMaxFloor; ++i) {
-        FloorSpec &f = floors[i];
+        FloorLayout &f = floors[i];
         if (f.rows == 0 || f.seats == 0) {
             f.rows = 0;
             f.seats = 0;
@@ -629,7 +629,7 @@ std::string CHallWizard::HallNameSjis() const
     return ToSjisLimited(m_pageHall->Name(), kHallNameBytes);
 }
 
-FloorSpecs CHallWizard::Floors() const
+FloorLayouts CHallWizard::Floors() const
 {
     return m_pageSeat->Floors();
 }
@@ -654,7 +654,7 @@ int RunHallWizardDialog(QWidget *parent, SeatTable &seats, std::function<int()> 
         return -1;
 
     const std::string name = wizard.HallNameSjis();
-    FloorSpecs floors = wizard.Floors();
+    FloorLayouts floors = wizard.Floors();
 
     // The new hall replaces the table, and with it the history of the old one:
     // its undo and redo entries would point at seats that are gone, saved or not.
@@ -674,7 +674,7 @@ int RunHallWizardDialog(QWidget *parent, SeatTable &seats, std::function<int()> 
     if (updateTitle)
         updateTitle();
 
-    NormalizeFloorSpecs(floors);
+    NormalizeFloorLayouts(floors);
     GenerateSeats(seats, floors);
 
     if (!saveHall || saveHall() != 0) {

@@ -34,7 +34,7 @@ QString HallNameProblem(const QString &name);
 // could not be worked with.
 constexpr int kMaxGeneratedSeats = 100000;
 // The seats GenerateSeats makes for the floors (up to the first incomplete one).
-long long GeneratedSeatCount(const FloorSpecs &floors);
+long long GeneratedSeatCount(const FloorLayouts &floors);
 
 // The wizard buttons a page asks for; an empty set disables Back, Next and
 // Finish.
@@ -114,9 +114,9 @@ public:
     explicit CPageSeat(CHallWizard *sheet);
 
     int CurrentFloor() const { return m_floor; }
-    const FloorSpecs &Floors() const { return m_floors; }
+    const FloorLayouts &Floors() const { return m_floors; }
     // The summary page clears the counts of incomplete floors.
-    FloorSpecs &Floors() { return m_floors; }
+    FloorLayouts &Floors() { return m_floors; }
 
     QLineEdit *RowsEdit() const { return m_rowsEdit; }
     QLineEdit *SeatsEdit() const { return m_seatsEdit; }
@@ -156,7 +156,7 @@ private:
     bool floorOneComplete() const;
 
     int m_floor = 1;
-    FloorSpecs m_floors{};
+    FloorLayouts m_floors{};
     QString m_floorText;
     QString m_rowsText;
     QString m_seatsText;
@@ -193,7 +193,7 @@ public:
     bool validatePage() override;
 
     // The summary of a hall; clears both counts of every incomplete floor.
-    static QString BuildSummary(const QString &hallName, FloorSpecs &floors);
+    static QString BuildSummary(const QString &hallName, FloorLayouts &floors);
 
 private:
     QString m_summary;
@@ -218,7 +218,7 @@ public:
     QString HallName() const;
     // The hall name in Shift-JIS, at most 255 bytes.
     std::string HallNameSjis() const;
-    FloorSpecs Floors() const;
+    FloorLayouts Floors() const;
 
     // Tells whether a hall of a Shift-JIS name exists already; without it no
     // hall counts as existing.
