@@ -68,10 +68,10 @@ void BuildHall(SeatTable &table)
     std::memset(header.startTime, 0, sizeof header.startTime);
     table.SetHeader(header);
 
-    FloorSpecs floors{};
+    FloorLayouts floors{};
     floors[0] = {12, 20, NamingAlphabet, NamingNumber, false};
     floors[1] = {5, 16, NamingAlphabet, NamingNumber, true};
-    NormalizeFloorSpecs(floors);
+    NormalizeFloorLayouts(floors);
     GenerateSeats(table, floors);
 
     MakeCurrent(table, 1, 1, 5);
