@@ -40,9 +40,9 @@ struct Performance
         files.lockFolder = pattern;
         files.tableFile = pattern + "/BENCH.PLY";
 
-        FloorSpecs floors{};
+        FloorLayouts floors{};
         for (int f = 0; f < kMaxFloor; ++f)
-            floors[std::size_t(f)] = FloorSpec{seatCount / (kMaxFloor * 100), 100};
+            floors[std::size_t(f)] = FloorLayout{seatCount / (kMaxFloor * 100), 100};
         GenerateSeats(base, floors);
         HallHeader header;
         base.GetHeader(header);
