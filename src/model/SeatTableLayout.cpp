@@ -518,6 +518,213 @@ void SeatTable::SortSeats()
     Touch();
 }
 
+namespace {
+
+// A set of columns 0 .. cols - 1 of the aisle grid. Few columns for the seats
+// (dense) keep a byte per column; far more columns than seats keep the sorted
+// list of the columns in the set.
+class ColumnSet
+{
+public:
+    ColumnSet(int64_t cols, bool dense) : m_dense(dense)
+    {
+        if (dense)
+            m_taken.assign(size_t(cols), 0);
+    }
+
+    // c must lie in 0 .. cols - 1.
+    void Insert(int64_t c)
+    {
+        if (m_dense)
+            m_taken[size_t(c)] = 1;
+        else
+            m_list.push_back(c);
+    }
+    // Call once after the last Insert, before asking.
+    void Finish()
+    {
+        if (m_dense)
+            return;
+        std::sort(m_list.begin(), m_list.end());
+        m_list.erase(std::unique(m_list.begin(), m_list.end()), m_list.end());
+    }
+    bool Contains(int64_t c) const
+    {
+        return m_dense ? m_taken[size_t(c)] != 0
+                       : std::binary_search(m_list.begin(), m_list.end(), c);
+    }
+    // The columns in the set, ascending.
+    std::vector<int64_t> Members() const
+    {
+        if (!m_dense)
+            return m_list;
+        std::vector<int64_t> out;
+        for (size_t c = 0; c < m_taken.size(); ++c)
+            if (m_taken[c])
+                out.push_back(int64_t(c));
+        return out;
+    }
+
+private:
+    bool m_dense;
+    std::vector<uint8_t> m_taken;
+    std::vector<int64_t> m_list;
+};
+
+// The ends of each row of a floor that holds seats in the row structure, in row
+// order; only rows whose left end was found. Widens [minX, maxX] to the X of
+// every such seat.
+std::vector<RowEnds> FloorRowEnds(const std::vector<SeatKey> &keys,
+                                  const std::vector<int32_t> &seats, const FloorRows &floorRows,
+                                  int32_t &minX, int32_t &maxX)
+{
+    const int64_t n = floorRows.RowCount();
+    const int64_t minRow = floorRows.minRow999;
+    // The seats that take part, with their row's place from the floor's lowest row.
+    auto eachSeat = [&](auto take) {
+        for (int32_t i : seats) {
+            const SeatKey &seat = keys[size_t(i)];
+            if (!InRowStructure(seat))
+                continue;
+            const int64_t r = int64_t(seat.rowNo) - minRow;
+            if (r < 0 || r >= n)
+                continue;
+            take(r, i);
+            maxX = std::max(maxX, seat.x);
+            minX = std::min(minX, seat.x);
+        }
+    };
+    std::vector<RowEnds> rows;
+    if (n <= int64_t(seats.size()) * 4 + 1024) {
+        std::vector<RowEnds> all(static_cast<size_t>(n));
+        eachSeat([&](int64_t r, int32_t i) { all[size_t(r)].Add(keys[size_t(i)], i); });
+        for (const RowEnds &row : all)
+            if (row.leftIdx != -1)
+                rows.push_back(row);
+        return rows;
+    }
+    // Row numbers far apart: only the rows that hold seats, in row order.
+    std::vector<std::pair<int64_t, int32_t>> byRow;
+    eachSeat([&](int64_t r, int32_t i) { byRow.emplace_back(r, i); });
+    std::sort(byRow.begin(), byRow.end());
+    for (size_t a = 0; a < byRow.size();) {
+        RowEnds row;
+        size_t b = a;
+        for (; b < byRow.size() && byRow[b].first == byRow[a].first; ++b)
+            row.Add(keys[size_t(byRow[b].second)], byRow[b].second);
+        if (row.leftIdx != -1)
+            rows.push_back(row);
+        a = b;
+    }
+    return rows;
+}
+
+// The columns of 10 units from minX in which a seat of the floor (in the row
+// structure) starts.
+ColumnSet OccupiedColumns(const std::vector<SeatKey> &keys, const std::vector<int32_t> &seats,
+                          int32_t minX, int64_t cols, bool dense)
+{
+    ColumnSet occupied(cols, dense);
+    for (int32_t i : seats) {
+        const SeatKey &seat = keys[size_t(i)];
+        if (!InRowStructure(seat))
+            continue;
+        const int64_t c = (int64_t(seat.x) - minX) / 10;
+        if (c >= 0 && c < cols)
+            occupied.Insert(c);
+    }
+    occupied.Finish();
+    return occupied;
+}
+
+// A single empty column next to a seat placed half a pitch off the grid is no
+// aisle: some seat of the floor starts less than 10 units from the column's
+// left edge. Drops such runs.
+void DropOffGridSingles(std::vector<EmptyRun> &runs, const std::vector<SeatKey> &keys,
+                        const std::vector<int32_t> &seats, int32_t minX, int64_t cols, bool dense)
+{
+    const bool anySingle =
+        std::any_of(runs.begin(), runs.end(), [](const EmptyRun &r) { return r.first == r.last; });
+    if (!anySingle)
+        return;
+    // Columns that have a seat of the floor starting less than 10 units from
+    // their left edge: at most two per seat.
+    ColumnSet near(cols, dense);
+    for (int32_t i : seats) {
+        const int64_t d = int64_t(keys[size_t(i)].x) - minX;
+        const int64_t lo = std::max<int64_t>(FloorDiv(d - 10, 10) + 1, 0);
+        const int64_t hi = std::min<int64_t>(CeilDiv(d + 10, 10) - 1, cols - 1);
+        for (int64_t c = lo; c <= hi; ++c)
+            near.Insert(c);
+    }
+    near.Finish();
+    std::erase_if(runs, [&](const EmptyRun &run) {
+        return run.first == run.last && near.Contains(run.first);
+    });
+}
+
+// A narrow aisle: a run of empty columns narrower than 50 units, and the X of
+// its labels.
+struct Aisle
+{
+    int64_t start;
+    int64_t end;
+    int64_t mid;
+};
+
+std::vector<Aisle> NarrowAisles(const std::vector<EmptyRun> &runs, int32_t minX)
+{
+    std::vector<Aisle> aisles;
+    for (const EmptyRun &run : runs) {
+        const int64_t start = minX + 10 * run.first;
+        const int64_t end = minX + 10 * run.last;
+        const int64_t width = end - start;
+        if (width >= 50)
+            continue;
+        aisles.push_back({start, end, width == 0 ? start : start + width / 2});
+    }
+    return aisles;
+}
+
+// Each aisle takes, in row order, the rows that reach past its start and begin
+// before its end. The aisles are disjoint and ascending, so a row spans a
+// contiguous range of them: the rows are dealt to the aisles in one pass. The
+// (aisle, row) pairs come out aisle by aisle, rows in order within each.
+std::vector<std::pair<size_t, size_t>> DealRowsToAisles(const std::vector<RowEnds> &rows,
+                                                        const std::vector<Aisle> &aisles)
+{
+    const size_t aisleCount = aisles.size();
+    std::vector<size_t> firstAisle(rows.size());
+    std::vector<size_t> endAisle(rows.size());
+    std::vector<size_t> perAisle(aisleCount + 1, 0);
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const int64_t left = rows[r].leftX;
+        const int64_t right = rows[r].rightX;
+        const size_t a =
+            size_t(std::upper_bound(aisles.begin(), aisles.end(), left,
+                                    [](int64_t x, const Aisle &aisle) { return x < aisle.end; }) -
+                   aisles.begin());
+        const size_t b =
+            size_t(std::lower_bound(aisles.begin(), aisles.end(), right,
+                                    [](const Aisle &aisle, int64_t x) { return aisle.start < x; }) -
+                   aisles.begin());
+        firstAisle[r] = a;
+        endAisle[r] = std::max(a, b);
+        for (size_t s = a; s < endAisle[r]; ++s)
+            ++perAisle[s + 1];
+    }
+    for (size_t s = 0; s < aisleCount; ++s)
+        perAisle[s + 1] += perAisle[s];
+    std::vector<std::pair<size_t, size_t>> dealt(perAisle[aisleCount]);
+    std::vector<size_t> fill(perAisle.begin(), perAisle.end() - 1);
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (size_t s = firstAisle[r]; s < endAisle[r]; ++s)
+            dealt[fill[s]++] = {s, r};
+    return dealt;
+}
+
+} // namespace
+
 // Labels at both ends of every row, and one in every narrow aisle (a run of at
 // most five empty columns of 10 units) for each row that spans it. The X range of
 // the aisle grid carries over from floor to floor.
@@ -553,183 +760,34 @@ int SeatTable::BuildRowLabels()
     int32_t minX = 999;
     for (int f = 1; f <= kMaxFloor; ++f) {
         const std::vector<int32_t> &seats = onFloor[f - 1];
-        const int64_t n = floorRows[f - 1].RowCount();
-        const int64_t minRow = floorRows[f - 1].minRow999;
-        if (n <= 0)
+        if (floorRows[f - 1].RowCount() <= 0)
             continue; // no row can take a seat: nothing to label, no extent to carry
 
-        // The ends of each row; only rows whose left end was found can be labelled.
-        std::vector<RowEnds> rows;
-        if (n <= int64_t(seats.size()) * 4 + 1024) {
-            std::vector<RowEnds> all(static_cast<size_t>(n));
-            for (int32_t i : seats) {
-                const SeatKey &seat = keys[size_t(i)];
-                if (!InRowStructure(seat))
-                    continue;
-                const int64_t r = int64_t(seat.rowNo) - minRow;
-                if (r < 0 || r >= n)
-                    continue;
-                all[size_t(r)].Add(seat, i);
-                maxX = std::max(maxX, seat.x);
-                minX = std::min(minX, seat.x);
-            }
-            for (const RowEnds &row : all)
-                if (row.leftIdx != -1)
-                    rows.push_back(row);
-        } else {
-            // Row numbers far apart: only the rows that hold seats, in row order.
-            std::vector<std::pair<int64_t, int32_t>> byRow;
-            for (int32_t i : seats) {
-                const SeatKey &seat = keys[size_t(i)];
-                if (!InRowStructure(seat))
-                    continue;
-                const int64_t r = int64_t(seat.rowNo) - minRow;
-                if (r < 0 || r >= n)
-                    continue;
-                byRow.emplace_back(r, i);
-                maxX = std::max(maxX, seat.x);
-                minX = std::min(minX, seat.x);
-            }
-            std::sort(byRow.begin(), byRow.end());
-            for (size_t a = 0; a < byRow.size();) {
-                RowEnds row;
-                size_t b = a;
-                for (; b < byRow.size() && byRow[b].first == byRow[a].first; ++b)
-                    row.Add(keys[size_t(byRow[b].second)], byRow[b].second);
-                if (row.leftIdx != -1)
-                    rows.push_back(row);
-                a = b;
-            }
-        }
-
+        // 1. The ends of each row, labelled on both sides.
+        const std::vector<RowEnds> rows = FloorRowEnds(keys, seats, floorRows[f - 1], minX, maxX);
         for (const RowEnds &row : rows) {
             labelFrom(row.leftIdx, int64_t(row.leftX) - 10);
             // A row whose seats all lie left of X -1 has no right end.
             if (row.rightIdx != -1)
                 labelFrom(row.rightIdx, int64_t(row.rightX) + 10);
         }
-
         if (maxX == 0 || minX == 999 || rows.empty())
             continue;
 
-        // The aisle grid: columns of 10 units from minX; a column is occupied
-        // when a seat of this floor starts inside it.
+        // 2. The aisle grid: columns of 10 units from minX, and the runs of
+        // columns in which no seat of this floor starts.
         const int64_t cols = (int64_t(maxX) - minX) / 10 + 1;
         const bool dense = cols <= count * 4 + 1024;
-        std::vector<int64_t> occupied;
-        if (dense) {
-            std::vector<uint8_t> taken(size_t(cols), 0);
-            for (int32_t i : seats) {
-                const SeatKey &seat = keys[size_t(i)];
-                if (!InRowStructure(seat))
-                    continue;
-                const int64_t c = (int64_t(seat.x) - minX) / 10;
-                if (c >= 0 && c < cols)
-                    taken[size_t(c)] = 1;
-            }
-            for (int64_t c = 0; c < cols; ++c)
-                if (taken[size_t(c)])
-                    occupied.push_back(c);
-        } else {
-            for (int32_t i : seats) {
-                const SeatKey &seat = keys[size_t(i)];
-                if (!InRowStructure(seat))
-                    continue;
-                const int64_t c = (int64_t(seat.x) - minX) / 10;
-                if (c >= 0 && c < cols)
-                    occupied.push_back(c);
-            }
-            std::sort(occupied.begin(), occupied.end());
-            occupied.erase(std::unique(occupied.begin(), occupied.end()), occupied.end());
-        }
-        std::vector<EmptyRun> runs = EmptyRuns(occupied, cols);
+        std::vector<EmptyRun> runs =
+            EmptyRuns(OccupiedColumns(keys, seats, minX, cols, dense).Members(), cols);
+        DropOffGridSingles(runs, keys, seats, minX, cols, dense);
 
-        // A single empty column next to a seat placed half a pitch off the grid
-        // is no aisle: some seat of the floor starts less than 10 units from the
-        // column's left edge.
-        bool anySingle = false;
-        for (const EmptyRun &run : runs)
-            anySingle = anySingle || run.first == run.last;
-        if (anySingle) {
-            // Columns that have a seat of the floor starting less than 10 units
-            // from their left edge: at most two per seat.
-            std::vector<uint8_t> nearDense;
-            std::vector<int64_t> nearSparse;
-            if (dense)
-                nearDense.assign(size_t(cols), 0);
-            for (int32_t i : seats) {
-                const int64_t d = int64_t(keys[size_t(i)].x) - minX;
-                const int64_t lo = std::max<int64_t>(FloorDiv(d - 10, 10) + 1, 0);
-                const int64_t hi = std::min<int64_t>(CeilDiv(d + 10, 10) - 1, cols - 1);
-                for (int64_t c = lo; c <= hi; ++c) {
-                    if (dense)
-                        nearDense[size_t(c)] = 1;
-                    else
-                        nearSparse.push_back(c);
-                }
-            }
-            std::sort(nearSparse.begin(), nearSparse.end());
-            std::erase_if(runs, [&](const EmptyRun &run) {
-                if (run.first != run.last)
-                    return false;
-                return dense ? nearDense[size_t(run.first)] != 0
-                             : std::binary_search(nearSparse.begin(), nearSparse.end(), run.first);
-            });
-        }
-
-        // Narrow aisles: runs of at most five columns (width below 50).
-        struct Aisle
-        {
-            int64_t start;
-            int64_t end;
-            int64_t mid;
-        };
-        std::vector<Aisle> aisles;
-        for (const EmptyRun &run : runs) {
-            const int64_t start = minX + 10 * run.first;
-            const int64_t end = minX + 10 * run.last;
-            const int64_t width = end - start;
-            if (width >= 50)
-                continue;
-            aisles.push_back({start, end, width == 0 ? start : start + width / 2});
-        }
+        // 3. The narrow aisles, and in each a label for every row that spans it.
+        const std::vector<Aisle> aisles = NarrowAisles(runs, minX);
         if (aisles.empty())
             continue;
-
-        // Each aisle takes, in row order, the rows that reach past its start and
-        // begin before its end. The aisles are disjoint and ascending, so a row
-        // spans a contiguous range of them: the rows are dealt to the aisles in
-        // one pass and the labels come out aisle by aisle.
-        const size_t aisleCount = aisles.size();
-        std::vector<size_t> firstAisle(rows.size());
-        std::vector<size_t> endAisle(rows.size());
-        std::vector<size_t> perAisle(aisleCount + 1, 0);
-        for (size_t r = 0; r < rows.size(); ++r) {
-            const int64_t left = rows[r].leftX;
-            const int64_t right = rows[r].rightX;
-            const size_t a = size_t(
-                std::upper_bound(aisles.begin(), aisles.end(), left,
-                                 [](int64_t x, const Aisle &aisle) { return x < aisle.end; }) -
-                aisles.begin());
-            const size_t b = size_t(
-                std::lower_bound(aisles.begin(), aisles.end(), right,
-                                 [](const Aisle &aisle, int64_t x) { return aisle.start < x; }) -
-                aisles.begin());
-            firstAisle[r] = a;
-            endAisle[r] = std::max(a, b);
-            for (size_t s = a; s < endAisle[r]; ++s)
-                ++perAisle[s + 1];
-        }
-        for (size_t s = 0; s < aisleCount; ++s)
-            perAisle[s + 1] += perAisle[s];
-        std::vector<int32_t> dealt(perAisle[aisleCount]);
-        std::vector<size_t> fill(perAisle.begin(), perAisle.end() - 1);
-        for (size_t r = 0; r < rows.size(); ++r)
-            for (size_t s = firstAisle[r]; s < endAisle[r]; ++s)
-                dealt[fill[s]++] = int32_t(r);
-        for (size_t s = 0; s < aisleCount; ++s)
-            for (size_t p = perAisle[s]; p < perAisle[s + 1]; ++p)
-                labelFrom(rows[size_t(dealt[p])].leftIdx, aisles[s].mid);
+        for (const auto &[aisle, row] : DealRowsToAisles(rows, aisles))
+            labelFrom(rows[row].leftIdx, aisles[aisle].mid);
     }
     m_rowLabelsBuilt = true;
     m_rowLabelRevision = m_revision;
