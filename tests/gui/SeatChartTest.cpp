@@ -220,12 +220,12 @@ TEST_F(SeatChartTest, ALongTitleShrinksToThePageWidthAndTheSecondLineStaysSmalle
 
 TEST_F(SeatChartTest, TwoGeneratedFloorsBothGetTheirLabels)
 {
-    FloorSpecs floors{};
+    FloorLayouts floors{};
     floors[0].rows = 3;
     floors[0].seats = 6;
     floors[1].rows = 2;
     floors[1].seats = 4;
-    NormalizeFloorSpecs(floors);
+    NormalizeFloorLayouts(floors);
     GenerateSeats(table, floors);
     const LogicalPage page = A4Page();
     const SeatChart chart(Input(), page);
