@@ -208,23 +208,7 @@ void CMainFrame::createToolBar()
     m_toolBar->setObjectName(QStringLiteral("toolBar"));
     m_toolBar->setIconSize(QSize(16, 15));
     m_toolBar->setAllowedAreas(Qt::AllToolBarAreas);
-    const int layout[] = {cmd::FileNew,
-                          cmd::FileOpen,
-                          cmd::FileSave,
-                          0,
-                          cmd::EditUndo,
-                          cmd::SeatAdd,
-                          cmd::SeatMove,
-                          cmd::SeatEditDetail,
-                          cmd::SeatDelete,
-                          0,
-                          cmd::FilePrint,
-                          0,
-                          cmd::ListSalesInput,
-                          cmd::SalesTotals,
-                          0,
-                          cmd::Help};
-    for (int id : layout) {
+    for (int id : ToolBarCommands()) {
         if (id == 0) {
             m_toolBar->addSeparator();
             continue;

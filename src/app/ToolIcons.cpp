@@ -6,9 +6,29 @@
 #include <QPainterPath>
 #include <QPixmap>
 
+#include <algorithm>
+#include <iterator>
+
 namespace trovell {
 
 namespace {
+
+constexpr int kToolBar[] = {cmd::FileNew,
+                            cmd::FileOpen,
+                            cmd::FileSave,
+                            0,
+                            cmd::EditUndo,
+                            cmd::SeatAdd,
+                            cmd::SeatMove,
+                            cmd::SeatEditDetail,
+                            cmd::SeatDelete,
+                            0,
+                            cmd::FilePrint,
+                            0,
+                            cmd::ListSalesInput,
+                            cmd::SalesTotals,
+                            0,
+                            cmd::Help};
 
 constexpr int kW = 16;
 constexpr int kH = 15;
@@ -137,23 +157,16 @@ void Draw(QPainter &p, int id)
 
 } // namespace
 
+std::span<const int> ToolBarCommands()
+{
+    return kToolBar;
+}
+
 QIcon ToolIcon(int commandId)
 {
-    switch (commandId) {
-    case cmd::FileNew:
-    case cmd::FileOpen:
-    case cmd::FileSave:
-    case cmd::EditUndo:
-    case cmd::SeatAdd:
-    case cmd::SeatMove:
-    case cmd::SeatEditDetail:
-    case cmd::SeatDelete:
-    case cmd::FilePrint:
-    case cmd::ListSalesInput:
-    case cmd::SalesTotals:
-    case cmd::Help: break;
-    default: return {};
-    }
+    if (commandId == 0 ||
+        std::find(std::begin(kToolBar), std::end(kToolBar), commandId) == std::end(kToolBar))
+        return {};
     QPixmap pixmap(kW, kH);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);

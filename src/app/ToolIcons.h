@@ -4,9 +4,14 @@
 
 #include <QIcon>
 
+#include <span>
+
 namespace trovell {
 
-// The picture of a toolbar command; a null icon for a command without one.
+// The toolbar's commands in order; 0 stands for a separator.
+std::span<const int> ToolBarCommands();
+
+// The picture of a toolbar command; a null icon for a command not on the toolbar.
 QIcon ToolIcon(int commandId);
 
 } // namespace trovell
