@@ -135,7 +135,7 @@ void GenerateFloor(SeatTable &table, int &y, int x0, int &rowCounter, int floor,
     AppendFloor(table, y, x0, rowCounter, floor, rows, seats);
 }
 
-NamingRepeat FindNamingRepeat(const FloorSpecs &floors, int floor)
+NamingRepeat FindNamingRepeat(const FloorLayouts &floors, int floor)
 {
     NamingRepeat repeat;
     if (floor < 1 || floor > kMaxFloor)
@@ -143,12 +143,12 @@ NamingRepeat FindNamingRepeat(const FloorSpecs &floors, int floor)
     // The row numbers run on from floor to floor unless a floor starts again.
     int64_t before = 0;
     for (int f = 1; f < floor; ++f) {
-        const FloorSpec &below = floors[size_t(f - 1)];
+        const FloorLayout &below = floors[size_t(f - 1)];
         if (below.restartRows)
             before = 0;
         before += std::max(below.rows, 0);
     }
-    const FloorSpec &here = floors[size_t(floor - 1)];
+    const FloorLayout &here = floors[size_t(floor - 1)];
     if (here.restartRows)
         before = 0;
     const int64_t lastRow = before + std::max(here.rows, 0);

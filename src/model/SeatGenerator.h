@@ -47,6 +47,6 @@ struct NamingRepeat
     int row = 0;
     int seat = 0;
 };
-NamingRepeat FindNamingRepeat(const FloorSpecs &floors, int floor);
+NamingRepeat FindNamingRepeat(const FloorLayouts &floors, int floor);
 
 } // namespace trovell

@@ -285,7 +285,7 @@ TEST(NamingRepeat, FindsTheFirstRowAndSeatWhoseNameComesAgain)
 
     struct Case
     {
-        FloorSpec first, second;
+        FloorLayout first, second;
         int floor, row, seat;
     };
     const Case cases[] = {
@@ -297,7 +297,7 @@ TEST(NamingRepeat, FindsTheFirstRowAndSeatWhoseNameComesAgain)
         {{50, 10, NamingNumber, NamingNumber, false}, {5, 10, NamingHiragana, 0, true}, 2, 0, 0},
     };
     for (const Case &c : cases) {
-        FloorSpecs floors{};
+        FloorLayouts floors{};
         floors[0] = c.first;
         floors[1] = c.second;
         const NamingRepeat repeat = FindNamingRepeat(floors, c.floor);
