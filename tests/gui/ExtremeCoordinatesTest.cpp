@@ -108,8 +108,9 @@ TEST_F(ExtremeCoordinatesTest, HallsAtTheEndsOfTheRangeOpenZoomScrollAndPaintInE
                 WorldPoint seat{hall.seats[0].first, hall.seats[0].second};
                 map->SetZoom(zoom, &seat);
                 const bool shows = ShowsAnything(map);
-                if (hall.showsSeats)
+                if (hall.showsSeats) {
                     EXPECT_TRUE(shows) << "no seat drawn";
+                }
                 for (QScrollBar *bar : {map->horizontalScrollBar(), map->verticalScrollBar()}) {
                     for (auto action :
                          {QAbstractSlider::SliderPageStepAdd, QAbstractSlider::SliderSingleStepSub,
