@@ -620,8 +620,7 @@ void SeatMapPainter::Paint(QPainter &painter, const SeatMapScene &scene,
 
     // 6. Sold marks, except while the performance is being set up.
     if (scene.mode != PerformanceCreation) {
-        // Round ends, as the pen of the original drawing has; they also come out
-        // the same whether or not the line is clipped.
+        // Round ends: they come out the same whether or not the line is clipped.
         QPen pen(QColor(colors.sold), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
         painter.setPen(pen);
         const bool stamped = m_raster && !m_plain;
