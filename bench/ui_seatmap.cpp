@@ -182,10 +182,10 @@ struct GeneratedHall
 
     explicit GeneratedHall(int seats)
     {
-        FloorSpecs floors{};
+        FloorLayouts floors{};
         const int rows = seats == 1000000 ? 200 : 100;
         const int perRow = seats / (kMaxFloor * rows);
-        for (FloorSpec &f : floors) {
+        for (FloorLayout &f : floors) {
             f.rows = rows;
             f.seats = perRow;
         }
