@@ -29,6 +29,49 @@ int32_t ParseThousands(std::string_view text)
     return ScanDecimal(digits, value) ? value : 0;
 }
 
+std::optional<int32_t> ParseGroupedNumber(std::string_view text)
+{
+    auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (!text.empty() && space(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && space(text.back()))
+        text.remove_suffix(1);
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty())
+        return std::nullopt;
+    const bool grouped = text.find(',') != std::string_view::npos;
+    int64_t value = 0;
+    int sinceComma = 0; // digits since the last ","
+    bool anyComma = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == ',') {
+            // The first group has at least one digit, every later one three.
+            if (sinceComma == 0 || (anyComma && sinceComma != 3))
+                return std::nullopt;
+            anyComma = true;
+            sinceComma = 0;
+            continue;
+        }
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        ++sinceComma;
+        if (value <= int64_t{1} << 32)
+            value = value * 10 + (c - '0');
+    }
+    if (grouped && sinceComma != 3)
+        return std::nullopt;
+    if (negative)
+        value = -value;
+    if (value > std::numeric_limits<int32_t>::max() || value < std::numeric_limits<int32_t>::min())
+        return std::nullopt;
+    return static_cast<int32_t>(value);
+}
+
 bool ScanDecimal(std::string_view text, int32_t &out)
 {
     std::size_t i = 0;

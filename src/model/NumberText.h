@@ -3,6 +3,7 @@
 // Amounts as text with "," between groups of three digits.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,11 @@ namespace trovell {
 
 std::string FormatThousands(int32_t value);
 int32_t ParseThousands(std::string_view text);
+
+// A whole number as typed: white space around it, an optional sign, then digits,
+// plain or with "," before each later group of three ("12,345"). Nothing when
+// the text is anything else or does not fit 32 bits.
+std::optional<int32_t> ParseGroupedNumber(std::string_view text);
 
 // Reads a number as scanning "%d" does: leading white space, an optional sign,
 // decimal digits, the rest ignored. false (value untouched) when there are no

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <unistd.h>
 
 namespace trovell {
@@ -175,6 +176,27 @@ TEST(NumberText, ParseThousands)
     };
     for (const auto &[text, value] : cases)
         EXPECT_EQ(ParseThousands(text), value) << text;
+}
+
+// The strict reading of a typed amount: what the seat-type dialog accepts.
+TEST(NumberText, ParseGroupedNumber)
+{
+    const std::pair<const char *, std::optional<int32_t>> cases[] = {
+        {" \t8000\n", 8000},
+        {"1234,567", 1234567}, // the first group may be longer
+        {"1,2345", std::nullopt},
+        {"1,", std::nullopt},
+        {",100", std::nullopt},
+        {"1,,000", std::nullopt},
+        {"+-1", std::nullopt},
+        {"1 000", std::nullopt},
+        {"-0", 0},
+        {"2,147,483,647", 2147483647},
+        {"-2,147,483,649", std::nullopt},
+        {"99999999999999999999", std::nullopt},
+    };
+    for (const auto &[text, value] : cases)
+        EXPECT_EQ(ParseGroupedNumber(text), value) << text;
 }
 
 TEST(FileUtil, MakeFoldersCreatesEveryMissingPrefix)

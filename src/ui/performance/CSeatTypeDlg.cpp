@@ -1,5 +1,6 @@
 #include "performance/CSeatTypeDlg.h"
 
+#include "model/NumberText.h"
 #include "model/SeatRecord.h"
 #include "performance/ColorSwatch.h"
 #include "platform/ControlId.h"
@@ -13,11 +14,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include <cstring>
-#include <limits>
 
 namespace trovell {
 
@@ -67,17 +66,7 @@ CSeatTypeDlg::CSeatTypeDlg(const SeatTypeTable &table, QWidget *parent)
 
 std::optional<int32_t> CSeatTypeDlg::ParsePrice(const QString &text)
 {
-    static const QRegularExpression number(
-        QStringLiteral("^[+-]?[0-9]+(,[0-9]{3})*$|^[+-]?[0-9]+$"));
-    QString t = text.trimmed();
-    if (!number.match(t).hasMatch())
-        return std::nullopt;
-    t.remove(u',');
-    bool ok = false;
-    qlonglong v = t.toLongLong(&ok);
-    if (!ok || v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
-        return std::nullopt;
-    return static_cast<int32_t>(v);
+    return ParseGroupedNumber(text.trimmed().toStdString());
 }
 
 QString CSeatTypeDlg::PriceMessage()
