@@ -11,6 +11,7 @@
 #include "view/SeatMapHost.h"
 #include "view/SeatMapWnd.h"
 
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -60,19 +61,43 @@ protected:
 TEST_F(MapControlsTest, FloorButtonStepsThroughTheFloorsAndNamesTheNextOne)
 {
     Build(3);
+    map->show();
     QPushButton *floor = controls->FloorButton();
     EXPECT_EQ(floor->text(), QStringLiteral("1階"));
+    // The map's corner names the floor shown, the button the next one.
+    auto tag = [this] {
+        const QLabel *t = map->FloorTag();
+        EXPECT_TRUE(t->isVisible());
+        EXPECT_EQ(t->text(), map->FloorText());
+        // In the map's top right corner, whole.
+        const QRect area = map->viewport()->geometry();
+        EXPECT_TRUE(area.contains(t->geometry())) << t->geometry().x();
+        EXPECT_GT(t->geometry().left(), area.center().x());
+        EXPECT_LT(t->geometry().top(), area.top() + 10);
+        EXPECT_GE(t->width(), t->sizeHint().width());
+        return t->text();
+    };
+    EXPECT_EQ(tag(), QStringLiteral("表示中: 全階"));
     const int expectedFloors[] = {1, 2, 3, 1};
     const char *captions[] = {"2階", "3階", "1階", "2階"};
+    const char *shown[] = {"表示中: 1階", "表示中: 2階", "表示中: 3階", "表示中: 1階"};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(Press(floor), QString::fromUtf8(captions[i])) << i;
         EXPECT_EQ(map->GetFloor(), expectedFloors[i]) << i;
+        EXPECT_EQ(tag(), QString::fromUtf8(shown[i])) << i;
     }
     // The extent follows the floor shown.
     EXPECT_EQ(map->Geometry().Extent().top, 100);
     EXPECT_EQ(Press(controls->ShowAllButton()), QStringLiteral("全表示"));
     EXPECT_EQ(map->GetFloor(), 0);
     EXPECT_EQ(floor->text(), QStringLiteral("1階"));
+    EXPECT_EQ(tag(), QStringLiteral("表示中: 全階"));
+    // A wider map keeps the tag in its corner; a map without seats shows none.
+    map->resize(900, 400);
+    tag();
+    table.RemoveAllSeats();
+    map->SetZoom(1.0);
+    EXPECT_FALSE(map->FloorTag()->isVisible());
 }
 
 TEST_F(MapControlsTest, FloorButtonOfAOneFloorHallStaysOnFloorOne)

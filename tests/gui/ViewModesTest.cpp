@@ -11,7 +11,11 @@
 
 #include <QAbstractButton>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include "model/DataPaths.h"
+#include "render/UiText.h"
+#include "view/ModePanel.h"
 
 #include <QDialog>
 
@@ -432,6 +436,52 @@ TEST_F(ViewModesTest, NewEditingReservationsKeepsThePerformanceOpenInTheReservat
     Dialogs().QueueDialog(Choose(ui::CNewFileDlg::kEditReservations));
     CommandTable::Instance().Run(cmd::FileNew);
     EXPECT_EQ(Dialogs().DialogsRun().size(), 2);
+}
+
+// After "閉じる" the panel of each mode shows no seat and nothing of the
+// closed hall or performance.
+TEST_F(ViewModesTest, AfterCloseThePanelsShowNothingOfTheClosedFile)
+{
+    WriteHall("大ホール", 2, 3);
+    WritePerformance("春の公演", 4);
+    Start();
+    std::string key;
+    for (const auto &e : fs::directory_iterator(PerformancesFolderPath(StartFolder())))
+        key = ui::ToSjis(QString::fromStdString(e.path().filename().string()));
+    const QStringList closedTexts = {u"大ホール"_s, u"春の公演"_s, u"2004/05/18"_s,
+                                     u"18:30"_s,    u"10,000"_s,   u"SS席"_s};
+    for (int mode : {SeatCreation, PerformanceCreation, Reservation, ReservationList}) {
+        View()->SetMode(mode);
+        ASSERT_EQ(mode == SeatCreation ? Doc()->OpenHall(sjis::Text("大ホール"))
+                                       : Doc()->OpenPerformance(key),
+                  0)
+            << mode;
+        Doc()->UpdateAllViews(UpdateHint::Reload);
+        Doc()->m_seats.SetCurrent(1);
+        View()->SeatPicked(1);
+        ModePanel *panel = View()->CurrentPanel();
+        QStringList before;
+        for (QLineEdit *e : panel->findChildren<QLineEdit *>())
+            before << e->text();
+        if (mode != ReservationList) {
+            EXPECT_TRUE(before.contains(mode == SeatCreation ? u"10"_s : u"大ホール"_s)) << mode;
+        }
+
+        CommandTable::Instance().Run(cmd::FileClose);
+        for (QLineEdit *e : panel->findChildren<QLineEdit *>()) {
+            for (const QString &closed : closedTexts)
+                EXPECT_NE(e->text(), closed) << mode << " " << qPrintable(e->objectName());
+            if (e->objectName() == u"edit1101"_s || e->objectName() == u"edit1102"_s ||
+                e->objectName() == u"edit1018"_s || e->objectName() == u"edit1019"_s) {
+                EXPECT_EQ(e->text(), QString()) << mode << " " << qPrintable(e->objectName());
+            }
+        }
+        if (mode == SeatCreation) {
+            EXPECT_EQ(View()->PanelOf<SeatCreatePanel>(SeatCreation)->HallNameLabel()->text(),
+                      QString());
+        }
+        EXPECT_FALSE(panel->Map() && panel->Map()->FloorTag()->isVisibleTo(panel)) << mode;
+    }
 }
 
 } // namespace

@@ -259,6 +259,11 @@ void PerformancePanel::RefreshFromDocument()
     if (auto time = perf::TimeText(ui::FromField(header.startTime)))
         m_time->setText(*time);
     m_seating->setText(perf::SeatingText(header.seatingKind));
+    if (HoldsNoFile()) {
+        // Closed: nothing of the closed performance or its seats stays.
+        for (QLineEdit *field : {m_time, m_floor, m_price, m_rowLabel, m_seatLabel})
+            field->clear();
+    }
 
     m_legends->Draw();
 }

@@ -208,6 +208,11 @@ void ReservationPanel::ShowPerformance()
         m_date->setText(perf::DateText(date));
     if (std::optional<QString> time = perf::TimeText(ui::FromField(header.startTime)))
         m_time->setText(*time);
+    if (HoldsNoFile()) {
+        // Closed: nothing of the closed performance stays.
+        m_date->clear();
+        m_time->clear();
+    }
     m_seating->setText(perf::SeatingText(header.seatingKind));
     followTotalsCommand();
     m_legends->Draw();

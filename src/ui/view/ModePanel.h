@@ -37,6 +37,9 @@ public:
     SeatMapWnd *Map() const { return m_map; }
 
     CTavikDoc *Document() const { return m_doc; }
+    // Whether the document holds no file (none opened yet, or closed): no
+    // seat and an empty header. The panel then shows no details at all.
+    bool HoldsNoFile() const;
     CTavikView *View() const { return m_view; }
 
 protected:

@@ -13,6 +13,7 @@
 #include <QCursor>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -66,6 +67,16 @@ SeatMapWnd::SeatMapWnd(QWidget *owner, int id) : QAbstractScrollArea(owner)
     viewport()->setCursor(Qt::ArrowCursor);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAutoFillBackground(false);
+
+    // Above the viewport, so that it is no part of the drawing, and letting
+    // the mouse through to the seats under it.
+    m_floorTag = new QLabel(this);
+    m_floorTag->setObjectName(QStringLiteral("floorTag"));
+    m_floorTag->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_floorTag->setStyleSheet(
+        QStringLiteral("QLabel { background: rgba(255, 255, 255, 210); color: #505050;"
+                       " border: 1px solid #b4b4b4; padding: 1px 4px; }"));
+    m_floorTag->hide();
 }
 
 SeatMapWnd::~SeatMapWnd() = default;
@@ -166,7 +177,36 @@ void SeatMapWnd::SetZoom(double zoom, WorldPoint *centre)
     m_geometry.SetZoom(zoom, extent, c.width(), c.height(), centre);
     updateScrollBars();
     viewport()->update();
+    showFloorTag();
     emit zoomChanged(m_geometry.Zoom());
+}
+
+void SeatMapWnd::SetFloor(int floor)
+{
+    m_floor = floor;
+    showFloorTag();
+}
+
+QString SeatMapWnd::FloorText() const
+{
+    return m_floor > 0 ? QStringLiteral("表示中: %1階").arg(m_floor)
+                       : QStringLiteral("表示中: 全階");
+}
+
+void SeatMapWnd::showFloorTag()
+{
+    m_floorTag->setText(FloorText());
+    m_floorTag->adjustSize();
+    const QRect area = viewport()->geometry();
+    m_floorTag->move(area.right() + 1 - m_floorTag->width() - 4, area.top() + 4);
+    m_floorTag->setVisible(seatCount() > 0);
+    m_floorTag->raise();
+}
+
+void SeatMapWnd::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    showFloorTag();
 }
 
 void SeatMapWnd::Pan(int64_t dx, int64_t dy)

@@ -23,6 +23,7 @@
 #include <vector>
 
 class QAbstractButton;
+class QLabel;
 
 namespace trovell {
 
@@ -62,8 +63,13 @@ public:
     void SetZoom(double zoom, WorldPoint *centre = nullptr);
     double GetZoom() const { return m_geometry.Zoom(); }
     // Only stores the floor (0: all); the owner calls SetZoom afterwards.
-    void SetFloor(int floor) { m_floor = floor; }
+    // The corner of the map names the floor shown (FloorText).
+    void SetFloor(int floor);
     int GetFloor() const { return m_floor; }
+    // "表示中: 2階", or "表示中: 全階" while all floors show; shown in the map's
+    // top right corner while the map has seats.
+    QString FloorText() const;
+    const QLabel *FloorTag() const { return m_floorTag; }
     // 0 select, 1 move; toolModeChanged tells the owner's move button.
     void SetToolMode(int mode);
     int GetToolMode() const { return m_toolMode; }
@@ -123,6 +129,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     bool event(QEvent *event) override;
     bool viewportEvent(QEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -153,6 +160,7 @@ private:
     int neighbour(int from, int dx, int dy);
     void stepTo(int dx, int dy);
     void cancelDrag();
+    void showFloorTag();
 
     void updateScrollBars();
     void onScrollAction(Qt::Orientation orientation, int action);
@@ -162,6 +170,7 @@ private:
     SeatMapPainter m_painter;
     SeatPositionIndex m_index;
     int m_floor = 0;
+    QLabel *m_floorTag = nullptr;
     int m_toolMode = SelectTool;
     WorldPoint m_anchor{-1, -1};
     bool m_anchorSet = false;
