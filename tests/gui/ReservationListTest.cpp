@@ -24,9 +24,11 @@
 #include <QProcess>
 #include <QTableView>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 namespace trovell::test {
 namespace {
@@ -183,6 +185,59 @@ TEST_F(ReservationListTest, TheReservationMethodFillsAndEmptiesTheDates)
     EXPECT_EQ(CellText(3, ListPaymentMethod), Utf("未入金"));
     EXPECT_EQ(CellText(3, ListPaid), QString());
     EXPECT_EQ(CellText(3, ListMemo), Utf("車椅子"));
+}
+
+TEST_F(ReservationListTest, StepsThroughTheClosedListWaitForEnterOrLeaving)
+{
+    // The arrow keys, a typed letter and the wheel move the closed list's item
+    // without choosing it: only Enter (or leaving the list) writes the seat.
+    struct Case
+    {
+        std::vector<Qt::Key> keys;
+        int wheelSteps; // negative: turned towards the user
+        QString chosen;
+        int code;
+    };
+    const Case cases[] = {
+        {{Qt::Key_Down, Qt::Key_Down}, 0, Utf("電話"), ReservationPhone},
+        {{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}, 0, Utf("電話"), ReservationPhone},
+        {{Qt::Key_End}, 0, Utf("その他"), ReservationOther},
+        {{Qt::Key_F}, 0, QStringLiteral("FAX"), ReservationFax},
+        {{}, -2, Utf("電話"), ReservationPhone},
+    };
+    std::vector<int> unsold; // one unsold seat per case
+    for (int i = 0; i < Doc()->m_seats.GetCount(); ++i)
+        if (SeatOf(i).reservationMethod == ReservationNone)
+            unsold.push_back(i);
+    ASSERT_GE(unsold.size(), std::size(cases));
+    for (size_t n = 0; n < std::size(cases); ++n) {
+        const Case &c = cases[n];
+        const int seat = unsold[n];
+        const int undo = Doc()->m_seats.GetUndoCount();
+        OpenCell(seat, ListReservationMethod);
+        QComboBox *list = List()->DropList();
+        ASSERT_TRUE(list->isVisible());
+        for (Qt::Key key : c.keys)
+            QTest::keyClick(list, key);
+        for (int i = 0; i < std::abs(c.wheelSteps); ++i) {
+            const QPoint at = list->rect().center();
+            QWheelEvent wheel(at, list->mapToGlobal(at), QPoint(),
+                              QPoint(0, c.wheelSteps < 0 ? -120 : 120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(list, &wheel);
+        }
+        QApplication::processEvents();
+        EXPECT_TRUE(list->isVisible()) << c.chosen.toStdString();
+        EXPECT_EQ(list->currentText(), c.chosen);
+        EXPECT_EQ(SeatOf(seat).reservationMethod, ReservationNone) << c.chosen.toStdString();
+        EXPECT_EQ(Doc()->m_seats.GetUndoCount(), undo);
+        QTest::keyClick(list, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_FALSE(AnyEditorOpen());
+        EXPECT_EQ(SeatOf(seat).reservationMethod, c.code) << c.chosen.toStdString();
+        EXPECT_EQ(CellText(seat + 2, ListReservationMethod), c.chosen);
+        EXPECT_EQ(Doc()->m_seats.GetUndoCount(), undo + 1);
+    }
 }
 
 TEST_F(ReservationListTest, AnUnsoldRowOpensOnlyItsMethodNameAndMemo)

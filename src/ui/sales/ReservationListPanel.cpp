@@ -118,7 +118,10 @@ ReservationListPanel::ReservationListPanel(CTavikDoc *doc, CTavikView *view, QWi
     });
 
     connect(m_edit, &QLineEdit::textChanged, this, [this](const QString &t) { limitEdit(t); });
-    connect(m_list, qOverload<int>(&QComboBox::activated), this, [this] { commitList(); });
+    connect(m_list, qOverload<int>(&QComboBox::activated), this, [this] {
+        if (!m_listBrowsing)
+            commitList();
+    });
     connect(m_date->calendarWidget(), &QCalendarWidget::clicked, this, [this] {
         QMetaObject::invokeMethod(
             this, [this] { commitDate(); }, Qt::QueuedConnection);
@@ -572,6 +575,30 @@ void ReservationListPanel::CancelEditors()
     m_editRow = m_editCol = -1;
 }
 
+namespace {
+
+bool isListBrowsing(const QEvent *event)
+{
+    if (event->type() == QEvent::Wheel)
+        return true;
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto *key = static_cast<const QKeyEvent *>(event);
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    switch (key->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End: return true;
+    default: return !key->text().isEmpty() && key->text().at(0).isPrint();
+    }
+}
+
+} // namespace
+
 bool ReservationListPanel::eventFilter(QObject *watched, QEvent *event)
 {
     const bool editor = watched == m_date || watched == m_list || watched == m_edit;
@@ -601,6 +628,15 @@ bool ReservationListPanel::eventFilter(QObject *watched, QEvent *event)
             CancelEditors();
             return true;
         }
+    }
+    // The closed list steps to another item on the arrow keys, a typed letter
+    // or the wheel and reports it as chosen; the clerk is only looking through
+    // the items then, so the choice waits for Enter or for leaving the list.
+    if (watched == m_list && !m_listBrowsing && isListBrowsing(event)) {
+        m_listBrowsing = true;
+        static_cast<QObject *>(m_list)->event(event);
+        m_listBrowsing = false;
+        return true;
     }
     return ModePanel::eventFilter(watched, event);
 }

@@ -128,6 +128,9 @@ private:
     int m_col = 4;
     int m_shownSeat = -1;
     bool m_committing = false;
+    // Set while the closed drop-down list steps through its items by key or
+    // wheel: that is browsing, not choosing.
+    bool m_listBrowsing = false;
     int m_editMaxBytes = 0;
     QString m_editLast;
     std::optional<CalendarDate> m_today;
