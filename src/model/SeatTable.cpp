@@ -37,6 +37,22 @@ void SeatTable::ReserveSeats(std::size_t count)
     m_seats.swap(grown);
 }
 
+bool SeatTable::Reserve(std::size_t count)
+{
+    if (count <= m_seats.capacity())
+        return true;
+    try {
+        if (m_seats.empty()) {
+            // Nothing to carry over: the old list goes before the new is made.
+            std::vector<SeatRecord>().swap(m_seats);
+        }
+        ReserveSeats(count);
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    return true;
+}
+
 // ---------------------------------------------------------------------------
 // Seat list
 

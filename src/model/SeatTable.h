@@ -87,6 +87,9 @@ public:
     // selection mark. Records no undo: a caller that needs one records it.
     void PutSeat(const SeatRecord &record, int index, int32_t selectedValue);
     void RemoveAllSeats();
+    // Makes room for count seats in all, exactly, so that adding up to that
+    // many copies nothing; false when memory ran out (nothing changes then).
+    bool Reserve(std::size_t count);
     static void InitSeat(SeatRecord &out);
     void GetHeader(HallHeader &out) const;
     void SetHeader(const HallHeader &header);
