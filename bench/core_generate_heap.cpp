@@ -78,10 +78,10 @@ namespace {
 
 constexpr int kSeats = 1000000;
 
-FloorSpecs LargeHall()
+FloorLayouts LargeHall()
 {
-    FloorSpecs floors;
-    for (FloorSpec &floor : floors) {
+    FloorLayouts floors;
+    for (FloorLayout &floor : floors) {
         floor.rows = 200;
         floor.seats = kSeats / (kMaxFloor * 200);
     }
@@ -90,7 +90,7 @@ FloorSpecs LargeHall()
 
 void BM_GeneratePeakHeap(benchmark::State &state)
 {
-    const FloorSpecs floors = LargeHall();
+    const FloorLayouts floors = LargeHall();
     for (auto _ : state) {
         std::size_t before = 0;
         double peak = 0;

@@ -112,11 +112,11 @@ void GenerateSeats(SeatTable &table, const FloorLayouts &floors)
     // The list is made the size of the hall at once rather than grown (each
     // growth copies it): the memory taken is the seats themselves.
     int64_t total = 0;
-    for (const FloorSpec &floorSpec : floors) {
-        if (floorSpec.rows == 0 || floorSpec.seats == 0)
+    for (const FloorLayout &floor : floors) {
+        if (floor.rows == 0 || floor.seats == 0)
             break;
-        if (floorSpec.rows > 0 && floorSpec.seats > 0)
-            total += int64_t(floorSpec.rows) * floorSpec.seats;
+        if (floor.rows > 0 && floor.seats > 0)
+            total += int64_t(floor.rows) * floor.seats;
     }
     if (total > 0 && total <= int64_t(INT32_MAX))
         table.Reserve(size_t(table.GetCount()) + size_t(total));
