@@ -8,11 +8,13 @@
 #include "hall/HallWizard.h"
 #include "hall/SeatCreatePanel.h"
 #include "view/SeatMapWnd.h"
+#include "performance/CFileChoiceDlg.h"
 
 #include <QAbstractButton>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include "model/DataPaths.h"
 #include "render/UiText.h"
 #include "view/ModePanel.h"
@@ -227,6 +229,8 @@ TEST_F(ViewModesTest, SwitchingModeWithYesSavesTheHallFirst)
 TEST_F(ViewModesTest, ReservationAndTheListShareTheOpenPerformance)
 {
     Start();
+    WritePerformance("春の公演", 5);
+    ASSERT_EQ(Doc()->OpenPerformance(sjis::Text("春の公演_200405181830")), 0);
     View()->SetMode(Reservation);
     CommandTable::Instance().Run(cmd::ModeReservationList);
     EXPECT_EQ(View()->GetMode(), ReservationList);
@@ -436,6 +440,51 @@ TEST_F(ViewModesTest, NewEditingReservationsKeepsThePerformanceOpenInTheReservat
     Dialogs().QueueDialog(Choose(ui::CNewFileDlg::kEditReservations));
     CommandTable::Instance().Run(cmd::FileNew);
     EXPECT_EQ(Dialogs().DialogsRun().size(), 2);
+}
+
+// With no performance open (at the start in a reservation mode, or after
+// "閉じる") there is nothing to keep: every way into the reservation modes asks
+// for a performance and opens the one chosen.
+TEST_F(ViewModesTest, WithNoPerformanceOpenTheReservationModesAskForOne)
+{
+    Start();
+    WritePerformance("春の公演", 5);
+    struct Case
+    {
+        int oldMode;
+        bool wizard; // else the mode menu
+        int newMode;
+    };
+    const Case cases[] = {
+        {Reservation, true, Reservation},      {ReservationList, true, Reservation},
+        {Reservation, false, Reservation},     {ReservationList, false, Reservation},
+        {Reservation, false, ReservationList},
+    };
+    for (const Case &c : cases) {
+        const std::string what = std::to_string(c.oldMode) + (c.wizard ? " wizard " : " menu ") +
+                                 std::to_string(c.newMode);
+        View()->SetMode(c.oldMode);
+        ASSERT_EQ(Doc()->OpenPerformance(sjis::Text("春の公演_200405181830")), 0);
+        CommandTable::Instance().Run(cmd::FileClose);
+        ASSERT_EQ(Doc()->m_seats.GetCount(), 0);
+        Dialogs().ClearRecords();
+        if (c.wizard)
+            Dialogs().QueueDialog(Choose(ui::CNewFileDlg::kEditReservations));
+        Dialogs().QueueDialog([](QDialog *dlg) {
+            auto *choice = qobject_cast<CFileChoiceDlg *>(dlg);
+            if (!choice || choice->Entries().size() != 1)
+                return int(QDialog::Rejected);
+            choice->findChild<QListWidget *>()->setCurrentRow(0);
+            choice->accept();
+            return choice->result();
+        });
+        CommandTable::Instance().Run(c.newMode == Reservation && !c.wizard ? cmd::ModeReservation
+                                     : c.wizard                            ? cmd::FileNew
+                                                : cmd::ModeReservationList);
+        EXPECT_TRUE(Dialogs().AllConsumed()) << what;
+        EXPECT_EQ(View()->GetMode(), c.newMode) << what;
+        EXPECT_EQ(Doc()->m_seats.GetCount(), 5) << what;
+    }
 }
 
 // After "閉じる" the panel of each mode shows no seat and nothing of the

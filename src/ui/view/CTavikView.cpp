@@ -104,9 +104,14 @@ void CTavikView::finishModeChange()
 namespace {
 
 // Reservation and the reservation list work on the same open performance, so
-// moving between them keeps it open.
-bool KeepsOpenFile(int oldMode, int newMode)
+// moving between them keeps it open. With none open (at the start, or after
+// "閉じる") there is nothing to keep, and the user is asked for one.
+bool KeepsOpenFile(const SeatTable &seats, int oldMode, int newMode)
 {
+    HallHeader header;
+    seats.GetHeader(header);
+    if (header.performanceName[0] == '\0')
+        return false;
     return (newMode == Reservation && (oldMode == Reservation || oldMode == ReservationList)) ||
            (newMode == ReservationList && oldMode == Reservation);
 }
@@ -119,7 +124,7 @@ void CTavikView::SwitchMode(int newMode)
         return;
     const int oldMode = m_mode;
     m_mode = newMode;
-    if (!KeepsOpenFile(oldMode, newMode))
+    if (!KeepsOpenFile(m_doc->m_seats, oldMode, newMode))
         openForMode(oldMode);
     finishModeChange();
 }
@@ -143,7 +148,7 @@ void CTavikView::OnFileNew()
         // that a later save writes it as what it is.
         if (result != 0)
             m_mode = oldMode;
-    } else if (!KeepsOpenFile(oldMode, m_mode)) {
+    } else if (!KeepsOpenFile(m_doc->m_seats, oldMode, m_mode)) {
         openForMode(oldMode);
     }
     finishModeChange();
