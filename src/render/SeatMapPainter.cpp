@@ -454,17 +454,32 @@ void SeatMapPainter::Paint(QPainter &painter, const SeatMapScene &scene,
     Paint(painter, scene, geometry, client, area, m_ownIndex);
 }
 
+// What one call of Paint draws with, shared by its steps.
+struct SeatMapPainter::Pass
+{
+    QPainter &painter;
+    const SeatMapScene &scene;
+    const SeatTable &table;
+    const Mapper &map;
+    QRect area;
+    bool atOne; // zoom 1: the whole layout at its own size
+    int floor;  // 0: every floor
+    // The world window that can touch the area, with room for labels running
+    // right and for the rounding of the mapping.
+    int64_t minX, maxX, minY, maxY;
+    int current; // the table's current seat
+};
+
 void SeatMapPainter::Paint(QPainter &painter, const SeatMapScene &scene,
                            const SeatMapGeometry &geometry, QSize client, const QRect &area,
                            const SeatPositionIndex &index)
 {
     painter.save();
     painter.setClipRect(area, Qt::IntersectClip);
-    const QColor background(kBackground);
     const SeatTable *table = scene.seats;
     if (!table || geometry.Viewport().IsEmpty() || client.isEmpty() ||
         index.Count() != table->GetCount()) {
-        painter.fillRect(area, background);
+        painter.fillRect(area, QColor(kBackground));
         painter.restore();
         return;
     }
@@ -475,36 +490,49 @@ void SeatMapPainter::Paint(QPainter &painter, const SeatMapScene &scene,
     const Mapper map(geometry, client);
     const int cw = client.width();
     const int ch = client.height();
-    const double zoom = geometry.Zoom();
-    const bool atOne = zoom == 1.0;
-    const int floor = scene.floor;
-
-    // The world window that can touch the area, with room for labels running
-    // right and for the rounding of the mapping.
-    WorldPoint a = geometry.ScreenToWorld(area.left(), area.top(), cw, ch);
-    WorldPoint b =
+    const WorldPoint a = geometry.ScreenToWorld(area.left(), area.top(), cw, ch);
+    const WorldPoint b =
         geometry.ScreenToWorld(area.left() + area.width(), area.top() + area.height(), cw, ch);
-    const int64_t minX = a.x - 12 - kLabelReach;
-    const int64_t maxX = b.x + 2;
-    const int64_t minY = a.y - 12;
-    const int64_t maxY = b.y + 2;
+    const Pass pass{painter,     scene,
+                    *table,      map,
+                    area,        geometry.Zoom() == 1.0,
+                    scene.floor, a.x - 12 - kLabelReach,
+                    b.x + 2,     a.y - 12,
+                    b.y + 2,     table->GetCurrent()};
 
-    const EntryColours entryColours(scene.seatTypes, scene.playGuides);
-    const QRgb *typeRgb = entryColours.seatTypes;
-    const QRgb *guideRgb = entryColours.playGuides;
-    const bool typesShown = scene.showSeatTypes && scene.seatTypes;
-    const bool guidesShown = scene.showPlayGuides && scene.playGuides;
-    const SeatMapColors &colors = scene.colors;
-
-    // The seats to draw, in table order, with what the steps below need of
-    // each, taken from the index rather than from the records.
+    // Seats far smaller than a pixel go straight into the image.
     m_surface = m_raster && !m_plain ? SurfaceOf(painter) : Surface{};
-    const int64_t window[4] = {minX, minY, maxX, maxY};
+    const int64_t window[4] = {pass.minX, pass.minY, pass.maxX, pass.maxY};
     if (m_surface.bits && map.vw > 0 && map.vh > 0 && 10.0 * cw <= map.vw && 8.0 * ch <= map.vh) {
         paintTiny(painter, scene, map, index, area, window);
         painter.restore();
         return;
     }
+
+    collectCells(pass, index);
+    paintBackground(pass);
+    paintCells(pass);
+    painter.setPen(QColor(scene.colors.seatName));
+    painter.setBrush(Qt::NoBrush);
+    paintCurrentSeat(pass);
+    paintSelectedSeats(pass);
+    paintSeatLabels(pass);
+    paintRowLabels(pass);
+    paintSoldMarks(pass);
+    painter.restore();
+}
+
+void SeatMapPainter::collectCells(const Pass &pass, const SeatPositionIndex &index)
+{
+    const SeatMapScene &scene = pass.scene;
+    const EntryColours entryColours(scene.seatTypes, scene.playGuides);
+    const QRgb *typeRgb = entryColours.seatTypes;
+    const QRgb *guideRgb = entryColours.playGuides;
+    const bool typesShown = scene.showSeatTypes && scene.seatTypes;
+    const bool guidesShown = scene.showPlayGuides && scene.playGuides;
+
+    // The seats to draw, in table order, with what the steps need of each,
+    // taken from the index rather than from the records.
     m_cells.clear();
     const std::vector<SeatPositionIndex::Entry> &entries = index.Entries();
     const std::vector<SeatPositionIndex::Look> &looks = index.Looks();
@@ -512,14 +540,14 @@ void SeatMapPainter::Paint(QPainter &painter, const SeatMapScene &scene,
     if (m_plain) {
         for (int i = 0, n = index.Count(); i < n; ++i) {
             const SeatPositionIndex::Entry &e = entries[i];
-            if (e.x > maxX || e.x < minX || e.y > maxY || e.y < minY)
+            if (e.x > pass.maxX || e.x < pass.minX || e.y > pass.maxY || e.y < pass.minY)
                 continue;
-            if (floor != 0 && e.floor != floor)
+            if (pass.floor != 0 && e.floor != pass.floor)
                 continue;
             m_visible.push_back(i);
         }
     } else {
-        index.SeatsIn(minX, minY, maxX, maxY, floor, m_visible);
+        index.SeatsIn(pass.minX, pass.minY, pass.maxX, pass.maxY, pass.floor, m_visible);
     }
     m_cells.reserve(m_visible.size());
     for (const int32_t i : m_visible) {
@@ -529,115 +557,133 @@ void SeatMapPainter::Paint(QPainter &painter, const SeatMapScene &scene,
         c.index = i;
         const int64_t x = e.x;
         const int64_t y = e.y;
-        c.cell = map.Rect(x, y, x + 10, y + 8);
-        c.box = map.Rect(x + 1, y + 1, x + 9, y + 8);
+        c.cell = pass.map.Rect(x, y, x + 10, y + 8);
+        c.box = pass.map.Rect(x + 1, y + 1, x + 9, y + 8);
         c.fill =
             typesShown && s.seatType >= 0 && s.seatType < kSeatTypeCount ? typeRgb[s.seatType] : 0;
         c.frame = guidesShown && s.playGuide >= 0 && s.playGuide < kPlayGuideCount
                       ? guideRgb[s.playGuide]
-                      : colors.seatFrame;
-        c.rowKey = atOne ? 0 : s.rowKey;
+                      : scene.colors.seatFrame;
+        c.rowKey = pass.atOne ? 0 : s.rowKey;
         c.seatKey = s.seatKey;
         c.selected = s.selected;
         c.sold = s.sold;
         m_cells.push_back(c);
     }
+}
 
-    // The background, left out under the cells that cover it whole (a seat-type
-    // fill and its frame): when few large cells fill the area, most of it.
+void SeatMapPainter::paintBackground(const Pass &pass)
+{
+    // Left out under the cells that cover it whole (a seat-type fill and its
+    // frame): when few large cells fill the area, most of it.
+    const QColor background(kBackground);
     if (m_cells.size() <= kMaxBackgroundCutouts) {
-        QRegion open(area);
+        QRegion open(pass.area);
         for (const Cell &c : m_cells)
             if (c.fill != 0 && c.cell.width() > 0 && c.cell.height() > 0)
-                open -= c.cell & area;
+                open -= c.cell & pass.area;
         for (const QRect &r : open)
-            painter.fillRect(r, background);
+            pass.painter.fillRect(r, background);
     } else {
-        painter.fillRect(area, background);
+        pass.painter.fillRect(pass.area, background);
     }
+}
 
-    // 1. Seat-type fill, frame, play-guide frame (the play guide's colour
-    // takes the frame's place).
-    // Cells only in the list for their labels are not filled.
+// 1. Seat-type fill, frame, play-guide frame (the play guide's colour takes the
+// frame's place). Cells only in the list for their labels are not filled.
+void SeatMapPainter::paintCells(const Pass &pass)
+{
     for (const Cell &c : m_cells)
-        if (c.cell.intersects(area))
-            drawCell(painter, c.cell, c.frame, c.fill);
+        if (c.cell.intersects(pass.area))
+            drawCell(pass.painter, c.cell, c.frame, c.fill);
+}
 
-    painter.setPen(QColor(colors.seatName));
-    painter.setBrush(Qt::NoBrush);
+// 2. The current seat.
+void SeatMapPainter::paintCurrentSeat(const Pass &pass)
+{
+    const SeatTable &table = pass.table;
+    if (pass.current < 0 || pass.current >= table.GetCount())
+        return;
+    const SeatRecord &s = table.SeatAt(pass.current);
+    if (pass.floor != 0 && s.floor != pass.floor)
+        return;
+    Cell c{};
+    c.index = pass.current;
+    const int64_t x = s.x;
+    const int64_t y = s.y;
+    c.cell = pass.map.Rect(x, y, x + 10, y + 8);
+    c.box = pass.map.Rect(x + 1, y + 1, x + 9, y + 8);
+    c.rowKey = pass.atOne ? 0 : FieldKey(s.rowLabel);
+    c.seatKey = FieldKey(s.seatLabel);
+    drawCell(pass.painter, c.cell, 0, pass.scene.colors.select);
+    if (pass.scene.showSeatNumbers)
+        drawSeatLabel(pass.painter, table, c, pass.atOne, pass.area);
+}
 
-    // 2. The current seat.
-    const int current = table->GetCurrent();
-    if (current >= 0 && current < table->GetCount()) {
-        const SeatRecord &s = table->SeatAt(current);
-        if (floor == 0 || s.floor == floor) {
-            Cell c{};
-            c.index = current;
-            const int64_t x = s.x;
-            const int64_t y = s.y;
-            c.cell = map.Rect(x, y, x + 10, y + 8);
-            c.box = map.Rect(x + 1, y + 1, x + 9, y + 8);
-            c.rowKey = atOne ? 0 : FieldKey(s.rowLabel);
-            c.seatKey = FieldKey(s.seatLabel);
-            drawCell(painter, c.cell, 0, colors.select);
-            if (scene.showSeatNumbers)
-                drawSeatLabel(painter, *table, c, atOne, area);
-        }
-    }
-
-    // 3. The other selected seats.
+// 3. The other selected seats.
+void SeatMapPainter::paintSelectedSeats(const Pass &pass)
+{
     for (const Cell &c : m_cells) {
-        if (!c.selected || c.index == current)
+        if (!c.selected || c.index == pass.current)
             continue;
-        if (c.cell.intersects(area))
-            drawCell(painter, c.cell, 0, colors.multiSelect);
-        if (scene.showSeatNumbers)
-            drawSeatLabel(painter, *table, c, atOne, area);
+        if (c.cell.intersects(pass.area))
+            drawCell(pass.painter, c.cell, 0, pass.scene.colors.multiSelect);
+        if (pass.scene.showSeatNumbers)
+            drawSeatLabel(pass.painter, pass.table, c, pass.atOne, pass.area);
     }
+}
 
-    // 4. Labels.
-    if (scene.showSeatNumbers) {
-        for (const Cell &c : m_cells)
-            drawSeatLabel(painter, *table, c, atOne, area);
+// 4. Labels.
+void SeatMapPainter::paintSeatLabels(const Pass &pass)
+{
+    if (!pass.scene.showSeatNumbers)
+        return;
+    for (const Cell &c : m_cells)
+        drawSeatLabel(pass.painter, pass.table, c, pass.atOne, pass.area);
+}
+
+// 5. Row labels, only when the whole layout is shown at its own size.
+void SeatMapPainter::paintRowLabels(const Pass &pass)
+{
+    if (!pass.atOne)
+        return;
+    for (const RowLabel &r : pass.table.RowLabels()) {
+        if (pass.floor != 0 && r.floor != pass.floor)
+            continue;
+        if (r.x > pass.maxX || r.x < pass.minX || r.y > pass.maxY || r.y < pass.minY)
+            continue;
+        const int64_t x = r.x;
+        const int64_t y = r.y;
+        QRect box = pass.map.Rect(x + 2, y + 2, x + 9, y + 9);
+        LabelSize size = RowLabelSize(box.width(), box.height());
+        if (!size.Drawable())
+            continue;
+        drawText(pass.painter, box.topLeft(), 0, FieldKey(r.label), nullptr, r.label, size);
     }
+}
 
-    // 5. Row labels, only when the whole layout is shown at its own size.
-    if (atOne) {
-        for (const RowLabel &r : table->RowLabels()) {
-            if (floor != 0 && r.floor != floor)
-                continue;
-            if (r.x > maxX || r.x < minX || r.y > maxY || r.y < minY)
-                continue;
-            const int64_t x = r.x;
-            const int64_t y = r.y;
-            QRect box = map.Rect(x + 2, y + 2, x + 9, y + 9);
-            LabelSize size = RowLabelSize(box.width(), box.height());
-            if (!size.Drawable())
-                continue;
-            drawText(painter, box.topLeft(), 0, FieldKey(r.label), nullptr, r.label, size);
+// 6. Sold marks, except while the performance is being set up.
+void SeatMapPainter::paintSoldMarks(const Pass &pass)
+{
+    if (pass.scene.mode == PerformanceCreation)
+        return;
+    const QRgb sold = pass.scene.colors.sold;
+    // Round ends: they come out the same whether or not the line is clipped.
+    QPen pen(QColor(sold), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    pass.painter.setPen(pen);
+    const bool stamped = m_raster && !m_plain;
+    for (const Cell &c : m_cells) {
+        if (!c.sold || !c.cell.adjusted(-2, -2, 2, 2).intersects(pass.area))
+            continue;
+        const int w = c.cell.width();
+        const int h = c.cell.height();
+        if (stamped && w >= 0 && h >= 0 && w <= kMaxSoldStampSide && h <= kMaxSoldStampSide) {
+            blit(pass.painter, c.cell.left() - kSoldMargin, c.cell.top() - kSoldMargin,
+                 soldStamp(w, h, sold));
+            continue;
         }
+        pass.painter.drawLine(c.cell.left(), c.cell.top(), c.cell.left() + w, c.cell.top() + h);
     }
-
-    // 6. Sold marks, except while the performance is being set up.
-    if (scene.mode != PerformanceCreation) {
-        // Round ends: they come out the same whether or not the line is clipped.
-        QPen pen(QColor(colors.sold), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-        painter.setPen(pen);
-        const bool stamped = m_raster && !m_plain;
-        for (const Cell &c : m_cells) {
-            if (!c.sold || !c.cell.adjusted(-2, -2, 2, 2).intersects(area))
-                continue;
-            const int w = c.cell.width();
-            const int h = c.cell.height();
-            if (stamped && w >= 0 && h >= 0 && w <= kMaxSoldStampSide && h <= kMaxSoldStampSide) {
-                blit(painter, c.cell.left() - kSoldMargin, c.cell.top() - kSoldMargin,
-                     soldStamp(w, h, colors.sold));
-                continue;
-            }
-            painter.drawLine(c.cell.left(), c.cell.top(), c.cell.left() + w, c.cell.top() + h);
-        }
-    }
-    painter.restore();
 }
 
 void SeatMapPainter::paintTiny(QPainter &painter, const SeatMapScene &scene, const Mapper &map,

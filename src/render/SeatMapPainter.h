@@ -121,6 +121,7 @@ public:
 
 private:
     struct Mapper;
+    struct Pass;
     // What the drawing steps need of one seat, read from its record once.
     struct Cell
     {
@@ -177,6 +178,16 @@ private:
     // sold marks can show, written straight into the image.
     void paintTiny(QPainter &painter, const SeatMapScene &scene, const Mapper &map,
                    const SeatPositionIndex &index, const QRect &area, const int64_t window[4]);
+
+    // The steps of Paint, in order.
+    void collectCells(const Pass &pass, const SeatPositionIndex &index);
+    void paintBackground(const Pass &pass);
+    void paintCells(const Pass &pass);         // 1
+    void paintCurrentSeat(const Pass &pass);   // 2
+    void paintSelectedSeats(const Pass &pass); // 3
+    void paintSeatLabels(const Pass &pass);    // 4
+    void paintRowLabels(const Pass &pass);     // 5
+    void paintSoldMarks(const Pass &pass);     // 6
 
     void drawCell(QPainter &painter, const QRect &cell, QRgb frame, QRgb fill);
     void drawSeatLabel(QPainter &painter, const SeatTable &table, const Cell &cell, bool atOne,
