@@ -9,6 +9,8 @@
 #include "performance/ColorSwatch.h"
 #include "performance/SeatLegends.h"
 #include "sales/CSalesInputDlg.h"
+#include "sales/CMSFlexGrid.h"
+#include "sales/ReservationListPanel.h"
 #include "sales/ReservationPanel.h"
 #include "view/MapControls.h"
 #include "view/SeatMapWnd.h"
@@ -284,6 +286,35 @@ TEST_F(ReservationPanelTest, SeatSearchFindsTheSeatOnItsFloorOrSaysItIsMissing)
     EXPECT_TRUE(p->SearchField()->hasFocus());
     View()->SetMode(PerformanceCreation);
     EXPECT_FALSE(CommandTable::Instance().IsEnabled(cmd::SeatSearch));
+}
+
+TEST_F(ReservationPanelTest, ListSeatSearchSelectsTheSeatRowOrSaysItIsMissing)
+{
+    View()->SetMode(ReservationList);
+    Doc()->UpdateAllViews(UpdateHint::Reload);
+    auto *list = View()->PanelOf<ReservationListPanel>(ReservationList);
+    ASSERT_NE(list, nullptr);
+    CMSFlexGrid *grid = list->Grid();
+
+    // A seat of floor 2, typed full-width; the row is current and selected.
+    TypeInto(list->SearchField(), Utf("２階　Ｂ列　３番"));
+    QTest::keyClick(list->SearchField(), Qt::Key_Return);
+    EXPECT_EQ(grid->Row(), list->RowOfSeat(6));
+    EXPECT_EQ(list->CurrentSeatIndex(), 6);
+    EXPECT_EQ(Frame()->StatusText(0), CMainFrame::IdleText());
+
+    const int row = grid->Row();
+    EXPECT_FALSE(list->SearchSeat(Utf("1 Z 9")));
+    EXPECT_EQ(Frame()->StatusText(0), Utf("1階 Z列 9番 の座席はありません。"));
+    EXPECT_EQ(grid->Row(), row);
+
+    // Ctrl+F (the seat search command) reaches the list's field too.
+    ShowActive(*Frame());
+    grid->setFocus();
+    ASSERT_TRUE(CommandTable::Instance().Run(cmd::SeatSearch));
+    EXPECT_TRUE(list->SearchField()->hasFocus());
+    // The field sits above the grid.
+    EXPECT_LE(list->SearchField()->geometry().bottom(), grid->geometry().top());
 }
 
 } // namespace

@@ -63,10 +63,11 @@ TEST_F(ViewModesTest, CommandsAreEnabledAndTickedByMode)
         {cmd::AisleRightFloor, "1000", "----"},
         {cmd::AisleRightBlock, "1000", "----"},
         {cmd::AisleBelow, "1000", "----"},
-        // Sales input, totals and the seat search work in reservation mode.
+        // Sales input and totals work in reservation mode, the seat search there
+        // and in the list.
         {cmd::SalesInput, "0100", "----"},
         {cmd::SalesTotals, "0100", "----"},
-        {cmd::SeatSearch, "0100", "----"},
+        {cmd::SeatSearch, "0101", "----"},
         // The list's sales input, clear and extraction work in the list only.
         {cmd::ListSalesInput, "0001", "----"},
         {cmd::EditClear, "0001", "----"},

@@ -10,6 +10,7 @@
 #include "render/UiText.h"
 #include "sales/CExtractDlg.h"
 #include "sales/CMSFlexGrid.h"
+#include "sales/SeatSearchField.h"
 #include "view/SeatMapWnd.h"
 
 #include <QApplication>
@@ -76,6 +77,9 @@ ReservationListPanel::ReservationListPanel(CTavikDoc *doc, CTavikView *view, QWi
     m_passed = new QLabel(this);
     m_passed->setObjectName(QStringLiteral("passedCount"));
     m_passed->hide();
+    m_searchLabel = new QLabel(QStringLiteral("座席検索"), this);
+    m_search = MakeSeatSearchField(this);
+    connect(m_search, &QLineEdit::returnPressed, this, [this] { SearchSeat(m_search->text()); });
 
     m_date = new QDateEdit(this);
     m_date->setObjectName(QStringLiteral("control1223"));
@@ -147,8 +151,35 @@ CalendarDate ReservationListPanel::today() const
 void ReservationListPanel::placeGrid()
 {
     const int m = margin();
-    m_grid->setGeometry(m, m, std::max(width() - 2 * m, 0), std::max(height() - 3 * m, 0));
+    // The seat search sits above the grid.
+    constexpr int kSearchHeight = 24;
+    m_searchLabel->setGeometry(m, m, 64, kSearchHeight);
+    m_search->setGeometry(m + 68, m, 220, kSearchHeight);
+    const int top = m + kSearchHeight + 4;
+    m_grid->setGeometry(m, top, std::max(width() - 2 * m, 0), std::max(height() - top - 2 * m, 0));
     placePassed();
+}
+
+void ReservationListPanel::FocusSeatSearch()
+{
+    m_search->setFocus(Qt::ShortcutFocusReason);
+    m_search->selectAll();
+}
+
+bool ReservationListPanel::SearchSeat(const QString &text)
+{
+    QString message;
+    const int index = SearchedSeat(m_doc->m_seats, text, message);
+    if (index < 0) {
+        ShowStatusMessage(message);
+        return false;
+    }
+    if (!ShowSeatRow(index)) {
+        ShowStatusMessage(QStringLiteral("その座席は一覧に表示されていません。"));
+        return false;
+    }
+    ShowStatusMessage(QString());
+    return true;
 }
 
 void ReservationListPanel::resizeEvent(QResizeEvent *event)
@@ -220,6 +251,7 @@ std::unique_ptr<ListPrintSource> ReservationListPanel::ListRowsForPrinting() con
 void ReservationListPanel::FillList()
 {
     CancelEditors();
+    ShowStatusMessage(QString()); // a search's message is about the list as it was
     m_grid->Clear();
     m_grid->hide();
     m_passed->hide();
@@ -392,13 +424,13 @@ void ReservationListPanel::selectCell(int row, int col)
 
 QRect ReservationListPanel::editorRect() const
 {
-    const int m = margin();
+    // Over the cell, wherever the grid sits in the panel.
     const QRect cell = m_grid->CellRectAt(m_editRow, m_editCol);
-    const int left = m + cell.left() - 1;
-    const int top = m + cell.top() - 1;
+    const int left = m_grid->x() + cell.left() - 1;
+    const int top = m_grid->y() + cell.top() - 1;
     int right = left + cell.width() + 2;
     const int bottom = top + cell.height() + 2;
-    right = std::min(right, m + m_grid->width() - kEditorRightInset);
+    right = std::min(right, m_grid->x() + m_grid->width() - kEditorRightInset);
     return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 

@@ -67,6 +67,15 @@ public:
     // The row that holds a seat, or -1.
     int RowOfSeat(int seatIndex) const;
 
+    // "座席検索": finds the seat the text names and shows its row selected. A
+    // text that names no seat of the hall, or a seat the list does not show
+    // (after an extraction), is reported in the status bar and changes
+    // nothing. True when found.
+    bool SearchSeat(const QString &text);
+    bool HasSeatSearch() const override { return true; }
+    void FocusSeatSearch() override;
+    QLineEdit *SearchField() const { return m_search; }
+
     // Commits whichever editor is open (date picker, drop-down list, edit box).
     void CommitEditors();
     // Hides the open editor without writing.
@@ -116,6 +125,8 @@ private:
     void placePassed();
 
     CMSFlexGrid *m_grid = nullptr;
+    QLabel *m_searchLabel = nullptr;
+    QLineEdit *m_search = nullptr;
     QLabel *m_passed = nullptr; // how many seats an extraction kept
     QDateEdit *m_date = nullptr;
     QComboBox *m_list = nullptr;

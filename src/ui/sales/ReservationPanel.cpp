@@ -6,10 +6,10 @@
 #include "doc/CommandIds.h"
 #include "doc/CommandTable.h"
 #include "model/SalesInput.h"
-#include "model/SeatSearch.h"
 #include "model/SeatTable.h"
 #include "performance/PerformancePanelText.h"
 #include "performance/SeatLegends.h"
+#include "sales/SeatSearchField.h"
 #include "platform/ControlId.h"
 #include "doc/Dialogs.h"
 #include "render/UiText.h"
@@ -116,12 +116,7 @@ QWidget *ReservationPanel::buildSeatDetails()
     auto *grid = new QGridLayout(box);
     grid->setVerticalSpacing(3);
 
-    m_search = new QLineEdit(box);
-    m_search->setObjectName(QStringLiteral("seatSearch"));
-    m_search->setPlaceholderText(QStringLiteral("2階 B列 12番"));
-    m_search->setToolTip(
-        QStringLiteral("階・列・番を入力して Enter を押すと、その座席を表示します (Ctrl+F)"));
-    m_search->setClearButtonEnabled(true);
+    m_search = MakeSeatSearchField(box);
     grid->addWidget(new QLabel(QStringLiteral("座席検索"), box), 0, 0);
     grid->addWidget(m_search, 0, 1);
 
@@ -198,6 +193,7 @@ QPushButton *ReservationPanel::TotalsButton() const
 
 void ReservationPanel::ShowPerformance()
 {
+    ShowStatusMessage(QString()); // a search's message is about the seats as they were
     HallHeader header;
     m_doc->m_seats.GetHeader(header);
     m_performanceName->setText(ui::FromField(header.performanceName));
@@ -291,12 +287,6 @@ void ReservationPanel::OnSalesInput()
     CommandTable::Instance().Run(cmd::SalesInput);
 }
 
-void ReservationPanel::showMessage(const QString &text)
-{
-    if (m_view && m_view->Frame())
-        m_view->Frame()->SetMessageText(text);
-}
-
 void ReservationPanel::FocusSeatSearch()
 {
     m_search->setFocus(Qt::ShortcutFocusReason);
@@ -305,16 +295,11 @@ void ReservationPanel::FocusSeatSearch()
 
 bool ReservationPanel::SearchSeat(const QString &text)
 {
-    const std::optional<SeatQuery> query = ParseSeatQuery(text.toStdString());
-    if (!query) {
-        showMessage(QStringLiteral("座席は「2階 B列 12番」か「2 B 12」のように入力してください。"));
-        return false;
-    }
     SeatTable &seats = m_doc->m_seats;
-    const int index = FindSeat(seats, *query);
+    QString message;
+    const int index = SearchedSeat(seats, text, message);
     if (index < 0) {
-        showMessage(QStringLiteral("%1 の座席はありません。")
-                        .arg(QString::fromStdString(SeatQueryText(*query))));
+        ShowStatusMessage(message);
         return false;
     }
 
@@ -327,7 +312,7 @@ bool ReservationPanel::SearchSeat(const QString &text)
     WorldPoint centre{seat.x + 5, seat.y + 4};
     m_map->SetZoom(m_map->GetZoom(), &centre);
     m_map->viewport()->update();
-    showMessage(QString());
+    ShowStatusMessage(QString());
     if (m_view)
         m_view->SeatPicked(index);
     else

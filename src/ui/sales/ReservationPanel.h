@@ -68,7 +68,6 @@ private:
     QWidget *buildDetails();
     QWidget *buildSeatDetails();
     QWidget *buildLegends();
-    void showMessage(const QString &text);
     void followTotalsCommand();
 
     int m_shownSeat = -1;

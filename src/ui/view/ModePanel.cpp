@@ -1,6 +1,8 @@
 #include "view/ModePanel.h"
 
 #include "doc/CTavikDoc.h"
+#include "view/CTavikView.h"
+#include "view/ViewFrame.h"
 
 namespace trovell {
 
@@ -20,6 +22,12 @@ bool ModePanel::HoldsNoFile() const
     m_doc->m_seats.GetHeader(header);
     return header.hallName[0] == '\0' && header.performanceName[0] == '\0' &&
            header.performanceDate[0] == '\0' && header.startTime[0] == '\0';
+}
+
+void ModePanel::ShowStatusMessage(const QString &text)
+{
+    if (m_view && m_view->Frame())
+        m_view->Frame()->SetMessageText(text);
 }
 
 } // namespace trovell

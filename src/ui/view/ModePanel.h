@@ -40,6 +40,9 @@ public:
     // Whether the document holds no file (none opened yet, or closed): no
     // seat and an empty header. The panel then shows no details at all.
     bool HoldsNoFile() const;
+    // Writes a message into the main window's status bar (empty: the idle
+    // text); nothing while the panel has no view in a window.
+    void ShowStatusMessage(const QString &text);
     CTavikView *View() const { return m_view; }
 
 protected:
