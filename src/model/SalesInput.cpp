@@ -1,5 +1,6 @@
 #include "model/SalesInput.h"
 
+#include "model/SalesCodes.h"
 #include "model/SeatTable.h"
 #include "model/SeatTypeTable.h"
 
@@ -9,10 +10,7 @@ namespace trovell {
 
 int32_t PaidFor(int32_t paymentMethod)
 {
-    return paymentMethod == PaymentDirect || paymentMethod == PaymentTransfer ||
-                   paymentMethod == PaymentOther
-               ? 1
-               : 0;
+    return IsPaidPaymentMethod(paymentMethod) ? 1 : 0;
 }
 
 SalesInput SalesInputOf(const SeatRecord &seat, const HallHeader &header, int32_t today)

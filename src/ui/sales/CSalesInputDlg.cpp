@@ -96,7 +96,7 @@ CSalesInputDlg::CSalesInputDlg(SeatTable &seats, const SeatTypeTable &seatTypes,
     m_typeCombo = new QComboBox(this);
     m_typeCombo->setObjectName(QStringLiteral("combo1048"));
     ui::SetControlId(m_typeCombo, 1048);
-    m_typeCombo->addItem(QStringLiteral("指定なし"));
+    m_typeCombo->addItem(ui::FromSjis(SeatTypeUnsetChoice()));
     for (int i = 0; i < kSeatTypeCount; ++i) {
         SeatTypeEntry e;
         m_seatTypes.GetSeatType(i, e);
@@ -192,7 +192,7 @@ void CSalesInputDlg::loadSeat()
     m_price->setText(perf::PriceText(m_seatTypes, seat.seatType));
 
     if (seat.playGuide < 0) {
-        m_playGuide->setText(QStringLiteral("プレイガイド指定なし"));
+        m_playGuide->setText(ui::FromSjis(NoPlayGuideText()));
     } else {
         PlayGuideEntry g;
         std::memset(&g, 0, sizeof g);

@@ -5,6 +5,7 @@
 #include "doc/CTavikDoc.h"
 #include "doc/CommandIds.h"
 #include "doc/CommandTable.h"
+#include "model/SalesCodes.h"
 #include "model/SalesInput.h"
 #include "model/SeatTable.h"
 #include "performance/PerformancePanelText.h"
@@ -249,7 +250,7 @@ void ReservationPanel::ShowSeat(int index)
     m_floor->setText(QString::number(seat.floor));
 
     if (seat.seatType < 0) {
-        m_seatType->setText(QStringLiteral("席種指定なし"));
+        m_seatType->setText(ui::FromSjis(NoSeatTypeText()));
     } else {
         SeatTypeEntry e;
         std::memset(&e, 0, sizeof e);
@@ -257,7 +258,7 @@ void ReservationPanel::ShowSeat(int index)
         m_seatType->setText(ui::FromField(e.name));
     }
     if (seat.playGuide < 0) {
-        m_playGuide->setText(QStringLiteral("プレイガイド指定なし"));
+        m_playGuide->setText(ui::FromSjis(NoPlayGuideText()));
     } else {
         PlayGuideEntry g;
         std::memset(&g, 0, sizeof g);
@@ -266,10 +267,10 @@ void ReservationPanel::ShowSeat(int index)
     }
     m_reservationDate->setText(
         seat.reservationDate > 0 ? QString::fromStdString(SalesDateSlashText(seat.reservationDate))
-                                 : QStringLiteral("未販売"));
-    m_paymentDate->setText(seat.paymentDate > 0
-                               ? QString::fromStdString(SalesDateSlashText(seat.paymentDate))
-                               : QStringLiteral("未入金"));
+                                 : ui::FromSjis(ReservationMethodText(ReservationNone)));
+    m_paymentDate->setText(
+        seat.paymentDate > 0 ? QString::fromStdString(SalesDateSlashText(seat.paymentDate))
+                             : ui::FromSjis(PaymentMethodText(PaymentNone, CodeTexts::SalesInput)));
 }
 
 void ReservationPanel::OnSalesInput()
