@@ -5,6 +5,7 @@
 #include "model/SeatTypeTable.h"
 #include "render/UiText.h"
 
+#include <QFontMetricsF>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QRegion>
@@ -167,6 +168,11 @@ std::size_t SeatMapPainter::StaticKeyHash::operator()(const StaticKey &k) const
     return static_cast<std::size_t>(h);
 }
 
+std::size_t SeatMapPainter::FitKeyHash::operator()(const FitKey &k) const
+{
+    return StaticKeyHash{}(k.text) ^ (static_cast<std::size_t>(k.boxWidth) * 0x9E3779B97F4A7C15ull);
+}
+
 std::size_t SeatMapPainter::SoldKeyHash::operator()(const SoldKey &k) const
 {
     uint64_t h = (static_cast<uint64_t>(k.width) << 32) ^ static_cast<uint64_t>(k.height);
@@ -219,6 +225,7 @@ void SeatMapPainter::ClearCaches()
     m_fonts.clear();
     m_texts.clear();
     m_statics.clear();
+    m_fits.clear();
     m_stamps.clear();
     m_textStamps.clear();
     m_soldStamps.clear();
@@ -318,6 +325,35 @@ const QString &SeatMapPainter::text(uint64_t key, const char *field)
         it = m_texts.emplace(key, ui::FromSjis(std::string_view(field, n))).first;
     }
     return it->second;
+}
+
+SeatMapPainter::LabelSize SeatMapPainter::fitted(uint64_t rowKey, uint64_t seatKey, const char *row,
+                                                 const char *seat, LabelSize size, int boxWidth)
+{
+    const FitKey key{{rowKey, seatKey, row ? FontKey(size) | 0x80000000u : FontKey(size)},
+                     boxWidth};
+    auto it = m_fits.find(key);
+    if (it != m_fits.end())
+        return it->second;
+    if (m_fits.size() >= kMaxStatics)
+        m_fits.clear();
+    const QString s =
+        row ? text(rowKey, row) + QLatin1Char('-') + text(seatKey, seat) : text(seatKey, seat);
+    auto advance = [&](LabelSize at) { return QFontMetricsF(font(at)).horizontalAdvance(s); };
+    LabelSize fit = size;
+    const qreal wide = advance(size);
+    if (wide > boxWidth && wide > 0) {
+        // Narrower and lower alike, so that the glyphs keep their shape; the
+        // advance shrinks about in step with the size, rounding may need a step more.
+        auto scaled = [&size](int width) {
+            return LabelSize{width, size.height * width / size.width};
+        };
+        fit = scaled(static_cast<int>(size.width * boxWidth / wide));
+        while (fit.Drawable() && advance(fit) > boxWidth)
+            fit = scaled(fit.width - 1);
+    }
+    m_fits.emplace(key, fit);
+    return fit;
 }
 
 void SeatMapPainter::drawCell(QPainter &painter, const QRect &cell, QRgb frame, QRgb fill)
@@ -439,6 +475,12 @@ void SeatMapPainter::drawSeatLabel(QPainter &painter, const SeatTable &table, co
         box.top() > area.bottom() + 1 || box.top() + 2 * size.height + 2 < area.top())
         return;
     const SeatRecord &seat = table.SeatAt(cell.index);
+    // The whole label inside its cell: a long one is drawn smaller.
+    size =
+        atOne ? fitted(0, cell.seatKey, nullptr, seat.seatLabel, size, box.width())
+              : fitted(cell.rowKey, cell.seatKey, seat.rowLabel, seat.seatLabel, size, box.width());
+    if (!size.Drawable())
+        return;
     if (atOne)
         drawText(painter, cell.box.topLeft(), 0, cell.seatKey, nullptr, seat.seatLabel, size);
     else

@@ -146,6 +146,17 @@ private:
     {
         std::size_t operator()(const StaticKey &k) const;
     };
+    // A label's text and size and the width of its box: the size it is drawn at.
+    struct FitKey
+    {
+        StaticKey text;
+        int boxWidth;
+        friend bool operator==(const FitKey &, const FitKey &) = default;
+    };
+    struct FitKeyHash
+    {
+        std::size_t operator()(const FitKey &k) const;
+    };
     struct StampKey
     {
         int width;
@@ -196,6 +207,10 @@ private:
                   const char *row, const char *seat, LabelSize size);
     const QFont &font(LabelSize size);
     const QString &text(uint64_t key, const char *field);
+    // The label's size made smaller, if need be, so that the whole text fits
+    // the width of its box.
+    LabelSize fitted(uint64_t rowKey, uint64_t seatKey, const char *row, const char *seat,
+                     LabelSize size, int boxWidth);
 
     bool m_raster = false;
     bool m_plain = false;
@@ -218,6 +233,7 @@ private:
     std::unordered_map<uint32_t, QFont> m_fonts;
     std::unordered_map<uint64_t, QString> m_texts;
     std::unordered_map<StaticKey, QStaticText, StaticKeyHash> m_statics;
+    std::unordered_map<FitKey, LabelSize, FitKeyHash> m_fits;
     std::unordered_map<StampKey, QImage, StampKeyHash> m_stamps;
     std::unordered_map<StaticKey, QImage, StaticKeyHash> m_textStamps;
     qsizetype m_textStampPixels = 0;

@@ -13,6 +13,7 @@
 #include "view/MapControls.h"
 #include "view/SeatMapWnd.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -180,8 +181,27 @@ TEST_F(SeatCreatePanelTest, HallNameFontFitsTheBox)
     const int size = SeatCreatePanel::HallNameFontSize(8, name->width(), name->height());
     EXPECT_EQ(Panel()->HallNameFontSizeShown(), size);
     EXPECT_EQ(name->font().pixelSize(), size + 2);
+    EXPECT_EQ(name->toolTip(), u"大ホール"_s);
     NameHall("");
     EXPECT_EQ(name->text(), QString());
+
+    // Long names: never below a readable size; what does not fit then is cut
+    // with "…", and the tooltip holds the whole name. Renaming takes the
+    // whole name too.
+    for (const char *hall : {"市民文化会館大ホール", "みなと市民文化センター大ホール",
+                             "ABCDEFGHIJKLMNOPQRSTUVWXYZ0"}) {
+        const QString full = QString::fromUtf8(hall);
+        NameHall(hall);
+        EXPECT_GE(name->font().pixelSize(), 10) << hall;
+        EXPECT_EQ(name->toolTip(), full);
+        const int room = name->contentsRect().width();
+        EXPECT_LE(QFontMetrics(name->font()).horizontalAdvance(name->text()), room) << hall;
+        if (name->text() != full) {
+            EXPECT_TRUE(name->text().endsWith(u"…"_s)) << hall;
+            EXPECT_TRUE(full.startsWith(name->text().chopped(1))) << hall;
+        }
+    }
+    EXPECT_NE(name->text(), name->toolTip()); // the longest is cut
 }
 
 TEST_F(SeatCreatePanelTest, InsertAsksForASeatThenSendsTheChosenAisleCommand)

@@ -4,6 +4,7 @@
 #include "SeatMapTestSupport.h"
 
 #include <QPicture>
+#include <QRegion>
 
 #include <iterator>
 #include <random>
@@ -172,6 +173,45 @@ TEST_F(SeatMapPainterTest, SeatLabelAloneAtZoomOneRowAndSeatLabelOtherwise)
     m.scene.showSeatNumbers = false;
     QImage without = renderWithRow("A", 1.0);
     EXPECT_NE(withText, without);
+}
+
+// Every label stays inside its cell at every zoom, a long one drawn smaller:
+// seats 20 units apart leave gaps where a label that ran over would show.
+TEST_F(SeatMapPainterTest, LabelsFitTheirCellsAtEveryZoom)
+{
+    struct Label
+    {
+        const char *row;
+        const char *seat;
+    } labels[] = {{"A", "椅1"}, {"120", "100"}, {"A", "1"}, {"ZZ", "WWWW"}, {"あいう", "12"}};
+    for (const QSize client : {QSize(583, 400), QSize(1400, 900)}) {
+        MapScene m;
+        m.client = client;
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 20; ++c) {
+                const Label &l = labels[(r * 20 + c) % std::size(labels)];
+                m.Add(MakeSeat(20 * c, 20 * r, 1, l.row, l.seat));
+            }
+        for (double zoom : {0.5, 1.0, 2.0, 4.0, 8.0, 16.0}) {
+            WorldPoint centre{200, 40};
+            m.scene.showSeatNumbers = true;
+            m.Zoom(zoom, &centre);
+            const QImage with = m.Render();
+            m.scene.showSeatNumbers = false;
+            const QImage without = m.Render();
+            QRegion cells;
+            for (int i = 0; i < m.table.GetCount(); ++i)
+                cells += m.Cell(i);
+            int inside = 0;
+            int outside = 0;
+            for (int y = 0; y < client.height(); ++y)
+                for (int x = 0; x < client.width(); ++x)
+                    if (with.pixel(x, y) != without.pixel(x, y))
+                        ++(cells.contains(QPoint(x, y)) ? inside : outside);
+            EXPECT_EQ(outside, 0) << client.width() << " " << zoom;
+            EXPECT_GT(inside, 0) << client.width() << " " << zoom;
+        }
+    }
 }
 
 TEST_F(SeatMapPainterTest, LabelsBelowOnePixelAreNotDrawn)

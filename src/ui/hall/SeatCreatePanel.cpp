@@ -16,6 +16,7 @@
 #include "view/SeatMapWnd.h"
 
 #include <QDialog>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +30,8 @@ namespace trovell {
 namespace {
 
 constexpr int kGroupWidth = 180;
+// The smallest hall-name font that still reads (10 pixels high, 8 wide).
+constexpr int kMinHallNameFontSize = 8;
 constexpr ColorRef kButtonFace = MakeColorRef(100, 180, 250);
 
 ui::CFlatButton *BlueButton(QWidget *parent, int id, const QString &caption)
@@ -153,25 +156,32 @@ void SeatCreatePanel::RefreshFromDocument()
         m_doc->m_seats.GetHeader(header);
         name = ui::FromField(header.hallName);
     }
-    m_hallName->setText(name);
+    m_name = name;
     applyHallNameFont();
     fillControls();
 }
 
 void SeatCreatePanel::applyHallNameFont()
 {
-    const QString name = m_hallName->text();
-    if (name.isEmpty())
+    const QString &name = m_name;
+    m_hallName->setToolTip(name);
+    if (name.isEmpty()) {
+        m_hallName->setText(name);
         return;
+    }
     // The size depends on the name and the box only; the font is made when
-    // either changed, not for every repaint.
+    // either changed, not for every repaint. A long name is drawn no smaller
+    // than can be read and then cut with "…"; its tooltip holds it whole.
     const int size =
-        HallNameFontSize(ui::SjisLength(name), m_hallName->width(), m_hallName->height());
-    if (size == m_fontSize && m_hallName->font() == m_nameFont)
-        return;
-    m_fontSize = size;
-    m_nameFont = ui::GothicFont(size + 2, size, 200);
-    m_hallName->setFont(m_nameFont);
+        std::max(HallNameFontSize(ui::SjisLength(name), m_hallName->width(), m_hallName->height()),
+                 kMinHallNameFontSize);
+    if (size != m_fontSize || m_hallName->font() != m_nameFont) {
+        m_fontSize = size;
+        m_nameFont = ui::GothicFont(size + 2, size, 200);
+        m_hallName->setFont(m_nameFont);
+    }
+    const int room = m_hallName->contentsRect().width() - 4;
+    m_hallName->setText(QFontMetrics(m_nameFont).elidedText(name, Qt::ElideRight, room));
 }
 
 void SeatCreatePanel::resizeEvent(QResizeEvent *event)
@@ -222,7 +232,7 @@ void SeatCreatePanel::OnNewHall()
 
 void SeatCreatePanel::RenameHall()
 {
-    const QString oldName = m_hallName->text();
+    const QString oldName = m_name;
     // Renaming nothing is no rename: it must not write an empty hall over one.
     if (oldName.isEmpty()) {
         ui::ShowMessage(window(), QStringLiteral("会場が開かれていません。"));

@@ -52,7 +52,8 @@ public:
     int Floor() const { return m_floor; }
 
     // The hall name's font size for a name of the given bytes in a box of w x h
-    // pixels: w / (bytes + 5), at most h and at most 20.
+    // pixels: w / (bytes + 5), at most h and at most 20. The box draws no
+    // smaller than 8 and cuts a name that does not fit then with "…".
     static int HallNameFontSize(int bytes, int width, int height);
     int HallNameFontSizeShown() const { return m_fontSize; }
     QLabel *HallNameLabel() const { return m_hallName; }
@@ -71,6 +72,7 @@ private:
     int m_x = 0;
     int m_y = 0;
     int m_floor = 0;
+    QString m_name; // the hall's name; the box may show it cut
     int m_fontSize = 0;
     QFont m_nameFont;
 
