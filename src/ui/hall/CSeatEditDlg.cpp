@@ -17,11 +17,6 @@
 
 namespace trovell {
 
-namespace {
-constexpr int kSpinLow = -50;
-constexpr int kSpinHigh = 1000;
-} // namespace
-
 CSeatEditDlg::CSeatEditDlg(const SeatTable &table, QWidget *parent)
     : QDialog(parent), m_table(table)
 {
@@ -32,14 +27,10 @@ CSeatEditDlg::CSeatEditDlg(const SeatTable &table, QWidget *parent)
     auto *grid = new QGridLayout;
     layout->addLayout(grid);
 
-    m_rowEdit = new QLineEdit(this);
-    m_rowEdit->setObjectName(QStringLiteral("rowText"));
-    ui::SetControlId(m_rowEdit, 1018);
-    m_seatEdit = new QLineEdit(this);
-    m_seatEdit->setObjectName(QStringLiteral("seatText"));
-    ui::SetControlId(m_seatEdit, 1019);
-    ui::KeepSjisBytes(m_rowEdit, kSeatLabelBytes);
-    ui::KeepSjisBytes(m_seatEdit, kSeatLabelBytes);
+    m_rowEdit = m_fields.rowEdit;
+    m_seatEdit = m_fields.seatEdit;
+    m_xSpin = m_fields.xSpin;
+    m_ySpin = m_fields.ySpin;
     m_rowEdit->setMaximumWidth(90);
     m_seatEdit->setMaximumWidth(90);
     grid->addWidget(new QLabel(QStringLiteral("席番号"), this), 0, 0);
@@ -48,14 +39,6 @@ CSeatEditDlg::CSeatEditDlg(const SeatTable &table, QWidget *parent)
     grid->addWidget(m_seatEdit, 0, 3);
     grid->addWidget(new QLabel(QStringLiteral("番"), this), 0, 4);
 
-    m_xSpin = new QSpinBox(this);
-    m_xSpin->setObjectName(QStringLiteral("x"));
-    ui::SetControlId(m_xSpin, 1021);
-    m_ySpin = new QSpinBox(this);
-    m_ySpin->setObjectName(QStringLiteral("y"));
-    ui::SetControlId(m_ySpin, 1022);
-    m_xSpin->setRange(kSpinLow, kSpinHigh);
-    m_ySpin->setRange(kSpinLow, kSpinHigh);
     grid->addWidget(new QLabel(QStringLiteral("位置"), this), 1, 0);
     grid->addWidget(m_xSpin, 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("X"), this), 1, 2);
@@ -121,21 +104,13 @@ void CSeatEditDlg::accept()
 
 void CSeatEditDlg::fillControls()
 {
-    ApplySpan(m_xSpin, m_spans.For(true, kSpinLow, kSpinHigh, m_x));
-    ApplySpan(m_ySpin, m_spans.For(false, kSpinLow, kSpinHigh, m_y));
-    m_rowEdit->setText(m_rowText);
-    m_seatEdit->setText(m_seatText);
-    m_xSpin->setValue(m_x);
-    m_ySpin->setValue(m_y);
+    m_fields.Fill(m_rowText, m_seatText, m_x, m_y);
     m_floorEdit->setText(QString::number(m_floor));
 }
 
 void CSeatEditDlg::readControls()
 {
-    m_rowText = m_rowEdit->text();
-    m_seatText = m_seatEdit->text();
-    m_x = m_xSpin->value();
-    m_y = m_ySpin->value();
+    m_fields.Read(m_rowText, m_seatText, m_x, m_y);
 }
 
 } // namespace trovell

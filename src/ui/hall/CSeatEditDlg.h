@@ -15,6 +15,10 @@ class QSpinBox;
 
 namespace trovell {
 
+// The range of the position spins before the hall widens it.
+constexpr int kSeatEditSpinLow = -50;
+constexpr int kSeatEditSpinHigh = 1000;
+
 class CSeatEditDlg : public QDialog
 {
     Q_OBJECT
@@ -47,7 +51,8 @@ private:
     void readControls();
 
     const SeatTable &m_table;
-    PositionSpans m_spans{m_table};
+    SeatFields m_fields{
+        this, m_table, {1018, 1019, 1021, 1022}, kSeatEditSpinLow, kSeatEditSpinHigh};
     SeatRecord m_seat{};
     QString m_rowText;
     QString m_seatText;

@@ -22,11 +22,6 @@
 
 namespace trovell {
 
-namespace {
-constexpr int kSpinLow = -100;
-constexpr int kSpinHigh = 1000;
-} // namespace
-
 CSeatInsertDlg::CSeatInsertDlg(const SeatTable &table, QWidget *parent)
     : QDialog(parent), m_table(table)
 {
@@ -39,28 +34,16 @@ CSeatInsertDlg::CSeatInsertDlg(const SeatTable &table, QWidget *parent)
 
     auto *seatBox = new QGroupBox(QStringLiteral("席設定"), this);
     auto *grid = new QGridLayout(seatBox);
-    m_rowEdit = new QLineEdit(seatBox);
-    m_rowEdit->setObjectName(QStringLiteral("rowText"));
-    ui::SetControlId(m_rowEdit, 1156);
-    m_seatEdit = new QLineEdit(seatBox);
-    m_seatEdit->setObjectName(QStringLiteral("seatText"));
-    ui::SetControlId(m_seatEdit, 1154);
-    ui::KeepSjisBytes(m_rowEdit, kSeatLabelBytes);
-    ui::KeepSjisBytes(m_seatEdit, kSeatLabelBytes);
+    m_rowEdit = m_fields.rowEdit;
+    m_seatEdit = m_fields.seatEdit;
+    m_xSpin = m_fields.xSpin;
+    m_ySpin = m_fields.ySpin;
     // A hall has at most five floors; 0 is the start value when no floor could
     // be proposed, and OK asks for a floor then.
     m_floorSpin = new QSpinBox(seatBox);
     m_floorSpin->setObjectName(QStringLiteral("floor"));
     ui::SetControlId(m_floorSpin, 1160);
     m_floorSpin->setRange(0, kMaxFloor);
-    m_xSpin = new QSpinBox(seatBox);
-    m_xSpin->setObjectName(QStringLiteral("x"));
-    ui::SetControlId(m_xSpin, 1158);
-    m_ySpin = new QSpinBox(seatBox);
-    m_ySpin->setObjectName(QStringLiteral("y"));
-    ui::SetControlId(m_ySpin, 1159);
-    m_xSpin->setRange(kSpinLow, kSpinHigh);
-    m_ySpin->setRange(kSpinLow, kSpinHigh);
     grid->addWidget(new QLabel(QStringLiteral("列名"), seatBox), 0, 0);
     grid->addWidget(m_rowEdit, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("席名"), seatBox), 1, 0);
@@ -72,6 +55,9 @@ CSeatInsertDlg::CSeatInsertDlg(const SeatTable &table, QWidget *parent)
     grid->addWidget(new QLabel(QStringLiteral("Y座標"), seatBox), 4, 0);
     grid->addWidget(m_ySpin, 4, 1);
     body->addWidget(seatBox);
+    // The fields were made before the floor spin: keep the order of the box.
+    QWidget::setTabOrder(m_seatEdit, m_floorSpin);
+    QWidget::setTabOrder(m_floorSpin, m_xSpin);
 
     auto *kindBox = new QGroupBox(QStringLiteral("挿入選択"), this);
     auto *kindLayout = new QVBoxLayout(kindBox);
@@ -220,24 +206,16 @@ void CSeatInsertDlg::accept()
 
 void CSeatInsertDlg::fillControls()
 {
-    ApplySpan(m_xSpin, m_spans.For(true, kSpinLow, kSpinHigh, m_x));
-    ApplySpan(m_ySpin, m_spans.For(false, kSpinLow, kSpinHigh, m_y));
-    m_rowEdit->setText(m_rowText);
-    m_seatEdit->setText(m_seatText);
+    m_fields.Fill(m_rowText, m_seatText, m_x, m_y);
     m_floorSpin->setValue(m_floor);
-    m_xSpin->setValue(m_x);
-    m_ySpin->setValue(m_y);
     if (QAbstractButton *radio = m_kinds->button(m_kind))
         radio->setChecked(true);
 }
 
 void CSeatInsertDlg::readControls()
 {
-    m_rowText = m_rowEdit->text();
-    m_seatText = m_seatEdit->text();
+    m_fields.Read(m_rowText, m_seatText, m_x, m_y);
     m_floor = m_floorSpin->value();
-    m_x = m_xSpin->value();
-    m_y = m_ySpin->value();
     const int kind = m_kinds->checkedId();
     m_kind = kind >= 0 ? kind : InsertFree;
 }

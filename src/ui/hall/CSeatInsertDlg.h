@@ -24,6 +24,10 @@ enum SeatInsertKind : int {
     InsertNewFloor = 3, // "階挿入": the first seat of a new floor
 };
 
+// The range of the position spins before the hall widens it.
+constexpr int kSeatInsertSpinLow = -100;
+constexpr int kSeatInsertSpinHigh = 1000;
+
 class CSeatInsertDlg : public QDialog
 {
     Q_OBJECT
@@ -63,7 +67,8 @@ private:
     void readControls();
 
     const SeatTable &m_table;
-    PositionSpans m_spans{m_table};
+    SeatFields m_fields{
+        this, m_table, {1156, 1154, 1158, 1159}, kSeatInsertSpinLow, kSeatInsertSpinHigh};
     QString m_rowText;
     QString m_seatText;
     int m_floor = 0;

@@ -1,5 +1,9 @@
 #include "hall/SeatDialogParts.h"
 
+#include "platform/ControlId.h"
+#include "platform/SjisEdit.h"
+
+#include <QLineEdit>
 #include <QSpinBox>
 
 #include <algorithm>
@@ -16,6 +20,42 @@ SpinSpan Clamped(long long from, long long to)
             static_cast<int>(std::min<long long>(to, INT_MAX))};
 }
 } // namespace
+
+SeatFields::SeatFields(QWidget *parent, const SeatTable &table, Ids ids, int spinLow, int spinHigh)
+    : rowEdit(new QLineEdit(parent)), seatEdit(new QLineEdit(parent)), xSpin(new QSpinBox(parent)),
+      ySpin(new QSpinBox(parent)), m_spans(table), m_low(spinLow), m_high(spinHigh)
+{
+    rowEdit->setObjectName(QStringLiteral("rowText"));
+    ui::SetControlId(rowEdit, ids.rowText);
+    seatEdit->setObjectName(QStringLiteral("seatText"));
+    ui::SetControlId(seatEdit, ids.seatText);
+    ui::KeepSjisBytes(rowEdit, kSeatLabelBytes);
+    ui::KeepSjisBytes(seatEdit, kSeatLabelBytes);
+    xSpin->setObjectName(QStringLiteral("x"));
+    ui::SetControlId(xSpin, ids.x);
+    ySpin->setObjectName(QStringLiteral("y"));
+    ui::SetControlId(ySpin, ids.y);
+    xSpin->setRange(spinLow, spinHigh);
+    ySpin->setRange(spinLow, spinHigh);
+}
+
+void SeatFields::Fill(const QString &rowText, const QString &seatText, int x, int y)
+{
+    ApplySpan(xSpin, m_spans.For(true, m_low, m_high, x));
+    ApplySpan(ySpin, m_spans.For(false, m_low, m_high, y));
+    rowEdit->setText(rowText);
+    seatEdit->setText(seatText);
+    xSpin->setValue(x);
+    ySpin->setValue(y);
+}
+
+void SeatFields::Read(QString &rowText, QString &seatText, int &x, int &y) const
+{
+    rowText = rowEdit->text();
+    seatText = seatEdit->text();
+    x = xSpin->value();
+    y = ySpin->value();
+}
 
 SpinSpan PositionSpans::For(bool xAxis, int low, int high, int value)
 {

@@ -1,12 +1,16 @@
 #pragma once
 
-// What the seat dialogs share: the ranges of their position spins.
+// What the seat dialogs share: their label and position fields and the ranges of
+// their position spins.
 
 #include "model/SeatTable.h"
 
 #include <cstdint>
 
+class QLineEdit;
 class QSpinBox;
+class QString;
+class QWidget;
 
 namespace trovell {
 
@@ -33,6 +37,32 @@ private:
     bool m_measured = false;
     uint64_t m_revision = 0;
     long long m_minX = 0, m_maxX = 0, m_minY = 0, m_maxY = 0; // maxima with the pitch added
+};
+
+// The row and seat label edits (held to the label field's Shift-JIS bytes) and
+// the X and Y spins of a seat dialog; the dialog lays them out.
+class SeatFields
+{
+public:
+    struct Ids
+    {
+        int rowText, seatText, x, y;
+    };
+    SeatFields(QWidget *parent, const SeatTable &table, Ids ids, int spinLow, int spinHigh);
+
+    // Shows the values; the spins' ranges take in the hall's seats and the value.
+    void Fill(const QString &rowText, const QString &seatText, int x, int y);
+    void Read(QString &rowText, QString &seatText, int &x, int &y) const;
+
+    QLineEdit *rowEdit;
+    QLineEdit *seatEdit;
+    QSpinBox *xSpin;
+    QSpinBox *ySpin;
+
+private:
+    PositionSpans m_spans;
+    int m_low;
+    int m_high;
 };
 
 } // namespace trovell
