@@ -304,8 +304,63 @@ void BM_MapMemset(benchmark::State &state)
     }
 }
 
+// One selection click on the 1,000,000-seat hall until the map has repainted
+// at 100 %: the selection cleared and one seat selected and made current, the
+// index and the row labels brought up to date, the map painted.
+void BM_Click(benchmark::State &state)
+{
+    GeneratedHall &h = Generated(static_cast<int>(state.range(0)));
+    SeatMapGeometry g = h.At(1.0);
+    SeatMapPainter painter;
+    QImage image(kClient, QImage::Format_RGB32);
+    const QRect all(QPoint(0, 0), kClient);
+    int next = 0;
+    for (auto _ : state) {
+        const int seat = (next++ * 7919) % h.table.GetCount();
+        h.table.ClearSelection();
+        h.table.SetSelected(seat, 1);
+        h.table.SetCurrent(seat);
+        h.index.Sync(h.table);
+        h.table.RefreshRowLabels();
+        QPainter p(&image);
+        painter.Paint(p, h.scene, g, kClient, all, h.index);
+        p.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    h.table.ClearSelection();
+    h.table.SetCurrent(-1);
+    h.index.Sync(h.table);
+}
+
+// One SetSeat (a new seat type) on the 1,000,000-seat hall until the map has
+// repainted at 100 %.
+void BM_Edit(benchmark::State &state)
+{
+    GeneratedHall &h = Generated(static_cast<int>(state.range(0)));
+    SeatMapGeometry g = h.At(1.0);
+    SeatMapPainter painter;
+    QImage image(kClient, QImage::Format_RGB32);
+    const QRect all(QPoint(0, 0), kClient);
+    int next = 0;
+    for (auto _ : state) {
+        const int seat = (next++ * 7919) % h.table.GetCount();
+        SeatRecord s = h.table.SeatAt(seat);
+        s.seatType = (s.seatType + 1) % 9;
+        h.table.SetSeat(s, seat);
+        h.index.Sync(h.table);
+        h.table.RefreshRowLabels();
+        QPainter p(&image);
+        painter.Paint(p, h.scene, g, kClient, all, h.index);
+        p.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    h.table.ClearUndo();
+}
+
 } // namespace
 
+BENCHMARK(BM_Click)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Edit)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Paint100)->Arg(50000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillVisible)->Arg(50000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Paint1600)->Arg(50000)->Arg(1000000)->Unit(benchmark::kMillisecond);

@@ -11,9 +11,23 @@ namespace trovell {
 void SeatPositionIndex::Sync(const SeatTable &table)
 {
     const std::vector<SeatRecord> &seats = table.Seats();
-    if (m_table == &table && m_revision == table.GetRevision() && m_entries.size() == seats.size())
+    const bool same = m_table == &table && m_tableIdentity == table.GetIdentity();
+    if (same && m_revision == table.GetRevision() && m_entries.size() == seats.size())
         return;
+    // Changes in place that move nothing: only the looks of the seats listed.
+    m_changed.clear();
+    if (same && m_entries.size() == seats.size() && table.ChangedSince(m_revision, m_changed)) {
+        for (const int32_t i : m_changed) {
+            const SeatRecord &s = seats[static_cast<std::size_t>(i)];
+            m_looks[static_cast<std::size_t>(i)] = {LabelKey(s.rowLabel), LabelKey(s.seatLabel),
+                                                    s.seatType,           s.playGuide,
+                                                    s.selected != 0,      s.reservationMethod > 0};
+        }
+        m_revision = table.GetRevision();
+        return;
+    }
     m_table = &table;
+    m_tableIdentity = table.GetIdentity();
     m_revision = table.GetRevision();
     m_entries.resize(seats.size());
     m_looks.resize(seats.size());

@@ -4,8 +4,9 @@
 // map's hit tests, extents and the choice of seats to draw, and beside it what
 // the map draws of each seat. The seat records are 660 bytes apart and a
 // drawing would touch three cache lines of each; this keeps 12 bytes of
-// position and 32 of drawing facts per seat. It is rebuilt whenever the seat
-// table's revision moves (any change to the seats, selection included).
+// position and 32 of drawing facts per seat. It is rebuilt when the seat
+// table's layout revision moves; a change in place of seats' other fields or
+// of their selection updates the looks of those seats only.
 
 #include "model/SeatMapGeometry.h"
 
@@ -94,9 +95,11 @@ private:
     std::vector<int32_t> m_bucketSeats;
 
     const SeatTable *m_table = nullptr;
+    uint64_t m_tableIdentity = 0;
     uint64_t m_revision = 0;
     std::vector<Entry> m_entries;
     std::vector<Look> m_looks;
+    std::vector<int32_t> m_changed; // scratch of Sync
 };
 
 } // namespace trovell

@@ -1,6 +1,7 @@
 #include "model/SeatTable.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -73,8 +74,9 @@ void SeatTable::SetSeat(const SeatRecord &record, int index)
     if (index < 0 || index >= GetCount())
         return;
     RecordUndo(index, UndoGroup::None, UndoKind::Modified);
+    const SeatRecord before = m_seats[index];
     m_seats[index] = record;
-    Touch();
+    TouchSeat(index, before);
 }
 
 void SeatTable::RemoveSeat(int index)
@@ -139,9 +141,10 @@ void SeatTable::PutSeat(const SeatRecord &record, int index, int32_t selectedVal
 {
     if (index < 0 || index >= GetCount())
         return;
+    const SeatRecord before = m_seats[index];
     m_seats[index] = record;
     m_seats[index].selected = selectedValue;
-    Touch();
+    TouchSeat(index, before);
 }
 
 std::vector<SeatRecord> SeatTable::TakeSeats()
@@ -220,15 +223,92 @@ void SeatTable::SetSelected(int index, int32_t value)
 {
     if (index < 0 || index >= GetCount())
         return;
+    const SeatRecord &before = m_seats[index];
+    if (before.selected == value) {
+        ++m_revision; // as before: every call moves the revision
+        return;
+    }
     m_seats[index].selected = value;
-    Touch();
+    ++m_revision;
+    if (m_changes.size() >= kMaxListedChanges) {
+        Touch();
+    } else {
+        m_changes.push_back({m_revision, index});
+    }
+    if (value != 0)
+        NoteSelected(index);
 }
 
 void SeatTable::ClearSelection()
 {
-    for (SeatRecord &seat : m_seats)
-        seat.selected = 0;
-    Touch();
+    // Only the seats that may be selected are looked at when they are known.
+    std::vector<int32_t> cleared;
+    if (m_selectionKnown) {
+        for (const int32_t i : m_selection)
+            if (i >= 0 && i < GetCount() && m_seats[size_t(i)].selected != 0)
+                cleared.push_back(i);
+    } else {
+        for (size_t i = 0; i < m_seats.size(); ++i)
+            if (m_seats[i].selected != 0)
+                cleared.push_back(int32_t(i));
+    }
+    ++m_revision;
+    for (const int32_t i : cleared)
+        m_seats[size_t(i)].selected = 0;
+    if (m_changes.size() + cleared.size() > kMaxListedChanges) {
+        Touch();
+    } else {
+        for (const int32_t i : cleared)
+            m_changes.push_back({m_revision, i});
+    }
+    m_selection.clear();
+    m_selectionKnown = true;
+}
+
+uint64_t SeatTable::Identity::Next()
+{
+    static std::atomic<uint64_t> next{0};
+    return ++next;
+}
+
+bool SeatTable::ChangedSince(uint64_t since, std::vector<int32_t> &out) const
+{
+    if (since < m_layoutRevision || since > m_revision)
+        return false;
+    auto first =
+        std::upper_bound(m_changes.begin(), m_changes.end(), since,
+                         [](uint64_t r, const SeatChange &change) { return r < change.revision; });
+    for (auto it = first; it != m_changes.end(); ++it)
+        out.push_back(it->index);
+    return true;
+}
+
+void SeatTable::NoteSelected(int index)
+{
+    if (!m_selectionKnown)
+        return;
+    if (m_selection.size() >= kMaxListedChanges) {
+        m_selectionKnown = false;
+        m_selection.clear();
+        return;
+    }
+    m_selection.push_back(index);
+}
+
+void SeatTable::TouchSeat(int index, const SeatRecord &before)
+{
+    const SeatRecord &now = m_seats[size_t(index)];
+    const bool layout = before.x != now.x || before.y != now.y || before.floor != now.floor ||
+                        before.rowNo != now.rowNo || before.seatNo != now.seatNo ||
+                        std::memcmp(before.rowLabel, now.rowLabel, sizeof now.rowLabel) != 0;
+    if (layout || m_changes.size() >= kMaxListedChanges) {
+        Touch();
+        return;
+    }
+    ++m_revision;
+    m_changes.push_back({m_revision, index});
+    if (now.selected != 0)
+        NoteSelected(index);
 }
 
 // ---------------------------------------------------------------------------

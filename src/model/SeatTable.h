@@ -115,6 +115,18 @@ public:
     // included; caches over the seats compare it. The current seat is not part
     // of it.
     uint64_t GetRevision() const { return m_revision; }
+    // Moves with the changes that can move seats or row labels: order, count,
+    // and a seat's position, floor, row or seat number or row label. A change
+    // of one seat's other fields or of its selection only moves the revision
+    // and is listed: ChangedSince tells which seats changed.
+    uint64_t GetLayoutRevision() const { return m_layoutRevision; }
+    // Differs between tables and changes when a table is assigned or moved
+    // to: revisions compare only under the same identity.
+    uint64_t GetIdentity() const { return m_identity.id; }
+    // Appends to out the seats changed after revision since (a seat may come
+    // more than once) and gives true, when no layout change came since then and
+    // the list reaches back that far; false otherwise (rebuild from the seats).
+    bool ChangedSince(uint64_t since, std::vector<int32_t> &out) const;
 
     // Current seat and selection; none of these records undo.
     int GetCurrent() const;
@@ -183,7 +195,15 @@ private:
     int readRecords(FileReader &in, int32_t recordSize, int32_t count);
     std::size_t appendRecords(FileReader &in, std::size_t recordSize, std::size_t wanted);
 
-    void Touch() { ++m_revision; }
+    void Touch()
+    {
+        m_layoutRevision = ++m_revision;
+        m_changes.clear();
+        m_selectionKnown = false;
+    }
+    // One seat changed in place; before is what it was.
+    void TouchSeat(int index, const SeatRecord &before);
+    void NoteSelected(int index);
     void ReserveSeats(std::size_t count);
     void TrimUndo();
     void UndoOne(const UndoEntry &entry, const SeatRecord &snapshot);
@@ -213,6 +233,30 @@ private:
     std::vector<RowLabel> m_rowLabels;
     HallHeader m_header;
     uint64_t m_revision = 0;
+    uint64_t m_layoutRevision = 0;
+    struct Identity
+    {
+        uint64_t id = Next();
+        Identity() = default;
+        Identity(const Identity &) : id(Next()) {}
+        Identity &operator=(const Identity &)
+        {
+            id = Next();
+            return *this;
+        }
+        static uint64_t Next();
+    };
+    Identity m_identity;
+    static constexpr std::size_t kMaxListedChanges = 4096;
+    struct SeatChange
+    {
+        uint64_t revision;
+        int32_t index;
+    };
+    std::vector<SeatChange> m_changes; // since m_layoutRevision, in order
+    // While known, every selected seat is in m_selection (it may hold others).
+    bool m_selectionKnown = false;
+    std::vector<int32_t> m_selection;
     bool m_rowLabelsBuilt = false;
     uint64_t m_rowLabelRevision = 0; // m_revision the row labels were built at
     std::string m_loadProblem;

@@ -796,7 +796,8 @@ int SeatTable::BuildRowLabels()
 
 void SeatTable::RefreshRowLabels()
 {
-    if (m_rowLabelsBuilt && m_rowLabelRevision == m_revision)
+    // Row labels follow the layout only (positions, floors, numbers, row labels).
+    if (m_rowLabelsBuilt && m_rowLabelRevision >= m_layoutRevision)
         return;
     BuildRowLabels();
 }

@@ -1,0 +1,157 @@
+// The map's position index and the row labels follow edits and selections in
+// place seat by seat; after any sequence of edits, selections, undo and redo
+// they must equal a rebuild from the seats.
+
+#include "SeatBuilders.h"
+#include "model/SeatPositionIndex.h"
+#include "model/SeatTable.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace trovell;
+using namespace trovell::test;
+
+namespace {
+
+bool SameEntries(const SeatPositionIndex &a, const SeatPositionIndex &b)
+{
+    if (a.Count() != b.Count())
+        return false;
+    for (int i = 0; i < a.Count(); ++i) {
+        const auto &x = a.Entries()[size_t(i)];
+        const auto &y = b.Entries()[size_t(i)];
+        const auto &p = a.Looks()[size_t(i)];
+        const auto &q = b.Looks()[size_t(i)];
+        if (x.x != y.x || x.y != y.y || x.floor != y.floor || p.rowKey != q.rowKey ||
+            p.seatKey != q.seatKey || p.seatType != q.seatType || p.playGuide != q.playGuide ||
+            p.selected != q.selected || p.sold != q.sold)
+            return false;
+    }
+    return true;
+}
+
+bool SameLabels(const std::vector<RowLabel> &a, const std::vector<RowLabel> &b)
+{
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(RowLabel)) == 0);
+}
+
+TEST(IncrementalIndexTest, EqualsARebuildAfterRandomEditsSelectionsUndoAndRedo)
+{
+    std::mt19937 random(17);
+    auto below = [&](int n) { return int(random() % unsigned(n)); };
+    for (int run = 0; run < 6; ++run) {
+        SeatTable table;
+        for (int f = 1; f <= 2; ++f)
+            for (int r = 1; r <= 6; ++r)
+                for (int s = 1; s <= 12; ++s) {
+                    // An aisle after the sixth seat gives row labels inside rows.
+                    SeatRecord seat = Seat(f, (f - 1) * 6 + r, s, 10 * s + (s > 6 ? 20 : 0),
+                                           f * 100 + 10 * r);
+                    table.AddSeat(&seat);
+                }
+        table.ClearUndo();
+        table.BuildRowLabels();
+        SeatPositionIndex index;
+        index.Sync(table);
+        for (int step = 0; step < 300; ++step) {
+            const int n = table.GetCount();
+            const int i = below(n);
+            SeatRecord s = table.SeatAt(i);
+            switch (below(11)) {
+            case 0: // the looks only: seat type, play guide, sale, seat label
+                s.seatType = below(10);
+                s.playGuide = below(20) - 1;
+                s.reservationMethod = below(3);
+                SetText(s.seatLabel, std::to_string(below(99)));
+                table.SetSeat(s, i);
+                break;
+            case 1: // a move, a new row label or a new floor
+                if (below(3) == 0)
+                    s.x += 10 * (below(5) - 2);
+                else if (below(2) == 0)
+                    SetText(s.rowLabel, std::to_string(below(9)));
+                else
+                    s.floor = 1 + below(2);
+                table.SetSeat(s, i);
+                break;
+            case 2:
+                s.seatType = below(10);
+                table.PutSeat(s, i, below(2));
+                break;
+            case 3:
+            case 4:
+                table.SetSelected(i, below(3) == 0 ? 0 : 1);
+                break;
+            case 5:
+                table.ClearSelection();
+                table.SetSelected(i, 1);
+                table.SetCurrent(i);
+                break;
+            case 6:
+                table.Undo();
+                break;
+            case 7:
+                table.Redo();
+                break;
+            case 8:
+                if (below(4) == 0) {
+                    s.x = 10 * below(20);
+                    table.AddSeat(&s);
+                } else if (n > 10 && below(3) == 0) {
+                    table.RemoveSeat(i);
+                }
+                break;
+            default: // several changes before the map looks again
+                for (int k = 0; k < 5; ++k) {
+                    table.SetSelected(below(n), below(2));
+                    SeatRecord t = table.SeatAt(below(n));
+                    t.reservationMethod = below(2);
+                    table.SetSeat(t, below(n));
+                }
+                break;
+            }
+            if (below(3) == 0)
+                continue; // the map looks only now and then
+            index.Sync(table);
+            table.RefreshRowLabels();
+            SeatPositionIndex fresh;
+            fresh.Sync(table);
+            SeatTable rebuilt = table;
+            rebuilt.BuildRowLabels();
+            ASSERT_TRUE(SameEntries(index, fresh)) << "run " << run << " step " << step;
+            ASSERT_TRUE(SameLabels(table.RowLabels(), rebuilt.RowLabels()))
+                << "run " << run << " step " << step;
+            std::vector<int32_t> quick, plain;
+            index.SeatsIn(15, 100, 90, 190, step % 3, quick);
+            fresh.SeatsIn(15, 100, 90, 190, step % 3, plain);
+            ASSERT_EQ(quick, plain);
+        }
+    }
+}
+
+// A table assigned over another is a new table to the index, even where the
+// revisions happen to line up.
+TEST(IncrementalIndexTest, AssignedTableIsRebuilt)
+{
+    SeatTable a, b;
+    SeatRecord s1 = Seat(1, 1, 1, 10, 10);
+    SeatRecord s2 = Seat(1, 1, 2, 500, 700);
+    a.AddSeat(&s1);
+    b.AddSeat(&s2);
+    SeatPositionIndex index;
+    index.Sync(a);
+    a.SetSelected(0, 1);
+    b.SetSelected(0, 1);
+    a = b;
+    index.Sync(a);
+    EXPECT_EQ(index.At(0).x, 500);
+    EXPECT_EQ(index.At(0).y, 700);
+}
+
+} // namespace
