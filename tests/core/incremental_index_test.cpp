@@ -51,8 +51,8 @@ TEST(IncrementalIndexTest, EqualsARebuildAfterRandomEditsSelectionsUndoAndRedo)
             for (int r = 1; r <= 6; ++r)
                 for (int s = 1; s <= 12; ++s) {
                     // An aisle after the sixth seat gives row labels inside rows.
-                    SeatRecord seat = Seat(f, (f - 1) * 6 + r, s, 10 * s + (s > 6 ? 20 : 0),
-                                           f * 100 + 10 * r);
+                    SeatRecord seat =
+                        Seat(f, (f - 1) * 6 + r, s, 10 * s + (s > 6 ? 20 : 0), f * 100 + 10 * r);
                     table.AddSeat(&seat);
                 }
         table.ClearUndo();
@@ -85,20 +85,14 @@ TEST(IncrementalIndexTest, EqualsARebuildAfterRandomEditsSelectionsUndoAndRedo)
                 table.PutSeat(s, i, below(2));
                 break;
             case 3:
-            case 4:
-                table.SetSelected(i, below(3) == 0 ? 0 : 1);
-                break;
+            case 4: table.SetSelected(i, below(3) == 0 ? 0 : 1); break;
             case 5:
                 table.ClearSelection();
                 table.SetSelected(i, 1);
                 table.SetCurrent(i);
                 break;
-            case 6:
-                table.Undo();
-                break;
-            case 7:
-                table.Redo();
-                break;
+            case 6: table.Undo(); break;
+            case 7: table.Redo(); break;
             case 8:
                 if (below(4) == 0) {
                     s.x = 10 * below(20);
