@@ -352,7 +352,13 @@ void CMainFrame::OnHelpScreens()
 
 void CMainFrame::OnHomePage()
 {
-    ui::Dialogs().OpenWithDesktop(MakerHomePage());
+    const QUrl page = MakerHomePage();
+    if (!ui::Dialogs().OpenWithDesktop(page)) {
+        ui::ShowMessage(this,
+                        QStringLiteral("ブラウザを起動できませんでした。次のアドレスをブラウザで"
+                                       "開いてください。\n%1")
+                            .arg(page.toString()));
+    }
 }
 
 void CMainFrame::OnHelpRequest(int controlId)

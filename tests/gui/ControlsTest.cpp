@@ -5,10 +5,13 @@
 #include "controls/CImageButton.h"
 #include "controls/Pictures.h"
 #include "controls/TypedDateTime.h"
+#include "platform/QtDialogs.h"
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTimeEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -468,4 +471,30 @@ TEST_F(TypedDateTimeTest, FocusSelectsTheFirstSectionAndDigitsFillTheSections)
     EXPECT_EQ(time->currentSection(), QDateTimeEdit::MinuteSection);
     QTest::keyClicks(time, QStringLiteral("45"));
     EXPECT_EQ(time->time(), QTime(9, 45));
+}
+
+using MessageBoxTest = test::GuiTest;
+
+// A one-sentence message shows on one line; a message of two lines on two.
+TEST_F(MessageBoxTest, MessageBoxesAreWideEnoughForASentence)
+{
+    const QString sentences[] = {
+        QStringLiteral("同じ名前、日時の公演ファイルが存在します。"),
+        QStringLiteral("別名で新たにファイルを作成します。現在編集中のファイルは削除されません。"),
+        QStringLiteral("同じ名前、日時の公演ファイルが存在します。\n上書きしますか？"),
+    };
+    for (const QString &text : sentences) {
+        QMessageBox box;
+        box.setText(text);
+        FitMessageText(box);
+        box.show();
+        QApplication::processEvents();
+        auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        const int lines = int(text.count(QLatin1Char('\n'))) + 1;
+        const int lineHeight = label->fontMetrics().lineSpacing();
+        EXPECT_LT(label->heightForWidth(label->width()), (lines + 1) * lineHeight)
+            << qPrintable(text);
+        box.hide();
+    }
 }

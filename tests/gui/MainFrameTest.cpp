@@ -465,6 +465,14 @@ TEST_F(MainFrameTest, HomePageOpensTheMakersAddress)
     CommandTable::Instance().Run(cmd::HelpHomePage);
     ASSERT_EQ(Dialogs().OpenedUrls().size(), 1u);
     EXPECT_EQ(Dialogs().OpenedUrls()[0].scheme(), u"https"_s);
+    EXPECT_TRUE(Dialogs().MessageTexts().isEmpty());
+
+    // Without a browser the user is told so, with the address to open.
+    Dialogs().SetDesktopOpens(false);
+    CommandTable::Instance().Run(cmd::HelpHomePage);
+    ASSERT_EQ(Dialogs().MessageTexts().size(), 1);
+    EXPECT_TRUE(Dialogs().MessageTexts()[0].startsWith(u"ブラウザを起動できませんでした。"_s));
+    EXPECT_TRUE(Dialogs().MessageTexts()[0].endsWith(Dialogs().OpenedUrls()[1].toString()));
 }
 
 } // namespace

@@ -8,10 +8,15 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPoint>
+#include <QScreen>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace trovell::ui {
 
@@ -19,6 +24,21 @@ void MakeWindowModal(QDialog *dialog)
 {
     if (dialog->parentWidget())
         dialog->setWindowModality(Qt::WindowModal);
+}
+
+void FitMessageText(QMessageBox &box)
+{
+    auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    if (!label)
+        return;
+    const QFontMetrics metrics(label->font());
+    int widest = 0;
+    for (const QString &line : box.text().split(QLatin1Char('\n')))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    int cap = 900;
+    if (const QScreen *screen = box.screen())
+        cap = screen->availableGeometry().width() * 3 / 4;
+    label->setMinimumWidth(std::min(widest + 4, cap));
 }
 
 namespace {
@@ -38,6 +58,7 @@ public:
         MakeWindowModal(&box);
         box.setWindowTitle(caption);
         box.setText(text);
+        FitMessageText(box);
         switch (icon) {
         case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
         case Icon::Information: box.setIcon(QMessageBox::Information); break;

@@ -4,6 +4,7 @@
 // dialog seam of doc/Dialogs.h.
 
 class QDialog;
+class QMessageBox;
 
 namespace trovell::ui {
 
@@ -13,6 +14,11 @@ namespace trovell::ui {
 // dialog it explains. A dialog without a parent stays modal to the whole
 // program. Call before showing it.
 void MakeWindowModal(QDialog *dialog);
+
+// Widens a message box so that each line of its text shows on one line, up
+// to most of the screen's width; longer lines wrap by the text's own
+// line-breaking rules (Japanese between any two characters but the kinsoku ones).
+void FitMessageText(QMessageBox &box);
 
 // Makes Qt's dialogs the standard seam (what answers while no test seam is
 // installed).

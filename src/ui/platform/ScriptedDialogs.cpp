@@ -117,7 +117,7 @@ QString ScriptedDialogs::SaveFileName(QWidget *, const QString &, const QString 
 bool ScriptedDialogs::OpenWithDesktop(const QUrl &url)
 {
     m_urls.push_back(url);
-    return true;
+    return m_desktopOpens;
 }
 
 bool ScriptedDialogs::PrinterCanStretchImages(QPaintDevice *printer)

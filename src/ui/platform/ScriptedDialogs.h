@@ -50,6 +50,8 @@ public:
     const QStringList &DialogsRun() const { return m_dialogNames; } // objectName or class name
     const QStringList &MenusShown() const { return m_menuNames; }
     const std::vector<QUrl> &OpenedUrls() const { return m_urls; }
+    // Whether the desktop opens what it is given (false: no browser).
+    void SetDesktopOpens(bool opens) { m_desktopOpens = opens; }
     std::optional<QColor> LastColorInitial() const { return m_lastColorInitial; }
     bool LastColorPreselected() const { return m_lastColorPreselect; }
     void ClearRecords();
@@ -79,6 +81,7 @@ private:
     QStringList m_dialogNames;
     QStringList m_menuNames;
     std::vector<QUrl> m_urls;
+    bool m_desktopOpens = true;
     std::optional<QColor> m_lastColorInitial;
     bool m_lastColorPreselect = false;
     std::optional<bool> m_printerCanStretch;
