@@ -1,5 +1,6 @@
 #include "model/FileCheck.h"
 
+#include "model/FileMessages.h"
 #include "model/SeatRecord.h"
 
 #include <algorithm>
@@ -135,7 +136,7 @@ void check(Problems &problems, Source &file)
     int32_t prefix[2];
     if (size < 8) {
         problems.Damaged(size == 0
-                             ? std::string("ファイルが空です。")
+                             ? std::string(filetext::kEmpty)
                              : "ファイルが短すぎます（" + std::to_string(size) + " バイト）。");
         return;
     }
@@ -158,7 +159,7 @@ void check(Problems &problems, Source &file)
     const std::size_t headerRead = std::min<std::size_t>(std::size_t(headerSize), sizeof header);
     const int64_t afterHeader = 8 + int64_t(headerSize);
     if (afterHeader > size) {
-        problems.Damaged("ファイルが会場の見出しの途中で終わっています。");
+        problems.Damaged(filetext::kEndsInHeader);
         return;
     }
     if (!file.ReadAt(8, &header, headerRead))
@@ -180,7 +181,7 @@ void check(Problems &problems, Source &file)
 
     int32_t sizes[2];
     if (afterHeader + 8 > size) {
-        problems.Damaged("ファイルが座席数の前で終わっています。");
+        problems.Damaged(filetext::kEndsBeforeCount);
         return;
     }
     if (!file.ReadAt(afterHeader, sizes, sizeof sizes))
@@ -203,8 +204,7 @@ void check(Problems &problems, Source &file)
     const int64_t needed = int64_t(count) * std::max<int32_t>(recordSize, 0);
     const int64_t present = recordSize > 0 ? std::min<int64_t>(count, room / recordSize) : 0;
     if (room < needed)
-        problems.Damaged("ファイルが途中で終わっています（座席 " + std::to_string(count) +
-                         " 件のうち " + std::to_string(present) + " 件分しかありません）。");
+        problems.Damaged(filetext::EndsInRecords(count, present));
     else if (room > needed)
         problems.Add("座席の後に余分な " + std::to_string(room - needed) + " バイトがあります。");
 

@@ -8,6 +8,7 @@
 #include "model/SeatTable.h"
 
 #include "model/FileIo.h"
+#include "model/FileMessages.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -24,7 +25,7 @@ constexpr std::size_t kPrefixSize = 4 + 4 + kHeaderSize + 4 + 4; // 1044
 // and a slice small enough to be still in the cache when it is appended.
 constexpr std::size_t kSliceSeats = 256;
 
-constexpr const char *kReadError = "ファイルの読み取り中にエラーが起きました";
+using filetext::kReadError;
 
 void putInt32(unsigned char *at, int32_t value)
 {
@@ -60,7 +61,7 @@ PrefixRead readPrefix(FileReader &in, FilePrefix &prefix, std::string &problem)
     int32_t headerSize = 0;
     if (!readInt32(in, format) || !readInt32(in, headerSize)) {
         problem = in.Failed()        ? std::string(kReadError) + "。"
-                  : in.Offset() == 0 ? "ファイルが空です。"
+                  : in.Offset() == 0 ? filetext::kEmpty
                                      : "ファイルの先頭が途中で終わっています。";
         return PrefixRead::Nothing;
     }
@@ -71,13 +72,11 @@ PrefixRead readPrefix(FileReader &in, FilePrefix &prefix, std::string &problem)
     const std::size_t used = std::min<std::size_t>(headerSize, kHeaderSize);
     const std::size_t extra = static_cast<std::size_t>(headerSize) - used;
     if (in.Read(&prefix.header, used) != used || in.Skip(extra) != extra) {
-        problem = in.Failed() ? std::string(kReadError) + "。"
-                              : "ファイルが会場の見出しの途中で終わっています。";
+        problem = in.Failed() ? std::string(kReadError) + "。" : filetext::kEndsInHeader;
         return PrefixRead::Nothing;
     }
     if (!readInt32(in, prefix.recordSize) || !readInt32(in, prefix.count)) {
-        problem =
-            in.Failed() ? std::string(kReadError) + "。" : "ファイルが座席数の前で終わっています。";
+        problem = in.Failed() ? std::string(kReadError) + "。" : filetext::kEndsBeforeCount;
         return PrefixRead::HeaderOnly;
     }
     return PrefixRead::Whole;
@@ -86,9 +85,7 @@ PrefixRead readPrefix(FileReader &in, FilePrefix &prefix, std::string &problem)
 // Why fewer records than announced were read.
 std::string describeShortFile(const FileReader &in, int32_t announced, std::size_t read)
 {
-    const std::string counts = "（座席 " + std::to_string(announced) + " 件のうち " +
-                               std::to_string(read) + " 件を読み込みました）。";
-    return in.Failed() ? kReadError + counts : "ファイルが途中で終わっています" + counts;
+    return filetext::EndsInRecords(announced, static_cast<int64_t>(read), in.Failed());
 }
 
 } // namespace
