@@ -2,6 +2,7 @@
 
 #include "doc/CommandIds.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -173,7 +174,18 @@ QIcon ToolIcon(int commandId)
     p.setRenderHint(QPainter::Antialiasing, false);
     Draw(p, commandId);
     p.end();
-    return QIcon(pixmap);
+    QIcon icon(pixmap);
+    // Disabled: grey and faint, so that a coloured picture does not look usable.
+    QImage grey = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < grey.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(grey.scanLine(y));
+        for (int x = 0; x < grey.width(); ++x) {
+            const int g = 96 + qGray(line[x]) / 2;
+            line[x] = qRgba(g, g, g, qAlpha(line[x]) * 2 / 5);
+        }
+    }
+    icon.addPixmap(QPixmap::fromImage(grey), QIcon::Disabled);
+    return icon;
 }
 
 } // namespace trovell

@@ -7,6 +7,8 @@
 #include "platform/ControlId.h"
 
 #include <QFile>
+#include <QIcon>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -206,6 +208,25 @@ TEST_F(MainFrameTest, ToolbarHasTwelveButtonsWithPictures)
         ids.push_back(a->isSeparator() ? 0 : CommandTable::IdOf(a));
         if (!a->isSeparator()) {
             EXPECT_FALSE(a->icon().isNull()) << ids.back();
+            // The disabled picture is grey and fainter than the normal one.
+            const QImage normal = a->icon().pixmap(QSize(16, 15)).toImage();
+            const QImage off = a->icon()
+                                   .pixmap(QSize(16, 15), QIcon::Disabled)
+                                   .toImage()
+                                   .convertToFormat(QImage::Format_ARGB32);
+            int alphaOn = 0;
+            int alphaOff = 0;
+            for (int y = 0; y < off.height(); ++y)
+                for (int x = 0; x < off.width(); ++x) {
+                    const QRgb p = off.pixel(x, y);
+                    if (qAlpha(p) > 0) {
+                        EXPECT_EQ(qRed(p), qGreen(p)) << ids.back();
+                        EXPECT_EQ(qGreen(p), qBlue(p)) << ids.back();
+                    }
+                    alphaOff += qAlpha(p);
+                    alphaOn += qAlpha(normal.pixel(x, y));
+                }
+            EXPECT_LT(alphaOff, alphaOn) << ids.back();
         }
     }
     EXPECT_EQ(ids, (std::vector<int>{57600, 57601, 57603, 0, 57643, 32805, 32820, 32823, 32771, 0,
