@@ -12,6 +12,7 @@
 #include "sales/CEntryInputDlg.h"
 #include "sales/CMSFlexGrid.h"
 #include "sales/CSalesTotalsDlg.h"
+#include "platform/QtDialogs.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -20,6 +21,7 @@
 #include <QJsonObject>
 #include <QListWidget>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
@@ -480,6 +482,40 @@ TEST_F(SalesTotalsCommandTest, TotalsAreOfferedInReservationModeOnly)
     EXPECT_FALSE(CommandTable::Instance().IsEnabled(cmd::SalesTotals));
     View()->SetMode(SeatCreation);
     EXPECT_FALSE(CommandTable::Instance().IsEnabled(cmd::SalesTotals));
+}
+
+// "TICKET.CSV" is opened through the desktop's opener; when the desktop has no
+// program for CSV files the opener fails at once, and that must reach the
+// totals dialog's message instead of passing for success.
+TEST(DesktopOpenerTest, AFailingOpenerIsReportedAndARunningOneIsLeftToItsProgram)
+{
+    QTemporaryDir bin;
+    ASSERT_TRUE(bin.isValid());
+    QFile csv(bin.filePath(QStringLiteral("TICKET.CSV")));
+    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+    csv.close();
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", bin.path().toLocal8Bit() + ":" + oldPath);
+    struct Case
+    {
+        const char *script;
+        bool opened;
+    };
+    const Case cases[] = {
+        {"exit 3", false}, // no program for the type
+        {"exit 0", true},
+        {"sleep 5", true}, // the program is open: the opener has not ended yet
+    };
+    for (const Case &c : cases) {
+        QFile opener(bin.filePath(QStringLiteral("xdg-open")));
+        ASSERT_TRUE(opener.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        opener.write(QByteArray("#!/bin/sh\n") + c.script + "\n");
+        opener.close();
+        opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        EXPECT_EQ(ui::OpenFileWithDesktop(QUrl::fromLocalFile(csv.fileName()), 1000), c.opened)
+            << c.script;
+    }
+    qputenv("PATH", oldPath);
 }
 
 } // namespace

@@ -14,6 +14,8 @@
 #include <QMessageBox>
 #include <QPoint>
 #include <QScreen>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include <algorithm>
@@ -39,6 +41,31 @@ void FitMessageText(QMessageBox &box)
     if (const QScreen *screen = box.screen())
         cap = screen->availableGeometry().width() * 3 / 4;
     label->setMinimumWidth(std::min(widest + 4, cap));
+}
+
+bool OpenFileWithDesktop(const QUrl &url, int waitMs)
+{
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (!url.isLocalFile() || opener.isEmpty())
+        return QDesktopServices::openUrl(url);
+    auto *process = new QProcess;
+    process->setProgram(opener);
+    process->setArguments({url.toLocalFile()});
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    process->start();
+    if (!process->waitForStarted()) {
+        delete process;
+        return false;
+    }
+    if (process->waitForFinished(waitMs)) {
+        const bool opened =
+            process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+        delete process;
+        return opened;
+    }
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    return true;
 }
 
 namespace {
@@ -117,7 +144,7 @@ public:
         return QFileDialog::getSaveFileName(parent, caption, path, filter);
     }
 
-    bool OpenWithDesktop(const QUrl &url) override { return QDesktopServices::openUrl(url); }
+    bool OpenWithDesktop(const QUrl &url) override { return OpenFileWithDesktop(url); }
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 
 class QDialog;
 class QMessageBox;
+class QUrl;
 
 namespace trovell::ui {
 
@@ -19,6 +20,13 @@ void MakeWindowModal(QDialog *dialog);
 // to most of the screen's width; longer lines wrap by the text's own
 // line-breaking rules (Japanese between any two characters but the kinsoku ones).
 void FitMessageText(QMessageBox &box);
+
+// Opens a file with the desktop's program for its type (other addresses go to
+// Qt's own opener). The desktop's opener is watched for up to waitMs: when it
+// ends at once with a failure, there is no program for the type and the result
+// is false; Qt's call would only say that the opener was started. An opener
+// still running then keeps the program it started and is left to it.
+bool OpenFileWithDesktop(const QUrl &url, int waitMs = 1500);
 
 // Makes Qt's dialogs the standard seam (what answers while no test seam is
 // installed).
