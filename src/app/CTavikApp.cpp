@@ -124,8 +124,19 @@ bool CTavikApp::InitInstance(const StartOptions &options)
     util.MakeFolders(m_dataFolder + kDataFolderName + "/" + kPerformanceFolderName);
 
     if (options.sendNewCommand)
-        CommandTable::Instance().Run(cmd::FileNew);
+        SendNewCommand();
     return true;
+}
+
+void CTavikApp::SendNewCommand()
+{
+    if (CSplashWnd *splash = CSplashWnd::Current()) {
+        QObject::connect(
+            splash, &QObject::destroyed, m_mainFrame,
+            [] { CommandTable::Instance().Run(cmd::FileNew); }, Qt::QueuedConnection);
+        return;
+    }
+    CommandTable::Instance().Run(cmd::FileNew);
 }
 
 int CTavikApp::ExitInstance(int exitCode)

@@ -42,6 +42,9 @@ public:
     // then the New command. False when the main frame could not be made.
     bool InitInstance();
     bool InitInstance(const StartOptions &options);
+    // Sends the New command that opens the start dialog; while the splash
+    // shows, once it has gone, so that the dialog does not open under it.
+    void SendNewCommand();
     // Writes the settings file; returns the exit code to hand on.
     int ExitInstance(int exitCode = 0);
 

@@ -401,6 +401,27 @@ TEST_F(MainFrameTest, SplashHidesAfterItsTimeAndAClickIsSwallowedToo)
     EXPECT_TRUE(QTest::qWaitFor([&] { return splash.isNull(); }, 5000));
 }
 
+// The start dialog opens once the splash has gone, not under it.
+TEST_F(MainFrameTest, StartDialogFollowsTheSplash)
+{
+    Start();
+    CSplashWnd::EnableSplashScreen(true);
+    CSplashWnd::ShowSplashScreen(Frame());
+    CSplashWnd::EnableSplashScreen(false);
+    QPointer<CSplashWnd> splash = CSplashWnd::Current();
+    ASSERT_TRUE(splash);
+    App().SendNewCommand();
+    QApplication::processEvents();
+    EXPECT_TRUE(Dialogs().DialogsRun().isEmpty());
+    splash->HideSplashScreen();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Dialogs().DialogsRun().isEmpty(); }, 2000));
+    EXPECT_EQ(Dialogs().DialogsRun().size(), 1);
+
+    // Without a splash it opens at once.
+    App().SendNewCommand();
+    EXPECT_EQ(Dialogs().DialogsRun().size(), 2);
+}
+
 TEST_F(MainFrameTest, ContextHelpAsksForTheControlTopicAndReportsMissingPages)
 {
     Start();
