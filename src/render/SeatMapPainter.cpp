@@ -53,8 +53,10 @@ uint32_t FontKey(SeatMapPainter::LabelSize size)
 class MappingMemo
 {
 public:
+    // The key is 64-bit: a seat's far edge (x + 10, y + 8) lies past the int32
+    // range for seats at its end.
     template <typename F>
-    int operator()(int key, F map)
+    int operator()(int64_t key, F map)
     {
         const std::size_t slot = static_cast<std::size_t>(key) & (kSize - 1);
         if (m_keys[slot] != key) {
@@ -797,6 +799,10 @@ void SeatMapPainter::paintTiny(QPainter &painter, const SeatMapScene &scene, con
         const int t = memoY(e.y, mapY);
         const int w = memoX(int64_t(e.x) + 10, mapX) - l;
         const int h = memoY(int64_t(e.y) + 8, mapY) - t;
+        // Only cells of at most one pixel are drawn here; a cell the mapping
+        // squeezed at the screen's limit is nowhere near the image.
+        if (w < 0 || w > 1 || h < 0 || h > 1)
+            return;
         if (!QRect(l, t, w, h).adjusted(-2, -2, 2, 2).intersects(area))
             return;
         for (const QPoint &d : marks[w][h]) {
