@@ -4,6 +4,7 @@
 #include "platform/ScriptedDialogs.h"
 
 #include <QLabel>
+#include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -96,6 +97,14 @@ TEST_F(FileChoiceTest, ListsEveryEntrySortedByNameWithoutExtension)
         EXPECT_EQ(dlg.Entries(), (QStringList{test::Utf("A_200405181830"), test::Utf("junk"),
                                               test::Utf("notes"), test::Utf("Vol.2_200406011900")}))
             << dlg.Entries().join(QLatin1Char('|')).toStdString();
+        // Each row is taller than the font, so that a key's "_" shows whole.
+        auto *list = dlg.findChild<QListWidget *>();
+        ASSERT_NE(list, nullptr);
+        dlg.show();
+        QApplication::processEvents();
+        for (int i = 0; i < list->count(); ++i)
+            EXPECT_GT(list->visualItemRect(list->item(i)).height(), list->fontMetrics().height())
+                << i;
     }
 }
 

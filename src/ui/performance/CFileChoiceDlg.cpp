@@ -11,6 +11,7 @@
 #include <QCollator>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QFontMetrics>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -112,6 +113,10 @@ void CFileChoiceDlg::FillList()
     for (const auto &[shown, stem] : SortedEntries(folder, m_mode != 0)) {
         auto *item = new QListWidgetItem(shown, m_list);
         item->setData(kStemRole, QByteArray(stem.data(), qsizetype(stem.size())));
+        // Rows a little taller than the font, so that the "_" of a key, on the
+        // font's lowest pixel, is not cut off the highlighted row.
+        const QFontMetrics metrics = m_list->fontMetrics();
+        item->setSizeHint(QSize(metrics.horizontalAdvance(shown) + 8, metrics.height() + 4));
     }
 }
 
