@@ -1,12 +1,14 @@
 // The seat-type and play-guide files: any bytes read without a crash, every entry
-// either read whole or left zero, and a table written back is the fixed size with
-// every name NUL-terminated inside its field.
+// either read whole or left zero, and a table written back is the fixed size and
+// holds every byte that was read, an unterminated name included.
 
 #include "FuzzSupport.h"
 #include "model/FileIo.h"
 #include "model/SeatRecord.h"
 #include "model/SeatTypeTable.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 using namespace trovell;
@@ -35,18 +37,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static const std::string out = fuzz::ScratchSubfolder("out");
     fuzz::Require(seatTypes.SaveSeatTypes(out) == 0, "seat types not written");
     fuzz::Require(playGuides.SavePlayGuides(out) == 0, "play guides not written");
+    // What was read is written back byte for byte; entries the file did not
+    // hold whole are zero.
+    auto expected = [&](size_t fileSize, size_t entrySize) {
+        std::string want(fileSize, '\0');
+        const size_t whole = std::min(size, fileSize) / entrySize * entrySize;
+        if (whole > 0)
+            std::memcpy(want.data(), data, whole);
+        return want;
+    };
     std::string bytes;
     fuzz::Require(ReadWholeFile(out + "/" + kSeatTypeFileName, bytes), "seat types unreadable");
-    fuzz::Require(bytes.size() == kSeatTypeFileSize, "seat-type file has the wrong size");
-    for (int i = 0; i < kSeatTypeCount; ++i) {
-        const auto *e = reinterpret_cast<const SeatTypeEntry *>(bytes.data() + i * 308);
-        fuzz::Require(IsTerminated(e->name, sizeof e->name), "seat-type name not terminated");
-    }
+    fuzz::Require(bytes == expected(kSeatTypeFileSize, sizeof(SeatTypeEntry)),
+                  "seat types not written back as read");
     fuzz::Require(ReadWholeFile(out + "/" + kPlayGuideFileName, bytes), "play guides unreadable");
-    fuzz::Require(bytes.size() == kPlayGuideFileSize, "play-guide file has the wrong size");
-    for (int i = 0; i < kPlayGuideCount; ++i) {
-        const auto *e = reinterpret_cast<const PlayGuideEntry *>(bytes.data() + i * 264);
-        fuzz::Require(IsTerminated(e->name, sizeof e->name), "play-guide name not terminated");
-    }
+    fuzz::Require(bytes == expected(kPlayGuideFileSize, sizeof(PlayGuideEntry)),
+                  "play guides not written back as read");
     return 0;
 }
