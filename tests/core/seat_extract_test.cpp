@@ -18,7 +18,7 @@ namespace {
 
 using sjis::Text;
 
-struct SeatSpec
+struct SeatPlan
 {
     int type = -1;
     int playGuide = -1;
@@ -31,10 +31,10 @@ struct SeatSpec
     const char *memo = "";
 };
 
-SeatTable Table(const std::vector<SeatSpec> &specs)
+SeatTable Table(const std::vector<SeatPlan> &plans)
 {
     SeatTable table;
-    for (const SeatSpec &p : specs) {
+    for (const SeatPlan &p : plans) {
         SeatRecord s = test::Seat(1, 1, table.GetCount() + 1, table.GetCount() * 10);
         s.seatType = p.type;
         s.playGuide = p.playGuide;
@@ -51,7 +51,7 @@ SeatTable Table(const std::vector<SeatSpec> &specs)
 }
 
 // A small performance with one seat for each case the conditions tell apart.
-const std::vector<SeatSpec> kSeats = {
+const std::vector<SeatPlan> kSeats = {
     /* 0 */ {},
     /* 1 */ {0, 0, ReservationPhone, 5312004, PaymentNone, 0, DeliveryNone, "山田", "団体"},
     /* 2 */ {1, 3, ReservationPhone, 6012004, PaymentDirect, 5152004, DeliveryDirect, "田中", ""},

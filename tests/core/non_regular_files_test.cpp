@@ -31,13 +31,13 @@ namespace fs = std::filesystem;
 using test::RunInChild;
 using test::TempFolder;
 
-struct Special
+struct NonRegular
 {
     const char *name;
     std::function<bool(const std::string &path)> make;
 };
 
-const Special kSpecials[] = {
+const NonRegular kNonRegularFiles[] = {
     {"FIFO", [](const std::string &p) { return ::mkfifo(p.c_str(), 0600) == 0; }},
     {"link to /dev/zero",
      [](const std::string &p) { return ::symlink("/dev/zero", p.c_str()) == 0; }},
@@ -49,7 +49,7 @@ const Special kSpecials[] = {
      }},
 };
 
-// A reader in a child: what it must do with a special file where its file
+// A reader in a child: what it must do with a file that is not a regular one where its file
 // should be, given as an exit code of 0 when it did.
 struct Reader
 {
@@ -102,13 +102,13 @@ const Reader kReaders[] = {
      }},
 };
 
-TEST(SpecialFiles, EveryReaderRefusesAtOnceWhatIsNotARegularFile)
+TEST(NonRegularFiles, EveryReaderRefusesAtOnceWhatIsNotARegularFile)
 {
     for (const Reader &reader : kReaders) {
-        for (const Special &special : kSpecials) {
-            SCOPED_TRACE(std::string(reader.name) + " as a " + special.name);
+        for (const NonRegular &nonRegular : kNonRegularFiles) {
+            SCOPED_TRACE(std::string(reader.name) + " as a " + nonRegular.name);
             TempFolder tmp;
-            ASSERT_TRUE(special.make(tmp.File(reader.file)));
+            ASSERT_TRUE(nonRegular.make(tmp.File(reader.file)));
             const std::string folder = tmp.Path();
             const auto code = RunInChild([&] { return reader.readAndJudge(folder); });
             ASSERT_TRUE(code.has_value()) << "the reader hung or crashed";
@@ -117,7 +117,7 @@ TEST(SpecialFiles, EveryReaderRefusesAtOnceWhatIsNotARegularFile)
     }
 }
 
-TEST(SpecialFiles, AFifoWhereTheFolderLockGoesMakesASaveWaitNoLongerThanItsLimit)
+TEST(NonRegularFiles, AFifoWhereTheFolderLockGoesMakesASaveWaitNoLongerThanItsLimit)
 {
     TempFolder tmp;
     ASSERT_EQ(::mkfifo(tmp.File(FolderLock::kFileName).c_str(), 0600), 0);
@@ -130,7 +130,7 @@ TEST(SpecialFiles, AFifoWhereTheFolderLockGoesMakesASaveWaitNoLongerThanItsLimit
     EXPECT_EQ(*code, 0); // held by something else: the save reports that
 }
 
-TEST(SpecialFiles, TheSettingsReaderReadsNoMoreThanASaneSize)
+TEST(NonRegularFiles, TheSettingsReaderReadsNoMoreThanASaneSize)
 {
     TempFolder tmp;
     // A sound first line, filler past the limit, then a line that would set
