@@ -3,10 +3,41 @@
 #include "model/SeatTable.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstring>
 
 namespace trovell {
+
+namespace {
+
+// The log keeps the seats of this many recent changes in place, at most.
+constexpr std::size_t kMaxLoggedSeats = 4096;
+constexpr std::size_t kMaxLogSteps = 256;
+
+uint64_t NextVersion()
+{
+    static std::atomic<uint64_t> next{0};
+    return ++next;
+}
+
+SeatPositionIndex::Look LookOf(const SeatRecord &s)
+{
+    return {SeatPositionIndex::LabelKey(s.rowLabel),
+            SeatPositionIndex::LabelKey(s.seatLabel),
+            s.seatType,
+            s.playGuide,
+            s.selected != 0,
+            s.reservationMethod > 0};
+}
+
+bool SameLook(const SeatPositionIndex::Look &a, const SeatPositionIndex::Look &b)
+{
+    return a.rowKey == b.rowKey && a.seatKey == b.seatKey && a.seatType == b.seatType &&
+           a.playGuide == b.playGuide && a.selected == b.selected && a.sold == b.sold;
+}
+
+} // namespace
 
 void SeatPositionIndex::Sync(const SeatTable &table)
 {
@@ -17,13 +48,18 @@ void SeatPositionIndex::Sync(const SeatTable &table)
     // Changes in place that move nothing: only the looks of the seats listed.
     m_changed.clear();
     if (same && m_entries.size() == seats.size() && table.ChangedSince(m_revision, m_changed)) {
+        const std::size_t logged = m_logSeats.size();
         for (const int32_t i : m_changed) {
-            const SeatRecord &s = seats[static_cast<std::size_t>(i)];
-            m_looks[static_cast<std::size_t>(i)] = {LabelKey(s.rowLabel), LabelKey(s.seatLabel),
-                                                    s.seatType,           s.playGuide,
-                                                    s.selected != 0,      s.reservationMethod > 0};
+            const Look look = LookOf(seats[static_cast<std::size_t>(i)]);
+            Look &kept = m_looks[static_cast<std::size_t>(i)];
+            if (SameLook(kept, look))
+                continue;
+            kept = look;
+            m_logSeats.push_back(i);
         }
         m_revision = table.GetRevision();
+        if (m_logSeats.size() != logged)
+            newVersion(false);
         return;
     }
     m_table = &table;
@@ -34,10 +70,59 @@ void SeatPositionIndex::Sync(const SeatTable &table)
     for (std::size_t i = 0; i < seats.size(); ++i) {
         const SeatRecord &s = seats[i];
         m_entries[i] = {s.x, s.y, s.floor};
-        m_looks[i] = {LabelKey(s.rowLabel), LabelKey(s.seatLabel), s.seatType,
-                      s.playGuide,          s.selected != 0,       s.reservationMethod > 0};
+        m_looks[i] = LookOf(s);
     }
     buildGrid();
+    newVersion(true);
+}
+
+void SeatPositionIndex::newVersion(bool entriesChanged)
+{
+    m_version = NextVersion();
+    // The seats of this change are already at the end of the log.
+    const std::size_t from = m_logSteps.empty() ? 0 : m_logSteps.back().end;
+    if (entriesChanged || m_logSeats.size() - from > kMaxLoggedSeats) {
+        m_logBase = m_version;
+        m_logSteps.clear();
+        m_logSeats.clear();
+        return;
+    }
+    m_logSteps.push_back({m_version, m_logSeats.size()});
+    // The oldest changes go first when the log is full.
+    // The seats left when the first n steps are dropped; the newest step
+    // alone fits.
+    auto left = [this](std::size_t n) {
+        return n == 0 ? m_logSeats.size() : m_logSeats.size() - m_logSteps[n - 1].end;
+    };
+    std::size_t dropSteps = 0;
+    while (m_logSteps.size() - dropSteps > kMaxLogSteps || left(dropSteps) > kMaxLoggedSeats)
+        ++dropSteps;
+    if (dropSteps == 0)
+        return;
+    const LogStep last = m_logSteps[dropSteps - 1];
+    m_logBase = last.version;
+    m_logSeats.erase(m_logSeats.begin(),
+                     m_logSeats.begin() + static_cast<std::ptrdiff_t>(last.end));
+    m_logSteps.erase(m_logSteps.begin(),
+                     m_logSteps.begin() + static_cast<std::ptrdiff_t>(dropSteps));
+    for (LogStep &step : m_logSteps)
+        step.end -= last.end;
+}
+
+bool SeatPositionIndex::ChangedSince(uint64_t since, std::vector<int32_t> &out) const
+{
+    if (since == m_version)
+        return true;
+    std::size_t from = 0;
+    if (since != m_logBase) {
+        auto it = std::find_if(m_logSteps.begin(), m_logSteps.end(),
+                               [since](const LogStep &step) { return step.version == since; });
+        if (it == m_logSteps.end())
+            return false;
+        from = it->end;
+    }
+    out.insert(out.end(), m_logSeats.begin() + static_cast<std::ptrdiff_t>(from), m_logSeats.end());
+    return true;
 }
 
 void SeatPositionIndex::buildGrid()

@@ -10,6 +10,7 @@
 
 #include "model/SeatMapGeometry.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -77,6 +78,18 @@ public:
                (m_gridX >= minX && m_gridY >= minY && m_maxX <= maxX && m_maxY <= maxY);
     }
 
+    // ---- Versions of the content, for caches of what is drawn from it ----
+    // Moves whenever a Sync changes any entry or look. Versions are drawn from
+    // one counter for every index of the program, so a version names one
+    // content: equal versions (of this index or a copy of it) mean equal
+    // entries and looks.
+    uint64_t Version() const { return m_version; }
+    // Appends to out the seats whose looks changed after this index was at
+    // version since (a seat may come more than once) and gives true, when the
+    // entries did not change since then and the log of recent changes reaches
+    // back that far; false when that is not known (anything may have changed).
+    bool ChangedSince(uint64_t since, std::vector<int32_t> &out) const;
+
 private:
     void buildGrid();
 
@@ -100,6 +113,20 @@ private:
     std::vector<Entry> m_entries;
     std::vector<Look> m_looks;
     std::vector<int32_t> m_changed; // scratch of Sync
+
+    // The log of recent changes in place: the content at version m_logBase
+    // became that of m_logSteps[k].version by the looks of the seats
+    // m_logSeats[m_logSteps[k - 1].end .. m_logSteps[k].end) (from 0 for k = 0).
+    struct LogStep
+    {
+        uint64_t version;
+        std::size_t end;
+    };
+    void newVersion(bool entriesChanged);
+    uint64_t m_version = 0;
+    uint64_t m_logBase = 0;
+    std::vector<LogStep> m_logSteps;
+    std::vector<int32_t> m_logSeats;
 };
 
 } // namespace trovell

@@ -129,6 +129,162 @@ TEST(IncrementalIndexTest, EqualsARebuildAfterRandomEditsSelectionsUndoAndRedo)
     }
 }
 
+// What the index held at one version.
+struct Snapshot
+{
+    uint64_t version;
+    SeatPositionIndex copy;
+};
+
+bool SameLookAt(const SeatPositionIndex &a, const SeatPositionIndex &b, int i)
+{
+    const auto &p = a.Looks()[size_t(i)];
+    const auto &q = b.Looks()[size_t(i)];
+    return p.rowKey == q.rowKey && p.seatKey == q.seatKey && p.seatType == q.seatType &&
+           p.playGuide == q.playGuide && p.selected == q.selected && p.sold == q.sold;
+}
+
+bool SamePositions(const SeatPositionIndex &a, const SeatPositionIndex &b)
+{
+    if (a.Count() != b.Count())
+        return false;
+    for (int i = 0; i < a.Count(); ++i) {
+        const auto &x = a.Entries()[size_t(i)];
+        const auto &y = b.Entries()[size_t(i)];
+        if (x.x != y.x || x.y != y.y || x.floor != y.floor)
+            return false;
+    }
+    return true;
+}
+
+// Asked about any earlier version, the index either lists every seat whose
+// looks differ from then (its positions being the same) or says it does not
+// know; an equal version means an equal content.
+TEST(IncrementalIndexTest, ChangeLogListsEverySeatChangedSinceAnEarlierVersionOrSaysItDoesNotKnow)
+{
+    std::mt19937 random(29);
+    auto below = [&](int n) { return int(random() % unsigned(n)); };
+    for (int run = 0; run < 4; ++run) {
+        SeatTable table;
+        for (int r = 1; r <= 8; ++r)
+            for (int s = 1; s <= 20; ++s) {
+                SeatRecord seat = Seat(1 + r % 2, r, s, 11 * s, 10 * r);
+                table.AddSeat(&seat);
+            }
+        table.ClearUndo();
+        SeatPositionIndex index;
+        index.Sync(table);
+        std::vector<Snapshot> history{{index.Version(), index}};
+        int known = 0;
+        for (int step = 0; step < 400; ++step) {
+            const int n = table.GetCount();
+            const int i = below(n);
+            SeatRecord s = table.SeatAt(i);
+            switch (below(10)) {
+            case 0:
+            case 1:
+                s.reservationMethod = below(2);
+                s.playGuide = below(21) - 1;
+                table.SetSeat(s, i);
+                break;
+            case 2:
+                SetText(s.seatLabel, std::to_string(below(99)));
+                s.seatType = below(10);
+                table.PutSeat(s, i, below(2));
+                break;
+            case 3:
+            case 4: table.SetSelected(i, below(2)); break;
+            case 5: // a move now and then
+                if (below(4) == 0) {
+                    s.y += 10;
+                    table.SetSeat(s, i);
+                } else {
+                    table.ClearSelection();
+                }
+                break;
+            case 6: table.Undo(); break;
+            case 7: table.Redo(); break;
+            case 8: // a change that changes nothing the index keeps
+                s.amount += 100;
+                table.SetSeat(s, i);
+                break;
+            default:
+                for (int k = 0; k < 1 + below(40); ++k)
+                    table.SetSelected(below(n), below(2));
+                break;
+            }
+            index.Sync(table);
+            const uint64_t version = index.Version();
+            SeatPositionIndex fresh;
+            fresh.Sync(table);
+            for (const Snapshot &then : history) {
+                std::vector<int32_t> listed;
+                if (then.version == version) {
+                    ASSERT_TRUE(SamePositions(then.copy, fresh));
+                    for (int j = 0; j < fresh.Count(); ++j)
+                        ASSERT_TRUE(SameLookAt(then.copy, fresh, j)) << "step " << step;
+                }
+                if (!index.ChangedSince(then.version, listed))
+                    continue;
+                ++known;
+                ASSERT_TRUE(SamePositions(then.copy, fresh)) << "run " << run << " step " << step;
+                std::vector<bool> isListed(size_t(fresh.Count()), false);
+                for (const int32_t j : listed) {
+                    ASSERT_TRUE(j >= 0 && j < fresh.Count());
+                    isListed[size_t(j)] = true;
+                }
+                for (int j = 0; j < fresh.Count(); ++j)
+                    ASSERT_TRUE(isListed[size_t(j)] || SameLookAt(then.copy, fresh, j))
+                        << "run " << run << " step " << step << " seat " << j;
+            }
+            if (history.back().version != version)
+                history.push_back({version, index});
+            if (history.size() > 300)
+                history.erase(history.begin());
+        }
+        EXPECT_GT(known, 1000) << "the log answers for recent versions";
+    }
+}
+
+TEST(IncrementalIndexTest, ChangeLogReachesBackAFewHundredChangesAndKnowsNoOtherIndex)
+{
+    SeatTable table;
+    for (int s = 1; s <= 100; ++s) {
+        SeatRecord seat = Seat(1, 1, s, 11 * s, 10);
+        table.AddSeat(&seat);
+    }
+    SeatPositionIndex index;
+    index.Sync(table);
+    SeatPositionIndex other = index; // a copy: the same content, the same version
+    const uint64_t start = index.Version();
+    std::vector<uint64_t> versions;
+    for (int step = 0; step < 1000; ++step) {
+        table.SetSelected(step % 100, (step / 100) % 2 == 0 ? 1 : 0);
+        index.Sync(table);
+        versions.push_back(index.Version());
+    }
+    std::vector<int32_t> listed;
+    ASSERT_TRUE(index.ChangedSince(versions[900], listed));
+    std::vector<int32_t> expected;
+    for (int step = 901; step < 1000; ++step)
+        expected.push_back(step % 100);
+    EXPECT_EQ(listed, expected);
+    listed.clear();
+    EXPECT_TRUE(index.ChangedSince(index.Version(), listed));
+    EXPECT_TRUE(listed.empty());
+    // Too long ago, and versions the index never had.
+    EXPECT_FALSE(index.ChangedSince(start, listed));
+    other.Sync(table);
+    EXPECT_FALSE(index.ChangedSince(other.Version(), listed));
+    EXPECT_FALSE(other.ChangedSince(versions[999], listed));
+    // A seat moved: nothing is known from before.
+    SeatRecord s = table.SeatAt(3);
+    s.x += 5;
+    table.SetSeat(s, 3);
+    index.Sync(table);
+    EXPECT_FALSE(index.ChangedSince(versions[999], listed));
+}
+
 // A table assigned over another is a new table to the index, even where the
 // revisions happen to line up.
 TEST(IncrementalIndexTest, AssignedTableIsRebuilt)
