@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <vector>
@@ -48,29 +49,6 @@ uint32_t FontKey(SeatMapPainter::LabelSize size)
 {
     return (static_cast<uint32_t>(size.height) << 16) | static_cast<uint32_t>(size.width & 0xFFFF);
 }
-
-// The last mapped value of recent coordinates, in slots by their low bits.
-class MappingMemo
-{
-public:
-    // The key is 64-bit: a seat's far edge (x + 10, y + 8) lies past the int32
-    // range for seats at its end.
-    template <typename F>
-    int operator()(int64_t key, F map)
-    {
-        const std::size_t slot = static_cast<std::size_t>(key) & (kSize - 1);
-        if (m_keys[slot] != key) {
-            m_keys[slot] = key;
-            m_values[slot] = map(key);
-        }
-        return m_values[slot];
-    }
-
-private:
-    static constexpr std::size_t kSize = 4096;
-    std::vector<int64_t> m_keys = std::vector<int64_t>(kSize, INT64_MIN);
-    std::vector<int32_t> m_values = std::vector<int32_t>(kSize);
-};
 
 void FillFrame(QPainter &painter, const QRect &cell, const QColor &colour)
 {
@@ -224,6 +202,10 @@ SeatMapPainter::LabelSize SeatMapPainter::RowLabelSize(int boxWidth, int boxHeig
 
 void SeatMapPainter::ClearCaches()
 {
+    m_tiny = TinyCache{};
+    m_tinyMarks = {};
+    m_tinyMemoKeys = {};
+    m_tinyMemoValues = {};
     m_fonts.clear();
     m_texts.clear();
     m_statics.clear();
@@ -734,98 +716,299 @@ void SeatMapPainter::paintTiny(QPainter &painter, const SeatMapScene &scene, con
                                const SeatPositionIndex &index, const QRect &area,
                                const int64_t window[4])
 {
+    Q_UNUSED(painter);
+    // Every pixel the paint writes lies in the clip, and every one of them is
+    // written: the background first.
+    const QRect clip = m_surface.clip & area;
+    if (clip.isEmpty())
+        return;
+    // An area larger than the client is painted without keeping its pixels.
+    if (int64_t(area.width()) * area.height() > int64_t(map.cw) * map.ch) {
+        drawTiny({m_surface.bits, m_surface.bytesPerLine, QPoint(0, 0), clip}, scene, map, index,
+                 area, window);
+        return;
+    }
+
+    const EntryColours entryColours(scene.seatTypes, scene.playGuides);
+    TinyKey key{};
+    key.viewport[0] = map.left;
+    key.viewport[1] = map.top;
+    key.viewport[2] = map.vw;
+    key.viewport[3] = map.vh;
+    std::copy(window, window + 4, key.window);
+    key.clientWidth = map.cw;
+    key.clientHeight = map.ch;
+    key.area = area;
+    key.mode = scene.mode;
+    key.floor = scene.floor;
+    key.flags[0] = scene.showSeatNumbers;
+    key.flags[1] = scene.showPlayGuides;
+    key.flags[2] = scene.showSeatTypes;
+    key.flags[3] = scene.seatTypes != nullptr;
+    key.flags[4] = scene.playGuides != nullptr;
+    key.colours[0] = scene.colors.seatName;
+    key.colours[1] = scene.colors.seatFrame;
+    key.colours[2] = scene.colors.select;
+    key.colours[3] = scene.colors.multiSelect;
+    key.colours[4] = scene.colors.sold;
+    std::copy(std::begin(entryColours.seatTypes), std::end(entryColours.seatTypes), key.seatTypes);
+    std::copy(std::begin(entryColours.playGuides), std::end(entryColours.playGuides),
+              key.playGuides);
+
+    // Seats changed in place since the kept paint are painted again where
+    // they show, unless so many changed that a whole paint costs less.
+    constexpr std::size_t kMaxRedrawnSeats = 512;
+    bool whole = !m_tiny.valid || !(m_tiny.key == key);
+    if (!whole && m_tiny.version != index.Version()) {
+        m_tinyChanged.clear();
+        whole = !index.ChangedSince(m_tiny.version, m_tinyChanged);
+        if (!whole) {
+            std::sort(m_tinyChanged.begin(), m_tinyChanged.end());
+            m_tinyChanged.erase(std::unique(m_tinyChanged.begin(), m_tinyChanged.end()),
+                                m_tinyChanged.end());
+            whole = m_tinyChanged.size() > kMaxRedrawnSeats;
+        }
+        if (!whole)
+            redrawTinySeats(scene, map, index, area, window, m_tinyChanged);
+    }
+    if (whole) {
+        if (m_tiny.image.size() != area.size())
+            m_tiny.image = QImage(area.size(), QImage::Format_RGB32);
+        m_tiny.valid = false;
+        drawTiny({m_tiny.image.bits(), m_tiny.image.bytesPerLine(), area.topLeft(), area}, scene,
+                 map, index, area, window);
+        m_tiny.key = key;
+    }
+    m_tiny.version = index.Version();
+    m_tiny.valid = true;
+
+    const std::size_t bytes = static_cast<std::size_t>(clip.width()) * sizeof(QRgb);
+    for (int y = clip.top(); y <= clip.bottom(); ++y) {
+        const uchar *from = m_tiny.image.constScanLine(y - area.top()) +
+                            static_cast<qsizetype>(clip.left() - area.left()) * 4;
+        uchar *to = m_surface.bits + static_cast<qsizetype>(y) * m_surface.bytesPerLine +
+                    static_cast<qsizetype>(clip.left()) * 4;
+        std::memcpy(to, from, bytes);
+    }
+}
+
+void SeatMapPainter::redrawTinySeats(const SeatMapScene &scene, const Mapper &map,
+                                     const SeatPositionIndex &index, const QRect &area,
+                                     const int64_t window[4], std::vector<int32_t> &seats)
+{
+    // A seat of at most one pixel each way writes its frame pixel at its
+    // mapped corner and its sold mark at most 3 pixels above and left of it
+    // and 4 below and right.
+    constexpr int kBefore = 3;
+    constexpr int kSide = 8;
+    const TinyTarget cache{m_tiny.image.bits(), m_tiny.image.bytesPerLine(), area.topLeft(), area};
+    // The world between mapped pixels from and to: a pixel's width (at least
+    // ten units) wider on each side than the inverse of the mapping, so that
+    // every seat mapped into the range is inside. Unbounded near the limit
+    // where the mapping saturates.
+    auto worldRange = [](int from, int to, int64_t origin, int64_t units, int pixels, double offset,
+                         int64_t &lo, int64_t &hi) {
+        constexpr int kLimit = SeatMapGeometry::kScreenLimit - 16;
+        const double scale = static_cast<double>(units) / pixels;
+        auto units64 = [](double v) {
+            return static_cast<int64_t>(std::clamp(v, -0x1p60, 0x1p60));
+        };
+        lo = from <= -kLimit ? INT64_MIN
+                             : origin + units64(std::floor((from - 1 - offset) * scale)) - 2;
+        hi = to >= kLimit ? INT64_MAX : origin + units64(std::ceil((to + 1 - offset) * scale)) + 2;
+    };
+    const std::vector<SeatPositionIndex::Entry> &entries = index.Entries();
+    for (const int32_t i : seats) {
+        const SeatPositionIndex::Entry &e = entries[static_cast<std::size_t>(i)];
+        const QRect around = QRect(map.X(e.x) - kBefore, map.Y(e.y) - kBefore, kSide, kSide) & area;
+        if (around.isEmpty())
+            continue;
+        // Only seats whose pixels can fall around it matter there, as far as
+        // the whole paint draws them.
+        int64_t part[4];
+        worldRange(around.left() - kSide, around.right() + kSide, map.left, map.vw, map.cw,
+                   map.offX, part[0], part[2]);
+        worldRange(around.top() - kSide, around.bottom() + kSide, map.top, map.vh, map.ch, map.offY,
+                   part[1], part[3]);
+        part[0] = std::max(part[0], window[0]);
+        part[1] = std::max(part[1], window[1]);
+        part[2] = std::min(part[2], window[2]);
+        part[3] = std::min(part[3], window[3]);
+        drawTiny({cache.bits, cache.bytesPerLine, cache.origin, around}, scene, map, index, area,
+                 part);
+    }
+}
+
+void SeatMapPainter::drawTiny(const TinyTarget &target, const SeatMapScene &scene,
+                              const Mapper &map, const SeatPositionIndex &index, const QRect &area,
+                              const int64_t window[4])
+{
     // Cells are at most one pixel each way: labels cannot be drawn, and a
     // selection's fill (inside the frame) leaves nothing. What shows is the
     // frame pixel of each 1 × 1 cell and the sold marks over them.
-    painter.fillRect(area, QColor(kBackground));
-    const std::vector<SeatPositionIndex::Entry> &entries = index.Entries();
-    const std::vector<SeatPositionIndex::Look> &looks = index.Looks();
+    const QRect clip = target.clip;
+    if (clip.isEmpty())
+        return;
+    // Everything the loop over the seats reads is a local of its own, so that
+    // the pixels it writes cannot alias it.
+    uchar *const bits = target.bits;
+    const qsizetype bpl = target.bytesPerLine;
+    const int ox = target.origin.x();
+    const int oy = target.origin.y();
+    auto line = [bits, bpl, ox, oy](int x, int y) {
+        return reinterpret_cast<QRgb *>(bits + static_cast<qsizetype>(y - oy) * bpl) + (x - ox);
+    };
+    for (int y = clip.top(); y <= clip.bottom(); ++y)
+        std::fill_n(line(clip.left(), y), clip.width(), kBackground);
+
     const EntryColours entryColours(scene.seatTypes, scene.playGuides);
     const bool guidesShown = scene.showPlayGuides && scene.playGuides;
     const QRgb seatFrame = scene.colors.seatFrame;
-    const QRect clip = m_surface.clip;
-    uchar *const bits = m_surface.bits;
-    const qsizetype bpl = m_surface.bytesPerLine;
+    QRgb frames[kPlayGuideCount];
+    for (int g = 0; g < kPlayGuideCount; ++g)
+        frames[g] = guidesShown ? entryColours.playGuides[g] : seatFrame;
     const int floor = scene.floor;
     const bool sold = scene.mode != PerformanceCreation;
     const bool everySeat = index.WithinWindow(window[0], window[1], window[2], window[3]);
     m_visible.clear();
     if (!everySeat)
         index.SeatsIn(window[0], window[1], window[2], window[3], floor, m_visible);
+    const int32_t *const list = everySeat ? nullptr : m_visible.data();
+    const std::size_t count =
+        everySeat ? static_cast<std::size_t>(index.Count()) : m_visible.size();
+    const SeatPositionIndex::Entry *const entries = index.Entries().data();
+    const SeatPositionIndex::Look *const looks = index.Looks().data();
 
     // Seats share their coordinates with their neighbours (a row its Y, a
-    // column its X): the mapping of recent coordinates is remembered.
-    MappingMemo memoX, memoY;
-    auto mapX = [&map](int64_t x) { return map.X(x); };
-    auto mapY = [&map](int64_t y) { return map.Y(y); };
-
-    // The opaque pixels of the four sold marks a cell of at most one pixel
-    // can have, relative to the cell's corner.
-    std::vector<QPoint> marks[2][2];
-    QRgb soldColour = 0;
-    if (sold) {
-        for (int w = 0; w < 2; ++w)
-            for (int h = 0; h < 2; ++h) {
-                const QImage &stamp = soldStamp(w, h, scene.colors.sold);
-                for (int y = 0; y < stamp.height(); ++y)
-                    for (int x = 0; x < stamp.width(); ++x)
-                        if (const QRgb p =
-                                reinterpret_cast<const QRgb *>(stamp.constScanLine(y))[x];
-                            p >> 24) {
-                            marks[w][h].emplace_back(x - kSoldMargin, y - kSoldMargin);
-                            soldColour = p;
-                        }
-            }
-    }
-
-    auto frames = [&](int32_t i) {
-        const SeatPositionIndex::Entry &e = entries[i];
-        const int l = memoX(e.x, mapX);
-        const int t = memoY(e.y, mapY);
-        if (memoX(int64_t(e.x) + 10, mapX) == l || memoY(int64_t(e.y) + 8, mapY) == t ||
-            !clip.contains(l, t))
-            return;
-        const int guide = looks[i].playGuide;
-        const QRgb frame = guidesShown && guide >= 0 && guide < kPlayGuideCount
-                               ? entryColours.playGuides[guide]
-                               : seatFrame;
-        reinterpret_cast<QRgb *>(bits + t * bpl)[l] = frame;
+    // column its X): the mapping of recent coordinates is remembered, in
+    // slots by their low bits. The keys are 64-bit: a seat's far edge
+    // (x + 10, y + 8) lies past the int32 range for seats at its end.
+    constexpr std::size_t kMemo = 4096;
+    m_tinyMemoKeys.assign(2 * kMemo, INT64_MIN);
+    m_tinyMemoValues.resize(2 * kMemo);
+    int64_t *const keysX = m_tinyMemoKeys.data();
+    int64_t *const keysY = keysX + kMemo;
+    int32_t *const valuesX = m_tinyMemoValues.data();
+    int32_t *const valuesY = valuesX + kMemo;
+    const Mapper m = map;
+    auto mapX = [keysX, valuesX, m](int64_t x) {
+        const std::size_t slot = static_cast<std::size_t>(x) & (kMemo - 1);
+        if (keysX[slot] != x) {
+            keysX[slot] = x;
+            valuesX[slot] = m.X(x);
+        }
+        return valuesX[slot];
     };
-    auto marksOf = [&](int32_t i) {
-        if (!looks[i].sold)
-            return;
-        const SeatPositionIndex::Entry &e = entries[i];
-        const int l = memoX(e.x, mapX);
-        const int t = memoY(e.y, mapY);
-        const int w = memoX(int64_t(e.x) + 10, mapX) - l;
-        const int h = memoY(int64_t(e.y) + 8, mapY) - t;
+    auto mapY = [keysY, valuesY, m](int64_t y) {
+        const std::size_t slot = static_cast<std::size_t>(y) & (kMemo - 1);
+        if (keysY[slot] != y) {
+            keysY[slot] = y;
+            valuesY[slot] = m.Y(y);
+        }
+        return valuesY[slot];
+    };
+
+    // The sold marks come over every frame. The pass over the seats notes,
+    // at each cell's corner, which of the four marks a cell of at most one
+    // pixel can have starts there (bit 2 w + h); they are laid on after it.
+    // Corners up to 4 pixels outside the clip can reach into it.
+    constexpr int kReach = 4;
+    const int clipLeft = clip.left();
+    const int clipTop = clip.top();
+    const int clipRight = clip.right();
+    const int clipBottom = clip.bottom();
+    const int cornerLeft = clipLeft - kReach;
+    const int cornerTop = clipTop - kReach;
+    const int cornerWidth = clip.width() + 2 * kReach;
+    const int cornerHeight = clip.height() + 2 * kReach;
+    if (sold)
+        m_tinyMarks.assign(static_cast<std::size_t>(cornerWidth) * cornerHeight, 0);
+    uint8_t *const corners = m_tinyMarks.data();
+    // The cell with the mark's overhang must meet the area.
+    const int areaLeft = area.left() - 2;
+    const int areaTop = area.top() - 2;
+    const int areaRight = area.right() + 2;
+    const int areaBottom = area.bottom() + 2;
+
+    for (std::size_t k = 0; k < count; ++k) {
+        const int32_t i = list ? list[k] : static_cast<int32_t>(k);
+        const SeatPositionIndex::Entry e = entries[i];
+        if (floor != 0 && e.floor != floor)
+            continue;
+        const int l = mapX(e.x);
+        const int t = mapY(e.y);
+        const int w = mapX(int64_t(e.x) + 10) - l;
+        const int h = mapY(int64_t(e.y) + 8) - t;
+        const SeatPositionIndex::Look &look = looks[i];
+        if (w != 0 && h != 0 && l >= clipLeft && l <= clipRight && t >= clipTop &&
+            t <= clipBottom) {
+            const auto guide = static_cast<uint32_t>(look.playGuide);
+            *line(l, t) =
+                guide < static_cast<uint32_t>(kPlayGuideCount) ? frames[guide] : seatFrame;
+        }
         // Only cells of at most one pixel are drawn here; a cell the mapping
         // squeezed at the screen's limit is nowhere near the image.
-        if (w < 0 || w > 1 || h < 0 || h > 1)
-            return;
-        if (!QRect(l, t, w, h).adjusted(-2, -2, 2, 2).intersects(area))
-            return;
-        for (const QPoint &d : marks[w][h]) {
-            const int x = l + d.x();
-            const int y = t + d.y();
-            if (clip.contains(x, y))
-                reinterpret_cast<QRgb *>(bits + y * bpl)[x] = soldColour;
+        if (!sold || !look.sold || static_cast<unsigned>(w) > 1 || static_cast<unsigned>(h) > 1 ||
+            l > areaRight || l + w - 1 < areaLeft || t > areaBottom || t + h - 1 < areaTop)
+            continue;
+        const unsigned cx = static_cast<unsigned>(l - cornerLeft);
+        const unsigned cy = static_cast<unsigned>(t - cornerTop);
+        if (cx < static_cast<unsigned>(cornerWidth) && cy < static_cast<unsigned>(cornerHeight))
+            corners[static_cast<std::size_t>(cy) * cornerWidth + cx] |=
+                static_cast<uint8_t>(1u << (2 * w + h));
+    }
+    if (!sold)
+        return;
+
+    // The opaque pixels of the four marks, relative to the cell's corner.
+    std::vector<QPoint> marks[4];
+    QRgb soldColour = 0;
+    int reach = 0;
+    for (int w = 0; w < 2; ++w)
+        for (int h = 0; h < 2; ++h) {
+            const QImage &stamp = soldStamp(w, h, scene.colors.sold);
+            for (int y = 0; y < stamp.height(); ++y)
+                for (int x = 0; x < stamp.width(); ++x)
+                    if (const QRgb p = reinterpret_cast<const QRgb *>(stamp.constScanLine(y))[x];
+                        p >> 24) {
+                        const QPoint d(x - kSoldMargin, y - kSoldMargin);
+                        marks[2 * w + h].push_back(d);
+                        reach = std::max({reach, std::abs(d.x()), std::abs(d.y())});
+                        soldColour = p;
+                    }
         }
-    };
-    if (everySeat) {
-        for (int32_t i = 0, n = index.Count(); i < n; ++i)
-            if (floor == 0 || entries[i].floor == floor)
-                frames(i);
-        if (sold)
-            for (int32_t i = 0, n = index.Count(); i < n; ++i)
-                if (floor == 0 || entries[i].floor == floor)
-                    marksOf(i);
-    } else {
-        for (const int32_t i : m_visible)
-            frames(i);
-        if (sold)
-            for (const int32_t i : m_visible)
-                marksOf(i);
+    Q_ASSERT(reach <= kReach);
+    for (int cy = 0; cy < cornerHeight; ++cy) {
+        const uint8_t *row = corners + static_cast<std::size_t>(cy) * cornerWidth;
+        const int t = cy + cornerTop;
+        for (int cx = 0; cx < cornerWidth; ++cx) {
+            // Most corners hold nothing: eight at a time.
+            if (cx + 8 <= cornerWidth) {
+                uint64_t eight;
+                std::memcpy(&eight, row + cx, sizeof eight);
+                if (eight == 0) {
+                    cx += 7;
+                    continue;
+                }
+            }
+            const uint8_t shapes = row[cx];
+            if (shapes == 0)
+                continue;
+            const int l = cx + cornerLeft;
+            const bool inside = l - kReach >= clipLeft && l + kReach <= clipRight &&
+                                t - kReach >= clipTop && t + kReach <= clipBottom;
+            for (int shape = 0; shape < 4; ++shape) {
+                if (!(shapes & (1u << shape)))
+                    continue;
+                for (const QPoint &d : marks[shape]) {
+                    const int x = l + d.x();
+                    const int y = t + d.y();
+                    if (inside ||
+                        (x >= clipLeft && x <= clipRight && y >= clipTop && y <= clipBottom))
+                        *line(x, y) = soldColour;
+                }
+            }
+        }
     }
 }
 

@@ -239,6 +239,59 @@ private:
     qsizetype m_textStampPixels = 0;
     QRgb m_textStampColour = 0;
     SeatPositionIndex m_ownIndex;
+
+    // ---- The pixels of the last paint at the smallest zooms ----
+    // A repeated paint of the same area copies them; when only the looks of
+    // some seats changed, the pixels around those seats are painted again
+    // first.
+
+    // Everything the pixels of a tiny paint of an area depend on besides the
+    // index's content.
+    struct TinyKey
+    {
+        int64_t viewport[4]; // left, top, width, height
+        int64_t window[4];
+        int clientWidth;
+        int clientHeight;
+        QRect area;
+        int mode;
+        int floor;
+        bool flags[5]; // seat numbers, play guides, seat types shown; tables present
+        QRgb colours[5];
+        QRgb seatTypes[10];
+        QRgb playGuides[20];
+        friend bool operator==(const TinyKey &, const TinyKey &) = default;
+    };
+    // Where the pixels of a tiny paint go: map pixel (x, y) is at bits +
+    // (y - origin.y()) * bytesPerLine + (x - origin.x()) * 4, and only those
+    // inside clip are written.
+    struct TinyTarget
+    {
+        uchar *bits;
+        qsizetype bytesPerLine;
+        QPoint origin;
+        QRect clip;
+    };
+    struct TinyCache
+    {
+        QImage image; // the area's pixels, its top left at (0, 0)
+        TinyKey key{};
+        uint64_t version = 0; // the index's content
+        bool valid = false;
+    };
+    // Paints the part of a tiny paint of area that falls into target.clip:
+    // the background, then the seats of the window.
+    void drawTiny(const TinyTarget &target, const SeatMapScene &scene, const Mapper &map,
+                  const SeatPositionIndex &index, const QRect &area, const int64_t window[4]);
+    // Paints again, in the cache, the pixels around the seats listed.
+    void redrawTinySeats(const SeatMapScene &scene, const Mapper &map,
+                         const SeatPositionIndex &index, const QRect &area, const int64_t window[4],
+                         std::vector<int32_t> &seats);
+    TinyCache m_tiny;
+    std::vector<int32_t> m_tinyChanged;
+    std::vector<uint8_t> m_tinyMarks; // the sold marks of a drawTiny, by their corner
+    std::vector<int64_t> m_tinyMemoKeys;
+    std::vector<int32_t> m_tinyMemoValues;
 };
 
 } // namespace trovell
