@@ -271,6 +271,59 @@ void BM_PaintMin(benchmark::State &state)
     PaintGenerated(state, 0.5);
 }
 
+// A paint at the smallest zooms of a view not painted just before: the zoom
+// goes back and forth between 50 % and 49 %.
+void BM_PaintMinNewView(benchmark::State &state)
+{
+    GeneratedHall &h = Generated(static_cast<int>(state.range(0)));
+    const SeatMapGeometry views[2] = {h.At(0.5), h.At(0.49)};
+    SeatMapPainter painter;
+    QImage image(kClient, QImage::Format_RGB32);
+    const QRect all(QPoint(0, 0), kClient);
+    int next = 0;
+    for (auto _ : state) {
+        QPainter p(&image);
+        painter.Paint(p, h.scene, views[next++ % 2], kClient, all, h.index);
+        p.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+// A selection click and a sale of one seat on the 1,000,000-seat hall until
+// the map has repainted at the smallest zoom.
+void BM_ClickMin(benchmark::State &state)
+{
+    GeneratedHall &h = Generated(static_cast<int>(state.range(0)));
+    SeatMapGeometry g = h.At(0.5);
+    SeatMapPainter painter;
+    QImage image(kClient, QImage::Format_RGB32);
+    const QRect all(QPoint(0, 0), kClient);
+    auto toggleSale = [&h](int seat, int32_t selected) {
+        SeatRecord s = h.table.SeatAt(seat);
+        s.reservationMethod = s.reservationMethod > 0 ? 0 : 1;
+        h.table.PutSeat(s, seat, selected);
+    };
+    int next = 0;
+    for (auto _ : state) {
+        const int seat = (next++ * 7919) % h.table.GetCount();
+        h.table.ClearSelection();
+        h.table.SetSelected(seat, 1);
+        h.table.SetCurrent(seat);
+        toggleSale(seat, 1);
+        h.index.Sync(h.table);
+        QPainter p(&image);
+        painter.Paint(p, h.scene, g, kClient, all, h.index);
+        p.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    // The sales as they were, for the benchmarks that follow.
+    while (next > 0)
+        toggleSale((--next * 7919) % h.table.GetCount(), 0);
+    h.table.ClearSelection();
+    h.table.SetCurrent(-1);
+    h.index.Sync(h.table);
+}
+
 // One solid fill per cell that shows at 100 %.
 void BM_FillVisible(benchmark::State &state)
 {
@@ -365,6 +418,8 @@ BENCHMARK(BM_Paint100)->Arg(50000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillVisible)->Arg(50000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Paint1600)->Arg(50000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintMin)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintMinNewView)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClickMin)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MapMemset)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintZoom100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintZoom200)->Unit(benchmark::kMillisecond);
