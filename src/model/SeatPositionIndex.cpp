@@ -1,6 +1,7 @@
 #include "model/SeatPositionIndex.h"
 
 #include "model/SeatTable.h"
+#include "model/SeatTypeTable.h"
 
 #include <algorithm>
 #include <atomic>
@@ -55,6 +56,7 @@ void SeatPositionIndex::Sync(const SeatTable &table)
             if (SameLook(kept, look))
                 continue;
             kept = look;
+            m_dots[static_cast<std::size_t>(i)] = DotOf(look);
             m_logSeats.push_back(i);
         }
         m_revision = table.GetRevision();
@@ -67,13 +69,23 @@ void SeatPositionIndex::Sync(const SeatTable &table)
     m_revision = table.GetRevision();
     m_entries.resize(seats.size());
     m_looks.resize(seats.size());
+    m_dots.resize(seats.size());
     for (std::size_t i = 0; i < seats.size(); ++i) {
         const SeatRecord &s = seats[i];
         m_entries[i] = {s.x, s.y, s.floor};
         m_looks[i] = LookOf(s);
+        m_dots[i] = DotOf(m_looks[i]);
     }
     buildGrid();
     newVersion(true);
+}
+
+uint8_t SeatPositionIndex::DotOf(const Look &look)
+{
+    const auto guide = static_cast<uint32_t>(look.playGuide);
+    return static_cast<uint8_t>(
+        (guide < static_cast<uint32_t>(kPlayGuideCount) ? guide : kNoDotGuide) |
+        (look.sold ? kDotSold : 0));
 }
 
 void SeatPositionIndex::newVersion(bool entriesChanged)

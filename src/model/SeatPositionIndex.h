@@ -90,6 +90,15 @@ public:
     // back that far; false when that is not known (anything may have changed).
     bool ChangedSince(uint64_t since, std::vector<int32_t> &out) const;
 
+    // What the map shows of a seat whose cell is a pixel or less, one byte a
+    // seat: the play guide (0 .. 19; kNoDotGuide for none or out of range)
+    // and kDotSold for a sold seat. A 44th of the entries and looks to read.
+    static constexpr uint8_t kDotGuide = 0x1F; // the bits of the play guide
+    static constexpr uint8_t kNoDotGuide = 0x1F;
+    static constexpr uint8_t kDotSold = 0x80;
+    static uint8_t DotOf(const Look &look);
+    const std::vector<uint8_t> &Dots() const { return m_dots; }
+
 private:
     void buildGrid();
 
@@ -123,6 +132,7 @@ private:
         std::size_t end;
     };
     void newVersion(bool entriesChanged);
+    std::vector<uint8_t> m_dots;
     uint64_t m_version = 0;
     uint64_t m_logBase = 0;
     std::vector<LogStep> m_logSteps;

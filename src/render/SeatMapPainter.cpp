@@ -204,8 +204,7 @@ void SeatMapPainter::ClearCaches()
 {
     m_tiny = TinyCache{};
     m_tinyMarks = {};
-    m_tinyMemoKeys = {};
-    m_tinyMemoValues = {};
+    m_tinyMemo = {};
     m_fonts.clear();
     m_texts.clear();
     m_statics.clear();
@@ -864,9 +863,10 @@ void SeatMapPainter::drawTiny(const TinyTarget &target, const SeatMapScene &scen
     const EntryColours entryColours(scene.seatTypes, scene.playGuides);
     const bool guidesShown = scene.showPlayGuides && scene.playGuides;
     const QRgb seatFrame = scene.colors.seatFrame;
-    QRgb frames[kPlayGuideCount];
-    for (int g = 0; g < kPlayGuideCount; ++g)
-        frames[g] = guidesShown ? entryColours.playGuides[g] : seatFrame;
+    // The frame colour of each play guide byte of a dot.
+    QRgb frames[SeatPositionIndex::kDotGuide + 1];
+    for (int g = 0; g <= SeatPositionIndex::kDotGuide; ++g)
+        frames[g] = guidesShown && g < kPlayGuideCount ? entryColours.playGuides[g] : seatFrame;
     const int floor = scene.floor;
     const bool sold = scene.mode != PerformanceCreation;
     const bool everySeat = index.WithinWindow(window[0], window[1], window[2], window[3]);
@@ -877,35 +877,37 @@ void SeatMapPainter::drawTiny(const TinyTarget &target, const SeatMapScene &scen
     const std::size_t count =
         everySeat ? static_cast<std::size_t>(index.Count()) : m_visible.size();
     const SeatPositionIndex::Entry *const entries = index.Entries().data();
-    const SeatPositionIndex::Look *const looks = index.Looks().data();
+    const uint8_t *const dots = index.Dots().data();
 
     // Seats share their coordinates with their neighbours (a row its Y, a
-    // column its X): the mapping of recent coordinates is remembered, in
-    // slots by their low bits. The keys are 64-bit: a seat's far edge
-    // (x + 10, y + 8) lies past the int32 range for seats at its end.
+    // column its X): the mapped near and far edges of recent coordinates are
+    // remembered, in slots by their low bits. The far edge (x + 10, y + 8) is
+    // mapped in 64 bits: it lies past the int32 range for seats at its end.
     constexpr std::size_t kMemo = 4096;
-    m_tinyMemoKeys.assign(2 * kMemo, INT64_MIN);
-    m_tinyMemoValues.resize(2 * kMemo);
-    int64_t *const keysX = m_tinyMemoKeys.data();
-    int64_t *const keysY = keysX + kMemo;
-    int32_t *const valuesX = m_tinyMemoValues.data();
-    int32_t *const valuesY = valuesX + kMemo;
+    m_tinyMemo.resize(2 * 3 * kMemo);
+    int32_t *const memoX = m_tinyMemo.data();
+    int32_t *const memoY = memoX + 3 * kMemo;
+    // A slot starts with a key whose low bits are not its own.
+    for (std::size_t slot = 0; slot < kMemo; ++slot)
+        memoX[3 * slot] = memoY[3 * slot] = static_cast<int32_t>(slot + 1);
     const Mapper m = map;
-    auto mapX = [keysX, valuesX, m](int64_t x) {
-        const std::size_t slot = static_cast<std::size_t>(x) & (kMemo - 1);
-        if (keysX[slot] != x) {
-            keysX[slot] = x;
-            valuesX[slot] = m.X(x);
+    auto mapX = [memoX, m](int32_t x) {
+        int32_t *const slot = memoX + 3 * (static_cast<uint32_t>(x) & (kMemo - 1));
+        if (slot[0] != x) {
+            slot[0] = x;
+            slot[1] = m.X(x);
+            slot[2] = m.X(int64_t(x) + 10);
         }
-        return valuesX[slot];
+        return slot;
     };
-    auto mapY = [keysY, valuesY, m](int64_t y) {
-        const std::size_t slot = static_cast<std::size_t>(y) & (kMemo - 1);
-        if (keysY[slot] != y) {
-            keysY[slot] = y;
-            valuesY[slot] = m.Y(y);
+    auto mapY = [memoY, m](int32_t y) {
+        int32_t *const slot = memoY + 3 * (static_cast<uint32_t>(y) & (kMemo - 1));
+        if (slot[0] != y) {
+            slot[0] = y;
+            slot[1] = m.Y(y);
+            slot[2] = m.Y(int64_t(y) + 8);
         }
-        return valuesY[slot];
+        return slot;
     };
 
     // The sold marks come over every frame. The pass over the seats notes,
@@ -935,21 +937,20 @@ void SeatMapPainter::drawTiny(const TinyTarget &target, const SeatMapScene &scen
         const SeatPositionIndex::Entry e = entries[i];
         if (floor != 0 && e.floor != floor)
             continue;
-        const int l = mapX(e.x);
-        const int t = mapY(e.y);
-        const int w = mapX(int64_t(e.x) + 10) - l;
-        const int h = mapY(int64_t(e.y) + 8) - t;
-        const SeatPositionIndex::Look &look = looks[i];
-        if (w != 0 && h != 0 && l >= clipLeft && l <= clipRight && t >= clipTop &&
-            t <= clipBottom) {
-            const auto guide = static_cast<uint32_t>(look.playGuide);
-            *line(l, t) =
-                guide < static_cast<uint32_t>(kPlayGuideCount) ? frames[guide] : seatFrame;
-        }
+        const int32_t *const edgesX = mapX(e.x);
+        const int32_t *const edgesY = mapY(e.y);
+        const int l = edgesX[1];
+        const int t = edgesY[1];
+        const int w = edgesX[2] - l;
+        const int h = edgesY[2] - t;
+        const uint8_t dot = dots[i];
+        if (w != 0 && h != 0 && l >= clipLeft && l <= clipRight && t >= clipTop && t <= clipBottom)
+            *line(l, t) = frames[dot & SeatPositionIndex::kDotGuide];
         // Only cells of at most one pixel are drawn here; a cell the mapping
         // squeezed at the screen's limit is nowhere near the image.
-        if (!sold || !look.sold || static_cast<unsigned>(w) > 1 || static_cast<unsigned>(h) > 1 ||
-            l > areaRight || l + w - 1 < areaLeft || t > areaBottom || t + h - 1 < areaTop)
+        if (!sold || !(dot & SeatPositionIndex::kDotSold) || static_cast<unsigned>(w) > 1 ||
+            static_cast<unsigned>(h) > 1 || l > areaRight || l + w - 1 < areaLeft ||
+            t > areaBottom || t + h - 1 < areaTop)
             continue;
         const unsigned cx = static_cast<unsigned>(l - cornerLeft);
         const unsigned cy = static_cast<unsigned>(t - cornerTop);

@@ -290,8 +290,7 @@ private:
     TinyCache m_tiny;
     std::vector<int32_t> m_tinyChanged;
     std::vector<uint8_t> m_tinyMarks; // the sold marks of a drawTiny, by their corner
-    std::vector<int64_t> m_tinyMemoKeys;
-    std::vector<int32_t> m_tinyMemoValues;
+    std::vector<int32_t> m_tinyMemo;  // mapped coordinates of a drawTiny
 };
 
 } // namespace trovell

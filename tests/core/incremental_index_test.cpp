@@ -29,7 +29,8 @@ bool SameEntries(const SeatPositionIndex &a, const SeatPositionIndex &b)
         const auto &q = b.Looks()[size_t(i)];
         if (x.x != y.x || x.y != y.y || x.floor != y.floor || p.rowKey != q.rowKey ||
             p.seatKey != q.seatKey || p.seatType != q.seatType || p.playGuide != q.playGuide ||
-            p.selected != q.selected || p.sold != q.sold)
+            p.selected != q.selected || p.sold != q.sold ||
+            a.Dots()[size_t(i)] != b.Dots()[size_t(i)])
             return false;
     }
     return true;

@@ -46,7 +46,8 @@ TEST_F(SeatMapTinyPaintTest, KeptPixelsEqualAFreshPaintAfterAnySequenceOfChanges
         auto seat = [&](int x, int y) {
             SeatRecord s = MakeSeat(x, y, 1 + below(3), std::to_string(1 + below(9)).c_str(),
                                     std::to_string(1 + below(99)).c_str());
-            s.playGuide = below(3) == 0 ? below(7) - 1 : -1;
+            // Play guides, none, and damaged numbers that show the seat frame.
+            s.playGuide = below(3) == 0 ? below(7) - 1 : below(10) == 0 ? 18 + below(20) : -1;
             s.seatType = below(4) == 0 ? 2 : -1;
             s.reservationMethod = below(3) == 0 ? 1 : 0;
             return s;
@@ -171,6 +172,20 @@ TEST_F(SeatMapTinyPaintTest, KeptPixelsEqualAFreshPaintAfterAnySequenceOfChanges
                     fresh.Paint(p, m.scene, m.geometry, m.client, area);
                 }
                 ASSERT_EQ(ImageDiff(a, b), "") << "hall " << hall << " step " << step;
+                if (step % 4 != 0)
+                    continue;
+                // And the pixels are those of the drawing through the painter.
+                QImage c(m.client, format);
+                c.fill(Qt::black);
+                {
+                    SeatMapPainter plain;
+                    plain.SetPlainDrawing(true);
+                    QPainter p(&c);
+                    if (clipped)
+                        p.setClipRect(clip);
+                    plain.Paint(p, m.scene, m.geometry, m.client, area);
+                }
+                ASSERT_EQ(ImageDiff(a, c), "") << "hall " << hall << " step " << step << " plain";
             }
         }
     }
