@@ -4,9 +4,10 @@
 // map's hit tests, extents and the choice of seats to draw, and beside it what
 // the map draws of each seat. The seat records are 660 bytes apart and a
 // drawing would touch three cache lines of each; this keeps 12 bytes of
-// position and 32 of drawing facts per seat. It is rebuilt when the seat
-// table's layout revision moves; a change in place of seats' other fields or
-// of their selection updates the looks of those seats only.
+// position and 32 of drawing facts per seat, and one byte of what the
+// smallest zooms show of it. It is rebuilt when the seat table's layout
+// revision moves; a change in place of seats' other fields or of their
+// selection updates the looks of those seats only.
 
 #include "model/SeatMapGeometry.h"
 
@@ -92,7 +93,7 @@ public:
 
     // What the map shows of a seat whose cell is a pixel or less, one byte a
     // seat: the play guide (0 .. 19; kNoDotGuide for none or out of range)
-    // and kDotSold for a sold seat. A 44th of the entries and looks to read.
+    // and kDotSold for a sold seat: a 32nd of the looks to read.
     static constexpr uint8_t kDotGuide = 0x1F; // the bits of the play guide
     static constexpr uint8_t kNoDotGuide = 0x1F;
     static constexpr uint8_t kDotSold = 0x80;
