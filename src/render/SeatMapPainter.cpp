@@ -793,11 +793,12 @@ void SeatMapPainter::paintTiny(QPainter &painter, const SeatMapScene &scene, con
 
 void SeatMapPainter::redrawTinySeats(const SeatMapScene &scene, const Mapper &map,
                                      const SeatPositionIndex &index, const QRect &area,
-                                     const int64_t window[4], std::vector<int32_t> &seats)
+                                     const int64_t window[4], const std::vector<int32_t> &seats)
 {
     // A seat of at most one pixel each way writes its frame pixel at its
-    // mapped corner and its sold mark at most 3 pixels above and left of it
-    // and 4 below and right.
+    // mapped corner and its sold mark inside the mark's stamp, from 3 pixels
+    // above and left of the corner to 4 below and right (the line itself
+    // reaches a pixel).
     constexpr int kBefore = 3;
     constexpr int kSide = 8;
     const TinyTarget cache{m_tiny.image.bits(), m_tiny.image.bytesPerLine(), area.topLeft(), area};

@@ -286,7 +286,7 @@ private:
     // Paints again, in the cache, the pixels around the seats listed.
     void redrawTinySeats(const SeatMapScene &scene, const Mapper &map,
                          const SeatPositionIndex &index, const QRect &area, const int64_t window[4],
-                         std::vector<int32_t> &seats);
+                         const std::vector<int32_t> &seats);
     TinyCache m_tiny;
     std::vector<int32_t> m_tinyChanged;
     std::vector<uint8_t> m_tinyMarks; // the sold marks of a drawTiny, by their corner
