@@ -696,3 +696,49 @@ TEST_F(SeatMapWndTest, MoveButtonFollowsTheToolMode)
 }
 
 } // namespace
+
+// The window draws the map into an image of its own and copies it: what shows
+// is what the painter draws of the whole map, at zooms where cells are large,
+// a few pixels and less than a pixel, and after a click has repainted a part.
+TEST_F(SeatMapWndTest, TheScreenShowsThePainterDrawingAtEveryZoom)
+{
+    mode = Reservation;
+    for (int i = 0; i < 3000; ++i) {
+        SeatRecord s = MakeSeat(30 * (i % 100), 90 * (i / 100), 1 + i % 2, "A",
+                                std::to_string(i % 100 + 1).c_str());
+        s.reservationMethod = i % 3 == 0 ? 1 : 0;
+        s.seatType = i % 4 == 0 ? 1 : -1;
+        table.AddSeat(&s);
+    }
+    SetTypeColour(types, 1, MakeColorRef(240, 200, 120));
+    auto drawn = [&] {
+        SeatMapScene scene;
+        scene.seats = &table;
+        scene.seatTypes = &types;
+        scene.playGuides = &guides;
+        scene.mode = mode;
+        QImage image(map->ClientSize(), QImage::Format_RGB32);
+        SeatMapPainter plain;
+        plain.SetPlainDrawing(true);
+        QPainter p(&image);
+        plain.Paint(p, scene, map->Geometry(), map->ClientSize(),
+                    QRect(QPoint(0, 0), map->ClientSize()));
+        p.end();
+        return image;
+    };
+    for (double zoom : {0.5, 1.0, 4.0, 16.0}) {
+        map->SetZoom(zoom);
+        EXPECT_EQ(ImageDiff(Grab(), drawn()), "") << zoom;
+    }
+    // A click changes the current seat and the selection; the smallest zoom
+    // paints again only around the seats it changed.
+    for (double zoom : {0.5, 4.0}) {
+        map->SetZoom(zoom);
+        Grab();
+        const WorldPoint centre = map->Geometry().Viewport().Centre();
+        Click(map->WorldToScreen(centre.x, centre.y));
+        EXPECT_EQ(ImageDiff(Grab(), drawn()), "") << zoom;
+        Click(map->WorldToScreen(centre.x + 40, centre.y), Qt::ControlModifier);
+        EXPECT_EQ(ImageDiff(Grab(), drawn()), "") << zoom;
+    }
+}

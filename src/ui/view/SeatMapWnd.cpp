@@ -351,10 +351,28 @@ void SeatMapWnd::paintEvent(QPaintEvent *event)
     syncIndex();
     const QSize client = ClientSize();
     const QRegion &region = event->region();
-    if (region.rectCount() > 16) {
-        m_painter.Paint(painter, s, m_geometry, client, region.boundingRect(), m_index);
+    std::vector<QRect> areas;
+    if (region.rectCount() > 16)
+        areas.push_back(region.boundingRect());
+    else
+        areas.assign(region.begin(), region.end());
+    // The map is drawn into an image of its own and copied to the screen: in
+    // an image the painter writes cells, marks and dots straight into the
+    // pixels and keeps what it drew at the smallest zooms. A screen with more
+    // pixels than points is drawn on directly, at its full resolution.
+    if (viewport()->devicePixelRatioF() == 1.0) {
+        if (m_canvas.size() != client)
+            m_canvas = QImage(client, QImage::Format_RGB32);
+        {
+            QPainter canvas(&m_canvas);
+            for (const QRect &r : areas)
+                m_painter.Paint(canvas, s, m_geometry, client, r, m_index);
+        }
+        for (const QRect &r : areas)
+            painter.drawImage(r.topLeft(), m_canvas, r);
     } else {
-        for (const QRect &r : region)
+        m_canvas = QImage();
+        for (const QRect &r : areas)
             m_painter.Paint(painter, s, m_geometry, client, r, m_index);
     }
     if (m_outlineSeat >= 0 && m_outlineSeat < seatCount()) {

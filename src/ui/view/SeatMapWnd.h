@@ -16,6 +16,7 @@
 #include "model/SeatPositionIndex.h"
 
 #include <QAbstractScrollArea>
+#include <QImage>
 #include <QPoint>
 #include <QRect>
 
@@ -168,6 +169,7 @@ private:
     SeatMapContext m_ctx;
     SeatMapGeometry m_geometry;
     SeatMapPainter m_painter;
+    QImage m_canvas; // the map as last drawn, the size of the viewport
     SeatPositionIndex m_index;
     int m_floor = 0;
     QLabel *m_floorTag = nullptr;
