@@ -387,12 +387,16 @@ void SeatTable::UndoOne(const UndoEntry &entry, const SeatRecord &snapshot)
         ReserveSeats(m_seats.size() + 1);
         m_seats.insert(m_seats.begin() + entry.index, snapshot);
         break;
-    case UndoKind::Modified:
+    case UndoKind::Modified: {
         if (entry.index < 0 || entry.index >= count)
             return;
         NoteUndone(entry);
+        // A seat put back where it was is a change in place, listed as such.
+        const SeatRecord before = m_seats[entry.index];
         m_seats[entry.index] = snapshot;
-        break;
+        TouchSeat(entry.index, before);
+        return;
+    }
     case UndoKind::Inserted:
         if (entry.index < 0 || entry.index >= count)
             return;

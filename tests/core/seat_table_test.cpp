@@ -370,6 +370,60 @@ TEST(SeatTable, RevisionGrowsOnEveryChangeToSeats)
     EXPECT_TRUE(grew());
 }
 
+// Undoing a change in place is itself one, listed for the map to redraw that
+// seat alone; undoing a move moves the layout.
+TEST(SeatTable, UndoOfAChangeInPlaceIsListedAndOfAMoveMovesTheLayout)
+{
+    struct Case
+    {
+        const char *what;
+        void (*edit)(SeatRecord &);
+        bool inPlace;
+    };
+    const Case cases[] = {
+        {"seat type", [](SeatRecord &s) { s.seatType = 4; }, true},
+        {"sale", [](SeatRecord &s) { s.reservationMethod = 1; }, true},
+        {"selection and play guide",
+         [](SeatRecord &s) {
+             s.selected = 1;
+             s.playGuide = 3;
+         },
+         true},
+        {"position", [](SeatRecord &s) { s.x += 10; }, false},
+        {"row label", [](SeatRecord &s) { SetText(s.rowLabel, "Z"); }, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SeatTable table;
+        Fill(table, 4);
+        SeatRecord before = table.SeatAt(2);
+        SeatRecord changed = before;
+        c.edit(changed);
+        table.SetSeat(changed, 2);
+        const uint64_t layout = table.GetLayoutRevision();
+        const uint64_t since = table.GetRevision();
+        table.Undo();
+        EXPECT_TRUE(SameBytes(table.SeatAt(2), before));
+        std::vector<int32_t> listed;
+        EXPECT_EQ(table.ChangedSince(since, listed), c.inPlace);
+        if (c.inPlace) {
+            EXPECT_EQ(table.GetLayoutRevision(), layout);
+            EXPECT_EQ(listed, std::vector<int32_t>{2});
+        } else {
+            EXPECT_GT(table.GetLayoutRevision(), layout);
+        }
+        // Redone, the seat is listed again.
+        const uint64_t undone = table.GetRevision();
+        table.Redo();
+        EXPECT_TRUE(SameBytes(table.SeatAt(2), changed));
+        listed.clear();
+        EXPECT_EQ(table.ChangedSince(undone, listed), c.inPlace);
+        if (c.inPlace) {
+            EXPECT_EQ(listed, std::vector<int32_t>{2});
+        }
+    }
+}
+
 } // namespace
 } // namespace trovell
 
