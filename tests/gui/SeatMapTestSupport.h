@@ -10,11 +10,21 @@
 #include "render/SeatMapPainter.h"
 #include "model/SeatPositionIndex.h"
 
+#include <QApplication>
 #include <QColor>
+#include <QEvent>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QPixmap>
+#include <QPointer>
+#include <QRegion>
+#include <QScreen>
+#include <QWidget>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace trovell::test {
 
@@ -135,6 +145,75 @@ inline std::string ImageDiff(const QImage &a, const QImage &b)
 inline QRect Interior(const QRect &cell)
 {
     return cell.adjusted(1, 1, -1, -1);
+}
+
+// The parts of a widget that paint events asked for while it lives.
+class PaintRecorder : public QObject
+{
+public:
+    explicit PaintRecorder(QWidget *widget) : m_widget(widget) { widget->installEventFilter(this); }
+    ~PaintRecorder() override
+    {
+        if (m_widget)
+            m_widget->removeEventFilter(this);
+    }
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_widget && event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_widget;
+};
+
+// What the window shows of a widget now, pending paints done: the pixels of
+// its window's backing store, not a fresh drawing.
+inline QImage ShownPixels(QWidget *widget)
+{
+    QApplication::processEvents();
+    QWidget *top = widget->window();
+    const QPoint at = widget->mapTo(top, QPoint(0, 0));
+    return top->screen()
+        ->grabWindow(top->winId(), at.x(), at.y(), widget->width(), widget->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// The seats and the current seat of a table, to tell afterwards which seats
+// changed.
+struct SeatsNow
+{
+    std::vector<SeatRecord> seats;
+    int current = -1;
+    explicit SeatsNow(const SeatTable &table) : seats(table.Seats()), current(table.GetCurrent()) {}
+};
+
+// The screen rectangles a change from before to the table as it is now can
+// alter: the dirty rectangle of every seat whose record or current state
+// differs (at its place now and before).
+inline QRegion ChangedCells(const SeatsNow &before, const SeatTable &now,
+                            const SeatMapGeometry &geometry, QSize client)
+{
+    QRegion r;
+    const int n = now.GetCount();
+    for (int i = 0; i < n; ++i) {
+        const SeatRecord &s = now.SeatAt(i);
+        const bool existed = i < int(before.seats.size());
+        const bool same = existed && std::memcmp(&before.seats[size_t(i)], &s, sizeof s) == 0 &&
+                          (before.current == i) == (now.GetCurrent() == i);
+        if (same)
+            continue;
+        r += SeatMapPainter::DirtyRect(geometry, client, s.x, s.y);
+        if (existed)
+            r += SeatMapPainter::DirtyRect(geometry, client, before.seats[size_t(i)].x,
+                                           before.seats[size_t(i)].y);
+    }
+    return r;
 }
 
 } // namespace trovell::test

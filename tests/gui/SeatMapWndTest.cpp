@@ -9,6 +9,7 @@
 #include "platform/ScriptedDialogs.h"
 #include "view/SeatMapWnd.h"
 
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -17,6 +18,7 @@
 #include <QTest>
 #include <QToolTip>
 
+#include <functional>
 #include <memory>
 
 using namespace trovell;
@@ -38,6 +40,9 @@ protected:
         ctx.seatTypes = &types;
         ctx.playGuides = &guides;
         ctx.mode = [this] { return mode; };
+        ctx.showSeatNumbers = [this] { return seatNumbers; };
+        ctx.showPlayGuides = [this] { return playGuidesShown; };
+        ctx.showSeatTypes = [this] { return seatTypesShown; };
         map->SetContext(ctx);
         map->resize(400, 400);
         map->show();
@@ -123,6 +128,9 @@ protected:
     SeatTypeTable types;
     PlayGuideTable guides;
     int mode = SeatCreation;
+    bool seatNumbers = true;
+    bool playGuidesShown = true;
+    bool seatTypesShown = true;
     std::unique_ptr<ui::ScriptedDialogs> m_dialogs;
     std::unique_ptr<SeatMapWnd> map;
 };
@@ -741,4 +749,236 @@ TEST_F(SeatMapWndTest, TheScreenShowsThePainterDrawingAtEveryZoom)
         Click(map->WorldToScreen(centre.x + 40, centre.y), Qt::ControlModifier);
         EXPECT_EQ(ImageDiff(Grab(), drawn()), "") << zoom;
     }
+}
+
+namespace {
+
+// Seats in rows of cols from (100, 100), 12 units apart, 10 between rows, with
+// labels, seat types, play guides and a few sold.
+void Grid(SeatMapWndTest *, SeatTable &table, SeatTypeTable &types, PlayGuideTable &guides,
+          int cols, int rows)
+{
+    for (int t = 0; t < 3; ++t)
+        SetTypeColour(types, t, MakeColorRef(90 + 50 * t, 200 - 40 * t, 150));
+    for (int g = 0; g < 2; ++g)
+        SetGuideColour(guides, g, MakeColorRef(30, 60 + 100 * g, 220));
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            SeatRecord s = MakeSeat(100 + 12 * c, 100 + 10 * r, 1, std::to_string(r + 1).c_str(),
+                                    std::to_string(c + 1).c_str());
+            s.rowNo = r + 1;
+            s.seatNo = c + 1;
+            s.seatType = (r + c) % 3;
+            s.playGuide = c % 3 == 0 ? c % 2 : -1;
+            s.reservationMethod = (r * cols + c) % 5 == 0 ? 1 : 0;
+            table.AddSeat(&s);
+        }
+    table.ClearUndo();
+    table.BuildRowLabels();
+}
+
+} // namespace
+
+class SeatMapUpdateTest : public SeatMapWndTest
+{
+protected:
+    void SetUp() override
+    {
+        SeatMapWndTest::SetUp();
+        mode = Reservation;
+    }
+    // A client point on seat i's point (X + 3, Y + 3).
+    QPoint On(int i) { return At(table.SeatAt(i).x + 3, table.SeatAt(i).y + 3); }
+    QRect Whole() const { return map->viewport()->rect(); }
+    // The window's pixels of the map, pending paints done, and what they were
+    // painted in since the recorder started; the recorder ends here.
+    QImage Shown(std::unique_ptr<PaintRecorder> &recorder, QRegion &painted)
+    {
+        QImage shown = ShownPixels(map->viewport());
+        painted = recorder->painted;
+        recorder.reset();
+        return shown;
+    }
+    // The window's pixels of the map equal a fresh drawing of the whole map,
+    // but where the floor's name lies over it.
+    void ExpectAsDrawn(QImage shown)
+    {
+        QImage drawn = map->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect tag = map->FloorTag()->geometry().translated(-map->viewport()->pos());
+        for (QImage *image : {&shown, &drawn}) {
+            QPainter p(image);
+            p.fillRect(tag, Qt::black);
+        }
+        EXPECT_EQ(ImageDiff(shown, drawn), "");
+    }
+    static std::string Describe(const QRegion &r)
+    {
+        std::string out;
+        for (const QRect &q : r)
+            out += "(" + std::to_string(q.x()) + "," + std::to_string(q.y()) + " " +
+                   std::to_string(q.width()) + "x" + std::to_string(q.height()) + ") ";
+        return out;
+    }
+    // The band outlines the steps showed, which are painted besides the seats.
+    QRegion bands;
+    void NoteBand()
+    {
+        const QRect b = map->ShownBand();
+        if (!b.isNull())
+            bands += QRegion(b).subtracted(QRegion(b.adjusted(1, 1, -1, -1)));
+    }
+};
+
+TEST_F(SeatMapUpdateTest, ClicksSelectionsAndEditsInPlaceRepaintOnlyTheCellsTheyChange)
+{
+    Grid(this, table, types, guides, 6, 3);
+    table.SetSelected(4, 1);
+    table.SetSelected(13, 1);
+    map->SetZoom(1.0);
+    QApplication::processEvents();
+    const QPoint empty = At(95, 135);
+
+    struct Step
+    {
+        const char *what;
+        std::function<void()> act;
+    };
+    auto edit = [this](int i, void (*change)(SeatRecord &)) {
+        SeatRecord s = table.SeatAt(i);
+        change(s);
+        table.SetSeat(s, i);
+        map->SetZoom(map->GetZoom()); // as the views do after a document change
+    };
+    const Step steps[] = {
+        {"click", [&] { Click(On(7)); }},
+        {"click another seat", [&] { Click(On(8)); }},
+        {"ctrl-click adds", [&] { Click(On(10), Qt::ControlModifier); }},
+        {"ctrl-click takes away", [&] { Click(On(8), Qt::ControlModifier); }},
+        {"ctrl-click on the background clears", [&] { Click(empty, Qt::ControlModifier); }},
+        {"band",
+         [&] {
+             Press(At(98, 98));
+             for (const QPoint &p : {At(120, 105), At(128, 115), At(138, 116)}) {
+                 Drag(p);
+                 NoteBand();
+             }
+             Release(At(138, 116));
+         }},
+        {"arrow key", [&] { QTest::keyClick(map.get(), Qt::Key_Right); }},
+        {"sale", [&] { edit(3, [](SeatRecord &s) { s.reservationMethod = 1; }); }},
+        {"seat type and label",
+         [&] {
+             edit(14, [](SeatRecord &s) {
+                 s.seatType = 2;
+                 SetText(s.seatLabel, sjis::Text("99"));
+             });
+         }},
+        {"undo",
+         [&] {
+             table.Undo();
+             map->SetZoom(map->GetZoom());
+         }},
+        {"redo",
+         [&] {
+             table.Redo();
+             map->SetZoom(map->GetZoom());
+         }},
+        {"current set by the owner",
+         [&] {
+             table.SetCurrent(16);
+             map->SetZoom(map->GetZoom());
+         }},
+        {"click on the background", [&] { Click(empty); }},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        const SeatsNow before(table);
+        bands = QRegion();
+        auto recorder = std::make_unique<PaintRecorder>(map->viewport());
+        step.act();
+        QRegion painted;
+        const QImage shown = Shown(recorder, painted);
+        ExpectAsDrawn(shown);
+        const QRegion changed = ChangedCells(before, table, map->Geometry(), map->ClientSize());
+        EXPECT_FALSE(changed.isEmpty());
+        EXPECT_FALSE(painted.isEmpty());
+        EXPECT_TRUE(painted.subtracted(changed + bands).isEmpty())
+            << "painted " << Describe(painted) << "changed " << Describe(changed);
+    }
+}
+
+TEST_F(SeatMapUpdateTest, LayoutColoursSwitchesAndManySeatsRepaintTheWholeMap)
+{
+    Grid(this, table, types, guides, 21, 20);
+    map->SetZoom(1.0);
+    QApplication::processEvents();
+    struct Step
+    {
+        const char *what;
+        std::function<void()> act;
+    };
+    const Step steps[] = {
+        {"a seat moved",
+         [&] {
+             SeatRecord s = table.SeatAt(30);
+             s.y += 3;
+             table.SetSeat(s, 30);
+         }},
+        {"a seat added",
+         [&] {
+             SeatRecord s = table.SeatAt(0);
+             s.x = 70;
+             table.AddSeat(&s);
+         }},
+        {"a seat removed", [&] { table.RemoveSeat(table.GetCount() - 1); }},
+        {"a removal undone", [&] { table.Undo(); }},
+        {"a seat type's colour", [&] { SetTypeColour(types, 1, MakeColorRef(10, 10, 10)); }},
+        {"a play guide's colour", [&] { SetGuideColour(guides, 0, MakeColorRef(250, 0, 0)); }},
+        {"seat numbers hidden", [&] { seatNumbers = false; }},
+        {"seat types hidden", [&] { seatTypesShown = false; }},
+        {"play guides hidden", [&] { playGuidesShown = false; }},
+        {"another mode", [&] { mode = PerformanceCreation; }},
+        {"one floor", [&] { map->SetFloor(1); }},
+        {"more seats selected than are worth one by one",
+         [&] {
+             for (int i = 0; i < 401; ++i)
+                 table.SetSelected(i, 1);
+         }},
+        {"the same selection cleared", [&] { table.ClearSelection(); }},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        auto recorder = std::make_unique<PaintRecorder>(map->viewport());
+        step.act();
+        map->SetZoom(map->GetZoom());
+        QRegion painted;
+        ExpectAsDrawn(Shown(recorder, painted));
+        EXPECT_TRUE(QRegion(Whole()).subtracted(painted).isEmpty()) << Describe(painted);
+    }
+    // A band over more seats than are worth one by one.
+    auto recorder = std::make_unique<PaintRecorder>(map->viewport());
+    Press(At(98, 98));
+    Release(At(350, 296));
+    QRegion painted;
+    ExpectAsDrawn(Shown(recorder, painted));
+    EXPECT_GT(Selected().size(), 400u);
+    EXPECT_TRUE(QRegion(Whole()).subtracted(painted).isEmpty());
+}
+
+// A part of the map painted for another reason while the current seat has
+// moved and the owner has not yet told the map shows it there; the update that
+// follows, after it moved on, takes it away again.
+TEST_F(SeatMapUpdateTest, ACurrentSeatPaintedEarlyInPartIsRedrawnWhenItMovesOn)
+{
+    Grid(this, table, types, guides, 6, 3);
+    map->SetZoom(1.0);
+    QApplication::processEvents();
+    table.SetCurrent(2);
+    map->viewport()->update(SeatMapPainter::DirtyRect(map->Geometry(), map->ClientSize(),
+                                                      table.SeatAt(2).x, table.SeatAt(2).y));
+    QApplication::processEvents();
+    table.SetCurrent(5);
+    table.SetSelected(3, 1);
+    map->SetZoom(map->GetZoom());
+    ExpectAsDrawn(ShownPixels(map->viewport()));
 }

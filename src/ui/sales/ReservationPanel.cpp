@@ -312,7 +312,6 @@ bool ReservationPanel::SearchSeat(const QString &text)
         m_mapControls->ShowFloor(seat.floor);
     WorldPoint centre{seat.x + 5, seat.y + 4};
     m_map->SetZoom(m_map->GetZoom(), &centre);
-    m_map->viewport()->update();
     ShowStatusMessage(QString());
     if (m_view)
         m_view->SeatPicked(index);

@@ -19,12 +19,14 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QRegion>
 #include <QScrollBar>
 #include <QToolTip>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 
 namespace trovell {
@@ -85,7 +87,7 @@ void SeatMapWnd::SetContext(SeatMapContext context)
 {
     m_ctx = std::move(context);
     m_index.Invalidate();
-    viewport()->update();
+    updateAll();
 }
 
 int SeatMapWnd::mode() const
@@ -176,7 +178,7 @@ void SeatMapWnd::SetZoom(double zoom, WorldPoint *centre)
     QSize c = ClientSize();
     m_geometry.SetZoom(zoom, extent, c.width(), c.height(), centre);
     updateScrollBars();
-    viewport()->update();
+    updateChanged();
     showFloorTag();
     emit zoomChanged(m_geometry.Zoom());
 }
@@ -381,6 +383,106 @@ void SeatMapWnd::paintEvent(QPaintEvent *event)
     }
     if (m_bandShown)
         SeatMapPainter::DrawBand(painter, m_shownBand);
+
+    // Painted after a change that needs the whole map (a switch, a colour, the
+    // layout, the size) without being asked for: the whole map painted shows
+    // it, a part asks for the rest. A part painted with another current seat
+    // than the map last asked for leaves that seat to be redrawn at the next
+    // update.
+    const Shown now = shownNow();
+    if (!sameDrawing(now)) {
+        if (QRegion(viewport()->rect()).subtracted(region).isEmpty()) {
+            m_shown = now;
+            m_drawnCurrents.clear();
+        } else {
+            updateAll();
+        }
+    } else if (now.current != m_shown.current &&
+               std::find(m_drawnCurrents.begin(), m_drawnCurrents.end(), now.current) ==
+                   m_drawnCurrents.end()) {
+        m_drawnCurrents.push_back(now.current);
+        if (m_drawnCurrents.size() > 64)
+            updateAll();
+    }
+}
+
+SeatMapWnd::Shown SeatMapWnd::shownNow() const
+{
+    Shown now;
+    now.valid = true;
+    now.scene = scene();
+    now.entries = EntryColours(now.scene.seatTypes, now.scene.playGuides);
+    if (const SeatTable *t = m_ctx.seats) {
+        now.table = t;
+        now.identity = t->GetIdentity();
+        now.layoutRevision = t->GetLayoutRevision();
+        now.revision = t->GetRevision();
+        now.current = t->GetCurrent();
+        now.rowLabels = t->RowLabels().size();
+    }
+    now.zoom = m_geometry.Zoom();
+    now.viewport = m_geometry.Viewport();
+    now.client = ClientSize();
+    return now;
+}
+
+// Whether the map drawn now differs from what it last asked for only in seats
+// the table lists as changed in place and in the current seat.
+bool SeatMapWnd::sameDrawing(const Shown &now) const
+{
+    const Shown &was = m_shown;
+    const SeatMapScene &a = was.scene;
+    const SeatMapScene &b = now.scene;
+    const bool sameColours =
+        a.colors.seatName == b.colors.seatName && a.colors.seatFrame == b.colors.seatFrame &&
+        a.colors.select == b.colors.select && a.colors.multiSelect == b.colors.multiSelect &&
+        a.colors.sold == b.colors.sold;
+    const bool sameEntries =
+        std::equal(std::begin(was.entries.seatTypes), std::end(was.entries.seatTypes),
+                   std::begin(now.entries.seatTypes)) &&
+        std::equal(std::begin(was.entries.playGuides), std::end(was.entries.playGuides),
+                   std::begin(now.entries.playGuides));
+    return was.valid && now.valid && was.table == now.table && was.identity == now.identity &&
+           was.layoutRevision == now.layoutRevision && was.revision <= now.revision &&
+           was.rowLabels == now.rowLabels && a.seatTypes == b.seatTypes &&
+           a.playGuides == b.playGuides && sameColours && sameEntries && a.mode == b.mode &&
+           a.showSeatNumbers == b.showSeatNumbers && a.showPlayGuides == b.showPlayGuides &&
+           a.showSeatTypes == b.showSeatTypes && a.floor == b.floor && was.zoom == now.zoom &&
+           was.viewport == now.viewport && was.client == now.client;
+}
+
+void SeatMapWnd::updateAll()
+{
+    viewport()->update();
+    m_shown = shownNow();
+    m_drawnCurrents.clear();
+}
+
+void SeatMapWnd::updateChanged()
+{
+    const Shown now = shownNow();
+    if (!now.table || !sameDrawing(now)) {
+        updateAll();
+        return;
+    }
+    m_changed.clear();
+    if (!now.table->ChangedSince(m_shown.revision, m_changed) ||
+        m_changed.size() > std::size_t(kMaxSeatUpdates)) {
+        updateAll();
+        return;
+    }
+    std::sort(m_changed.begin(), m_changed.end());
+    m_changed.erase(std::unique(m_changed.begin(), m_changed.end()), m_changed.end());
+    for (const int32_t i : m_changed)
+        updateSeat(i);
+    if (now.current != m_shown.current) {
+        updateSeat(m_shown.current);
+        updateSeat(now.current);
+    }
+    for (const int i : m_drawnCurrents)
+        updateSeat(i);
+    m_drawnCurrents.clear();
+    m_shown = now;
 }
 
 void SeatMapWnd::updateSeat(int index)
@@ -407,26 +509,21 @@ void SeatMapWnd::updateBandOutline(const QRect &band)
 
 void SeatMapWnd::setCurrentSeat(int oldIndex, int newIndex)
 {
-    SeatTable *t = m_ctx.seats;
-    t->SetCurrent(-1);
-    if (oldIndex >= 0)
-        updateSeat(oldIndex);
-    if (newIndex >= 0) {
-        t->SetCurrent(newIndex);
-        updateSeat(newIndex);
-    }
+    m_ctx.seats->SetCurrent(newIndex >= 0 ? newIndex : -1);
+    updateSeat(oldIndex);
+    updateChanged();
 }
 
 void SeatMapWnd::setSelected(int index, int value)
 {
     m_ctx.seats->SetSelected(index, value);
-    updateSeat(index);
+    updateChanged();
 }
 
 void SeatMapWnd::clearSelection()
 {
     m_ctx.seats->ClearSelection();
-    viewport()->update();
+    updateChanged();
 }
 
 void SeatMapWnd::selectBand(const WorldPoint &from, const WorldPoint &to)
@@ -437,7 +534,6 @@ void SeatMapWnd::selectBand(const WorldPoint &from, const WorldPoint &to)
     // The seats' positions do not move while flags are set, so the index
     // copy stays valid through the loop.
     const std::vector<SeatPositionIndex::Entry> &entries = m_index.Entries();
-    std::vector<int> changed;
     for (int i = 0, n = static_cast<int>(entries.size()); i < n; ++i) {
         const SeatPositionIndex::Entry &e = entries[i];
         if (m_floor != 0 && e.floor != m_floor)
@@ -447,14 +543,8 @@ void SeatMapWnd::selectBand(const WorldPoint &from, const WorldPoint &to)
         if (x < x1 || x > x2 || y < y1 || y > y2)
             continue;
         m_ctx.seats->SetSelected(i, 1);
-        changed.push_back(i);
     }
-    if (static_cast<int>(changed.size()) > kMaxSeatUpdates) {
-        viewport()->update();
-    } else {
-        for (int i : changed)
-            updateSeat(i);
-    }
+    updateChanged();
 }
 
 bool SeatMapWnd::insideSelectedSeat(const WorldPoint &w)
@@ -555,7 +645,7 @@ void SeatMapWnd::moveStep(const QPoint &pos)
     m_movedInDrag = true;
     ++m_dragSteps;
     m_outlineSeat = c;
-    viewport()->update();
+    updateAll();
     m_anchor = w;
     emit seatPicked(c);
 }

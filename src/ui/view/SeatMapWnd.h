@@ -19,7 +19,9 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -149,6 +151,12 @@ private:
     bool insideSelectedSeat(const WorldPoint &w);
     void updateSeat(int index);
     void updateBandOutline(const QRect &band);
+    // Asks for the cells of the seats changed since the map last asked for a
+    // paint (and of the current seat, when it moved), or for the whole map
+    // when anything else the drawing depends on changed or too many seats did.
+    void updateChanged();
+    // Asks for the whole map.
+    void updateAll();
 
     void leftPressSelect(const QPoint &pos, Qt::KeyboardModifiers mods);
     void leftPressMove(const QPoint &pos);
@@ -165,6 +173,27 @@ private:
 
     void updateScrollBars();
     void onScrollAction(Qt::Orientation orientation, int action);
+
+    // What the map last asked to have painted: every change to the seats up to
+    // revision has had its cells asked for since. Anything else in it that
+    // differs now asks for the whole map.
+    struct Shown
+    {
+        bool valid = false;
+        const SeatTable *table = nullptr;
+        uint64_t identity = 0;
+        uint64_t layoutRevision = 0;
+        uint64_t revision = 0;
+        int current = -1;
+        std::size_t rowLabels = 0;
+        SeatMapScene scene;
+        EntryColours entries{nullptr, nullptr};
+        double zoom = 0;
+        WorldRect viewport;
+        QSize client;
+    };
+    Shown shownNow() const;
+    bool sameDrawing(const Shown &now) const;
 
     SeatMapContext m_ctx;
     SeatMapGeometry m_geometry;
@@ -186,6 +215,11 @@ private:
     int m_wheelZoom = 0; // Ctrl+wheel angle not yet used
     double m_wheelPan[2] = {0, 0};
     int64_t m_scrollUnit[2] = {1, 1}; // world units a scroll-bar position stands for
+    Shown m_shown;
+    // Current seats a part of the map was painted with since the last update,
+    // other than the one the map asked for.
+    std::vector<int> m_drawnCurrents;
+    std::vector<int32_t> m_changed; // scratch of updateChanged
 };
 
 } // namespace trovell
