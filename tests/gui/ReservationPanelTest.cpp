@@ -23,6 +23,9 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <functional>
+#include <memory>
+
 namespace trovell::test {
 namespace {
 
@@ -214,6 +217,70 @@ TEST_F(ReservationPanelTest, SaleShowsTheSoldMarkAndTheCountsAndUndoTakesItBack)
     QApplication::processEvents();
     EXPECT_EQ(SoldPixels(3), 0);
     EXPECT_GT(SoldPixels(2), 20);
+}
+
+// A click, a sale and its undo and redo through the document repaint the
+// seats they change; a switch of the view and a performance opened again the
+// whole map. The window shows what a drawing of the whole map shows.
+TEST_F(ReservationPanelTest, ClicksAndSalesRepaintOnlyTheSeatsTheyChange)
+{
+    SeatMapWnd *map = Panel()->Map();
+    map->SetZoom(1.0);
+    QApplication::processEvents();
+    auto on = [&](int i) {
+        const SeatRecord &s = Seats().SeatAt(i);
+        return map->WorldToScreen(s.x + 4, s.y + 4);
+    };
+    struct Step
+    {
+        const char *what;
+        std::function<void()> act;
+        bool whole;
+    };
+    const Step steps[] = {
+        {"click", [&] { QTest::mouseClick(map->viewport(), Qt::LeftButton, {}, on(1)); }, false},
+        {"sale",
+         [&] {
+             QueuePhoneSale();
+             QTest::mouseClick(Panel()->SalesButton(), Qt::LeftButton);
+             ASSERT_TRUE(IsSold(Seats().SeatAt(1)));
+         },
+         false},
+        {"ctrl-click",
+         [&] { QTest::mouseClick(map->viewport(), Qt::LeftButton, Qt::ControlModifier, on(5)); },
+         false},
+        {"undo", [&] { CommandTable::Instance().Run(cmd::EditUndo); }, false},
+        {"redo", [&] { CommandTable::Instance().Run(cmd::EditRedo); }, false},
+        {"play guides hidden", [&] { View()->TogglePlayGuides(); }, true},
+        {"a seat moved",
+         [&] {
+             SeatRecord s = Seats().SeatAt(2);
+             s.y += 4;
+             Seats().SetSeat(s, 2);
+             Doc()->UpdateAllViews(UpdateHint::Reload);
+         },
+         true},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        const SeatsNow before(Seats());
+        auto recorder = std::make_unique<PaintRecorder>(map->viewport());
+        step.act();
+        const QImage shown = ShownPixels(map->viewport());
+        const QRegion painted = recorder->painted;
+        recorder.reset();
+        const QRect tag = map->FloorTag()->geometry().translated(-map->viewport()->pos());
+        EXPECT_EQ(ShownVsDrawn(map->viewport(), shown, tag), "");
+        const QRegion whole(map->viewport()->rect());
+        if (step.whole) {
+            EXPECT_TRUE(whole.subtracted(painted).isEmpty());
+            continue;
+        }
+        const QRegion changed = ChangedCells(before, Seats(), map->Geometry(), map->ClientSize());
+        EXPECT_FALSE(painted.isEmpty());
+        EXPECT_TRUE(painted.subtracted(changed).isEmpty());
+        EXPECT_FALSE(whole.subtracted(painted).isEmpty());
+    }
 }
 
 TEST_F(ReservationPanelTest, SalesCommandUsesTheCurrentSeatAndSaysWhenThereIsNone)

@@ -184,6 +184,18 @@ inline QImage ShownPixels(QWidget *widget)
         .convertToFormat(QImage::Format_RGB32);
 }
 
+// "" when pixels a widget showed equal a fresh drawing of the whole widget,
+// but inside cover (what lies over it in its window); else where they differ.
+inline std::string ShownVsDrawn(QWidget *widget, QImage shown, const QRect &cover)
+{
+    QImage drawn = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (QImage *image : {&shown, &drawn}) {
+        QPainter p(image);
+        p.fillRect(cover, Qt::black);
+    }
+    return ImageDiff(shown, drawn);
+}
+
 // The seats and the current seat of a table, to tell afterwards which seats
 // changed.
 struct SeatsNow

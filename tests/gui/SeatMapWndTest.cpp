@@ -801,15 +801,10 @@ protected:
     }
     // The window's pixels of the map equal a fresh drawing of the whole map,
     // but where the floor's name lies over it.
-    void ExpectAsDrawn(QImage shown)
+    void ExpectAsDrawn(const QImage &shown)
     {
-        QImage drawn = map->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
         const QRect tag = map->FloorTag()->geometry().translated(-map->viewport()->pos());
-        for (QImage *image : {&shown, &drawn}) {
-            QPainter p(image);
-            p.fillRect(tag, Qt::black);
-        }
-        EXPECT_EQ(ImageDiff(shown, drawn), "");
+        EXPECT_EQ(ShownVsDrawn(map->viewport(), shown, tag), "");
     }
     static std::string Describe(const QRegion &r)
     {
