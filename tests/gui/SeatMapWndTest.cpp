@@ -19,6 +19,7 @@
 #include <QToolTip>
 
 #include <functional>
+#include <limits>
 #include <memory>
 
 using namespace trovell;
@@ -221,6 +222,71 @@ TEST_F(SeatMapWndTest, BandSelectsSeatsWhosePointLiesInsideAndIsErasedAtRelease)
     EXPECT_EQ(Selected(), (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(Grab().pixel(band.left() + 2, band.bottom()) & 0xFFFFFF, 0xFAFAFAu);
     EXPECT_EQ(map->LastRelease(), (WorldPoint{133, 112}));
+}
+
+// The band takes the seats whose point (X + 3, Y + 3) lies between the world
+// points of its press and release, wherever the seats lie: across many buckets
+// of the position index and at the ends of 32-bit positions.
+TEST_F(SeatMapWndTest, BandSelectsTheSeatsWhosePointItHoldsWhereverTheyLie)
+{
+    struct Case
+    {
+        const char *what;
+        std::vector<std::pair<int, int>> seats;
+        std::size_t inWholeBand; // at least, in a band over the whole window
+    };
+    std::vector<std::pair<int, int>> grid;
+    for (int r = 0; r < 30; ++r)
+        for (int c = 0; c < 60; ++c)
+            grid.emplace_back(10 * c + (r % 3), 12 * r);
+    const int most = std::numeric_limits<int32_t>::max();
+    const int least = std::numeric_limits<int32_t>::min();
+    const Case cases[] = {
+        {"a wide hall", grid, 1500},
+        {"the ends of 32 bits",
+         {{most - 10, most - 8},
+          {least, least},
+          {0, 0},
+          {most - 2000, most - 100},
+          {least + 5, 7},
+          {most, least},
+          {1000, -1000},
+          {-50000000, 3000}},
+         3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        table.RemoveAllSeats();
+        for (const auto &[x, y] : c.seats)
+            Add(x, y);
+        map->SetZoom(1.0);
+        const QSize size = map->ClientSize();
+        const QRect bands[] = {QRect(QPoint(1, 1), QPoint(size.width() - 2, size.height() - 2)),
+                               QRect(QPoint(size.width() / 4, size.height() / 3),
+                                     QPoint(size.width() * 3 / 4, size.height() / 2)),
+                               QRect(QPoint(size.width() / 2, 2),
+                                     QPoint(size.width() / 2 + 3, size.height() - 3))};
+        for (const QRect &band : bands) {
+            table.ClearSelection();
+            const WorldPoint from = map->ScreenToWorld(band.topLeft());
+            const WorldPoint to = map->ScreenToWorld(band.bottomRight());
+            Press(band.topLeft());
+            Drag(band.bottomRight());
+            Release(band.bottomRight());
+            std::vector<int> expected;
+            for (int i = 0; i < table.GetCount(); ++i) {
+                const int64_t x = int64_t(table.SeatAt(i).x) + 3;
+                const int64_t y = int64_t(table.SeatAt(i).y) + 3;
+                if (x >= std::min(from.x, to.x) && x <= std::max(from.x, to.x) &&
+                    y >= std::min(from.y, to.y) && y <= std::max(from.y, to.y))
+                    expected.push_back(i);
+            }
+            EXPECT_EQ(Selected(), expected);
+            if (&band == &bands[0]) {
+                EXPECT_GE(expected.size(), c.inWholeBand);
+            }
+        }
+    }
 }
 
 TEST_F(SeatMapWndTest, BandIsNotDrawnWithCtrlOrShiftAndNeedsAPlainPress)

@@ -36,6 +36,8 @@ namespace {
 // Above this many changed seats a whole repaint is cheaper than one per seat.
 constexpr int kMaxSeatUpdates = 400;
 constexpr int kTipHideMs = 1000;
+// Beyond every 32-bit seat position.
+constexpr int64_t kBandReach = int64_t(1) << 33;
 
 QString TipHtml(const QString &text)
 {
@@ -466,13 +468,16 @@ void SeatMapWnd::updateChanged()
         return;
     }
     m_changed.clear();
-    if (!now.table->ChangedSince(m_shown.revision, m_changed) ||
-        m_changed.size() > std::size_t(kMaxSeatUpdates)) {
+    if (!now.table->ChangedSince(m_shown.revision, m_changed)) {
         updateAll();
         return;
     }
     std::sort(m_changed.begin(), m_changed.end());
     m_changed.erase(std::unique(m_changed.begin(), m_changed.end()), m_changed.end());
+    if (m_changed.size() > std::size_t(kMaxSeatUpdates)) {
+        updateAll();
+        return;
+    }
     for (const int32_t i : m_changed)
         updateSeat(i);
     if (now.current != m_shown.current) {
@@ -531,19 +536,16 @@ void SeatMapWnd::selectBand(const WorldPoint &from, const WorldPoint &to)
     const int64_t x1 = std::min(from.x, to.x), x2 = std::max(from.x, to.x);
     const int64_t y1 = std::min(from.y, to.y), y2 = std::max(from.y, to.y);
     syncIndex();
-    // The seats' positions do not move while flags are set, so the index
-    // copy stays valid through the loop.
-    const std::vector<SeatPositionIndex::Entry> &entries = m_index.Entries();
-    for (int i = 0, n = static_cast<int>(entries.size()); i < n; ++i) {
-        const SeatPositionIndex::Entry &e = entries[i];
-        if (m_floor != 0 && e.floor != m_floor)
-            continue;
-        const int64_t x = int64_t(e.x) + 3;
-        const int64_t y = int64_t(e.y) + 3;
-        if (x < x1 || x > x2 || y < y1 || y > y2)
-            continue;
+    // The seats whose point (X + 3, Y + 3) lies in the band: those at X from
+    // x1 - 3 to x2 - 3. Positions are 32-bit, so the band can be cut to just
+    // beyond their range first.
+    auto near = [](int64_t v) { return std::clamp<int64_t>(v, -kBandReach, kBandReach) - 3; };
+    m_banded.clear();
+    m_index.SeatsIn(near(x1), near(y1), near(x2), near(y2), m_floor, m_banded);
+    // The seats' positions do not move while flags are set, so the list stays
+    // valid through the loop.
+    for (const int32_t i : m_banded)
         m_ctx.seats->SetSelected(i, 1);
-    }
     updateChanged();
 }
 

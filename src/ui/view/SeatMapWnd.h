@@ -9,6 +9,12 @@
 // The map holds no selection of its own: the current seat and the selection
 // flags live in the seat table. It reads the tables, the colours, the mode and
 // the display switches through its context each time it paints.
+//
+// A click, a selection and an edit of seats in place (told by SetZoom, as the
+// views call it after a change of the document) repaint only the cells of the
+// seats the table lists as changed since the map last asked for a paint; a
+// change of the layout, the view, the colours, the switches or of more seats
+// than are worth one by one repaints the whole map.
 
 #include "doc/CommandTable.h"
 #include "model/SeatMapGeometry.h"
@@ -220,6 +226,7 @@ private:
     // other than the one the map asked for.
     std::vector<int> m_drawnCurrents;
     std::vector<int32_t> m_changed; // scratch of updateChanged
+    std::vector<int32_t> m_banded;  // scratch of selectBand
 };
 
 } // namespace trovell
