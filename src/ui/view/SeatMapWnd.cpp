@@ -173,9 +173,17 @@ int SeatMapWnd::HighestFloor()
 void SeatMapWnd::SetZoom(double zoom, WorldPoint *centre)
 {
     WorldRect extent;
-    if (m_ctx.seats) {
-        syncIndex();
-        extent = m_index.Extent(m_floor);
+    if (const SeatTable *t = m_ctx.seats) {
+        // The extent follows the seats' positions and floors only: it is
+        // looked for again when the layout or the floor changed.
+        const ExtentKey key{t, t->GetIdentity(), t->GetLayoutRevision(), m_floor};
+        if (!m_extentKnown || !(m_extentKey == key)) {
+            syncIndex();
+            m_extent = m_index.Extent(m_floor);
+            m_extentKey = key;
+            m_extentKnown = true;
+        }
+        extent = m_extent;
     }
     QSize c = ClientSize();
     m_geometry.SetZoom(zoom, extent, c.width(), c.height(), centre);

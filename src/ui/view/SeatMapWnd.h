@@ -222,6 +222,18 @@ private:
     double m_wheelPan[2] = {0, 0};
     int64_t m_scrollUnit[2] = {1, 1}; // world units a scroll-bar position stands for
     Shown m_shown;
+    // The extent of the floor shown, for the table's layout it was found at.
+    struct ExtentKey
+    {
+        const SeatTable *table;
+        uint64_t identity;
+        uint64_t layoutRevision;
+        int floor;
+        friend bool operator==(const ExtentKey &, const ExtentKey &) = default;
+    };
+    bool m_extentKnown = false;
+    ExtentKey m_extentKey{};
+    WorldRect m_extent;
     // Current seats a part of the map was painted with since the last update,
     // other than the one the map asked for.
     std::vector<int> m_drawnCurrents;
