@@ -230,11 +230,7 @@ void SeatTable::SetSelected(int index, int32_t value)
     }
     m_seats[index].selected = value;
     ++m_revision;
-    if (m_changes.size() >= kMaxListedChanges) {
-        Touch();
-    } else {
-        m_changes.push_back({m_revision, index});
-    }
+    ListChange(index);
     if (value != 0)
         NoteSelected(index);
 }
@@ -255,11 +251,13 @@ void SeatTable::ClearSelection()
     ++m_revision;
     for (const int32_t i : cleared)
         m_seats[size_t(i)].selected = 0;
-    if (m_changes.size() + cleared.size() > kMaxListedChanges) {
-        Touch();
+    if (cleared.size() > kMaxListedChanges) {
+        // More than the list holds: asking from before now finds nothing.
+        m_changes.clear();
+        m_listedFrom = m_revision;
     } else {
         for (const int32_t i : cleared)
-            m_changes.push_back({m_revision, i});
+            ListChange(i);
     }
     m_selection.clear();
     m_selectionKnown = true;
@@ -273,7 +271,7 @@ uint64_t SeatTable::Identity::Next()
 
 bool SeatTable::ChangedSince(uint64_t since, std::vector<int32_t> &out) const
 {
-    if (since < m_layoutRevision || since > m_revision)
+    if (since < m_layoutRevision || since < m_listedFrom || since > m_revision)
         return false;
     auto first =
         std::upper_bound(m_changes.begin(), m_changes.end(), since,
@@ -281,6 +279,18 @@ bool SeatTable::ChangedSince(uint64_t since, std::vector<int32_t> &out) const
     for (auto it = first; it != m_changes.end(); ++it)
         out.push_back(it->index);
     return true;
+}
+
+void SeatTable::ListChange(int32_t index)
+{
+    // A full list drops its older half; ChangedSince from before what is left
+    // gives false.
+    if (m_changes.size() >= kMaxListedChanges) {
+        const std::size_t drop = m_changes.size() / 2;
+        m_listedFrom = m_changes[drop - 1].revision;
+        m_changes.erase(m_changes.begin(), m_changes.begin() + std::ptrdiff_t(drop));
+    }
+    m_changes.push_back({m_revision, index});
 }
 
 void SeatTable::NoteSelected(int index)
@@ -301,12 +311,12 @@ void SeatTable::TouchSeat(int index, const SeatRecord &before)
     const bool layout = before.x != now.x || before.y != now.y || before.floor != now.floor ||
                         before.rowNo != now.rowNo || before.seatNo != now.seatNo ||
                         std::memcmp(before.rowLabel, now.rowLabel, sizeof now.rowLabel) != 0;
-    if (layout || m_changes.size() >= kMaxListedChanges) {
+    if (layout) {
         Touch();
         return;
     }
     ++m_revision;
-    m_changes.push_back({m_revision, index});
+    ListChange(index);
     if (now.selected != 0)
         NoteSelected(index);
 }

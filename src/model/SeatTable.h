@@ -203,6 +203,8 @@ private:
     }
     // One seat changed in place; before is what it was.
     void TouchSeat(int index, const SeatRecord &before);
+    // Lists the seat as changed at the current revision.
+    void ListChange(int32_t index);
     void NoteSelected(int index);
     void ReserveSeats(std::size_t count);
     void TrimUndo();
@@ -253,7 +255,9 @@ private:
         uint64_t revision;
         int32_t index;
     };
-    std::vector<SeatChange> m_changes; // since m_layoutRevision, in order
+    // The changes in place after m_layoutRevision and m_listedFrom, in order.
+    std::vector<SeatChange> m_changes;
+    uint64_t m_listedFrom = 0;
     // While known, every selected seat is in m_selection (it may hold others).
     bool m_selectionKnown = false;
     std::vector<int32_t> m_selection;

@@ -370,6 +370,51 @@ TEST(SeatTable, RevisionGrowsOnEveryChangeToSeats)
     EXPECT_TRUE(grew());
 }
 
+// Changes in place beyond what the list holds leave the layout as it is: a
+// reader that asked recently still gets its seats listed, one that asked long
+// ago is told to look at every seat.
+TEST(SeatTable, ManyChangesInPlaceKeepTheLayoutAndTheRecentList)
+{
+    SeatTable table;
+    Fill(table, 50);
+    const uint64_t layout = table.GetLayoutRevision();
+    const uint64_t start = table.GetRevision();
+    uint64_t recent = start;
+    for (int step = 0; step < 10000; ++step) {
+        if (step == 9990)
+            recent = table.GetRevision();
+        if (step % 3 == 0) {
+            SeatRecord s = table.SeatAt(step % 50);
+            s.reservationMethod = (s.reservationMethod + 1) % 3;
+            table.SetSeat(s, step % 50);
+        } else if (step % 3 == 1) {
+            table.SetSelected(step % 50, 1);
+        } else {
+            table.ClearSelection();
+        }
+    }
+    EXPECT_EQ(table.GetLayoutRevision(), layout);
+    std::vector<int32_t> listed;
+    EXPECT_FALSE(table.ChangedSince(start, listed));
+    listed.clear();
+    ASSERT_TRUE(table.ChangedSince(recent, listed));
+    std::vector<int32_t> expected;
+    for (int step = 9990; step < 10000; ++step) // a clear finds the one seat selected
+        expected.push_back(step % 3 == 2 ? (step - 1) % 50 : step % 50);
+    EXPECT_EQ(listed, expected);
+    // A clear of more seats than the list holds lists none of them.
+    SeatTable big;
+    Fill(big, 5000);
+    for (int i = 0; i < 5000; ++i)
+        big.SetSelected(i, 1);
+    const uint64_t before = big.GetRevision();
+    big.ClearSelection();
+    listed.clear();
+    EXPECT_FALSE(big.ChangedSince(before, listed));
+    EXPECT_TRUE(big.ChangedSince(big.GetRevision(), listed));
+    EXPECT_TRUE(listed.empty());
+}
+
 // Undoing a change in place is itself one, listed for the map to redraw that
 // seat alone; undoing a move moves the layout.
 TEST(SeatTable, UndoOfAChangeInPlaceIsListedAndOfAMoveMovesTheLayout)
