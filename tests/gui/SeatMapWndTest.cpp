@@ -1026,6 +1026,47 @@ TEST_F(SeatMapUpdateTest, LayoutColoursSwitchesAndManySeatsRepaintTheWholeMap)
     EXPECT_TRUE(QRegion(Whole()).subtracted(painted).isEmpty());
 }
 
+// At zooms where a cell is a pixel or less the map's drawing takes another
+// way; the cells a click or a sale repaint still show what a whole drawing
+// shows.
+TEST_F(SeatMapUpdateTest, TinyCellsRepaintedInPartShowWhatAWholeDrawingShows)
+{
+    Grid(this, table, types, guides, 240, 60);
+    map->SetZoom(0.5);
+    QApplication::processEvents();
+    ASSERT_LE(SeatMapPainter::CellRect(map->Geometry(), map->ClientSize(), 100, 100).width(), 2);
+    auto sell = [this](int i) {
+        SeatRecord s = table.SeatAt(i);
+        s.reservationMethod = s.reservationMethod == 0 ? 3 : 0;
+        table.SetSeat(s, i);
+        map->SetZoom(map->GetZoom());
+    };
+    const std::function<void()> steps[] = {
+        [&] { Click(map->WorldToScreen(table.SeatAt(3000).x + 3, table.SeatAt(3000).y + 3)); },
+        [&] { sell(3000); },
+        [&] { sell(7); },
+        [&] {
+            Click(map->WorldToScreen(table.SeatAt(9000).x + 3, table.SeatAt(9000).y + 3),
+                  Qt::ControlModifier);
+        },
+        [&] {
+            table.Undo();
+            map->SetZoom(map->GetZoom());
+        },
+        [&] { Click(map->WorldToScreen(table.SeatAt(12).x + 3, table.SeatAt(12).y + 3)); },
+    };
+    int step = 0;
+    for (const auto &act : steps) {
+        SCOPED_TRACE(step++);
+        auto recorder = std::make_unique<PaintRecorder>(map->viewport());
+        act();
+        QRegion painted;
+        ExpectAsDrawn(Shown(recorder, painted));
+        EXPECT_FALSE(painted.isEmpty());
+        EXPECT_FALSE(QRegion(Whole()).subtracted(painted).isEmpty());
+    }
+}
+
 // A part of the map painted for another reason while the current seat has
 // moved and the owner has not yet told the map shows it there; the update that
 // follows, after it moved on, takes it away again.
