@@ -240,26 +240,36 @@ bool inSeat(int64_t px, int64_t py, const SeatPositionIndex::Entry &e)
 
 int SeatPositionIndex::HitTest(int64_t px, int64_t py) const
 {
-    const Entry *e = m_entries.data();
-    const int n = Count();
-    for (int i = 0; i < n; ++i) {
-        if (inSeat(px, py, e[i]))
-            return i;
-    }
-    return -1;
+    return HitTestOnFloor(px, py, 0);
 }
 
 int SeatPositionIndex::HitTestOnFloor(int64_t px, int64_t py, int floor) const
 {
-    if (floor == 0)
-        return HitTest(px, py);
-    const Entry *e = m_entries.data();
-    const int n = Count();
-    for (int i = 0; i < n; ++i) {
-        if (inSeat(px, py, e[i]) && e[i].floor == floor)
-            return i;
-    }
-    return -1;
+    // A seat holds the point when X <= px <= X + 10 and Y <= py <= Y + 7: only
+    // the buckets of that small window are looked at. Each bucket lists its
+    // seats in table order, so the first that holds the point is its lowest.
+    if (m_gridCols == 0)
+        return -1;
+    const int64_t c0 = std::max<int64_t>(0, (px - 10 - m_gridX) >> m_gridShift);
+    const int64_t c1 = std::min<int64_t>(m_gridCols - 1, (px - m_gridX) >> m_gridShift);
+    const int64_t r0 = std::max<int64_t>(0, (py - 7 - m_gridY) >> m_gridShift);
+    const int64_t r1 = std::min<int64_t>(m_gridRows - 1, (py - m_gridY) >> m_gridShift);
+    int32_t first = -1;
+    for (int64_t r = r0; r <= r1; ++r)
+        for (int64_t c = c0; c <= c1; ++c) {
+            const std::size_t b = static_cast<std::size_t>(r * m_gridCols + c);
+            for (uint32_t p = m_bucketStart[b]; p < m_bucketStart[b + 1]; ++p) {
+                const int32_t i = m_bucketSeats[p];
+                if (first >= 0 && i >= first)
+                    break;
+                const Entry &e = m_entries[static_cast<std::size_t>(i)];
+                if (inSeat(px, py, e) && (floor == 0 || e.floor == floor)) {
+                    first = i;
+                    break;
+                }
+            }
+        }
+    return first;
 }
 
 WorldRect SeatPositionIndex::Extent(int floor) const

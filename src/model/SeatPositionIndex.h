@@ -55,7 +55,8 @@ public:
     const std::vector<Look> &Looks() const { return m_looks; }
 
     // The first seat in table order with X <= px <= X + 10 and Y <= py <= Y + 7,
-    // on any floor; -1 when none.
+    // on any floor; -1 when none. Looks only at the grid's buckets around the
+    // point.
     int HitTest(int64_t px, int64_t py) const;
     // The same among the seats of one floor (0: every floor).
     int HitTestOnFloor(int64_t px, int64_t py, int floor) const;

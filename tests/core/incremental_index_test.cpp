@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <random>
 #include <string>
@@ -303,6 +304,48 @@ TEST(IncrementalIndexTest, AssignedTableIsRebuilt)
     index.Sync(a);
     EXPECT_EQ(index.At(0).x, 500);
     EXPECT_EQ(index.At(0).y, 700);
+}
+
+// A hit test through the grid finds the seat a look at every seat in table
+// order finds: overlapping seats, several floors, halls spread far apart and
+// seats at the int32 ends, points on and just outside the cells' edges.
+TEST(IncrementalIndexTest, HitTestFindsTheFirstSeatInTableOrder)
+{
+    std::mt19937 random(5);
+    auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    for (int hall = 0; hall < 12; ++hall) {
+        SeatTable table;
+        const int spread = hall % 3 == 0 ? 2000000000 : 200 + below(20000);
+        const int seats = 1 + below(hall % 4 == 0 ? 20000 : 600);
+        for (int i = 0; i < seats; ++i) {
+            const int x = hall % 3 == 0 && i % 7 == 0 ? (i % 2 ? INT32_MAX : INT32_MIN)
+                                                      : below(spread) - spread / 2;
+            const int y = hall % 3 == 0 && i % 5 == 0 ? (i % 2 ? INT32_MIN : INT32_MAX)
+                                                      : below(spread) - spread / 2;
+            SeatRecord s = Seat(1 + below(3), 1, i + 1, x, y);
+            table.AddSeat(&s);
+        }
+        SeatPositionIndex index;
+        index.Sync(table);
+        for (int probe = 0; probe < 600; ++probe) {
+            const SeatPositionIndex::Entry &e = index.At(below(index.Count()));
+            const int64_t px = int64_t(e.x) - 2 + below(15);
+            const int64_t py = int64_t(e.y) - 2 + below(12);
+            const int floor = below(4);
+            int expected = -1;
+            for (int i = 0; i < index.Count() && expected < 0; ++i) {
+                const SeatPositionIndex::Entry &q = index.At(i);
+                if (px >= q.x && px <= int64_t(q.x) + 10 && py >= q.y && py <= int64_t(q.y) + 7 &&
+                    (floor == 0 || q.floor == floor))
+                    expected = i;
+            }
+            ASSERT_EQ(index.HitTestOnFloor(px, py, floor), expected)
+                << "hall " << hall << " point " << px << "," << py << " floor " << floor;
+            if (floor == 0) {
+                ASSERT_EQ(index.HitTest(px, py), expected);
+            }
+        }
+    }
 }
 
 } // namespace

@@ -559,17 +559,13 @@ void SeatMapWnd::selectBand(const WorldPoint &from, const WorldPoint &to)
 
 bool SeatMapWnd::insideSelectedSeat(const WorldPoint &w)
 {
+    // A seat of a floor that is not shown cannot be pointed at.
     syncIndex();
-    for (int i = 0, n = m_index.Count(); i < n; ++i) {
-        const SeatPositionIndex::Entry &e = m_index.At(i);
-        // A seat of a floor that is not shown cannot be pointed at.
-        if (m_floor != 0 && e.floor != m_floor)
-            continue;
-        if (w.x < e.x || w.x > int64_t(e.x) + 10 || w.y < e.y || w.y > int64_t(e.y) + 10)
-            continue;
+    std::vector<int32_t> near;
+    m_index.SeatsIn(w.x - 10, w.y - 10, w.x, w.y, m_floor, near);
+    for (const int32_t i : near)
         if (m_ctx.seats->IsSelected(i) == 1)
             return true;
-    }
     return false;
 }
 
