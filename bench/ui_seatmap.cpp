@@ -160,7 +160,8 @@ void BM_FillCells(benchmark::State &state)
     }
 }
 
-// One hit test that has to look at every seat: the last seat of the table.
+// One hit test on the last seat of the table, the last a scan in table order
+// would reach; the grid of the index looks only at the buckets around it.
 void BM_HitTest(benchmark::State &state)
 {
     BigHall &h = Hall();
