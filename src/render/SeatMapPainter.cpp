@@ -39,6 +39,15 @@ constexpr int kMaxSoldStampSide = 64;
 constexpr int kSoldMargin = 3;
 // Up to this many seats in the area the background skips the cells.
 constexpr std::size_t kMaxBackgroundCutouts = 1024;
+// The quick drawing's labels: slots of the lookup, how many may be taken, and
+// how many remembered pixels of labels are kept.
+constexpr std::size_t kLabelSlots = std::size_t(1) << 16;
+constexpr std::size_t kMaxLabelSlotsUsed = kLabelSlots / 2;
+constexpr std::size_t kMaxReplayPixels = std::size_t(1) << 20;
+// Pixels round what a label touches that are checked to stay as they were.
+constexpr int kReplayMargin = 2;
+// Labels that touch more pixels than this are always drawn by the painter.
+constexpr std::size_t kMaxLabelPixels = 1 << 15;
 
 uint64_t FieldKey(const char (&field)[8])
 {
@@ -214,6 +223,7 @@ void SeatMapPainter::ClearCaches()
     m_soldStamps.clear();
     m_textStampPixels = 0;
     m_currentFont = 0;
+    resetQuickLabels();
 }
 
 SeatMapPainter::Surface SeatMapPainter::SurfaceOf(QPainter &painter)
@@ -345,6 +355,10 @@ void SeatMapPainter::drawCell(QPainter &painter, const QRect &cell, QRgb frame, 
     const int h = cell.height();
     if (w <= 0 || h <= 0)
         return;
+    if (m_surface.bits) {
+        writeCell(cell, frame, fill);
+        return;
+    }
     if (m_raster && int64_t(w) * h <= kMaxStampPixels) {
         StampKey key{w, h, frame, fill};
         auto it = m_stamps.find(key);
@@ -387,42 +401,34 @@ void SeatMapPainter::drawCell(QPainter &painter, const QRect &cell, QRgb frame, 
         FillFrame(painter, cell, QColor(frame));
 }
 
-void SeatMapPainter::drawText(QPainter &painter, const QPoint &topLeft, uint64_t rowKey,
-                              uint64_t seatKey, const char *row, const char *seat, LabelSize size)
+const QStaticText &SeatMapPainter::staticText(QPainter &painter, const StaticKey &key,
+                                              const char *row, const char *seat, LabelSize size)
 {
-    uint32_t fontKey = FontKey(size);
-    if (fontKey != m_currentFont) {
-        painter.setFont(font(size));
-        m_currentFont = fontKey;
-    }
-    // Joined labels are told apart from lone ones by the top bit of the key.
-    StaticKey key{rowKey, seatKey, row ? fontKey | 0x80000000u : fontKey};
     auto it = m_statics.find(key);
     if (it == m_statics.end()) {
         if (m_statics.size() >= kMaxStatics)
             m_statics.clear();
-        QString s =
-            row ? text(rowKey, row) + QLatin1Char('-') + text(seatKey, seat) : text(seatKey, seat);
+        QString s = row ? text(key.row, row) + QLatin1Char('-') + text(key.seat, seat)
+                        : text(key.seat, seat);
         QStaticText st(s);
         st.setTextFormat(Qt::PlainText);
         st.prepare(painter.transform(), font(size));
         it = m_statics.emplace(key, std::move(st)).first;
     }
-    if (!m_raster || size.height < kMinStampedTextHeight) {
-        painter.drawStaticText(topLeft, it->second);
-        return;
-    }
-    // Large labels go through the glyph path slowly (stretched glyphs are
-    // transformed ones); a prepared image of the label is blended instead.
-    const QColor colour = painter.pen().color();
-    if (colour.rgb() != m_textStampColour) {
+    return it->second;
+}
+
+const QImage &SeatMapPainter::textStamp(const StaticKey &key, const QStaticText &prepared,
+                                        LabelSize size, QRgb colour)
+{
+    if (colour != m_textStampColour) {
         m_textStamps.clear();
         m_textStampPixels = 0;
-        m_textStampColour = colour.rgb();
+        m_textStampColour = colour;
     }
     auto stamp = m_textStamps.find(key);
     if (stamp == m_textStamps.end()) {
-        const QSizeF extent = it->second.size();
+        const QSizeF extent = prepared.size();
         QImage img(static_cast<int>(std::ceil(extent.width())) + 2,
                    static_cast<int>(std::ceil(extent.height())) + 2,
                    QImage::Format_ARGB32_Premultiplied);
@@ -430,8 +436,8 @@ void SeatMapPainter::drawText(QPainter &painter, const QPoint &topLeft, uint64_t
         {
             QPainter q(&img);
             q.setFont(font(size));
-            q.setPen(colour);
-            q.drawStaticText(QPointF(0, 0), it->second);
+            q.setPen(QColor(colour));
+            q.drawStaticText(QPointF(0, 0), prepared);
         }
         const qsizetype pixels = static_cast<qsizetype>(img.width()) * img.height();
         if (m_textStampPixels + pixels > kMaxTextStampPixels) {
@@ -441,7 +447,58 @@ void SeatMapPainter::drawText(QPainter &painter, const QPoint &topLeft, uint64_t
         m_textStampPixels += pixels;
         stamp = m_textStamps.emplace(key, std::move(img)).first;
     }
-    painter.drawImage(topLeft, stamp->second);
+    return stamp->second;
+}
+
+// The pixels drawCell gives a cell, written into the surface: the frame (top
+// and bottom rows, left and right columns) over the fill of the interior.
+void SeatMapPainter::writeCell(const QRect &cell, QRgb frame, QRgb fill)
+{
+    const QRect to = cell & m_surface.clip;
+    if (to.isEmpty())
+        return;
+    const int l = cell.left();
+    const int t = cell.top();
+    const int r = l + cell.width() - 1;
+    const int b = t + cell.height() - 1;
+    const int from = std::max(to.left(), l + 1);
+    const int until = std::min(to.right(), r - 1);
+    for (int y = to.top(); y <= to.bottom(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(m_surface.bits + y * m_surface.bytesPerLine);
+        if (y == t || y == b) {
+            if (frame != 0)
+                std::fill(line + to.left(), line + to.right() + 1, frame);
+            continue;
+        }
+        if (fill != 0 && from <= until)
+            std::fill(line + from, line + until + 1, fill);
+        if (frame != 0) {
+            if (to.left() == l)
+                line[l] = frame;
+            if (to.right() == r)
+                line[r] = frame;
+        }
+    }
+}
+
+void SeatMapPainter::drawText(QPainter &painter, const QPoint &topLeft, uint64_t rowKey,
+                              uint64_t seatKey, const char *row, const char *seat, LabelSize size)
+{
+    uint32_t fontKey = FontKey(size);
+    if (fontKey != m_currentFont) {
+        painter.setFont(font(size));
+        m_currentFont = fontKey;
+    }
+    // Joined labels are told apart from lone ones by the top bit of the key.
+    const StaticKey key{rowKey, seatKey, row ? fontKey | 0x80000000u : fontKey};
+    const QStaticText &prepared = staticText(painter, key, row, seat, size);
+    if (!m_raster || size.height < kMinStampedTextHeight) {
+        painter.drawStaticText(topLeft, prepared);
+        return;
+    }
+    // Large labels go through the glyph path slowly (stretched glyphs are
+    // transformed ones); a prepared image of the label is blended instead.
+    painter.drawImage(topLeft, textStamp(key, prepared, size, painter.pen().color().rgb()));
 }
 
 void SeatMapPainter::drawSeatLabel(QPainter &painter, const SeatTable &table, const Cell &cell,
@@ -457,6 +514,10 @@ void SeatMapPainter::drawSeatLabel(QPainter &painter, const SeatTable &table, co
     if (box.left() + 16 * size.width + 4 < area.left() || box.left() > area.right() + 1 ||
         box.top() > area.bottom() + 1 || box.top() + 2 * size.height + 2 < area.top())
         return;
+    if (m_surface.bits) {
+        drawQuickLabel(painter, table, cell, atOne, size);
+        return;
+    }
     const SeatRecord &seat = table.SeatAt(cell.index);
     // The whole label inside its cell: a long one is drawn smaller.
     size =
@@ -469,6 +530,259 @@ void SeatMapPainter::drawSeatLabel(QPainter &painter, const SeatTable &table, co
     else
         drawText(painter, cell.box.topLeft(), cell.rowKey, cell.seatKey, seat.rowLabel,
                  seat.seatLabel, size);
+}
+
+void SeatMapPainter::resetQuickLabels()
+{
+    m_labelSlots.assign(kLabelSlots, LabelSlot{0, 0, 0, 0, {}, kNoReplay});
+    m_labelSlotsUsed = 0;
+    m_replays.clear();
+    m_replayPixels = 0;
+}
+
+SeatMapPainter::LabelSlot &SeatMapPainter::labelSlot(uint64_t rowKey, uint64_t seatKey,
+                                                     uint32_t font, int boxWidth, bool &found)
+{
+    if (m_labelSlots.empty())
+        resetQuickLabels();
+    uint64_t h = rowKey * 0x9E3779B97F4A7C15ull;
+    h ^= seatKey + 0x632BE59BD9B4E019ull + (h << 6) + (h >> 2);
+    h ^= (static_cast<uint64_t>(font) << 32 | static_cast<uint32_t>(boxWidth)) *
+             0xC2B2AE3D27D4EB4Full +
+         (h << 6) + (h >> 2);
+    h ^= h >> 29;
+    const std::size_t mask = m_labelSlots.size() - 1;
+    std::size_t i = static_cast<std::size_t>(h) & mask;
+    for (;; i = (i + 1) & mask) {
+        LabelSlot &slot = m_labelSlots[i];
+        if (slot.font == 0)
+            break;
+        if (slot.font == font && slot.seat == seatKey && slot.row == rowKey &&
+            slot.boxWidth == boxWidth) {
+            found = true;
+            return slot;
+        }
+    }
+    found = false;
+    if (m_labelSlotsUsed >= kMaxLabelSlotsUsed || m_replayPixels >= kMaxReplayPixels) {
+        resetQuickLabels();
+        i = static_cast<std::size_t>(h) & mask;
+    }
+    ++m_labelSlotsUsed;
+    LabelSlot &slot = m_labelSlots[i];
+    slot = LabelSlot{rowKey, seatKey, font, boxWidth, {}, kNoReplay};
+    return slot;
+}
+
+void SeatMapPainter::drawQuickLabel(QPainter &painter, const SeatTable &table, const Cell &cell,
+                                    bool atOne, LabelSize size)
+{
+    const uint64_t rowKey = atOne ? 0 : cell.rowKey;
+    const uint32_t fontKey = atOne ? FontKey(size) : FontKey(size) | 0x80000000u;
+    const int boxWidth = cell.box.width();
+    bool found = false;
+    LabelSlot &slot = labelSlot(rowKey, cell.seatKey, fontKey, boxWidth, found);
+    const SeatRecord *seat = nullptr;
+    if (!found) {
+        seat = &table.SeatAt(cell.index);
+        slot.fit = atOne ? fitted(0, cell.seatKey, nullptr, seat->seatLabel, size, boxWidth)
+                         : fitted(rowKey, cell.seatKey, seat->rowLabel, seat->seatLabel, size,
+                                  boxWidth);
+    }
+    if (!slot.fit.Drawable())
+        return;
+    const QPoint at = cell.box.topLeft();
+    if (slot.replay != kNoReplay && replayLabel(m_replays[slot.replay], at))
+        return;
+    if (slot.replay == kNoReplay) {
+        slot.replay = static_cast<uint32_t>(m_replays.size());
+        m_replays.emplace_back();
+    }
+    if (!seat)
+        seat = &table.SeatAt(cell.index);
+    learnLabel(painter, m_replays[slot.replay], at, rowKey, cell.seatKey,
+               atOne ? nullptr : seat->rowLabel, seat->seatLabel, slot.fit);
+}
+
+uint32_t SeatMapPainter::alignmentAt(const QPoint &at) const
+{
+    // What the painter's blending may depend on besides the pixels: where the
+    // rows lie against the vector width, and the image's format.
+    const auto address = reinterpret_cast<uintptr_t>(m_surface.bits) +
+                         static_cast<uintptr_t>(at.y() * m_surface.bytesPerLine) +
+                         static_cast<uintptr_t>(at.x()) * sizeof(QRgb);
+    return static_cast<uint32_t>(address & 63) |
+           static_cast<uint32_t>(m_surface.bytesPerLine & 63) << 8 |
+           static_cast<uint32_t>(m_surfaceFormat) << 16;
+}
+
+bool SeatMapPainter::replayLabel(const LabelReplay &r, const QPoint &at) const
+{
+    if (!r.learnt || r.never || r.colour != m_labelColour)
+        return false;
+    const QRect visible = r.reach.translated(at) & m_surface.clip;
+    if (visible.isEmpty())
+        return true; // nothing the painter would draw shows
+    if (visible.translated(-at) != r.window || alignmentAt(at) != r.align)
+        return false;
+    uchar *const bits = m_surface.bits;
+    const qsizetype bpl = m_surface.bytesPerLine;
+    auto row = [&](const LabelSpan &span) {
+        return reinterpret_cast<QRgb *>(bits + (at.y() + span.dy) * bpl) + at.x() + span.dx;
+    };
+    for (const LabelSpan &span : r.spans)
+        if (std::memcmp(row(span), r.before.data() + span.offset,
+                        static_cast<std::size_t>(span.length) * sizeof(QRgb)) != 0)
+            return false;
+    for (const LabelSpan &span : r.spans)
+        std::memcpy(row(span), r.after.data() + span.offset,
+                    static_cast<std::size_t>(span.length) * sizeof(QRgb));
+    return true;
+}
+
+void SeatMapPainter::learnLabel(QPainter &painter, LabelReplay &r, const QPoint &at,
+                                uint64_t rowKey, uint64_t seatKey, const char *row,
+                                const char *seat, LabelSize size)
+{
+    r.learnt = false;
+    if (r.reach.isNull() && !r.never)
+        findLabelPixels(painter, r, rowKey, seatKey, row, seat, size);
+    if (r.never) {
+        drawText(painter, at, rowKey, seatKey, row, seat, size);
+        return;
+    }
+    // Where the clip cuts the label, what is learnt holds for the same cut only.
+    const QRect reach = r.reach.translated(at) & m_surface.clip;
+    if (reach.isEmpty())
+        return;
+    if (reach.translated(-at) != r.window) {
+        r.window = reach.translated(-at);
+        r.spans.clear();
+        int offset = 0;
+        for (const LabelSpan &span : r.all) {
+            if (span.dy < r.window.top() || span.dy > r.window.bottom())
+                continue;
+            const int from = std::max<int>(span.dx, r.window.left());
+            const int until = std::min<int>(span.dx + span.length - 1, r.window.right());
+            if (from > until)
+                continue;
+            r.spans.push_back(
+                LabelSpan{static_cast<int16_t>(from), span.dy, until - from + 1, offset});
+            offset += until - from + 1;
+        }
+        r.before.assign(static_cast<std::size_t>(offset), 0);
+        r.after.assign(static_cast<std::size_t>(offset), 0);
+    }
+    // The pixels the painter may touch, before and after it draws the label;
+    // the rest of the reach is checked to stay as it was.
+    uchar *const bits = m_surface.bits;
+    const qsizetype bpl = m_surface.bytesPerLine;
+    auto line = [&](int y) { return reinterpret_cast<QRgb *>(bits + y * bpl); };
+    m_reachBefore.clear();
+    for (int y = reach.top(); y <= reach.bottom(); ++y)
+        m_reachBefore.insert(m_reachBefore.end(), line(y) + reach.left(),
+                             line(y) + reach.right() + 1);
+    auto copySpans = [&](std::vector<QRgb> &to) {
+        for (const LabelSpan &span : r.spans) {
+            const QRgb *from = line(at.y() + span.dy) + at.x() + span.dx;
+            std::copy(from, from + span.length, to.begin() + span.offset);
+        }
+    };
+    copySpans(r.before);
+    drawText(painter, at, rowKey, seatKey, row, seat, size);
+    copySpans(r.after);
+    m_reachTouched.assign(m_reachBefore.size(), 0);
+    for (const LabelSpan &span : r.spans) {
+        const std::size_t first =
+            static_cast<std::size_t>((at.y() + span.dy - reach.top()) * reach.width() +
+                                     (at.x() + span.dx - reach.left()));
+        std::fill_n(m_reachTouched.begin() + static_cast<std::ptrdiff_t>(first), span.length, 1);
+    }
+    std::size_t k = 0;
+    for (int y = reach.top(); y <= reach.bottom(); ++y)
+        for (int x = reach.left(); x <= reach.right(); ++x, ++k)
+            if (!m_reachTouched[k] && line(y)[x] != m_reachBefore[k]) {
+                r.never = true;
+                return;
+            }
+    r.colour = m_labelColour;
+    r.align = alignmentAt(at);
+    r.learnt = true;
+}
+
+void SeatMapPainter::findLabelPixels(QPainter &painter, LabelReplay &r, uint64_t rowKey,
+                                     uint64_t seatKey, const char *row, const char *seat,
+                                     LabelSize size)
+{
+    // The pixels the label can touch, relative to its top left: those of its
+    // image where it is stamped, else those its glyphs cover, found by drawing
+    // it in white on black with room all round.
+    const uint32_t fontKey = FontKey(size);
+    const StaticKey key{rowKey, seatKey, row ? fontKey | 0x80000000u : fontKey};
+    const QStaticText &prepared = staticText(painter, key, row, seat, size);
+    std::vector<QPoint> touched;
+    bool cut = false;
+    if (size.height >= kMinStampedTextHeight) {
+        const QImage &stamp = textStamp(key, prepared, size, m_labelColour);
+        for (int y = 0; y < stamp.height(); ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(stamp.constScanLine(y));
+            for (int x = 0; x < stamp.width(); ++x)
+                if (line[x] != 0)
+                    touched.emplace_back(x, y);
+        }
+    } else {
+        const int margin = size.height + 4;
+        const QSizeF extent = prepared.size();
+        const int w = static_cast<int>(std::ceil(extent.width())) + 2 * margin;
+        const int h = static_cast<int>(std::ceil(extent.height())) + 2 * margin;
+        if (m_maskScratch.width() < w || m_maskScratch.height() < h ||
+            m_maskScratch.format() != m_surfaceFormat)
+            m_maskScratch = QImage(std::max(w, m_maskScratch.width()),
+                                   std::max(h, m_maskScratch.height()), m_surfaceFormat);
+        constexpr QRgb kBlack = 0xFF000000u;
+        m_maskScratch.fill(kBlack);
+        {
+            QPainter q(&m_maskScratch);
+            q.setFont(font(size));
+            q.setPen(Qt::white);
+            q.drawStaticText(QPoint(margin, margin), prepared);
+        }
+        for (int y = 0; y < m_maskScratch.height(); ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(m_maskScratch.constScanLine(y));
+            for (int x = 0; x < m_maskScratch.width(); ++x)
+                if (line[x] != kBlack) {
+                    touched.emplace_back(x - margin, y - margin);
+                    cut = cut || x == 0 || y == 0 || x == m_maskScratch.width() - 1 ||
+                          y == m_maskScratch.height() - 1;
+                }
+        }
+    }
+    if (cut || touched.size() > kMaxLabelPixels) {
+        r.never = true;
+        return;
+    }
+    // touched is in rows, each from left to right: one span a row.
+    QRect bounds(0, 0, 1, 1);
+    r.all.clear();
+    r.spans.clear();
+    r.window = QRect();
+    for (std::size_t i = 0; i < touched.size();) {
+        std::size_t j = i;
+        while (j + 1 < touched.size() && touched[j + 1].y() == touched[i].y())
+            ++j;
+        const QPoint first = touched[i];
+        const int length = touched[j].x() - first.x() + 1;
+        r.all.push_back(
+            LabelSpan{static_cast<int16_t>(first.x()), static_cast<int16_t>(first.y()), length, 0});
+        const QRect span(first, QSize(length, 1));
+        bounds = i == 0 ? span : bounds | span;
+        i = j + 1;
+    }
+    std::size_t pixels = 0;
+    for (const LabelSpan &span : r.all)
+        pixels += static_cast<std::size_t>(span.length);
+    r.reach = bounds.adjusted(-kReplayMargin, -kReplayMargin, kReplayMargin, kReplayMargin);
+    m_replayPixels += pixels + 16;
 }
 
 void SeatMapPainter::Paint(QPainter &painter, const SeatMapScene &scene,
@@ -527,6 +841,9 @@ void SeatMapPainter::Paint(QPainter &painter, const SeatMapScene &scene,
 
     // Seats far smaller than a pixel go straight into the image.
     m_surface = m_raster && !m_plain ? SurfaceOf(painter) : Surface{};
+    if (m_surface.bits)
+        m_surfaceFormat = static_cast<QImage *>(painter.device())->format();
+    m_labelColour = QColor(scene.colors.seatName).rgb();
     const int64_t window[4] = {pass.minX, pass.minY, pass.maxX, pass.maxY};
     if (m_surface.bits && map.vw > 0 && map.vh > 0 && 10.0 * cw <= map.vw && 8.0 * ch <= map.vh) {
         paintTiny(painter, scene, map, index, area, window);
@@ -546,6 +863,9 @@ void SeatMapPainter::Paint(QPainter &painter, const SeatMapScene &scene,
     paintSoldMarks(pass);
     painter.restore();
 }
+
+// Up to this many world units a side the window's mappings are remembered.
+constexpr int64_t kMaxMemoSpan = int64_t(1) << 22;
 
 void SeatMapPainter::collectCells(const Pass &pass, const SeatPositionIndex &index)
 {
@@ -575,6 +895,30 @@ void SeatMapPainter::collectCells(const Pass &pass, const SeatPositionIndex &ind
         index.SeatsIn(pass.minX, pass.minY, pass.maxX, pass.maxY, pass.floor, m_visible);
     }
     m_cells.reserve(m_visible.size());
+    // The quick drawing maps each world coordinate of the window once: seats
+    // share their rows and columns.
+    auto prepare = [](AxisMemo &m, int64_t lo, int64_t hi) {
+        if (hi < lo || hi - lo >= kMaxMemoSpan)
+            return false;
+        m.base = lo;
+        m.values.assign(static_cast<std::size_t>(hi - lo + 1), INT32_MIN);
+        return true;
+    };
+    const bool memo = !m_plain && prepare(m_memoX, pass.minX, pass.maxX + 10) &&
+                      prepare(m_memoY, pass.minY, pass.maxY + 8);
+    const Mapper &map = pass.map;
+    auto mapX = [&](int64_t x) {
+        int32_t &v = m_memoX.values[static_cast<std::size_t>(x - m_memoX.base)];
+        if (v == INT32_MIN)
+            v = map.X(x);
+        return v;
+    };
+    auto mapY = [&](int64_t y) {
+        int32_t &v = m_memoY.values[static_cast<std::size_t>(y - m_memoY.base)];
+        if (v == INT32_MIN)
+            v = map.Y(y);
+        return v;
+    };
     for (const int32_t i : m_visible) {
         const SeatPositionIndex::Entry &e = entries[i];
         const SeatPositionIndex::Look &s = looks[i];
@@ -582,8 +926,15 @@ void SeatMapPainter::collectCells(const Pass &pass, const SeatPositionIndex &ind
         c.index = i;
         const int64_t x = e.x;
         const int64_t y = e.y;
-        c.cell = pass.map.Rect(x, y, x + 10, y + 8);
-        c.box = pass.map.Rect(x + 1, y + 1, x + 9, y + 8);
+        if (memo) {
+            const int l = mapX(x), t = mapY(y);
+            const int bl = mapX(x + 1), bt = mapY(y + 1), b = mapY(y + 8);
+            c.cell = QRect(l, t, mapX(x + 10) - l, b - t);
+            c.box = QRect(bl, bt, mapX(x + 9) - bl, b - bt);
+        } else {
+            c.cell = map.Rect(x, y, x + 10, y + 8);
+            c.box = map.Rect(x + 1, y + 1, x + 9, y + 8);
+        }
         c.fill =
             typesShown && s.seatType >= 0 && s.seatType < kSeatTypeCount ? typeRgb[s.seatType] : 0;
         c.frame = guidesShown && s.playGuide >= 0 && s.playGuide < kPlayGuideCount
@@ -697,12 +1048,55 @@ void SeatMapPainter::paintSoldMarks(const Pass &pass)
     QPen pen(QColor(sold), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     pass.painter.setPen(pen);
     const bool stamped = m_raster && !m_plain;
+    // Into the image directly: the opaque pixels of the stamps of the last few
+    // cell sizes, relative to the stamp's corner.
+    struct Marks
+    {
+        int w = -1;
+        int h = -1;
+        std::vector<std::pair<QPoint, QRgb>> pixels;
+    };
+    Marks recent[4];
+    int nextMarks = 0;
+    auto marksOf = [&](int w, int h) -> const Marks & {
+        for (const Marks &m : recent)
+            if (m.w == w && m.h == h)
+                return m;
+        Marks &m = recent[nextMarks++ % std::size(recent)];
+        m.w = w;
+        m.h = h;
+        m.pixels.clear();
+        const QImage &stamp = soldStamp(w, h, sold);
+        for (int y = 0; y < stamp.height(); ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(stamp.constScanLine(y));
+            for (int x = 0; x < stamp.width(); ++x)
+                if (line[x] >> 24)
+                    m.pixels.emplace_back(QPoint(x, y), line[x]);
+        }
+        return m;
+    };
+    const int clipLeft = m_surface.clip.left();
+    const int clipTop = m_surface.clip.top();
+    const int clipRight = m_surface.clip.right();
+    const int clipBottom = m_surface.clip.bottom();
     for (const Cell &c : m_cells) {
         if (!c.sold || !c.cell.adjusted(-2, -2, 2, 2).intersects(pass.area))
             continue;
         const int w = c.cell.width();
         const int h = c.cell.height();
         if (stamped && w >= 0 && h >= 0 && w <= kMaxSoldStampSide && h <= kMaxSoldStampSide) {
+            if (m_surface.bits) {
+                const int ox = c.cell.left() - kSoldMargin;
+                const int oy = c.cell.top() - kSoldMargin;
+                for (const auto &[d, colour] : marksOf(w, h).pixels) {
+                    const int x = ox + d.x();
+                    const int y = oy + d.y();
+                    if (x >= clipLeft && x <= clipRight && y >= clipTop && y <= clipBottom)
+                        reinterpret_cast<QRgb *>(m_surface.bits + y * m_surface.bytesPerLine)[x] =
+                            colour;
+                }
+                continue;
+            }
             blit(pass.painter, c.cell.left() - kSoldMargin, c.cell.top() - kSoldMargin,
                  soldStamp(w, h, sold));
             continue;

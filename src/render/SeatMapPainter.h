@@ -212,6 +212,76 @@ private:
     LabelSize fitted(uint64_t rowKey, uint64_t seatKey, const char *row, const char *seat,
                      LabelSize size, int boxWidth);
 
+    // The quick drawing of cells and labels (never used by the plain drawing).
+    // Each distinct world coordinate of the window is mapped once; cells are
+    // written straight into the image; a label's fitted size is found with one
+    // lookup by its keys, and what the painter drew of it last time (the pixels
+    // it touched, before and after) is written again when the pixels under it
+    // are the same again.
+    struct AxisMemo
+    {
+        int64_t base = 0;
+        std::vector<int32_t> values; // INT32_MIN: not mapped yet
+    };
+    // A row of the pixels a label touches: from its first to its last.
+    struct LabelSpan
+    {
+        int16_t dx;
+        int16_t dy;
+        int32_t length;
+        int32_t offset; // into before and after
+    };
+    struct LabelReplay
+    {
+        QRgb colour = 0;
+        uint32_t align = 0;
+        bool learnt = false;
+        bool never = false; // the painter touched pixels outside the known ones
+        QRect reach;        // relative to the label's top left, margin included
+        QRect window;       // the part of the reach inside the clip when learnt
+        std::vector<LabelSpan> all;   // every pixel the label touches
+        std::vector<LabelSpan> spans; // those inside the window
+        std::vector<QRgb> before;
+        std::vector<QRgb> after;
+    };
+    struct LabelSlot
+    {
+        uint64_t row;
+        uint64_t seat;
+        uint32_t font; // 0: empty slot
+        int32_t boxWidth;
+        LabelSize fit;
+        uint32_t replay; // index into m_replays, UINT32_MAX: none yet
+    };
+    void resetQuickLabels();
+    LabelSlot &labelSlot(uint64_t rowKey, uint64_t seatKey, uint32_t font, int boxWidth,
+                         bool &found);
+    void drawQuickLabel(QPainter &painter, const SeatTable &table, const Cell &cell, bool atOne,
+                        LabelSize size);
+    static constexpr uint32_t kNoReplay = UINT32_MAX;
+    uint32_t alignmentAt(const QPoint &at) const;
+    bool replayLabel(const LabelReplay &r, const QPoint &at) const;
+    void findLabelPixels(QPainter &painter, LabelReplay &r, uint64_t rowKey, uint64_t seatKey,
+                         const char *row, const char *seat, LabelSize size);
+    void learnLabel(QPainter &painter, LabelReplay &r, const QPoint &at, uint64_t rowKey,
+                    uint64_t seatKey, const char *row, const char *seat, LabelSize size);
+    void writeCell(const QRect &cell, QRgb frame, QRgb fill);
+    const QStaticText &staticText(QPainter &painter, const StaticKey &key, const char *row,
+                                  const char *seat, LabelSize size);
+    const QImage &textStamp(const StaticKey &key, const QStaticText &prepared, LabelSize size,
+                            QRgb colour);
+    AxisMemo m_memoX;
+    AxisMemo m_memoY;
+    std::vector<LabelSlot> m_labelSlots;
+    std::size_t m_labelSlotsUsed = 0;
+    std::vector<LabelReplay> m_replays;
+    std::size_t m_replayPixels = 0;
+    QRgb m_labelColour = 0;
+    QImage m_maskScratch;
+    QImage::Format m_surfaceFormat = QImage::Format_RGB32;
+    std::vector<QRgb> m_reachBefore;
+    std::vector<uint8_t> m_reachTouched;
+
     bool m_raster = false;
     bool m_plain = false;
     Surface m_surface;
