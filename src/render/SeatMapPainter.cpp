@@ -39,11 +39,8 @@ constexpr int kMaxSoldStampSide = 64;
 constexpr int kSoldMargin = 3;
 // Up to this many seats in the area the background skips the cells.
 constexpr std::size_t kMaxBackgroundCutouts = 1024;
-// The quick drawing's labels: slots of the lookup, how many may be taken, and
-// how many remembered pixels of labels are kept.
-constexpr std::size_t kLabelSlots = std::size_t(1) << 16;
-constexpr std::size_t kMaxLabelSlotsUsed = kLabelSlots / 2;
-constexpr std::size_t kMaxReplayPixels = std::size_t(1) << 20;
+// The quick drawing keeps up to this many words of labels.
+constexpr std::size_t kMaxLabelArena = std::size_t(1) << 23;
 // Pixels round what a label touches that are checked to stay as they were.
 constexpr int kReplayMargin = 2;
 // Labels that touch more pixels than this are always drawn by the painter.
@@ -454,28 +451,34 @@ const QImage &SeatMapPainter::textStamp(const StaticKey &key, const QStaticText 
 // and bottom rows, left and right columns) over the fill of the interior.
 void SeatMapPainter::writeCell(const QRect &cell, QRgb frame, QRgb fill)
 {
-    const QRect to = cell & m_surface.clip;
-    if (to.isEmpty())
+    if (cell.width() <= 0 || cell.height() <= 0)
         return;
     const int l = cell.left();
     const int t = cell.top();
     const int r = l + cell.width() - 1;
     const int b = t + cell.height() - 1;
-    const int from = std::max(to.left(), l + 1);
-    const int until = std::min(to.right(), r - 1);
-    for (int y = to.top(); y <= to.bottom(); ++y) {
+    const QRect &clip = m_surface.clip;
+    const int toLeft = std::max(l, clip.left());
+    const int toRight = std::min(r, clip.right());
+    const int toTop = std::max(t, clip.top());
+    const int toBottom = std::min(b, clip.bottom());
+    if (toLeft > toRight || toTop > toBottom)
+        return;
+    const int from = std::max(toLeft, l + 1);
+    const int until = std::min(toRight, r - 1);
+    for (int y = toTop; y <= toBottom; ++y) {
         auto *line = reinterpret_cast<QRgb *>(m_surface.bits + y * m_surface.bytesPerLine);
         if (y == t || y == b) {
             if (frame != 0)
-                std::fill(line + to.left(), line + to.right() + 1, frame);
+                std::fill(line + toLeft, line + toRight + 1, frame);
             continue;
         }
         if (fill != 0 && from <= until)
             std::fill(line + from, line + until + 1, fill);
         if (frame != 0) {
-            if (to.left() == l)
+            if (toLeft == l)
                 line[l] = frame;
-            if (to.right() == r)
+            if (toRight == r)
                 line[r] = frame;
         }
     }
@@ -532,76 +535,125 @@ void SeatMapPainter::drawSeatLabel(QPainter &painter, const SeatTable &table, co
                  seat.seatLabel, size);
 }
 
-void SeatMapPainter::resetQuickLabels()
+// A seat's label block in m_labelArena, in words: the header (below), the
+// spans of the pixels the label can touch inside its window (the part of its
+// reach the clip left when it was last drawn; a row each, from its first pixel
+// to its last: dx and dy in one word, the length in the next), and those
+// pixels before the painter drew the label and after.
+namespace {
+
+enum LabelWord : std::size_t {
+    kRowLo,
+    kRowHi,
+    kSeatLo,
+    kSeatHi,
+    kFont,
+    kBoxWidth,
+    kFitWidth,
+    kFitHeight,
+    kState,
+    kColour,
+    kAlign,
+    kReach, // x, y, width, height: relative to the label's top left, margin included
+    kWindow = kReach + 4,
+    kSpanCount = kWindow + 4,
+    kPixelCount,
+    kHeader
+};
+enum LabelState : uint32_t {
+    kUnfound, // its reach not known yet
+    kUnlearnt,
+    kLearnt,
+    kNever // always drawn by the painter
+};
+
+QRect RectAt(const uint32_t *words)
 {
-    m_labelSlots.assign(kLabelSlots, LabelSlot{0, 0, 0, 0, {}, kNoReplay});
-    m_labelSlotsUsed = 0;
-    m_replays.clear();
-    m_replayPixels = 0;
+    return QRect(static_cast<int32_t>(words[0]), static_cast<int32_t>(words[1]),
+                 static_cast<int32_t>(words[2]), static_cast<int32_t>(words[3]));
 }
 
-SeatMapPainter::LabelSlot &SeatMapPainter::labelSlot(uint64_t rowKey, uint64_t seatKey,
-                                                     uint32_t font, int boxWidth, bool &found)
+void PutRect(uint32_t *words, const QRect &r)
 {
-    if (m_labelSlots.empty())
-        resetQuickLabels();
-    uint64_t h = rowKey * 0x9E3779B97F4A7C15ull;
-    h ^= seatKey + 0x632BE59BD9B4E019ull + (h << 6) + (h >> 2);
-    h ^= (static_cast<uint64_t>(font) << 32 | static_cast<uint32_t>(boxWidth)) *
-             0xC2B2AE3D27D4EB4Full +
-         (h << 6) + (h >> 2);
-    h ^= h >> 29;
-    const std::size_t mask = m_labelSlots.size() - 1;
-    std::size_t i = static_cast<std::size_t>(h) & mask;
-    for (;; i = (i + 1) & mask) {
-        LabelSlot &slot = m_labelSlots[i];
-        if (slot.font == 0)
-            break;
-        if (slot.font == font && slot.seat == seatKey && slot.row == rowKey &&
-            slot.boxWidth == boxWidth) {
-            found = true;
-            return slot;
-        }
-    }
-    found = false;
-    if (m_labelSlotsUsed >= kMaxLabelSlotsUsed || m_replayPixels >= kMaxReplayPixels) {
-        resetQuickLabels();
-        i = static_cast<std::size_t>(h) & mask;
-    }
-    ++m_labelSlotsUsed;
-    LabelSlot &slot = m_labelSlots[i];
-    slot = LabelSlot{rowKey, seatKey, font, boxWidth, {}, kNoReplay};
-    return slot;
+    words[0] = static_cast<uint32_t>(r.x());
+    words[1] = static_cast<uint32_t>(r.y());
+    words[2] = static_cast<uint32_t>(r.width());
+    words[3] = static_cast<uint32_t>(r.height());
+}
+
+uint32_t SpanAt(int dx, int dy)
+{
+    return static_cast<uint16_t>(dx) | static_cast<uint32_t>(static_cast<uint16_t>(dy)) << 16;
+}
+int SpanDx(uint32_t w)
+{
+    return static_cast<int16_t>(w & 0xFFFF);
+}
+int SpanDy(uint32_t w)
+{
+    return static_cast<int16_t>(w >> 16);
+}
+
+} // namespace
+
+void SeatMapPainter::resetQuickLabels()
+{
+    m_labelArena.clear();
+    std::fill(m_labelAt.begin(), m_labelAt.end(), 0u);
+    m_labelPixels.clear();
 }
 
 void SeatMapPainter::drawQuickLabel(QPainter &painter, const SeatTable &table, const Cell &cell,
                                     bool atOne, LabelSize size)
 {
+    if (m_labelAt.size() != static_cast<std::size_t>(table.GetCount())) {
+        m_labelAt.assign(static_cast<std::size_t>(table.GetCount()), 0u);
+        m_labelArena.clear();
+    }
+    if (m_labelArena.size() > kMaxLabelArena)
+        resetQuickLabels();
     const uint64_t rowKey = atOne ? 0 : cell.rowKey;
     const uint32_t fontKey = atOne ? FontKey(size) : FontKey(size) | 0x80000000u;
     const int boxWidth = cell.box.width();
-    bool found = false;
-    LabelSlot &slot = labelSlot(rowKey, cell.seatKey, fontKey, boxWidth, found);
+    const uint32_t ref = m_labelAt[static_cast<std::size_t>(cell.index)];
+    const uint32_t *w = ref ? m_labelArena.data() + (ref - 1) : nullptr;
     const SeatRecord *seat = nullptr;
-    if (!found) {
+    if (!w || w[kFont] != fontKey || w[kBoxWidth] != static_cast<uint32_t>(boxWidth) ||
+        w[kSeatLo] != static_cast<uint32_t>(cell.seatKey) ||
+        w[kSeatHi] != static_cast<uint32_t>(cell.seatKey >> 32) ||
+        w[kRowLo] != static_cast<uint32_t>(rowKey) ||
+        w[kRowHi] != static_cast<uint32_t>(rowKey >> 32)) {
+        // The fitted size is worked out from the record once.
         seat = &table.SeatAt(cell.index);
-        slot.fit = atOne ? fitted(0, cell.seatKey, nullptr, seat->seatLabel, size, boxWidth)
-                         : fitted(rowKey, cell.seatKey, seat->rowLabel, seat->seatLabel, size,
-                                  boxWidth);
+        const LabelSize fit =
+            atOne ? fitted(0, cell.seatKey, nullptr, seat->seatLabel, size, boxWidth)
+                  : fitted(rowKey, cell.seatKey, seat->rowLabel, seat->seatLabel, size, boxWidth);
+        const std::size_t b = m_labelArena.size();
+        m_labelArena.resize(b + kHeader, 0u);
+        uint32_t *h = m_labelArena.data() + b;
+        h[kRowLo] = static_cast<uint32_t>(rowKey);
+        h[kRowHi] = static_cast<uint32_t>(rowKey >> 32);
+        h[kSeatLo] = static_cast<uint32_t>(cell.seatKey);
+        h[kSeatHi] = static_cast<uint32_t>(cell.seatKey >> 32);
+        h[kFont] = fontKey;
+        h[kBoxWidth] = static_cast<uint32_t>(boxWidth);
+        h[kFitWidth] = static_cast<uint32_t>(fit.width);
+        h[kFitHeight] = static_cast<uint32_t>(fit.height);
+        h[kState] = kUnfound;
+        m_labelAt[static_cast<std::size_t>(cell.index)] = static_cast<uint32_t>(b + 1);
+        w = h;
     }
-    if (!slot.fit.Drawable())
+    const std::size_t b = static_cast<std::size_t>(w - m_labelArena.data());
+    const LabelSize fit{static_cast<int>(w[kFitWidth]), static_cast<int>(w[kFitHeight])};
+    if (!fit.Drawable())
         return;
     const QPoint at = cell.box.topLeft();
-    if (slot.replay != kNoReplay && replayLabel(m_replays[slot.replay], at))
+    if (w[kState] == kLearnt && replayLabel(b, at))
         return;
-    if (slot.replay == kNoReplay) {
-        slot.replay = static_cast<uint32_t>(m_replays.size());
-        m_replays.emplace_back();
-    }
     if (!seat)
         seat = &table.SeatAt(cell.index);
-    learnLabel(painter, m_replays[slot.replay], at, rowKey, cell.seatKey,
-               atOne ? nullptr : seat->rowLabel, seat->seatLabel, slot.fit);
+    learnLabel(painter, cell.index, at, rowKey, cell.seatKey, atOne ? nullptr : seat->rowLabel,
+               seat->seatLabel, fit);
 }
 
 uint32_t SeatMapPainter::alignmentAt(const QPoint &at) const
@@ -616,63 +668,89 @@ uint32_t SeatMapPainter::alignmentAt(const QPoint &at) const
            static_cast<uint32_t>(m_surfaceFormat) << 16;
 }
 
-bool SeatMapPainter::replayLabel(const LabelReplay &r, const QPoint &at) const
+bool SeatMapPainter::replayLabel(std::size_t block, const QPoint &at)
 {
-    if (!r.learnt || r.never || r.colour != m_labelColour)
+    const uint32_t *w = m_labelArena.data() + block;
+    if (w[kColour] != m_labelColour)
         return false;
-    const QRect visible = r.reach.translated(at) & m_surface.clip;
+    const QRect visible = RectAt(w + kReach).translated(at) & m_surface.clip;
     if (visible.isEmpty())
         return true; // nothing the painter would draw shows
-    if (visible.translated(-at) != r.window || alignmentAt(at) != r.align)
+    if (visible.translated(-at) != RectAt(w + kWindow) || alignmentAt(at) != w[kAlign])
         return false;
+    const uint32_t *spans = w + kHeader;
+    const uint32_t *const end = spans + 2 * std::size_t(w[kSpanCount]);
+    const QRgb *const before = end;
+    const QRgb *const after = before + w[kPixelCount];
     uchar *const bits = m_surface.bits;
     const qsizetype bpl = m_surface.bytesPerLine;
-    auto row = [&](const LabelSpan &span) {
-        return reinterpret_cast<QRgb *>(bits + (at.y() + span.dy) * bpl) + at.x() + span.dx;
+    auto row = [&](uint32_t span) {
+        return reinterpret_cast<QRgb *>(bits + (at.y() + SpanDy(span)) * bpl) + at.x() +
+               SpanDx(span);
     };
-    for (const LabelSpan &span : r.spans)
-        if (std::memcmp(row(span), r.before.data() + span.offset,
-                        static_cast<std::size_t>(span.length) * sizeof(QRgb)) != 0)
-            return false;
-    for (const LabelSpan &span : r.spans)
-        std::memcpy(row(span), r.after.data() + span.offset,
-                    static_cast<std::size_t>(span.length) * sizeof(QRgb));
+    QRgb differ = 0;
+    std::size_t k = 0;
+    for (const uint32_t *s = spans; s != end; s += 2) {
+        const QRgb *line = row(s[0]);
+        for (uint32_t i = 0; i < s[1]; ++i)
+            differ |= line[i] ^ before[k + i];
+        k += s[1];
+    }
+    if (differ != 0)
+        return false;
+    k = 0;
+    for (const uint32_t *s = spans; s != end; s += 2) {
+        std::copy(after + k, after + k + s[1], row(s[0]));
+        k += s[1];
+    }
     return true;
 }
 
-void SeatMapPainter::learnLabel(QPainter &painter, LabelReplay &r, const QPoint &at,
-                                uint64_t rowKey, uint64_t seatKey, const char *row,
-                                const char *seat, LabelSize size)
+void SeatMapPainter::learnLabel(QPainter &painter, int seatIndex, const QPoint &at, uint64_t rowKey,
+                                uint64_t seatKey, const char *row, const char *seat, LabelSize size)
 {
-    r.learnt = false;
-    if (r.reach.isNull() && !r.never)
-        findLabelPixels(painter, r, rowKey, seatKey, row, seat, size);
-    if (r.never) {
+    const auto blockOf = [&] {
+        return static_cast<std::size_t>(m_labelAt[static_cast<std::size_t>(seatIndex)] - 1);
+    };
+    const uint32_t fontKey = FontKey(size);
+    const StaticKey key{rowKey, seatKey, row ? fontKey | 0x80000000u : fontKey};
+    const std::vector<uint32_t> *pixels = nullptr;
+    if (m_labelArena[blockOf() + kState] == kUnfound) {
+        pixels = &labelPixels(painter, key, row, seat, size);
+        uint32_t *w = m_labelArena.data() + blockOf();
+        if (pixels->empty()) {
+            w[kState] = kNever;
+        } else {
+            std::copy(pixels->begin(), pixels->begin() + 4, w + kReach);
+            w[kState] = kUnlearnt;
+        }
+    }
+    if (m_labelArena[blockOf() + kState] == kNever) {
         drawText(painter, at, rowKey, seatKey, row, seat, size);
         return;
     }
     // Where the clip cuts the label, what is learnt holds for the same cut only.
-    const QRect reach = r.reach.translated(at) & m_surface.clip;
+    const QRect reach =
+        RectAt(m_labelArena.data() + blockOf() + kReach).translated(at) & m_surface.clip;
     if (reach.isEmpty())
         return;
-    if (reach.translated(-at) != r.window) {
-        r.window = reach.translated(-at);
-        r.spans.clear();
-        int offset = 0;
-        for (const LabelSpan &span : r.all) {
-            if (span.dy < r.window.top() || span.dy > r.window.bottom())
-                continue;
-            const int from = std::max<int>(span.dx, r.window.left());
-            const int until = std::min<int>(span.dx + span.length - 1, r.window.right());
-            if (from > until)
-                continue;
-            r.spans.push_back(
-                LabelSpan{static_cast<int16_t>(from), span.dy, until - from + 1, offset});
-            offset += until - from + 1;
+    if (reach.translated(-at) != RectAt(m_labelArena.data() + blockOf() + kWindow)) {
+        if (!pixels)
+            pixels = &labelPixels(painter, key, row, seat, size);
+        if (pixels->empty()) { // forgotten and found again: the same, but in case
+            m_labelArena[blockOf() + kState] = kNever;
+            drawText(painter, at, rowKey, seatKey, row, seat, size);
+            return;
         }
-        r.before.assign(static_cast<std::size_t>(offset), 0);
-        r.after.assign(static_cast<std::size_t>(offset), 0);
+        windowLabel(seatIndex, reach.translated(-at), *pixels);
     }
+    uint32_t *w = m_labelArena.data() + blockOf();
+    w[kState] = kUnlearnt;
+    const uint32_t *spans = w + kHeader;
+    const uint32_t *const end = spans + 2 * std::size_t(w[kSpanCount]);
+    QRgb *const before = m_labelArena.data() + (end - m_labelArena.data());
+    QRgb *const after = before + w[kPixelCount];
+
     // The pixels the painter may touch, before and after it draws the label;
     // the rest of the reach is checked to stay as it was.
     uchar *const bits = m_surface.bits;
@@ -682,43 +760,83 @@ void SeatMapPainter::learnLabel(QPainter &painter, LabelReplay &r, const QPoint 
     for (int y = reach.top(); y <= reach.bottom(); ++y)
         m_reachBefore.insert(m_reachBefore.end(), line(y) + reach.left(),
                              line(y) + reach.right() + 1);
-    auto copySpans = [&](std::vector<QRgb> &to) {
-        for (const LabelSpan &span : r.spans) {
-            const QRgb *from = line(at.y() + span.dy) + at.x() + span.dx;
-            std::copy(from, from + span.length, to.begin() + span.offset);
+    auto copySpans = [&](QRgb *to) {
+        for (const uint32_t *s = spans; s != end; s += 2) {
+            const QRgb *from = line(at.y() + SpanDy(s[0])) + at.x() + SpanDx(s[0]);
+            to = std::copy(from, from + s[1], to);
         }
     };
-    copySpans(r.before);
+    copySpans(before);
     drawText(painter, at, rowKey, seatKey, row, seat, size);
-    copySpans(r.after);
+    copySpans(after);
     m_reachTouched.assign(m_reachBefore.size(), 0);
-    for (const LabelSpan &span : r.spans) {
+    for (const uint32_t *s = spans; s != end; s += 2) {
         const std::size_t first =
-            static_cast<std::size_t>((at.y() + span.dy - reach.top()) * reach.width() +
-                                     (at.x() + span.dx - reach.left()));
-        std::fill_n(m_reachTouched.begin() + static_cast<std::ptrdiff_t>(first), span.length, 1);
+            static_cast<std::size_t>((at.y() + SpanDy(s[0]) - reach.top()) * reach.width() +
+                                     (at.x() + SpanDx(s[0]) - reach.left()));
+        std::fill_n(m_reachTouched.begin() + static_cast<std::ptrdiff_t>(first), s[1], 1);
     }
     std::size_t k = 0;
     for (int y = reach.top(); y <= reach.bottom(); ++y)
         for (int x = reach.left(); x <= reach.right(); ++x, ++k)
             if (!m_reachTouched[k] && line(y)[x] != m_reachBefore[k]) {
-                r.never = true;
+                w[kState] = kNever;
                 return;
             }
-    r.colour = m_labelColour;
-    r.align = alignmentAt(at);
-    r.learnt = true;
+    w[kColour] = m_labelColour;
+    w[kAlign] = alignmentAt(at);
+    w[kState] = kLearnt;
 }
 
-void SeatMapPainter::findLabelPixels(QPainter &painter, LabelReplay &r, uint64_t rowKey,
-                                     uint64_t seatKey, const char *row, const char *seat,
-                                     LabelSize size)
+void SeatMapPainter::windowLabel(int seatIndex, const QRect &window,
+                                 const std::vector<uint32_t> &pixels)
 {
-    // The pixels the label can touch, relative to its top left: those of its
-    // image where it is stamped, else those its glyphs cover, found by drawing
-    // it in white on black with room all round.
-    const uint32_t fontKey = FontKey(size);
-    const StaticKey key{rowKey, seatKey, row ? fontKey | 0x80000000u : fontKey};
+    // The block made again with the spans of the window; in place when it is
+    // the last of the arena, as it is when the label is new.
+    const std::size_t old = m_labelAt[static_cast<std::size_t>(seatIndex)] - 1;
+    const uint32_t *o = m_labelArena.data() + old;
+    const std::size_t oldSize = kHeader + 2 * std::size_t(o[kSpanCount]) + 2 * o[kPixelCount];
+    std::vector<uint32_t> &block = m_labelBlock;
+    block.assign(o, o + kHeader);
+    uint32_t count = 0;
+    uint32_t inside = 0;
+    for (std::size_t i = 4; i + 1 < pixels.size(); i += 2) {
+        const int dx = SpanDx(pixels[i]);
+        const int dy = SpanDy(pixels[i]);
+        if (dy < window.top() || dy > window.bottom())
+            continue;
+        const int from = std::max(dx, window.left());
+        const int until = std::min(dx + static_cast<int>(pixels[i + 1]) - 1, window.right());
+        if (from > until)
+            continue;
+        block.push_back(SpanAt(from, dy));
+        block.push_back(static_cast<uint32_t>(until - from + 1));
+        inside += static_cast<uint32_t>(until - from + 1);
+        ++count;
+    }
+    PutRect(block.data() + kWindow, window);
+    block[kSpanCount] = count;
+    block[kPixelCount] = inside;
+    block[kState] = kUnlearnt;
+    block.resize(block.size() + 2 * std::size_t(inside), 0u);
+    if (old + oldSize == m_labelArena.size())
+        m_labelArena.resize(old);
+    const std::size_t b = m_labelArena.size();
+    m_labelArena.insert(m_labelArena.end(), block.begin(), block.end());
+    m_labelAt[static_cast<std::size_t>(seatIndex)] = static_cast<uint32_t>(b + 1);
+}
+
+const std::vector<uint32_t> &SeatMapPainter::labelPixels(QPainter &painter, const StaticKey &key,
+                                                         const char *row, const char *seat,
+                                                         LabelSize size)
+{
+    auto found = m_labelPixels.find(key);
+    if (found != m_labelPixels.end())
+        return found->second;
+    if (m_labelPixels.size() >= kMaxStatics)
+        m_labelPixels.clear();
+    // Those of its image where it is stamped, else those its glyphs cover,
+    // found by drawing it in white on black with room all round.
     const QStaticText &prepared = staticText(painter, key, row, seat, size);
     std::vector<QPoint> touched;
     bool cut = false;
@@ -735,54 +853,52 @@ void SeatMapPainter::findLabelPixels(QPainter &painter, LabelReplay &r, uint64_t
         const QSizeF extent = prepared.size();
         const int w = static_cast<int>(std::ceil(extent.width())) + 2 * margin;
         const int h = static_cast<int>(std::ceil(extent.height())) + 2 * margin;
-        if (m_maskScratch.width() < w || m_maskScratch.height() < h ||
-            m_maskScratch.format() != m_surfaceFormat)
-            m_maskScratch = QImage(std::max(w, m_maskScratch.width()),
-                                   std::max(h, m_maskScratch.height()), m_surfaceFormat);
+        if (m_maskScratch.size() != QSize(w, h) || m_maskScratch.format() != m_surfaceFormat)
+            m_maskScratch = QImage(w, h, m_surfaceFormat);
         constexpr QRgb kBlack = 0xFF000000u;
         m_maskScratch.fill(kBlack);
         {
+            // A text of its own: drawing one elsewhere may change how it lays
+            // out next time.
+            QStaticText own(prepared.text());
+            own.setTextFormat(Qt::PlainText);
+            own.prepare(painter.transform(), font(size));
             QPainter q(&m_maskScratch);
             q.setFont(font(size));
             q.setPen(Qt::white);
-            q.drawStaticText(QPoint(margin, margin), prepared);
+            q.drawStaticText(QPoint(margin, margin), own);
         }
-        for (int y = 0; y < m_maskScratch.height(); ++y) {
+        for (int y = 0; y < h; ++y) {
             const auto *line = reinterpret_cast<const QRgb *>(m_maskScratch.constScanLine(y));
-            for (int x = 0; x < m_maskScratch.width(); ++x)
+            for (int x = 0; x < w; ++x)
                 if (line[x] != kBlack) {
                     touched.emplace_back(x - margin, y - margin);
-                    cut = cut || x == 0 || y == 0 || x == m_maskScratch.width() - 1 ||
-                          y == m_maskScratch.height() - 1;
+                    cut = cut || x == 0 || y == 0 || x == w - 1 || y == h - 1;
                 }
         }
     }
-    if (cut || touched.size() > kMaxLabelPixels) {
-        r.never = true;
-        return;
-    }
+    std::vector<uint32_t> &pixels = m_labelPixels[key];
+    // A label that touches nothing is left to the painter too: it is rare.
+    if (cut || touched.size() > kMaxLabelPixels || touched.empty())
+        return pixels;
+    pixels.resize(4);
     // touched is in rows, each from left to right: one span a row.
-    QRect bounds(0, 0, 1, 1);
-    r.all.clear();
-    r.spans.clear();
-    r.window = QRect();
+    QRect bounds;
     for (std::size_t i = 0; i < touched.size();) {
         std::size_t j = i;
         while (j + 1 < touched.size() && touched[j + 1].y() == touched[i].y())
             ++j;
         const QPoint first = touched[i];
         const int length = touched[j].x() - first.x() + 1;
-        r.all.push_back(
-            LabelSpan{static_cast<int16_t>(first.x()), static_cast<int16_t>(first.y()), length, 0});
+        pixels.push_back(SpanAt(first.x(), first.y()));
+        pixels.push_back(static_cast<uint32_t>(length));
         const QRect span(first, QSize(length, 1));
         bounds = i == 0 ? span : bounds | span;
         i = j + 1;
     }
-    std::size_t pixels = 0;
-    for (const LabelSpan &span : r.all)
-        pixels += static_cast<std::size_t>(span.length);
-    r.reach = bounds.adjusted(-kReplayMargin, -kReplayMargin, kReplayMargin, kReplayMargin);
-    m_replayPixels += pixels + 16;
+    PutRect(pixels.data(),
+            bounds.adjusted(-kReplayMargin, -kReplayMargin, kReplayMargin, kReplayMargin));
+    return pixels;
 }
 
 void SeatMapPainter::Paint(QPainter &painter, const SeatMapScene &scene,
@@ -864,6 +980,21 @@ void SeatMapPainter::Paint(QPainter &painter, const SeatMapScene &scene,
     painter.restore();
 }
 
+namespace {
+
+// Whether drawSeatLabel can draw anything of the label of a cell whose label
+// box is box.
+bool LabelMayShow(const QRect &box, bool atOne, const QRect &area)
+{
+    const SeatMapPainter::LabelSize size =
+        SeatMapPainter::SeatLabelSize(atOne ? 1.0 : 2.0, box.width(), box.height());
+    return size.Drawable() && box.left() + 16 * size.width + 4 >= area.left() &&
+           box.left() <= area.right() + 1 && box.top() <= area.bottom() + 1 &&
+           box.top() + 2 * size.height + 2 >= area.top();
+}
+
+} // namespace
+
 // Up to this many world units a side the window's mappings are remembered.
 constexpr int64_t kMaxMemoSpan = int64_t(1) << 22;
 
@@ -894,7 +1025,15 @@ void SeatMapPainter::collectCells(const Pass &pass, const SeatPositionIndex &ind
     } else {
         index.SeatsIn(pass.minX, pass.minY, pass.maxX, pass.maxY, pass.floor, m_visible);
     }
-    m_cells.reserve(m_visible.size());
+    // Many cells into the image: the background goes first and each cell is
+    // drawn as soon as it is mapped; the later steps need only the cells that
+    // are selected, sold or labelled.
+    m_cellsDrawn = m_surface.bits && m_visible.size() > kMaxBackgroundCutouts;
+    if (m_cellsDrawn)
+        pass.painter.fillRect(pass.area, QColor(kBackground));
+    else
+        m_cells.reserve(m_visible.size());
+    const bool labels = scene.showSeatNumbers;
     // The quick drawing maps each world coordinate of the window once: seats
     // share their rows and columns.
     auto prepare = [](AxisMemo &m, int64_t lo, int64_t hi) {
@@ -944,12 +1083,19 @@ void SeatMapPainter::collectCells(const Pass &pass, const SeatPositionIndex &ind
         c.seatKey = s.seatKey;
         c.selected = s.selected;
         c.sold = s.sold;
+        if (m_cellsDrawn) {
+            writeCell(c.cell, c.frame, c.fill);
+            if (!c.selected && !c.sold && !(labels && LabelMayShow(c.box, pass.atOne, pass.area)))
+                continue;
+        }
         m_cells.push_back(c);
     }
 }
 
 void SeatMapPainter::paintBackground(const Pass &pass)
 {
+    if (m_cellsDrawn)
+        return;
     // Left out under the cells that cover it whole (a seat-type fill and its
     // frame): when few large cells fill the area, most of it.
     const QColor background(kBackground);
@@ -969,6 +1115,8 @@ void SeatMapPainter::paintBackground(const Pass &pass)
 // frame's place). Cells only in the list for their labels are not filled.
 void SeatMapPainter::paintCells(const Pass &pass)
 {
+    if (m_cellsDrawn)
+        return;
     for (const Cell &c : m_cells)
         if (c.cell.intersects(pass.area))
             drawCell(pass.painter, c.cell, c.frame, c.fill);
@@ -1002,7 +1150,7 @@ void SeatMapPainter::paintSelectedSeats(const Pass &pass)
     for (const Cell &c : m_cells) {
         if (!c.selected || c.index == pass.current)
             continue;
-        if (c.cell.intersects(pass.area))
+        if (m_surface.bits || c.cell.intersects(pass.area))
             drawCell(pass.painter, c.cell, 0, pass.scene.colors.multiSelect);
         if (pass.scene.showSeatNumbers)
             drawSeatLabel(pass.painter, pass.table, c, pass.atOne, pass.area);
@@ -1080,15 +1228,29 @@ void SeatMapPainter::paintSoldMarks(const Pass &pass)
     const int clipRight = m_surface.clip.right();
     const int clipBottom = m_surface.clip.bottom();
     for (const Cell &c : m_cells) {
-        if (!c.sold || !c.cell.adjusted(-2, -2, 2, 2).intersects(pass.area))
+        if (!c.sold)
             continue;
         const int w = c.cell.width();
         const int h = c.cell.height();
+        // Written into the image, a mark is cut at the clip pixel by pixel.
+        const bool direct = stamped && m_surface.bits && w >= 0 && h >= 0 &&
+                            w <= kMaxSoldStampSide && h <= kMaxSoldStampSide;
+        if (!direct && !c.cell.adjusted(-2, -2, 2, 2).intersects(pass.area))
+            continue;
         if (stamped && w >= 0 && h >= 0 && w <= kMaxSoldStampSide && h <= kMaxSoldStampSide) {
             if (m_surface.bits) {
                 const int ox = c.cell.left() - kSoldMargin;
                 const int oy = c.cell.top() - kSoldMargin;
-                for (const auto &[d, colour] : marksOf(w, h).pixels) {
+                const Marks &marks = marksOf(w, h);
+                if (ox >= clipLeft && oy >= clipTop && ox + w + 2 * kSoldMargin <= clipRight &&
+                    oy + h + 2 * kSoldMargin <= clipBottom) {
+                    for (const auto &[d, colour] : marks.pixels)
+                        reinterpret_cast<QRgb *>(
+                            m_surface.bits + (oy + d.y()) * m_surface.bytesPerLine)[ox + d.x()] =
+                            colour;
+                    continue;
+                }
+                for (const auto &[d, colour] : marks.pixels) {
                     const int x = ox + d.x();
                     const int y = oy + d.y();
                     if (x >= clipLeft && x <= clipRight && y >= clipTop && y <= clipBottom)

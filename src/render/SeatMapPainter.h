@@ -214,57 +214,29 @@ private:
 
     // The quick drawing of cells and labels (never used by the plain drawing).
     // Each distinct world coordinate of the window is mapped once; cells are
-    // written straight into the image; a label's fitted size is found with one
-    // lookup by its keys, and what the painter drew of it last time (the pixels
-    // it touched, before and after) is written again when the pixels under it
-    // are the same again.
+    // written straight into the image; a seat's label keeps its fitted size
+    // and what the painter drew of it last time (the pixels it touched, before
+    // and after), written again while the pixels under it are the same.
     struct AxisMemo
     {
         int64_t base = 0;
         std::vector<int32_t> values; // INT32_MIN: not mapped yet
     };
-    // A row of the pixels a label touches: from its first to its last.
-    struct LabelSpan
-    {
-        int16_t dx;
-        int16_t dy;
-        int32_t length;
-        int32_t offset; // into before and after
-    };
-    struct LabelReplay
-    {
-        QRgb colour = 0;
-        uint32_t align = 0;
-        bool learnt = false;
-        bool never = false; // the painter touched pixels outside the known ones
-        QRect reach;        // relative to the label's top left, margin included
-        QRect window;       // the part of the reach inside the clip when learnt
-        std::vector<LabelSpan> all;   // every pixel the label touches
-        std::vector<LabelSpan> spans; // those inside the window
-        std::vector<QRgb> before;
-        std::vector<QRgb> after;
-    };
-    struct LabelSlot
-    {
-        uint64_t row;
-        uint64_t seat;
-        uint32_t font; // 0: empty slot
-        int32_t boxWidth;
-        LabelSize fit;
-        uint32_t replay; // index into m_replays, UINT32_MAX: none yet
-    };
+    // What is kept of a seat's label: one block of words in m_labelArena (see
+    // the cpp), found through m_labelAt by the seat's index.
     void resetQuickLabels();
-    LabelSlot &labelSlot(uint64_t rowKey, uint64_t seatKey, uint32_t font, int boxWidth,
-                         bool &found);
     void drawQuickLabel(QPainter &painter, const SeatTable &table, const Cell &cell, bool atOne,
                         LabelSize size);
-    static constexpr uint32_t kNoReplay = UINT32_MAX;
     uint32_t alignmentAt(const QPoint &at) const;
-    bool replayLabel(const LabelReplay &r, const QPoint &at) const;
-    void findLabelPixels(QPainter &painter, LabelReplay &r, uint64_t rowKey, uint64_t seatKey,
-                         const char *row, const char *seat, LabelSize size);
-    void learnLabel(QPainter &painter, LabelReplay &r, const QPoint &at, uint64_t rowKey,
+    bool replayLabel(std::size_t block, const QPoint &at);
+    void learnLabel(QPainter &painter, int seatIndex, const QPoint &at, uint64_t rowKey,
                     uint64_t seatKey, const char *row, const char *seat, LabelSize size);
+    // The pixels a label can touch, relative to its top left: its reach
+    // (x, y, width, height, margin included), then a span a row (dx and dy in
+    // one word, the length in the next); empty when the painter always draws it.
+    const std::vector<uint32_t> &labelPixels(QPainter &painter, const StaticKey &key,
+                                             const char *row, const char *seat, LabelSize size);
+    void windowLabel(int seatIndex, const QRect &window, const std::vector<uint32_t> &pixels);
     void writeCell(const QRect &cell, QRgb frame, QRgb fill);
     const QStaticText &staticText(QPainter &painter, const StaticKey &key, const char *row,
                                   const char *seat, LabelSize size);
@@ -272,10 +244,13 @@ private:
                             QRgb colour);
     AxisMemo m_memoX;
     AxisMemo m_memoY;
-    std::vector<LabelSlot> m_labelSlots;
-    std::size_t m_labelSlotsUsed = 0;
-    std::vector<LabelReplay> m_replays;
-    std::size_t m_replayPixels = 0;
+    std::vector<uint32_t> m_labelAt; // per seat: 1 + its block's offset, 0: none
+    std::vector<uint32_t> m_labelArena;
+    std::unordered_map<StaticKey, std::vector<uint32_t>, StaticKeyHash> m_labelPixels;
+    std::vector<uint32_t> m_labelBlock; // scratch of windowLabel
+    // The cells were drawn as they were collected, over the background filled
+    // first; only those selected, sold or with a label to draw were kept.
+    bool m_cellsDrawn = false;
     QRgb m_labelColour = 0;
     QImage m_maskScratch;
     QImage::Format m_surfaceFormat = QImage::Format_RGB32;

@@ -398,3 +398,105 @@ TEST_F(SeatMapPainterTest, QuickDrawingGivesThePixelsOfThePlainDrawing)
         }
     }
 }
+
+// Labels of 3 to 20 pixels, long ones drawn smaller to fit, on current and
+// selected seats, painted again and again while the selection, the current
+// seat, the view, the painted area and the image change: the quick drawing
+// (which writes again what the painter drew of a label while the pixels under
+// it stay the same) gives the pixels of the plain drawing every time.
+TEST_F(SeatMapPainterTest, RepaintedLabelsGiveThePixelsOfThePlainDrawing)
+{
+    std::mt19937 random(29);
+    auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const char *const rows[] = {"1", "12", "ABCDEFG", "あい", "999", "W"};
+    const char *const seats[] = {"1", "23", "1234567", "椅子", "WW", "100"};
+    const double zooms[] = {1.0, 2.0, 3.0, 4.0, 6.0, 8.0, 12.0, 16.0, 2.7, 0.5, 1.5};
+    for (int hall = 0; hall < 18; ++hall) {
+        MapScene quick;
+        quick.client = QSize(120 + below(300), 90 + below(200));
+        SetTypeColour(quick.types, 1, MakeColorRef(240, 200, 120));
+        SetTypeColour(quick.types, 4, MakeColorRef(90, 200, 120));
+        SetGuideColour(quick.guides, 2, MakeColorRef(30, 120, 200));
+        // A grid, on every other hall with seats pushed off it so that some
+        // overlap their neighbours.
+        const int columns = 4 + below(14);
+        const int lines = 3 + below(9);
+        for (int r = 0; r < lines; ++r)
+            for (int c = 0; c < columns; ++c) {
+                const int jitter = hall % 2 == 1 ? 4 : 1;
+                SeatRecord s =
+                    MakeSeat(c * 10 + below(jitter), r * 10 + below(jitter), 1,
+                             rows[below(std::size(rows))], seats[below(std::size(seats))]);
+                s.seatType = below(3) == 0 ? 1 : below(2) == 0 ? 4 : -1;
+                s.playGuide = below(4) == 0 ? 2 : -1;
+                s.reservationMethod = below(4) == 0 ? 1 : 0;
+                s.selected = below(5) == 0 ? 1 : 0;
+                quick.Add(s);
+            }
+        const int count = quick.table.GetCount();
+        quick.table.SetCurrent(below(count));
+        quick.table.BuildRowLabels();
+        SeatMapPainter plainPainter;
+        plainPainter.SetPlainDrawing(true);
+        // A zoom whose cells are 4 to 24 pixels high, so labels of about 3 to
+        // 20: much larger glyphs the painter draws differently as its caches
+        // fill, so that not even two plain drawings need agree.
+        WorldPoint centre{columns * 5, lines * 5};
+        double zoom = 0;
+        for (int k = 0, first = below(std::size(zooms)); k < static_cast<int>(std::size(zooms));
+             ++k) {
+            zoom = zooms[(first + k) % std::size(zooms)];
+            quick.Zoom(zoom, &centre);
+            const int h = quick.Cell(0).height();
+            if (h >= 4 && h <= 24)
+                break;
+            zoom = 0;
+        }
+        if (zoom == 0)
+            continue;
+        for (int step = 0; step < 10; ++step) {
+            switch (below(4)) {
+            case 0: {
+                const int seat = below(count);
+                quick.table.SetSelected(seat, quick.table.SeatAt(seat).selected ? 0 : 1);
+                break;
+            }
+            case 1: quick.table.SetCurrent(below(count)); break;
+            case 2:
+                centre.x += below(7) - 3;
+                centre.y += below(7) - 3;
+                quick.Zoom(zoom, &centre);
+                break;
+            default: break;
+            }
+            const QRect all(QPoint(0, 0), quick.client);
+            const QRect area =
+                step % 3 == 0
+                    ? all
+                    : QRect(below(quick.client.width()), below(quick.client.height()),
+                            1 + below(quick.client.width()), 1 + below(quick.client.height())) &
+                          all;
+            const QImage::Format format =
+                step % 4 == 3 ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+            // Both into the same image: the painter's blending of text may
+            // depend on where its rows lie in memory. Twice: the second paint
+            // finds the labels as the first left them.
+            QImage canvas(quick.client, format);
+            for (int again = 0; again < 2; ++again) {
+                canvas.fill(Qt::black);
+                {
+                    QPainter p(&canvas);
+                    quick.painter.Paint(p, quick.scene, quick.geometry, quick.client, area);
+                }
+                const QImage a = canvas.copy();
+                canvas.fill(Qt::black);
+                {
+                    QPainter p(&canvas);
+                    plainPainter.Paint(p, quick.scene, quick.geometry, quick.client, area);
+                }
+                EXPECT_EQ(ImageDiff(a, canvas), "")
+                    << "hall " << hall << " zoom " << zoom << " step " << step << " " << again;
+            }
+        }
+    }
+}
