@@ -43,6 +43,8 @@ constexpr std::size_t kMaxBackgroundCutouts = 1024;
 constexpr std::size_t kMaxLabelArena = std::size_t(1) << 23;
 // Pixels round what a label touches that are checked to stay as they were.
 constexpr int kReplayMargin = 2;
+// Untouched pixels between two touched ones of a row that keep them in one span.
+constexpr int kSpanGap = 6;
 // Labels that touch more pixels than this are always drawn by the painter.
 constexpr std::size_t kMaxLabelPixels = 1 << 15;
 
@@ -558,9 +560,13 @@ enum LabelWord : std::size_t {
     kWindow = kReach + 4,
     kSpanCount = kWindow + 4,
     kPixelCount,
+    kUniform, // 1: every pixel before was kUniformColour (most labels lie on one fill)
+    kUniformColour,
     kHeader
 };
 enum LabelState : uint32_t {
+    kFirst,   // drawn once by the painter only: most labels of a first paint are
+              // never drawn again at that place, and learning costs about one draw
     kUnfound, // its reach not known yet
     kUnlearnt,
     kLearnt,
@@ -639,7 +645,7 @@ void SeatMapPainter::drawQuickLabel(QPainter &painter, const SeatTable &table, c
         h[kBoxWidth] = static_cast<uint32_t>(boxWidth);
         h[kFitWidth] = static_cast<uint32_t>(fit.width);
         h[kFitHeight] = static_cast<uint32_t>(fit.height);
-        h[kState] = kUnfound;
+        h[kState] = kFirst;
         m_labelAt[static_cast<std::size_t>(cell.index)] = static_cast<uint32_t>(b + 1);
         w = h;
     }
@@ -652,6 +658,12 @@ void SeatMapPainter::drawQuickLabel(QPainter &painter, const SeatTable &table, c
         return;
     if (!seat)
         seat = &table.SeatAt(cell.index);
+    if (w[kState] == kFirst) {
+        m_labelArena[b + kState] = kUnfound;
+        drawText(painter, at, rowKey, cell.seatKey, atOne ? nullptr : seat->rowLabel,
+                 seat->seatLabel, fit);
+        return;
+    }
     learnLabel(painter, cell.index, at, rowKey, cell.seatKey, atOne ? nullptr : seat->rowLabel,
                seat->seatLabel, fit);
 }
@@ -688,19 +700,30 @@ bool SeatMapPainter::replayLabel(std::size_t block, const QPoint &at)
         return reinterpret_cast<QRgb *>(bits + (at.y() + SpanDy(span)) * bpl) + at.x() +
                SpanDx(span);
     };
-    QRgb differ = 0;
+    // Span by span, each checked and then written while it is at hand; on a
+    // difference the spans written are put back as they were.
+    const bool uniform = w[kUniform] != 0;
+    const QRgb under = w[kUniformColour];
     std::size_t k = 0;
     for (const uint32_t *s = spans; s != end; s += 2) {
-        const QRgb *line = row(s[0]);
-        for (uint32_t i = 0; i < s[1]; ++i)
-            differ |= line[i] ^ before[k + i];
-        k += s[1];
-    }
-    if (differ != 0)
-        return false;
-    k = 0;
-    for (const uint32_t *s = spans; s != end; s += 2) {
-        std::copy(after + k, after + k + s[1], row(s[0]));
+        QRgb *line = row(s[0]);
+        QRgb differ = 0;
+        if (uniform) {
+            for (uint32_t i = 0; i < s[1]; ++i)
+                differ |= line[i] ^ under;
+        } else {
+            for (uint32_t i = 0; i < s[1]; ++i)
+                differ |= line[i] ^ before[k + i];
+        }
+        if (differ != 0) {
+            std::size_t undo = 0;
+            for (const uint32_t *u = spans; u != s; u += 2) {
+                std::copy(before + undo, before + undo + u[1], row(u[0]));
+                undo += u[1];
+            }
+            return false;
+        }
+        std::copy(after + k, after + k + s[1], line);
         k += s[1];
     }
     return true;
@@ -767,6 +790,10 @@ void SeatMapPainter::learnLabel(QPainter &painter, int seatIndex, const QPoint &
         }
     };
     copySpans(before);
+    const std::size_t count = w[kPixelCount];
+    w[kUniform] = count > 0 && std::all_of(before, before + count,
+                                           [first = before[0]](QRgb p) { return p == first; });
+    w[kUniformColour] = count > 0 ? before[0] : 0;
     drawText(painter, at, rowKey, seatKey, row, seat, size);
     copySpans(after);
     m_reachTouched.assign(m_reachBefore.size(), 0);
@@ -882,11 +909,13 @@ const std::vector<uint32_t> &SeatMapPainter::labelPixels(QPainter &painter, cons
     if (cut || touched.size() > kMaxLabelPixels || touched.empty())
         return pixels;
     pixels.resize(4);
-    // touched is in rows, each from left to right: one span a row.
+    // touched is in rows, each from left to right: a span from a pixel to
+    // the last before a gap of kSpanGap pixels or more, or the end of the row.
     QRect bounds;
     for (std::size_t i = 0; i < touched.size();) {
         std::size_t j = i;
-        while (j + 1 < touched.size() && touched[j + 1].y() == touched[i].y())
+        while (j + 1 < touched.size() && touched[j + 1].y() == touched[i].y() &&
+               touched[j + 1].x() - touched[j].x() <= kSpanGap)
             ++j;
         const QPoint first = touched[i];
         const int length = touched[j].x() - first.x() + 1;
@@ -1065,6 +1094,33 @@ void SeatMapPainter::collectCells(const Pass &pass, const SeatPositionIndex &ind
         c.index = i;
         const int64_t x = e.x;
         const int64_t y = e.y;
+        if (m_cellsDrawn && memo) {
+            // Drawn at once; kept only when a later step needs it.
+            const int l = mapX(x), t = mapY(y);
+            const int b = mapY(y + 8);
+            c.cell = QRect(l, t, mapX(x + 10) - l, b - t);
+            const QRgb fill = typesShown && s.seatType >= 0 && s.seatType < kSeatTypeCount
+                                  ? typeRgb[s.seatType]
+                                  : 0;
+            const QRgb frame = guidesShown && s.playGuide >= 0 && s.playGuide < kPlayGuideCount
+                                   ? guideRgb[s.playGuide]
+                                   : scene.colors.seatFrame;
+            writeCell(c.cell, frame, fill);
+            if (!s.selected && !s.sold && !labels)
+                continue;
+            const int bl = mapX(x + 1), bt = mapY(y + 1);
+            c.box = QRect(bl, bt, mapX(x + 9) - bl, b - bt);
+            if (!s.selected && !s.sold && !LabelMayShow(c.box, pass.atOne, pass.area))
+                continue;
+            c.fill = fill;
+            c.frame = frame;
+            c.rowKey = pass.atOne ? 0 : s.rowKey;
+            c.seatKey = s.seatKey;
+            c.selected = s.selected;
+            c.sold = s.sold;
+            m_cells.push_back(c);
+            continue;
+        }
         if (memo) {
             const int l = mapX(x), t = mapY(y);
             const int bl = mapX(x + 1), bt = mapY(y + 1), b = mapY(y + 8);
@@ -1092,10 +1148,79 @@ void SeatMapPainter::collectCells(const Pass &pass, const SeatPositionIndex &ind
     }
 }
 
+// The background and the cells written into the image a row at a time, each
+// row while it is at hand: the background, then the cells on the row in
+// table order. The same pixels as filling the background and then drawing
+// the cells one after the other.
+void SeatMapPainter::writeBackgroundAndCells()
+{
+    const QRect &clip = m_surface.clip;
+    if (clip.isEmpty())
+        return;
+    // The cells by their first row in the clip, then in table order.
+    m_rowOrder.clear();
+    for (std::size_t i = 0; i < m_cells.size(); ++i) {
+        const QRect &c = m_cells[i].cell;
+        if (c.width() <= 0 || c.height() <= 0)
+            continue;
+        const int top = std::max(c.top(), clip.top());
+        const int bottom = std::min(c.top() + c.height() - 1, clip.bottom());
+        const int left = std::max(c.left(), clip.left());
+        const int right = std::min(c.left() + c.width() - 1, clip.right());
+        if (top <= bottom && left <= right)
+            m_rowOrder.push_back({top, static_cast<int>(i)});
+    }
+    std::sort(m_rowOrder.begin(), m_rowOrder.end());
+    m_rowActive.clear();
+    std::size_t next = 0;
+    const QRgb background = kBackground;
+    for (int y = clip.top(); y <= clip.bottom(); ++y) {
+        // Cells that end above the row leave; those that start on it join, in
+        // table order.
+        std::erase_if(m_rowActive, [&](int i) {
+            const QRect &c = m_cells[static_cast<std::size_t>(i)].cell;
+            return c.top() + c.height() - 1 < y;
+        });
+        while (next < m_rowOrder.size() && m_rowOrder[next].first == y) {
+            const int i = m_rowOrder[next++].second;
+            m_rowActive.insert(std::upper_bound(m_rowActive.begin(), m_rowActive.end(), i), i);
+        }
+        auto *line = reinterpret_cast<QRgb *>(m_surface.bits + y * m_surface.bytesPerLine);
+        std::fill(line + clip.left(), line + clip.right() + 1, background);
+        for (const int i : m_rowActive) {
+            const Cell &c = m_cells[static_cast<std::size_t>(i)];
+            const int l = c.cell.left();
+            const int r = l + c.cell.width() - 1;
+            const int toLeft = std::max(l, clip.left());
+            const int toRight = std::min(r, clip.right());
+            if (y == c.cell.top() || y == c.cell.top() + c.cell.height() - 1) {
+                if (c.frame != 0)
+                    std::fill(line + toLeft, line + toRight + 1, c.frame);
+                continue;
+            }
+            const int from = std::max(toLeft, l + 1);
+            const int until = std::min(toRight, r - 1);
+            if (c.fill != 0 && from <= until)
+                std::fill(line + from, line + until + 1, c.fill);
+            if (c.frame != 0) {
+                if (toLeft == l)
+                    line[l] = c.frame;
+                if (toRight == r)
+                    line[r] = c.frame;
+            }
+        }
+    }
+    m_cellsDrawn = true;
+}
+
 void SeatMapPainter::paintBackground(const Pass &pass)
 {
     if (m_cellsDrawn)
         return;
+    if (m_surface.bits) {
+        writeBackgroundAndCells();
+        return;
+    }
     // Left out under the cells that cover it whole (a seat-type fill and its
     // frame): when few large cells fill the area, most of it.
     const QColor background(kBackground);

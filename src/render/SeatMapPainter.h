@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class QPainter;
@@ -251,6 +252,9 @@ private:
     // The cells were drawn as they were collected, over the background filled
     // first; only those selected, sold or with a label to draw were kept.
     bool m_cellsDrawn = false;
+    void writeBackgroundAndCells();
+    std::vector<std::pair<int, int>> m_rowOrder; // first row in the clip, cell
+    std::vector<int> m_rowActive;                // cells on the row, in table order
     QRgb m_labelColour = 0;
     QImage m_maskScratch;
     QImage::Format m_surfaceFormat = QImage::Format_RGB32;
