@@ -1186,7 +1186,25 @@ void SeatMapPainter::writeBackgroundAndCells()
             m_rowActive.insert(std::upper_bound(m_rowActive.begin(), m_rowActive.end(), i), i);
         }
         auto *line = reinterpret_cast<QRgb *>(m_surface.bits + y * m_surface.bytesPerLine);
-        std::fill(line + clip.left(), line + clip.right() + 1, background);
+        // The background only where no cell with a fill (and so a frame) covers
+        // the row whole.
+        m_rowCovered.clear();
+        for (const int i : m_rowActive) {
+            const Cell &c = m_cells[static_cast<std::size_t>(i)];
+            if (c.fill != 0 && c.frame != 0)
+                m_rowCovered.emplace_back(std::max(c.cell.left(), clip.left()),
+                                          std::min(c.cell.left() + c.cell.width() - 1,
+                                                   clip.right()));
+        }
+        std::sort(m_rowCovered.begin(), m_rowCovered.end());
+        int open = clip.left();
+        for (const auto &[from, until] : m_rowCovered) {
+            if (from > open)
+                std::fill(line + open, line + from, background);
+            open = std::max(open, until + 1);
+        }
+        if (open <= clip.right())
+            std::fill(line + open, line + clip.right() + 1, background);
         for (const int i : m_rowActive) {
             const Cell &c = m_cells[static_cast<std::size_t>(i)];
             const int l = c.cell.left();

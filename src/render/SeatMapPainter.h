@@ -253,8 +253,9 @@ private:
     // first; only those selected, sold or with a label to draw were kept.
     bool m_cellsDrawn = false;
     void writeBackgroundAndCells();
-    std::vector<std::pair<int, int>> m_rowOrder; // first row in the clip, cell
-    std::vector<int> m_rowActive;                // cells on the row, in table order
+    std::vector<std::pair<int, int>> m_rowOrder;   // first row in the clip, cell
+    std::vector<int> m_rowActive;                  // cells on the row, in table order
+    std::vector<std::pair<int, int>> m_rowCovered; // columns a cell covers whole
     QRgb m_labelColour = 0;
     QImage m_maskScratch;
     QImage::Format m_surfaceFormat = QImage::Format_RGB32;
