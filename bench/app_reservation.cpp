@@ -25,6 +25,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -103,10 +104,21 @@ Program &TheProgram()
     return *program;
 }
 
+// The performance of seatCount seats, written once: scripts/bench calls each
+// benchmark once a repetition.
+const std::string &PerformanceOf(Program &p, int seatCount)
+{
+    static std::map<int, std::string> keys;
+    auto found = keys.find(seatCount);
+    if (found == keys.end())
+        found = keys.emplace(seatCount, WritePerformance(p.Start(), seatCount)).first;
+    return found->second;
+}
+
 void BM_OpenReservation(benchmark::State &state)
 {
     Program &p = TheProgram();
-    const std::string key = WritePerformance(p.Start(), static_cast<int>(state.range(0)));
+    const std::string key = PerformanceOf(p, static_cast<int>(state.range(0)));
     CTavikDoc *doc = p.app.Document();
     SeatMapWnd *map = p.app.View()->CurrentPanel()->Map();
     for (auto _ : state) {

@@ -106,7 +106,12 @@ void BM_GeneratePeakHeap(benchmark::State &state)
         state.counters["peak_MB"] = peak / 1e6;
     }
 }
-BENCHMARK(BM_GeneratePeakHeap)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+// Bytes, not time: the same in every run, so one run is enough.
+BENCHMARK(BM_GeneratePeakHeap)
+    ->UseManualTime()
+    ->Iterations(2)
+    ->Repetitions(1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_GeneratedSeatBytes(benchmark::State &state)
 {
@@ -116,7 +121,11 @@ void BM_GeneratedSeatBytes(benchmark::State &state)
         state.counters["seats_MB"] = bytes / 1e6;
     }
 }
-BENCHMARK(BM_GeneratedSeatBytes)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GeneratedSeatBytes)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace trovell

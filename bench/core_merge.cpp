@@ -144,6 +144,8 @@ void BM_Pickup(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_PlainSave)->Arg(50000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MergeSave)->Arg(50000)->Unit(benchmark::kMillisecond);
+// The saves wait on the disk: their number of iterations goes by the time they
+// take, not by the processor's time.
+BENCHMARK(BM_PlainSave)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MergeSave)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Pickup)->Arg(50000)->Unit(benchmark::kMillisecond);

@@ -18,6 +18,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -27,19 +28,23 @@ using namespace trovell::bench;
 
 namespace {
 
-// As many performances of the state's size as make 50,000 seats.
-std::vector<SeatTable> SoldPerformances(const benchmark::State &state)
+// As many performances of the state's size as make 500,000 seats, made once:
+// scripts/bench calls each benchmark once a repetition, and none changes them.
+const std::vector<SeatTable> &SoldPerformances(const benchmark::State &state)
 {
-    std::vector<SeatTable> tables;
-    for (int t = 0; t < ColdTables(state); ++t)
-        tables.push_back(SoldPerformance(static_cast<int>(state.range(0))));
+    static std::map<int, std::vector<SeatTable>> made;
+    std::vector<SeatTable> &tables = made[static_cast<int>(state.range(0))];
+    if (tables.empty()) {
+        for (int t = 0; t < ColdTables(state); ++t)
+            tables.push_back(SoldPerformance(static_cast<int>(state.range(0))));
+    }
     return tables;
 }
 
 // Everything the totals dialog shows, counted from the seats.
 void BM_TicketTotals_Cold(benchmark::State &state)
 {
-    const std::vector<SeatTable> tables = SoldPerformances(state);
+    const std::vector<SeatTable> &tables = SoldPerformances(state);
     const SeatTypeTable types;
     const TotalSheet sheet;
     for (auto _ : state)
@@ -55,7 +60,7 @@ BENCHMARK(BM_TicketTotals_Cold) TROVELL_COLD_SIZES;
 // Seat types 0 and 1 of four: half the seats pass.
 void BM_Extract_Cold(benchmark::State &state)
 {
-    const std::vector<SeatTable> tables = SoldPerformances(state);
+    const std::vector<SeatTable> &tables = SoldPerformances(state);
     ExtractConditions c;
     c.seatTypes[0] = c.seatTypes[1] = true;
     for (auto _ : state)
@@ -74,7 +79,7 @@ BENCHMARK(BM_Extract_Cold) TROVELL_COLD_SIZES;
 // totals dialog's button does.
 void BM_TicketCsv_Cold(benchmark::State &state)
 {
-    const std::vector<SeatTable> tables = SoldPerformances(state);
+    const std::vector<SeatTable> &tables = SoldPerformances(state);
     const SeatTypeTable types;
     const std::string path = (std::filesystem::temp_directory_path() /
                               ("trovell-bench-" + std::to_string(::getpid()) + "-TICKET.CSV"))

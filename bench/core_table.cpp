@@ -20,6 +20,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -96,6 +97,15 @@ std::string HallPath(int seatCount)
     return BenchFolder() + "/hall-" + std::to_string(seatCount) + ".HAL";
 }
 
+// The hall saved at path once: scripts/bench calls each benchmark once a
+// repetition, and the file of the last call serves the next.
+void SaveOnce(int seatCount, const std::string &path)
+{
+    static std::set<std::string> saved;
+    if (saved.insert(path).second)
+        Hall(seatCount).SaveFile(path);
+}
+
 // The file's bytes exactly as SaveFile lays them out.
 std::string FileBytes(const SeatTable &table)
 {
@@ -157,8 +167,8 @@ void BM_PlainWrite(benchmark::State &state)
 void BM_LoadFile(benchmark::State &state)
 {
     const int n = static_cast<int>(state.range(0));
-    const std::string path = HallPath(n);
-    Hall(n).SaveFile(path);
+    const std::string path = HallPath(n) + ".load";
+    SaveOnce(n, path);
     for (auto _ : state) {
         SeatTable table;
         if (table.LoadFile(path) != 0 || table.GetCount() != n)
@@ -171,8 +181,8 @@ void BM_LoadFile(benchmark::State &state)
 void BM_PlainRead(benchmark::State &state)
 {
     const int n = static_cast<int>(state.range(0));
-    const std::string path = HallPath(n);
-    Hall(n).SaveFile(path);
+    const std::string path = HallPath(n) + ".load";
+    SaveOnce(n, path);
     const std::size_t size = std::filesystem::file_size(path);
     for (auto _ : state) {
         std::FILE *f = std::fopen(path.c_str(), "rb");
@@ -328,7 +338,7 @@ void BM_LoadFile_Cold(benchmark::State &state)
     std::vector<std::string> paths;
     for (int t = 0; t < count; ++t) {
         paths.push_back(HallPath(n) + ".cold" + std::to_string(t));
-        Hall(n).SaveFile(paths.back());
+        SaveOnce(n, paths.back());
     }
     std::vector<SeatTable> tables(count);
     for (auto _ : state) {
