@@ -1,8 +1,8 @@
 #pragma once
 
 // Cold runs of the benchmarks: the caches are emptied before each iteration,
-// and each iteration works on 50,000 seats whatever the size (ten tables of
-// 5,000 seats or one of 50,000), so that the ratio of two sizes weighs growth
+// and each iteration works on 500,000 seats whatever the size (ten tables of
+// 50,000 seats or one of 500,000), so that the ratio of two sizes weighs growth
 // rather than cache speed against memory speed. See bench/core_table.cpp.
 
 #include <benchmark/benchmark.h>
@@ -15,7 +15,7 @@
 
 namespace trovell::bench {
 
-inline constexpr int kColdSeats = 50000;
+inline constexpr int kColdSeats = 500000;
 
 inline int ColdTables(const benchmark::State &state)
 {
@@ -59,13 +59,14 @@ void ColdIteration(benchmark::State &state, int tables, Work work)
 } // namespace trovell::bench
 
 // Each cold iteration also empties the caches, so the cold variants run a fixed
-// number of iterations at 5,000 and 50,000 seats, reported as the median of
-// five runs, which a busy machine disturbs less than one run.
+// number of iterations at 50,000 and 500,000 seats. Memory-bound work varies
+// with the other programs' use of memory more than other work, so they are
+// repeated more often than scripts/bench repeats the rest (in random order
+// with the rest, as those are), and count with the median.
 #define TROVELL_COLD_SIZES                                                                         \
-    ->Arg(5000)                                                                                    \
-        ->Arg(50000)                                                                               \
+    ->Arg(50000)                                                                                   \
+        ->Arg(500000)                                                                              \
         ->Unit(benchmark::kMillisecond)                                                            \
         ->UseManualTime()                                                                          \
-        ->Iterations(10)                                                                           \
-        ->Repetitions(5)                                                                           \
-        ->ReportAggregatesOnly(true)
+        ->Iterations(2)                                                                            \
+        ->Repetitions(25)

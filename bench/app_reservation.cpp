@@ -1,7 +1,7 @@
 // Opening a performance in reservation mode, as the program does it: the
 // performance's play guides, seat types and seats are read, the reservation
 // panel reloads, the status bar counts the sold seats and the map is painted
-// once. A performance of 5,000 and one of 50,000 seats, a third of each sold;
+// once. A performance of 50,000 and one of 500,000 seats, a third of each sold;
 // the time should grow with the seats and no faster.
 
 #include "app/CMainFrame.h"
@@ -131,7 +131,7 @@ void BM_OpenReservation(benchmark::State &state)
     if (doc->m_seats.GetCount() != state.range(0))
         state.SkipWithError("the performance did not open");
 }
-BENCHMARK(BM_OpenReservation)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenReservation)->Arg(50000)->Arg(500000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace trovell

@@ -1,25 +1,22 @@
-// The seat generator and the layout operations at 5,000 and 50,000 seats (five
-// floors of 10 or 100 rows of 100 seats). Each must grow linearly with the seats.
+// The seat generator and the layout operations at 50,000 and 500,000 seats
+// (five floors of 100 or 1,000 rows of 100 seats). Each must grow linearly with
+// the seats.
 //
-// A 5,000-seat table (3.3 MB) would stay in a core's cache from one iteration to
-// the next while a 50,000-seat one cannot, which would compare cache speed
-// rather than growth. So every benchmark works in turn on enough copies of its
-// table to fill 64 MB (20 copies of the small one, 2 of the large): each call
-// finds its seats out of the core's cache, as a call after the user's other work
-// does, at both sizes.
+// A 50,000-seat table (33 MB) is about the size of the last-level cache, so
+// part of it could stay cached from one iteration to the next while a
+// 500,000-seat one (330 MB) cannot, which would compare cache speed rather than
+// growth. So every benchmark works in turn on enough copies of its table to
+// fill 128 MB (4 copies of the small one, 1 of the large): each call finds its
+// seats out of the cache, as a call after the user's other work does, at both
+// sizes.
 
 #include "model/SeatGenerator.h"
 #include "model/SeatTable.h"
 
 #include <benchmark/benchmark.h>
 
-// Both sizes, each reported as the median of five short runs, which a busy
-// machine disturbs less than one long run.
-// clang-format off
-#define TROVELL_LAYOUT_SIZES                                                                   \
-    ->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->MinTime(0.2)->Repetitions(5)   \
-        ->ReportAggregatesOnly(true)
-// clang-format on
+// Both sizes; scripts/bench repeats them and takes the median.
+#define TROVELL_LAYOUT_SIZES ->Arg(50000)->Arg(500000)->Unit(benchmark::kMillisecond)
 
 #include <cstring>
 #include <vector>
@@ -39,7 +36,7 @@ FloorLayouts HallOf(int seats)
 
 size_t CopiesFor(int seats)
 {
-    constexpr size_t kWorkingSet = 64u << 20;
+    constexpr size_t kWorkingSet = 128u << 20;
     const size_t bytes = size_t(seats) * sizeof(SeatRecord);
     return std::max<size_t>(1, (kWorkingSet + bytes - 1) / bytes);
 }
@@ -95,7 +92,7 @@ BENCHMARK(BM_CheckOrder) TROVELL_LAYOUT_SIZES;
 // memory.
 void Evict()
 {
-    static std::vector<char> scratch(96u << 20);
+    static std::vector<char> scratch(128u << 20);
     std::memset(scratch.data(), int(scratch[0]) + 1, scratch.size());
     benchmark::ClobberMemory();
 }

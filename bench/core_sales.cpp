@@ -1,8 +1,8 @@
 // The totals, the extraction and "TICKET.CSV" over a performance with a third of
-// its seats sold, at 5,000 and 50,000 seats. Counting reads two fields of each
+// its seats sold, at 50,000 and 500,000 seats. Counting reads two fields of each
 // 660-byte seat, so the work is bound by memory: the counting and the
-// extraction run cold (bench/ColdRuns.h), over ten performances of 5,000 seats
-// or one of 50,000, each timed per performance.
+// extraction run cold (bench/ColdRuns.h), over ten performances of 50,000 seats
+// or one of 500,000, each timed per performance.
 
 #include "model/GridCsv.h"
 #include "model/SalesTotals.h"

@@ -1,10 +1,11 @@
-// Seat table and hall file costs at 5,000 and 50,000 seats, beside plain stdio
+// Seat table and hall file costs at 50,000 and 500,000 seats, beside plain
 // baselines over the same bytes and one pass over every seat.
 //
 // The memory-bound operations also run cold (the _Cold variants, at the end):
-// warm, the 5,000-seat table (3.3 MB) stays in the cache from one iteration to
-// the next and the 50,000-seat one (33 MB) does not, so the ratio of the two
-// sizes would weigh cache speed against memory speed rather than growth.
+// the 50,000-seat table (33 MB) is about the size of the last-level cache, so
+// warm, part of it may still be cached from one iteration to the next while the
+// 500,000-seat one (330 MB) never is, and the ratio of the two sizes would weigh
+// cache speed against memory speed rather than growth.
 
 #include "model/SeatTable.h"
 
@@ -31,8 +32,8 @@ using namespace trovell::bench;
 
 namespace {
 
-// 5 floors of rows x 100 seats on the wizard's 10-unit grid: 10 rows a floor for
-// 5,000 seats, 100 rows for 50,000.
+// 5 floors of rows x 100 seats on the wizard's 10-unit grid: 100 rows a floor
+// for 50,000 seats, 1,000 rows for 500,000.
 void BuildHall(SeatTable &table, int seatCount)
 {
     const int seatsPerRow = 100;
@@ -305,14 +306,19 @@ void BM_SetSeatPastLimit(benchmark::State &state)
 } // namespace
 
 // Plain names ("BM_LoadFile/50000"): scripts/bench and bench/ratios.txt use them.
-#define TROVELL_SIZES ->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)
-BENCHMARK(BM_SaveFile) TROVELL_SIZES;
-BENCHMARK(BM_PlainWrite) TROVELL_SIZES;
-BENCHMARK(BM_LoadFile) TROVELL_SIZES;
-BENCHMARK(BM_PlainRead) TROVELL_SIZES;
-BENCHMARK(BM_OnePass) TROVELL_SIZES;
-BENCHMARK(BM_GroupDeleteUndo) TROVELL_SIZES;
-BENCHMARK(BM_AisleInsertUndo) TROVELL_SIZES;
+// The save and the changes past the history's limit grow (or not) from 50,000
+// to 500,000 seats; the rest stands beside its baseline at 50,000.
+#define TROVELL_SIZES ->Arg(50000)->Arg(500000)->Unit(benchmark::kMillisecond)
+#define TROVELL_LARGEST ->Arg(50000)->Unit(benchmark::kMillisecond)
+// The writes wait on the disk: their number of iterations goes by the time
+// they take, not by the processor's time.
+BENCHMARK(BM_SaveFile) TROVELL_SIZES->UseRealTime();
+BENCHMARK(BM_PlainWrite) TROVELL_LARGEST->UseRealTime();
+BENCHMARK(BM_LoadFile) TROVELL_LARGEST;
+BENCHMARK(BM_PlainRead) TROVELL_LARGEST;
+BENCHMARK(BM_OnePass) TROVELL_LARGEST;
+BENCHMARK(BM_GroupDeleteUndo) TROVELL_LARGEST;
+BENCHMARK(BM_AisleInsertUndo) TROVELL_LARGEST;
 BENCHMARK(BM_SetSeatPastLimit) TROVELL_SIZES;
 
 // ---------------------------------------------------------------------------
@@ -324,8 +330,8 @@ BENCHMARK(BM_SetSeatPastLimit) TROVELL_SIZES;
 // and after the first pass the small table is in the cache for the others
 // while the large one streams through memory each time, writing its changes
 // back as it goes. So each cold iteration, after the caches were emptied,
-// works on 50,000 seats whatever the size (ten tables or files of 5,000 seats,
-// one of 50,000), one user action at a time across all of them: every action
+// works on 500,000 seats whatever the size (ten tables or files of 50,000
+// seats, one of 500,000), one user action at a time across all of them: every action
 // finds its seats out of the cache and pays for writing its changes back to
 // memory, at both sizes. The time reported is per table.
 
@@ -354,12 +360,24 @@ void BM_LoadFile_Cold(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * (1044 + 660 * state.range(0)));
 }
 
+// The tables of a cold iteration, every tenth seat selected, made once: an
+// action and its undo leave them as they were.
+std::vector<SeatTable> &ColdHalls(const benchmark::State &state)
+{
+    static std::map<int, std::vector<SeatTable>> made;
+    std::vector<SeatTable> &tables = made[static_cast<int>(state.range(0))];
+    if (tables.empty()) {
+        SeatTable selected = Hall(static_cast<int>(state.range(0)));
+        SelectEveryTenth(selected);
+        tables.assign(static_cast<std::size_t>(ColdTables(state)), selected);
+    }
+    return tables;
+}
+
 void BM_GroupDeleteUndo_Cold(benchmark::State &state)
 {
     const int count = ColdTables(state);
-    SeatTable selected = Hall(static_cast<int>(state.range(0)));
-    SelectEveryTenth(selected);
-    std::vector<SeatTable> tables(count, selected);
+    std::vector<SeatTable> &tables = ColdHalls(state);
     std::vector<std::vector<int>> picked(count);
     for (auto _ : state) {
         ColdIteration(state, count, [&] {
@@ -378,9 +396,7 @@ void BM_GroupDeleteUndo_Cold(benchmark::State &state)
 void BM_AisleInsertUndo_Cold(benchmark::State &state)
 {
     const int count = ColdTables(state);
-    std::vector<SeatTable> tables(count, Hall(static_cast<int>(state.range(0))));
-    for (SeatTable &table : tables)
-        table.ClearUndo();
+    std::vector<SeatTable> &tables = ColdHalls(state);
     for (auto _ : state) {
         ColdIteration(state, count, [&] {
             for (SeatTable &table : tables)

@@ -90,7 +90,7 @@ void BM_FillList(benchmark::State &state)
         benchmark::DoNotOptimize(f.panel->Grid()->Rows());
     }
 }
-BENCHMARK(BM_FillList)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillList)->Arg(50000)->Arg(500000)->Unit(benchmark::kMillisecond);
 
 // One memo edit of a row in the middle, written back into its seat.
 void BM_CellCommit(benchmark::State &state)
