@@ -144,14 +144,18 @@ void BM_SaveFile(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * (1044 + 660 * state.range(0)));
 }
 
-// The same bytes with plain stdio and the same durability as a save: the file
-// and its folder are synced.
+// The same bytes with plain stdio and the same durability as a save: a new
+// temporary file beside the target is written and synced, renamed over the
+// target, and the folder is synced.
 void BM_PlainWrite(benchmark::State &state)
 {
     const std::string bytes = FileBytes(Hall(static_cast<int>(state.range(0))));
     const std::string path = HallPath(static_cast<int>(state.range(0))) + ".plain";
+    const std::string pattern = path + ".XXXXXX";
     for (auto _ : state) {
-        std::FILE *f = std::fopen(path.c_str(), "wb");
+        std::string temporary = pattern;
+        const int fd = ::mkstemp(temporary.data());
+        std::FILE *f = fd < 0 ? nullptr : ::fdopen(fd, "wb");
         if (!f) {
             state.SkipWithError("cannot create");
             break;
@@ -160,6 +164,10 @@ void BM_PlainWrite(benchmark::State &state)
         std::fflush(f);
         ::fsync(::fileno(f));
         std::fclose(f);
+        if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+            state.SkipWithError("cannot rename");
+            break;
+        }
         SyncFolder(BenchFolder());
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));

@@ -82,9 +82,14 @@ struct ListFixture
     }
 };
 
+// The list filled again over a filled grid, as after an extraction or a
+// reload: the first fill, on a new grid, is left out, so that every iteration
+// at either size does the same work (a repetition of the large list is one
+// iteration, of the small one several).
 void BM_FillList(benchmark::State &state)
 {
     ListFixture f(int(state.range(0)));
+    f.panel->FillList();
     for (auto _ : state) {
         f.panel->FillList();
         benchmark::DoNotOptimize(f.panel->Grid()->Rows());
@@ -166,6 +171,8 @@ void BM_FillListOfPassed(benchmark::State &state)
     ListFixture f(0);
     for (int i : ExtractSeatIndexes(whole.doc->m_seats, HalfTheSeats()))
         f.doc->m_seats.AddSeat(&whole.doc->m_seats.SeatAt(i));
+    // Filled once first, as the refill after the extraction fills a filled grid.
+    f.panel->FillList();
     for (auto _ : state) {
         f.panel->FillList();
         benchmark::DoNotOptimize(f.panel->Grid()->Rows());
