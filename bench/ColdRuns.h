@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <ctime>
+#include <malloc.h>
 #include <unistd.h>
 #include <vector>
 
@@ -44,16 +46,45 @@ inline void EvictCaches()
     benchmark::DoNotOptimize(sum);
 }
 
-// One cold iteration: the caches are emptied, then work runs over all the
-// tables and is timed; the iteration counts the time per table.
-template <typename Work>
-void ColdIteration(benchmark::State &state, int tables, Work work)
+// The processor time of the calling thread, in seconds: the cold work runs on
+// this thread alone, and its processor time leaves out the time the thread
+// waited for a processor while other programs on the machine ran, which would
+// make the few cold iterations of a size longer at random.
+inline double ThreadSeconds()
 {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+inline double WallSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+enum class ColdClock { Processor, Wall };
+
+// One cold iteration: the memory freed before is given back to the system and
+// the caches are emptied, then work runs over all the tables and is timed; the
+// iteration counts the time per table. Work that waits on the disk is timed by
+// the wall clock.
+//
+// Giving the memory back makes every size take new pages for what it
+// allocates, as a first edit of the user's does: the allocator keeps freed
+// blocks below its mapping limit (32 MB) at hand, already mapped, but maps
+// larger ones afresh each time, so the lists and undo copies of 50,000 seats
+// would be reused and those of 500,000 would not.
+template <typename Work>
+void ColdIteration(benchmark::State &state, int tables, Work work,
+                   ColdClock clock = ColdClock::Processor)
+{
+    ::malloc_trim(0);
     EvictCaches();
-    const auto start = std::chrono::steady_clock::now();
+    const auto now = clock == ColdClock::Processor ? ThreadSeconds : WallSeconds;
+    const double start = now();
     work();
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    state.SetIterationTime(took.count() / tables);
+    state.SetIterationTime((now() - start) / tables);
 }
 
 } // namespace trovell::bench

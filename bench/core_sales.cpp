@@ -85,13 +85,16 @@ void BM_TicketCsv_Cold(benchmark::State &state)
                               ("trovell-bench-" + std::to_string(::getpid()) + "-TICKET.CSV"))
                                  .string();
     for (auto _ : state)
-        ColdIteration(state, static_cast<int>(tables.size()), [&] {
-            for (const SeatTable &seats : tables) {
-                const TextGrid grid = TicketGrid(types, CountTickets(seats));
-                if (!WriteGridsCsv(path, {&grid}))
-                    state.SkipWithError("cannot write TICKET.CSV");
-            }
-        });
+        ColdIteration(
+            state, static_cast<int>(tables.size()),
+            [&] {
+                for (const SeatTable &seats : tables) {
+                    const TextGrid grid = TicketGrid(types, CountTickets(seats));
+                    if (!WriteGridsCsv(path, {&grid}))
+                        state.SkipWithError("cannot write TICKET.CSV");
+                }
+            },
+            ColdClock::Wall);
     std::remove(path.c_str());
 }
 BENCHMARK(BM_TicketCsv_Cold) TROVELL_COLD_SIZES;
