@@ -112,6 +112,18 @@ SeatMapGeometry GeometryAt(double zoom)
     return g;
 }
 
+// The window's painter has painted its view before: the figures are those of
+// a repaint, not of the first paint of a view, which lays out its labels and
+// learns them at the second.
+void Warm(SeatMapPainter &painter, const SeatMapScene &scene, const SeatMapGeometry &g,
+          const SeatPositionIndex &index, QImage &image)
+{
+    for (int i = 0; i < 2; ++i) {
+        QPainter p(&image);
+        painter.Paint(p, scene, g, kClient, QRect(QPoint(0, 0), kClient), index);
+    }
+}
+
 void Paint(benchmark::State &state, double zoom)
 {
     BigHall &h = Hall();
@@ -119,6 +131,7 @@ void Paint(benchmark::State &state, double zoom)
     SeatMapPainter painter;
     QImage image(kClient, QImage::Format_RGB32);
     const QRect all(QPoint(0, 0), kClient);
+    Warm(painter, h.scene, g, h.index, image);
     for (auto _ : state) {
         QPainter p(&image);
         painter.Paint(p, h.scene, g, kClient, all, h.index);
@@ -250,6 +263,7 @@ void PaintGenerated(benchmark::State &state, double zoom)
     SeatMapPainter painter;
     QImage image(kClient, QImage::Format_RGB32);
     const QRect all(QPoint(0, 0), kClient);
+    Warm(painter, h.scene, g, h.index, image);
     for (auto _ : state) {
         QPainter p(&image);
         painter.Paint(p, h.scene, g, kClient, all, h.index);
@@ -305,6 +319,7 @@ void BM_ClickMin(benchmark::State &state)
         h.table.PutSeat(s, seat, selected);
     };
     int next = 0;
+    Warm(painter, h.scene, g, h.index, image);
     for (auto _ : state) {
         const int seat = (next++ * 7919) % h.table.GetCount();
         h.table.ClearSelection();
@@ -369,6 +384,7 @@ void BM_Click(benchmark::State &state)
     QImage image(kClient, QImage::Format_RGB32);
     const QRect all(QPoint(0, 0), kClient);
     int next = 0;
+    Warm(painter, h.scene, g, h.index, image);
     for (auto _ : state) {
         const int seat = (next++ * 7919) % h.table.GetCount();
         h.table.ClearSelection();
@@ -396,6 +412,7 @@ void BM_Edit(benchmark::State &state)
     QImage image(kClient, QImage::Format_RGB32);
     const QRect all(QPoint(0, 0), kClient);
     int next = 0;
+    Warm(painter, h.scene, g, h.index, image);
     for (auto _ : state) {
         const int seat = (next++ * 7919) % h.table.GetCount();
         SeatRecord s = h.table.SeatAt(seat);
