@@ -213,6 +213,7 @@ void SeatMapPainter::ClearCaches()
     m_tiny = TinyCache{};
     m_tinyMarks = {};
     m_tinyMemo = {};
+    m_smallFits = {};
     m_fonts.clear();
     m_texts.clear();
     m_statics.clear();
@@ -995,6 +996,12 @@ void SeatMapPainter::Paint(QPainter &painter, const SeatMapScene &scene,
         painter.restore();
         return;
     }
+    // Cells of at most two pixels each way: one pass over the seats.
+    if (m_surface.bits && map.vw > 0 && map.vh > 0 && 10.0 * cw <= 2.0 * map.vw &&
+        8.0 * ch <= 2.0 * map.vh && paintSmall(pass, index)) {
+        painter.restore();
+        return;
+    }
 
     collectCells(pass, index);
     paintBackground(pass);
@@ -1746,6 +1753,242 @@ void SeatMapPainter::DrawBand(QPainter &painter, const QRect &band)
             painter.fillRect(QRect(QPoint(r, t + 1), QPoint(r, b - 1)), white);
     }
     painter.restore();
+}
+
+bool SeatMapPainter::paintSmall(const Pass &pass, const SeatPositionIndex &index)
+{
+    const SeatMapScene &scene = pass.scene;
+    const QRect clip = m_surface.clip & pass.area;
+    if (clip.isEmpty())
+        return true; // nothing the steps draw shows
+    uchar *const bits = m_surface.bits;
+    const qsizetype bpl = m_surface.bytesPerLine;
+    auto line = [bits, bpl](int y) {
+        return reinterpret_cast<QRgb *>(bits + static_cast<qsizetype>(y) * bpl);
+    };
+    const bool sold = scene.mode != PerformanceCreation;
+
+    // The opaque pixels of the sold marks of cells of 0 to 2 pixels each way
+    // (shape 3 w + h), relative to the cell's corner. Drawn without
+    // antialiasing, they are all of one colour.
+    std::vector<QPoint> marks[9];
+    QRgb soldColour = 0;
+    int reach = 0;
+    if (sold) {
+        for (int w = 0; w <= 2; ++w)
+            for (int h = 0; h <= 2; ++h) {
+                const QImage &stamp = soldStamp(w, h, scene.colors.sold);
+                for (int y = 0; y < stamp.height(); ++y)
+                    for (int x = 0; x < stamp.width(); ++x) {
+                        const QRgb p = reinterpret_cast<const QRgb *>(stamp.constScanLine(y))[x];
+                        if (!(p >> 24))
+                            continue;
+                        if (soldColour != 0 && p != soldColour)
+                            return false;
+                        soldColour = p;
+                        const QPoint d(x - kSoldMargin, y - kSoldMargin);
+                        marks[3 * w + h].push_back(d);
+                        reach = std::max({reach, std::abs(d.x()), std::abs(d.y())});
+                    }
+            }
+    }
+
+    for (int y = clip.top(); y <= clip.bottom(); ++y)
+        std::fill_n(line(y) + clip.left(), clip.width(), kBackground);
+
+    const EntryColours entryColours(scene.seatTypes, scene.playGuides);
+    const bool guidesShown = scene.showPlayGuides && scene.playGuides;
+    const bool typesShown = scene.showSeatTypes && scene.seatTypes;
+    const QRgb seatFrame = scene.colors.seatFrame;
+    QRgb frames[SeatPositionIndex::kDotGuide + 1];
+    for (int g = 0; g <= SeatPositionIndex::kDotGuide; ++g)
+        frames[g] = guidesShown && g < kPlayGuideCount ? entryColours.playGuides[g] : seatFrame;
+    // A label box is no wider than its cell: at zooms other than 1.0 a label
+    // needs six pixels of it, so only zoom 1.0 has labels here.
+    const bool labels = scene.showSeatNumbers && pass.atOne;
+    const int floor = pass.floor;
+    const bool everySeat = index.WithinWindow(pass.minX, pass.minY, pass.maxX, pass.maxY);
+    m_visible.clear();
+    if (!everySeat)
+        index.SeatsIn(pass.minX, pass.minY, pass.maxX, pass.maxY, floor, m_visible);
+    const int32_t *const list = everySeat ? nullptr : m_visible.data();
+    const std::size_t count =
+        everySeat ? static_cast<std::size_t>(index.Count()) : m_visible.size();
+    const SeatPositionIndex::Entry *const entries = index.Entries().data();
+    const SeatPositionIndex::Look *const looks = index.Looks().data();
+    const uint8_t *const dots = index.Dots().data();
+
+    // The mapped edges of recent coordinates, in slots by their low bits: a
+    // cell's and its label box's (x, x + 1, x + 9, x + 10 and y, y + 1, y + 8).
+    constexpr std::size_t kMemo = 4096;
+    m_smallMemo.resize(2 * 5 * kMemo);
+    int32_t *const memoX = m_smallMemo.data();
+    int32_t *const memoY = memoX + 5 * kMemo;
+    for (std::size_t slot = 0; slot < kMemo; ++slot)
+        memoX[5 * slot] = memoY[5 * slot] = static_cast<int32_t>(slot + 1);
+    const Mapper m = pass.map;
+    auto mapX = [memoX, m](int32_t x) {
+        int32_t *const slot = memoX + 5 * (static_cast<uint32_t>(x) & (kMemo - 1));
+        if (slot[0] != x) {
+            slot[0] = x;
+            slot[1] = m.X(x);
+            slot[2] = m.X(int64_t(x) + 1);
+            slot[3] = m.X(int64_t(x) + 9);
+            slot[4] = m.X(int64_t(x) + 10);
+        }
+        return slot;
+    };
+    auto mapY = [memoY, m](int32_t y) {
+        int32_t *const slot = memoY + 5 * (static_cast<uint32_t>(y) & (kMemo - 1));
+        if (slot[0] != y) {
+            slot[0] = y;
+            slot[1] = m.Y(y);
+            slot[2] = m.Y(int64_t(y) + 1);
+            slot[3] = m.Y(int64_t(y) + 8);
+        }
+        return slot;
+    };
+
+    // Sold marks are noted at their cell's corner, as a bit of their shape;
+    // corners up to reach pixels outside the clip can touch it.
+    const int clipLeft = clip.left();
+    const int clipTop = clip.top();
+    const int clipRight = clip.right();
+    const int clipBottom = clip.bottom();
+    const int cornerLeft = clipLeft - reach;
+    const int cornerTop = clipTop - reach;
+    const int cornerWidth = clip.width() + 2 * reach;
+    const int cornerHeight = clip.height() + 2 * reach;
+    if (sold)
+        m_smallMarks.assign(static_cast<std::size_t>(cornerWidth) * cornerHeight, 0);
+    uint16_t *const corners = m_smallMarks.data();
+    const QRect area = pass.area;
+
+    constexpr std::size_t kFits = 4096;
+    m_smallFits.resize(kFits);
+    const SeatTable &table = pass.table;
+    auto fitsSmall = [this, &table](uint64_t seatKey, int32_t i, const QRect &box) {
+        const LabelSize size = SeatLabelSize(1.0, box.width(), box.height());
+        const uint32_t sizeKey = FontKey(size) ^ static_cast<uint32_t>(box.width()) << 24;
+        SmallFit &slot = m_smallFits[static_cast<std::size_t>(
+            ((seatKey ^ sizeKey) * 0x9E3779B97F4A7C15ull) >> 52)];
+        if (slot.seatKey != seatKey || slot.size != sizeKey) {
+            const SeatRecord &seat = table.SeatAt(i);
+            slot.seatKey = seatKey;
+            slot.size = sizeKey;
+            slot.drawable =
+                fitted(0, seatKey, nullptr, seat.seatLabel, size, box.width()).Drawable();
+        }
+        return slot.drawable;
+    };
+    QRgb sink = 0;
+    m_cells.clear();
+    for (std::size_t k = 0; k < count; ++k) {
+        const int32_t i = list ? list[k] : static_cast<int32_t>(k);
+        const SeatPositionIndex::Entry e = entries[i];
+        if (floor != 0 && e.floor != floor)
+            continue;
+        const int32_t *const edgesX = mapX(e.x);
+        const int32_t *const edgesY = mapY(e.y);
+        const int l = edgesX[1];
+        const int t = edgesY[1];
+        const int w = edgesX[4] - l;
+        const int h = edgesY[3] - t;
+        if (static_cast<unsigned>(w) > 2 || static_cast<unsigned>(h) > 2) {
+            m_cells.clear();
+            return false;
+        }
+        const uint8_t dot = dots[i];
+        const QRgb frame = frames[dot & SeatPositionIndex::kDotGuide];
+        // Up to four pixels, each written into the image or into a sink
+        // without a branch: the sizes change from one cell to the next.
+        if (frame != 0) {
+            const bool column[2] = {w > 0 && l >= clipLeft && l <= clipRight,
+                                    w > 1 && l + 1 >= clipLeft && l + 1 <= clipRight};
+            const bool row[2] = {h > 0 && t >= clipTop && t <= clipBottom,
+                                 h > 1 && t + 1 >= clipTop && t + 1 <= clipBottom};
+            for (int dy = 0; dy < 2; ++dy)
+                for (int dx = 0; dx < 2; ++dx) {
+                    QRgb *const at = row[dy] && column[dx] ? line(t + dy) + l + dx : &sink;
+                    *at = frame;
+                }
+        }
+        // A label at zoom 1.0 needs a box of at least 2 × 1 pixels.
+        if (labels && edgesX[3] - edgesX[2] >= 2 && edgesY[3] > edgesY[2]) {
+            const QRect box(edgesX[2], edgesY[2], edgesX[3] - edgesX[2], edgesY[3] - edgesY[2]);
+            // Only labels the steps draw are kept: those that show at all and
+            // that fit their box at a drawable size.
+            if (LabelMayShow(box, true, area) && fitsSmall(looks[i].seatKey, i, box)) {
+                const SeatPositionIndex::Look &s = looks[i];
+                Cell c;
+                c.index = i;
+                c.cell = QRect(l, t, w, h);
+                c.box = box;
+                c.fill = typesShown && s.seatType >= 0 && s.seatType < kSeatTypeCount
+                             ? entryColours.seatTypes[s.seatType]
+                             : 0;
+                c.frame = frame;
+                c.rowKey = 0;
+                c.seatKey = s.seatKey;
+                c.selected = s.selected;
+                c.sold = s.sold;
+                m_cells.push_back(c);
+            }
+        }
+        if (!sold || !(dot & SeatPositionIndex::kDotSold))
+            continue;
+        const unsigned cx = static_cast<unsigned>(l - cornerLeft);
+        const unsigned cy = static_cast<unsigned>(t - cornerTop);
+        if (cx < static_cast<unsigned>(cornerWidth) && cy < static_cast<unsigned>(cornerHeight))
+            corners[static_cast<std::size_t>(cy) * cornerWidth + cx] |=
+                static_cast<uint16_t>(1u << (3 * w + h));
+    }
+    m_cellsDrawn = true;
+
+    // The steps after the cells, as Paint takes them: the fills of the current
+    // and the selected seats lie inside their frames and leave nothing.
+    pass.painter.setPen(QColor(scene.colors.seatName));
+    pass.painter.setBrush(Qt::NoBrush);
+    paintCurrentSeat(pass);
+    paintSelectedSeats(pass);
+    paintSeatLabels(pass);
+    paintRowLabels(pass);
+    if (!sold)
+        return true;
+
+    for (int cy = 0; cy < cornerHeight; ++cy) {
+        const uint16_t *row = corners + static_cast<std::size_t>(cy) * cornerWidth;
+        const int t = cy + cornerTop;
+        for (int cx = 0; cx < cornerWidth; ++cx) {
+            // Most corners hold nothing: four at a time.
+            if (cx + 4 <= cornerWidth) {
+                uint64_t four;
+                std::memcpy(&four, row + cx, sizeof four);
+                if (four == 0) {
+                    cx += 3;
+                    continue;
+                }
+            }
+            const unsigned shapes = row[cx];
+            if (shapes == 0)
+                continue;
+            const int l = cx + cornerLeft;
+            const bool inside = l - reach >= clipLeft && l + reach <= clipRight &&
+                                t - reach >= clipTop && t + reach <= clipBottom;
+            for (int shape = 0; shape < 9; ++shape) {
+                if (!(shapes & (1u << shape)))
+                    continue;
+                for (const QPoint &d : marks[shape]) {
+                    const int x = l + d.x();
+                    const int y = t + d.y();
+                    if (inside ||
+                        (x >= clipLeft && x <= clipRight && y >= clipTop && y <= clipBottom))
+                        line(y)[x] = soldColour;
+                }
+            }
+        }
+    }
+    return true;
 }
 
 } // namespace trovell

@@ -341,6 +341,26 @@ private:
     std::vector<int32_t> m_tinyChanged;
     std::vector<uint8_t> m_tinyMarks; // the sold marks of a drawTiny, by their corner
     std::vector<int32_t> m_tinyMemo;  // mapped coordinates of a drawTiny
+
+    // ---- Cells of at most two pixels each way ----
+    // No fill shows inside a frame of two pixels or less, so such a paint is
+    // the background, the frames, the labels (of one pixel, at zoom 1.0) and
+    // the sold marks. The seats are read from the index's positions and dots
+    // in one pass that writes the frames; only the seats whose label can show
+    // are kept for the label steps, and the sold marks are laid on after
+    // them. False, with nothing kept, when a cell comes out larger after all.
+    bool paintSmall(const Pass &pass, const SeatPositionIndex &index);
+    std::vector<int32_t> m_smallMemo;   // mapped coordinates of a paintSmall
+    std::vector<uint16_t> m_smallMarks; // its sold marks, by their corner
+    // Whether a seat label drawn at a size in a box of a width fits it at a
+    // drawable size (see fitted), in slots by the label's key.
+    struct SmallFit
+    {
+        uint64_t seatKey = 0;
+        uint32_t size = UINT32_MAX; // font key and box width; UINT32_MAX: empty
+        bool drawable = false;
+    };
+    std::vector<SmallFit> m_smallFits;
 };
 
 } // namespace trovell
