@@ -500,3 +500,92 @@ TEST_F(SeatMapPainterTest, RepaintedLabelsGiveThePixelsOfThePlainDrawing)
         }
     }
 }
+
+// Halls on a grid whose cells come out one or two pixels each way, at zoom 1.0
+// (labels and row labels of a pixel, on current and selected seats too) and
+// at zooms near it, painted again and again in parts and whole, on every
+// floor or one, into both image formats: the quick drawing gives the pixels
+// of the plain drawing.
+TEST_F(SeatMapPainterTest, CellsOfTwoPixelsGiveThePixelsOfThePlainDrawing)
+{
+    std::mt19937 random(41);
+    auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const char *const seats[] = {"1", "7", "12", "99", "100", "W", "あ", "1234567", "-"};
+    const double zooms[] = {1.0, 1.0, 1.0, 0.8, 1.2, 0.65};
+    int small = 0; // paints whose cells are at most 2 pixels and some of them 2
+    for (int hall = 0; hall < 16; ++hall) {
+        MapScene quick;
+        SetTypeColour(quick.types, 1, MakeColorRef(240, 200, 120));
+        SetGuideColour(quick.guides, 2, MakeColorRef(30, 120, 200));
+        const int floors = 1 + below(3);
+        const int lines = 6 + below(30);
+        const int columns = 10 + below(120);
+        for (int f = 1; f <= floors; ++f)
+            for (int r = 0; r < lines; ++r) {
+                const std::string row = std::to_string(r + 1);
+                for (int c = 0; c < columns; ++c) {
+                    const int jitter = hall % 4 == 3 ? 1 + below(6) : 0;
+                    SeatRecord s = MakeSeat(c * 10 + jitter, (f - 1) * (lines * 10 + 30) + r * 10,
+                                            f, row.c_str(), seats[below(std::size(seats))]);
+                    s.seatType = below(3) == 0 ? 1 : -1;
+                    s.playGuide = below(4) == 0 ? 2 : -1;
+                    s.reservationMethod = below(3) == 0 ? 1 : 0;
+                    s.selected = below(5) == 0 ? 1 : 0;
+                    quick.Add(s);
+                }
+            }
+        const int count = quick.table.GetCount();
+        quick.table.BuildRowLabels();
+        quick.scene.floor = below(2) == 0 ? 0 : 1 + below(floors);
+        quick.scene.mode = below(5) == 0 ? PerformanceCreation : Reservation;
+        quick.scene.showSeatNumbers = below(6) != 0;
+        // 1 to 2 pixels a cell at zoom 1.0, the map stretched each way.
+        const int rowsShown = quick.scene.floor == 0 ? floors * (lines + 3) : lines;
+        quick.client =
+            QSize(columns * (10 + below(10)) / 10 + 2, rowsShown * (6 + below(14)) / 10 + 2);
+        SeatMapPainter plainPainter;
+        plainPainter.SetPlainDrawing(true);
+        for (int view = 0; view < 4; ++view) {
+            const double zoom = zooms[below(std::size(zooms))];
+            WorldPoint centre{columns * 5 + below(20) - 10, rowsShown * 5 + below(20) - 10};
+            quick.Zoom(zoom, zoom == 1.0 ? nullptr : &centre);
+            quick.table.SetCurrent(below(count));
+            int widest = 0;
+            int tallest = 0;
+            for (int i = 0; i < count; ++i) {
+                widest = std::max(widest, quick.Cell(i).width());
+                tallest = std::max(tallest, quick.Cell(i).height());
+            }
+            small += widest == 2 && tallest <= 2;
+            const QRect all(QPoint(0, 0), quick.client);
+            for (int step = 0; step < 3; ++step) {
+                const QRect area =
+                    step == 1
+                        ? QRect(below(quick.client.width()), below(quick.client.height()),
+                                1 + below(quick.client.width()), 1 + below(quick.client.height())) &
+                              all
+                        : all;
+                const QImage::Format format = (view + step) % 2 == 0
+                                                  ? QImage::Format_RGB32
+                                                  : QImage::Format_ARGB32_Premultiplied;
+                // Both into the same image: the painter's blending of text may
+                // depend on where its rows lie in memory.
+                QImage canvas(quick.client, format);
+                canvas.fill(Qt::black);
+                {
+                    QPainter p(&canvas);
+                    quick.painter.Paint(p, quick.scene, quick.geometry, quick.client, area);
+                }
+                const QImage a = canvas.copy();
+                canvas.fill(Qt::black);
+                {
+                    QPainter p(&canvas);
+                    plainPainter.Paint(p, quick.scene, quick.geometry, quick.client, area);
+                }
+                EXPECT_EQ(ImageDiff(a, canvas), "")
+                    << "hall " << hall << " view " << view << " zoom " << zoom << " step " << step;
+            }
+        }
+    }
+    EXPECT_GE(small, 20);
+}
