@@ -214,6 +214,7 @@ void SeatMapPainter::ClearCaches()
     m_tinyMarks = {};
     m_tinyMemo = {};
     m_smallFits = {};
+    m_smallFitOf = {};
     m_fonts.clear();
     m_texts.clear();
     m_statics.clear();
@@ -1849,8 +1850,8 @@ bool SeatMapPainter::paintSmall(const Pass &pass, const SeatPositionIndex &index
         return slot;
     };
 
-    // Sold marks are noted at their cell's corner, as a bit of their shape;
-    // corners up to reach pixels outside the clip can touch it.
+    // Sold marks are noted by their cell's corner and their shape; corners up
+    // to reach pixels outside the clip can touch it.
     const int clipLeft = clip.left();
     const int clipTop = clip.top();
     const int clipRight = clip.right();
@@ -1859,9 +1860,7 @@ bool SeatMapPainter::paintSmall(const Pass &pass, const SeatPositionIndex &index
     const int cornerTop = clipTop - reach;
     const int cornerWidth = clip.width() + 2 * reach;
     const int cornerHeight = clip.height() + 2 * reach;
-    if (sold)
-        m_smallMarks.assign(static_cast<std::size_t>(cornerWidth) * cornerHeight, 0);
-    uint16_t *const corners = m_smallMarks.data();
+    m_smallMarks.clear();
     const QRect area = pass.area;
 
     constexpr std::size_t kFits = 4096;
@@ -1881,7 +1880,34 @@ bool SeatMapPainter::paintSmall(const Pass &pass, const SeatPositionIndex &index
         }
         return slot.drawable;
     };
+    // What is known per seat of its label's fit: dropped for the seats whose
+    // looks changed since, or for every seat when that is not known.
+    if (labels) {
+        const std::size_t seats = static_cast<std::size_t>(index.Count());
+        if (m_smallFitOf.size() != seats) {
+            m_smallFitOf.assign(seats, 0);
+        } else if (m_smallFitVersion != index.Version()) {
+            m_smallChanged.clear();
+            if (index.ChangedSince(m_smallFitVersion, m_smallChanged)) {
+                for (const int32_t i : m_smallChanged)
+                    m_smallFitOf[static_cast<std::size_t>(i)] = 0;
+            } else {
+                std::fill(m_smallFitOf.begin(), m_smallFitOf.end(), 0);
+            }
+        }
+        m_smallFitVersion = index.Version();
+    }
+    uint8_t *const fitOf = m_smallFitOf.data();
+    // Bits of a fitOf byte: known and fits, for a box one and two pixels high.
+    constexpr uint8_t kFitKnown[3] = {0, 0x01, 0x04};
+    constexpr uint8_t kFitFits[3] = {0, 0x02, 0x08};
     QRgb sink = 0;
+    int64_t lastY = INT64_MIN;
+    int t = 0;
+    int boxTop = 0;
+    int bottom = 0;
+    int h = 0;
+    bool rowShown[2] = {false, false};
     m_cells.clear();
     for (std::size_t k = 0; k < count; ++k) {
         const int32_t i = list ? list[k] : static_cast<int32_t>(k);
@@ -1889,36 +1915,58 @@ bool SeatMapPainter::paintSmall(const Pass &pass, const SeatPositionIndex &index
         if (floor != 0 && e.floor != floor)
             continue;
         const int32_t *const edgesX = mapX(e.x);
-        const int32_t *const edgesY = mapY(e.y);
+        // Seats of a row share their y: its edges are kept at hand.
+        if (e.y != lastY) {
+            const int32_t *const edgesY = mapY(e.y);
+            lastY = e.y;
+            t = edgesY[1];
+            boxTop = edgesY[2];
+            bottom = edgesY[3];
+            h = bottom - t;
+            rowShown[0] = h > 0 && t >= clipTop && t <= clipBottom;
+            rowShown[1] = h > 1 && t + 1 >= clipTop && t + 1 <= clipBottom;
+        }
         const int l = edgesX[1];
-        const int t = edgesY[1];
         const int w = edgesX[4] - l;
-        const int h = edgesY[3] - t;
         if (static_cast<unsigned>(w) > 2 || static_cast<unsigned>(h) > 2) {
             m_cells.clear();
             return false;
         }
         const uint8_t dot = dots[i];
         const QRgb frame = frames[dot & SeatPositionIndex::kDotGuide];
-        // Up to four pixels, each written into the image or into a sink
-        // without a branch: the sizes change from one cell to the next.
-        if (frame != 0) {
-            const bool column[2] = {w > 0 && l >= clipLeft && l <= clipRight,
-                                    w > 1 && l + 1 >= clipLeft && l + 1 <= clipRight};
-            const bool row[2] = {h > 0 && t >= clipTop && t <= clipBottom,
-                                 h > 1 && t + 1 >= clipTop && t + 1 <= clipBottom};
-            for (int dy = 0; dy < 2; ++dy)
-                for (int dx = 0; dx < 2; ++dx) {
-                    QRgb *const at = row[dy] && column[dx] ? line(t + dy) + l + dx : &sink;
-                    *at = frame;
-                }
+        // Up to two pixels on each of up to two rows: the rows stay from one
+        // cell to the next, the widths change, so a pixel outside the cell
+        // or the clip goes into a sink rather than past a branch.
+        if (frame != 0 && (rowShown[0] || rowShown[1])) {
+            const bool first = w > 0 && l >= clipLeft && l <= clipRight;
+            const bool second = w > 1 && l + 1 >= clipLeft && l + 1 <= clipRight;
+            for (int dy = 0; dy < 2; ++dy) {
+                if (!rowShown[dy])
+                    continue;
+                QRgb *const row = line(t + dy);
+                *(first ? row + l : &sink) = frame;
+                *(second ? row + l + 1 : &sink) = frame;
+            }
         }
         // A label at zoom 1.0 needs a box of at least 2 × 1 pixels.
-        if (labels && edgesX[3] - edgesX[2] >= 2 && edgesY[3] > edgesY[2]) {
-            const QRect box(edgesX[2], edgesY[2], edgesX[3] - edgesX[2], edgesY[3] - edgesY[2]);
+        if (labels && edgesX[3] - edgesX[2] >= 2 && bottom > boxTop) {
+            const QRect box(edgesX[2], boxTop, edgesX[3] - edgesX[2], bottom - boxTop);
             // Only labels the steps draw are kept: those that show at all and
             // that fit their box at a drawable size.
-            if (LabelMayShow(box, true, area) && fitsSmall(looks[i].seatKey, i, box)) {
+            bool fits = false;
+            if (LabelMayShow(box, true, area)) {
+                const int high = std::min(box.height(), 2);
+                uint8_t &known = fitOf[i];
+                if (box.width() != 2) {
+                    fits = fitsSmall(looks[i].seatKey, i, box);
+                } else if (known & kFitKnown[high]) {
+                    fits = (known & kFitFits[high]) != 0;
+                } else {
+                    fits = fitsSmall(looks[i].seatKey, i, box);
+                    known |= static_cast<uint8_t>(kFitKnown[high] | (fits ? kFitFits[high] : 0));
+                }
+            }
+            if (fits) {
                 const SeatPositionIndex::Look &s = looks[i];
                 Cell c;
                 c.index = i;
@@ -1940,8 +1988,8 @@ bool SeatMapPainter::paintSmall(const Pass &pass, const SeatPositionIndex &index
         const unsigned cx = static_cast<unsigned>(l - cornerLeft);
         const unsigned cy = static_cast<unsigned>(t - cornerTop);
         if (cx < static_cast<unsigned>(cornerWidth) && cy < static_cast<unsigned>(cornerHeight))
-            corners[static_cast<std::size_t>(cy) * cornerWidth + cx] |=
-                static_cast<uint16_t>(1u << (3 * w + h));
+            m_smallMarks.push_back(uint64_t(cy) << 32 | uint64_t(cx) << 4 |
+                                   static_cast<unsigned>(3 * w + h));
     }
     m_cellsDrawn = true;
 
@@ -1956,36 +2004,29 @@ bool SeatMapPainter::paintSmall(const Pass &pass, const SeatPositionIndex &index
     if (!sold)
         return true;
 
-    for (int cy = 0; cy < cornerHeight; ++cy) {
-        const uint16_t *row = corners + static_cast<std::size_t>(cy) * cornerWidth;
-        const int t = cy + cornerTop;
-        for (int cx = 0; cx < cornerWidth; ++cx) {
-            // Most corners hold nothing: four at a time.
-            if (cx + 4 <= cornerWidth) {
-                uint64_t four;
-                std::memcpy(&four, row + cx, sizeof four);
-                if (four == 0) {
-                    cx += 3;
-                    continue;
-                }
-            }
-            const unsigned shapes = row[cx];
-            if (shapes == 0)
-                continue;
-            const int l = cx + cornerLeft;
-            const bool inside = l - reach >= clipLeft && l + reach <= clipRight &&
-                                t - reach >= clipTop && t + reach <= clipBottom;
-            for (int shape = 0; shape < 9; ++shape) {
-                if (!(shapes & (1u << shape)))
-                    continue;
-                for (const QPoint &d : marks[shape]) {
-                    const int x = l + d.x();
-                    const int y = t + d.y();
-                    if (inside ||
-                        (x >= clipLeft && x <= clipRight && y >= clipTop && y <= clipBottom))
-                        line(y)[x] = soldColour;
-                }
-            }
+    // A mark well inside the clip is written through the pixels' offsets
+    // from its corner in the image.
+    std::vector<qsizetype> offsets[9];
+    for (int shape = 0; shape < 9; ++shape)
+        for (const QPoint &d : marks[shape])
+            offsets[shape].push_back(d.y() * bpl + d.x() * qsizetype(sizeof(QRgb)));
+    // The same colour over and over: the order of the marks does not matter.
+    for (const uint64_t at : m_smallMarks) {
+        const int l = static_cast<int>((at >> 4) & 0x0FFFFFFF) + cornerLeft;
+        const int t = static_cast<int>(at >> 32) + cornerTop;
+        const int shape = static_cast<int>(at & 15);
+        if (l - reach >= clipLeft && l + reach <= clipRight && t - reach >= clipTop &&
+            t + reach <= clipBottom) {
+            uchar *const corner = bits + t * bpl + l * qsizetype(sizeof(QRgb));
+            for (const qsizetype offset : offsets[shape])
+                *reinterpret_cast<QRgb *>(corner + offset) = soldColour;
+            continue;
+        }
+        for (const QPoint &d : marks[shape]) {
+            const int x = l + d.x();
+            const int y = t + d.y();
+            if (x >= clipLeft && x <= clipRight && y >= clipTop && y <= clipBottom)
+                line(y)[x] = soldColour;
         }
     }
     return true;

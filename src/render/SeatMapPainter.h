@@ -351,7 +351,7 @@ private:
     // them. False, with nothing kept, when a cell comes out larger after all.
     bool paintSmall(const Pass &pass, const SeatPositionIndex &index);
     std::vector<int32_t> m_smallMemo;   // mapped coordinates of a paintSmall
-    std::vector<uint16_t> m_smallMarks; // its sold marks, by their corner
+    std::vector<uint64_t> m_smallMarks; // its sold marks: corner and shape
     // Whether a seat label drawn at a size in a box of a width fits it at a
     // drawable size (see fitted), in slots by the label's key.
     struct SmallFit
@@ -361,6 +361,12 @@ private:
         bool drawable = false;
     };
     std::vector<SmallFit> m_smallFits;
+    // The same per seat for its label in a box two pixels wide, one or two
+    // high (kSmallFit... bits), for the index's content of m_smallFitVersion:
+    // a repaint then reads the looks of the labels drawn only.
+    std::vector<uint8_t> m_smallFitOf;
+    uint64_t m_smallFitVersion = 0;
+    std::vector<int32_t> m_smallChanged;
 };
 
 } // namespace trovell
