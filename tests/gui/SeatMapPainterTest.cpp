@@ -511,7 +511,8 @@ TEST_F(SeatMapPainterTest, CellsOfTwoPixelsGiveThePixelsOfThePlainDrawing)
     std::mt19937 random(41);
     auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
     const char *const seats[] = {"1", "7", "12", "99", "100", "W", "あ", "1234567", "-"};
-    const double zooms[] = {1.0, 1.0, 1.0, 0.8, 1.2, 0.65};
+    const double zooms[] = {1.0, 1.0, 1.0, 1.0, 0.8, 1.2, 0.65};
+    const char *const relabels[] = {"1", "12", "100", "1234567"};
     int small = 0; // paints whose cells are at most 2 pixels and some of them 2
     for (int hall = 0; hall < 16; ++hall) {
         MapScene quick;
@@ -545,7 +546,7 @@ TEST_F(SeatMapPainterTest, CellsOfTwoPixelsGiveThePixelsOfThePlainDrawing)
             QSize(columns * (10 + below(10)) / 10 + 2, rowsShown * (6 + below(14)) / 10 + 2);
         SeatMapPainter plainPainter;
         plainPainter.SetPlainDrawing(true);
-        for (int view = 0; view < 4; ++view) {
+        for (int view = 0; view < 6; ++view) {
             const double zoom = zooms[below(std::size(zooms))];
             WorldPoint centre{columns * 5 + below(20) - 10, rowsShown * 5 + below(20) - 10};
             quick.Zoom(zoom, zoom == 1.0 ? nullptr : &centre);
@@ -559,6 +560,15 @@ TEST_F(SeatMapPainterTest, CellsOfTwoPixelsGiveThePixelsOfThePlainDrawing)
             small += widest == 2 && tallest <= 2;
             const QRect all(QPoint(0, 0), quick.client);
             for (int step = 0; step < 3; ++step) {
+                // Labels changed between the paints, a few or more than the
+                // index lists, so that some fit their box and some no longer.
+                for (int k = 0, n = below(5) == 0 ? 6000 : below(40); k < n; ++k) {
+                    const int i = below(count);
+                    SeatRecord s = quick.table.SeatAt(i);
+                    SetText(s.seatLabel, relabels[below(std::size(relabels))]);
+                    quick.table.SetSeat(s, i);
+                    quick.table.SetSelected(below(count), below(2));
+                }
                 const QRect area =
                     step == 1
                         ? QRect(below(quick.client.width()), below(quick.client.height()),
