@@ -1951,19 +1951,23 @@ bool SeatMapPainter::paintSmall(const Pass &pass, const SeatPositionIndex &index
         // A label at zoom 1.0 needs a box of at least 2 × 1 pixels.
         if (labels && edgesX[3] - edgesX[2] >= 2 && bottom > boxTop) {
             const QRect box(edgesX[2], boxTop, edgesX[3] - edgesX[2], bottom - boxTop);
-            // Only labels the steps draw are kept: those that show at all and
-            // that fit their box at a drawable size.
+            // Only labels the steps draw are kept: those that fit their box
+            // at a drawable size (known for most seats, and most do not) and
+            // that show at all.
+            const int high = std::min(box.height(), 2);
+            uint8_t &known = fitOf[i];
+            const bool sure = box.width() == 2 && (known & kFitKnown[high]) != 0;
             bool fits = false;
-            if (LabelMayShow(box, true, area)) {
-                const int high = std::min(box.height(), 2);
-                uint8_t &known = fitOf[i];
-                if (box.width() != 2) {
-                    fits = fitsSmall(looks[i].seatKey, i, box);
-                } else if (known & kFitKnown[high]) {
-                    fits = (known & kFitFits[high]) != 0;
-                } else {
-                    fits = fitsSmall(looks[i].seatKey, i, box);
-                    known |= static_cast<uint8_t>(kFitKnown[high] | (fits ? kFitFits[high] : 0));
+            if (sure ? (known & kFitFits[high]) != 0 : true) {
+                if (LabelMayShow(box, true, area)) {
+                    if (sure) {
+                        fits = true;
+                    } else {
+                        fits = fitsSmall(looks[i].seatKey, i, box);
+                        if (box.width() == 2)
+                            known |=
+                                static_cast<uint8_t>(kFitKnown[high] | (fits ? kFitFits[high] : 0));
+                    }
                 }
             }
             if (fits) {
