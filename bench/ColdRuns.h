@@ -63,6 +63,26 @@ inline double WallSeconds()
         .count();
 }
 
+// Makes count tables for the cold runs, each built by build where it stays.
+//
+// The program asks for huge pages for a large seat list before it first
+// writes it (SeatTable::ReserveSeats). A seat table has no move, so a table
+// put into a vector is copied, and the copy's list is memory nobody advised:
+// a new mapping at 500,000 seats (all small pages), and at 50,000 (31.5 MiB,
+// below the allocator's mapping limit) a stretch of the heap that lies on huge
+// pages only where some earlier list had asked for them. How much of either
+// size was on huge pages changed from run to run, and the ratio of the same
+// counting loop with it (8 to 20). Built in place, every list at both sizes is
+// one the program grew and advised, as it is in the program.
+template <typename Table, typename Build>
+void ColdTablesInPlace(std::vector<Table> &tables, int count, Build build)
+{
+    tables.clear();
+    tables.reserve(static_cast<std::size_t>(count)); // no copies as it fills
+    for (int t = 0; t < count; ++t)
+        build(tables.emplace_back());
+}
+
 enum class ColdClock { Processor, Wall };
 
 // One cold iteration: the memory freed before is given back to the system and

@@ -10,10 +10,11 @@
 namespace trovell::bench {
 
 // Rows of 100 seats over five floors; four seat types in turn, every other seat
-// with a play guide, every third seat sold by phone with a date and a name.
-inline SeatTable SoldPerformance(int seatCount)
+// with a play guide, every third seat sold by phone with a date and a name,
+// added to an empty table one by one, so that its list grows as the program
+// grows it.
+inline void BuildSoldPerformance(SeatTable &table, int seatCount)
 {
-    SeatTable table;
     const std::string name = sjis::Text("山田花子");
     for (int i = 0; i < seatCount; ++i) {
         SeatRecord r;
@@ -35,6 +36,12 @@ inline SeatTable SoldPerformance(int seatCount)
         }
         table.AddSeat(&r);
     }
+}
+
+inline SeatTable SoldPerformance(int seatCount)
+{
+    SeatTable table;
+    BuildSoldPerformance(table, seatCount);
     return table;
 }
 

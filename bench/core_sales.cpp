@@ -30,13 +30,15 @@ namespace {
 
 // As many performances of the state's size as make 500,000 seats, made once:
 // scripts/bench calls each benchmark once a repetition, and none changes them.
+// Each is built where it stays (see ColdTablesInPlace).
 const std::vector<SeatTable> &SoldPerformances(const benchmark::State &state)
 {
     static std::map<int, std::vector<SeatTable>> made;
     std::vector<SeatTable> &tables = made[static_cast<int>(state.range(0))];
     if (tables.empty()) {
-        for (int t = 0; t < ColdTables(state); ++t)
-            tables.push_back(SoldPerformance(static_cast<int>(state.range(0))));
+        ColdTablesInPlace(tables, ColdTables(state), [&](SeatTable &table) {
+            BuildSoldPerformance(table, static_cast<int>(state.range(0)));
+        });
     }
     return tables;
 }

@@ -375,9 +375,10 @@ std::vector<SeatTable> &ColdHalls(const benchmark::State &state)
     static std::map<int, std::vector<SeatTable>> made;
     std::vector<SeatTable> &tables = made[static_cast<int>(state.range(0))];
     if (tables.empty()) {
-        SeatTable selected = Hall(static_cast<int>(state.range(0)));
-        SelectEveryTenth(selected);
-        tables.assign(static_cast<std::size_t>(ColdTables(state)), selected);
+        ColdTablesInPlace(tables, ColdTables(state), [&](SeatTable &table) {
+            BuildHall(table, static_cast<int>(state.range(0)));
+            SelectEveryTenth(table);
+        });
     }
     return tables;
 }
