@@ -41,11 +41,15 @@ size_t CopiesFor(int seats)
     return std::max<size_t>(1, (kWorkingSet + bytes - 1) / bytes);
 }
 
+// Each hall is generated where it stays, as the program's table is: a copied
+// table's seat list would not ask for huge pages as a growing one does, and
+// would lie on small pages at one size and partly on huge ones at the other.
 std::vector<SeatTable> Halls(int seats)
 {
-    SeatTable hall;
-    GenerateSeats(hall, HallOf(seats));
-    return std::vector<SeatTable>(CopiesFor(seats), hall);
+    std::vector<SeatTable> halls(CopiesFor(seats));
+    for (SeatTable &hall : halls)
+        GenerateSeats(hall, HallOf(seats));
+    return halls;
 }
 
 // The document's one table, emptied and filled again as the hall wizard does.
