@@ -3,6 +3,7 @@
 // sold, painted offscreen into a 1600 × 900 image.
 
 #include "BenchApp.h"
+#include "MapHalls.h"
 #include "model/SeatTable.h"
 #include "model/SeatTypeTable.h"
 #include "model/SeatMapGeometry.h"
@@ -72,20 +73,7 @@ struct BigHall
             y += 10 * (kRows - 1) + 20;
         }
         table.BuildRowLabels();
-        for (int t = 0; t < kSeatTypeCount; ++t) {
-            SeatTypeEntry e{};
-            types.GetSeatType(t, e);
-            e.used = 1;
-            e.colour = MakeColorRef(120 + 12 * t, 200 - 9 * t, 160);
-            types.SetSeatType(e, t);
-        }
-        for (int g = 0; g < kPlayGuideCount; ++g) {
-            PlayGuideEntry e{};
-            guides.GetPlayGuide(g, e);
-            e.used = 1;
-            e.colour = MakeColorRef(40 + 10 * g, 80, 220 - 8 * g);
-            guides.SetPlayGuide(e, g);
-        }
+        bench::ColourEveryEntry(types, guides);
         index.Sync(table);
         scene.seats = &table;
         scene.seatTypes = &types;
@@ -124,20 +112,26 @@ void Warm(SeatMapPainter &painter, const SeatMapScene &scene, const SeatMapGeome
     }
 }
 
-void Paint(benchmark::State &state, double zoom)
+// Repaints of one view of a scene, timed.
+void Repaint(benchmark::State &state, const SeatMapScene &scene, const SeatMapGeometry &g,
+             const SeatPositionIndex &index)
 {
-    BigHall &h = Hall();
-    SeatMapGeometry g = GeometryAt(zoom);
     SeatMapPainter painter;
     QImage image(kClient, QImage::Format_RGB32);
     const QRect all(QPoint(0, 0), kClient);
-    Warm(painter, h.scene, g, h.index, image);
+    Warm(painter, scene, g, index, image);
     for (auto _ : state) {
         QPainter p(&image);
-        painter.Paint(p, h.scene, g, kClient, all, h.index);
+        painter.Paint(p, scene, g, kClient, all, index);
         p.end();
         benchmark::DoNotOptimize(image.constBits());
     }
+}
+
+void Paint(benchmark::State &state, double zoom)
+{
+    BigHall &h = Hall();
+    Repaint(state, h.scene, GeometryAt(zoom), h.index);
 }
 
 void BM_PaintZoom100(benchmark::State &state)
@@ -196,37 +190,8 @@ struct GeneratedHall
 
     explicit GeneratedHall(int seats)
     {
-        FloorLayouts floors{};
-        const int rows = seats == 1000000 ? 200 : 100;
-        const int perRow = seats / (kMaxFloor * rows);
-        for (FloorLayout &f : floors) {
-            f.rows = rows;
-            f.seats = perRow;
-        }
-        GenerateSeats(table, floors);
-        for (int i = 0, n = table.GetCount(); i < n; ++i) {
-            SeatRecord s = table.SeatAt(i);
-            s.seatType = (s.rowNo / 10) % 9;
-            s.playGuide = (s.seatNo / 5) % kPlayGuideCount;
-            s.reservationMethod = i % 3 == 0 ? 1 : 0;
-            table.PutSeat(s, i, 0);
-        }
-        table.ClearUndo();
-        table.BuildRowLabels();
-        for (int t = 0; t < kSeatTypeCount; ++t) {
-            SeatTypeEntry e{};
-            types.GetSeatType(t, e);
-            e.used = 1;
-            e.colour = MakeColorRef(120 + 12 * t, 200 - 9 * t, 160);
-            types.SetSeatType(e, t);
-        }
-        for (int g = 0; g < kPlayGuideCount; ++g) {
-            PlayGuideEntry e{};
-            guides.GetPlayGuide(g, e);
-            e.used = 1;
-            e.colour = MakeColorRef(40 + 10 * g, 80, 220 - 8 * g);
-            guides.SetPlayGuide(e, g);
-        }
+        bench::GenerateSoldHall(table, seats, seats == 1000000 ? 200 : 100);
+        bench::ColourEveryEntry(types, guides);
         index.Sync(table);
         scene.seats = &table;
         scene.seatTypes = &types;
@@ -259,17 +224,7 @@ GeneratedHall &Generated(int seats)
 void PaintGenerated(benchmark::State &state, double zoom)
 {
     GeneratedHall &h = Generated(static_cast<int>(state.range(0)));
-    SeatMapGeometry g = h.At(zoom);
-    SeatMapPainter painter;
-    QImage image(kClient, QImage::Format_RGB32);
-    const QRect all(QPoint(0, 0), kClient);
-    Warm(painter, h.scene, g, h.index, image);
-    for (auto _ : state) {
-        QPainter p(&image);
-        painter.Paint(p, h.scene, g, kClient, all, h.index);
-        p.end();
-        benchmark::DoNotOptimize(image.constBits());
-    }
+    Repaint(state, h.scene, h.At(zoom), h.index);
 }
 
 void BM_Paint100(benchmark::State &state)

@@ -7,6 +7,7 @@
 // for per action.
 
 #include "BenchApp.h"
+#include "MapHalls.h"
 #include "model/SeatGenerator.h"
 #include "model/SeatTable.h"
 #include "model/SeatTypeTable.h"
@@ -53,35 +54,8 @@ struct MapWindow
 
     MapWindow()
     {
-        FloorLayouts floors{};
-        for (FloorLayout &f : floors) {
-            f.rows = 200;
-            f.seats = kHallSeats / (kMaxFloor * 200);
-        }
-        GenerateSeats(table, floors);
-        for (int i = 0, n = table.GetCount(); i < n; ++i) {
-            SeatRecord s = table.SeatAt(i);
-            s.seatType = (s.rowNo / 10) % 9;
-            s.playGuide = (s.seatNo / 5) % kPlayGuideCount;
-            s.reservationMethod = i % 3 == 0 ? 1 : 0;
-            table.PutSeat(s, i, 0);
-        }
-        table.ClearUndo();
-        table.BuildRowLabels();
-        for (int t = 0; t < kSeatTypeCount; ++t) {
-            SeatTypeEntry e{};
-            types.GetSeatType(t, e);
-            e.used = 1;
-            e.colour = MakeColorRef(120 + 12 * t, 200 - 9 * t, 160);
-            types.SetSeatType(e, t);
-        }
-        for (int g = 0; g < kPlayGuideCount; ++g) {
-            PlayGuideEntry e{};
-            guides.GetPlayGuide(g, e);
-            e.used = 1;
-            e.colour = MakeColorRef(40 + 10 * g, 80, 220 - 8 * g);
-            guides.SetPlayGuide(e, g);
-        }
+        bench::GenerateSoldHall(table, kHallSeats, 200);
+        bench::ColourEveryEntry(types, guides);
         map = std::make_unique<SeatMapWnd>(nullptr);
         SeatMapContext ctx;
         ctx.seats = &table;
