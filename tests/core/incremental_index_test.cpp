@@ -348,4 +348,48 @@ TEST(IncrementalIndexTest, HitTestFindsTheFirstSeatInTableOrder)
     }
 }
 
+// The map paints the seats SeatsIn gives in that order, so of two seats that
+// overlap the later one in the table is on top. Whatever the buckets of the
+// index hold, the answer must be the plain scan of the table in its order.
+TEST(SeatPositionIndexTest, SeatsInGivesTheSeatsOfAWindowInTableOrder)
+{
+    std::mt19937 random(23);
+    auto below = [&](int n) { return int(random() % unsigned(n)); };
+    SeatTable table;
+    // Seats strewn over some 60 x 60 buckets in no order of place, and pairs
+    // stacked on one spot so that the order decides which is seen.
+    for (int i = 0; i < 4000; ++i) {
+        SeatRecord s = Seat(1 + below(3), 1 + i / 50, 1 + i % 50, below(15000), below(15000));
+        table.AddSeat(&s);
+        if (i % 7 == 0) {
+            SeatRecord over = s;
+            over.seatNo += 1000;
+            table.AddSeat(&over);
+        }
+    }
+    SeatPositionIndex index;
+    index.Sync(table);
+    for (int probe = 0; probe < 300; ++probe) {
+        // From one bucket to about a third of the hall, over bucket edges.
+        const int64_t width = 1 + below(probe % 3 == 0 ? 5000 : 700);
+        const int64_t height = 1 + below(probe % 3 == 0 ? 5000 : 700);
+        const int64_t minX = below(15000) - 200, minY = below(15000) - 200;
+        const int floor = below(4);
+        std::vector<int32_t> expected;
+        const std::vector<SeatRecord> &seats = table.Seats();
+        for (std::size_t i = 0; i < seats.size(); ++i) {
+            const SeatRecord &s = seats[i];
+            if (s.x >= minX && s.x <= minX + width && s.y >= minY && s.y <= minY + height &&
+                (floor == 0 || s.floor == floor))
+                expected.push_back(int32_t(i));
+        }
+        std::vector<int32_t> got{-7}; // what the caller had stays in front
+        index.SeatsIn(minX, minY, minX + width, minY + height, floor, got);
+        ASSERT_EQ(got.front(), -7);
+        got.erase(got.begin());
+        ASSERT_EQ(got, expected) << "window " << minX << "," << minY << " " << width << " x "
+                                 << height << " floor " << floor;
+    }
+}
+
 } // namespace
