@@ -13,6 +13,8 @@
 #include "sales/CMergeConflictDlg.h"
 #include "doc/Dialogs.h"
 #include "view/CTavikView.h"
+#include "view/ModePanel.h"
+#include "model/EditMode.h"
 
 #include "app/HelpWindow.h"
 
@@ -191,14 +193,12 @@ void CMainFrame::createMenus()
     bar->addMenu(t.BuildMenu(this, QStringLiteral("menuMode"), Text("ﾓｰﾄﾞ(&M)"), mode));
     bar->addMenu(t.BuildMenu(this, QStringLiteral("menuHelp"), Text("ﾍﾙﾌﾟ(&H)"), help));
 
-    // The keyboard shortcuts live on the commands' main actions; they act while
-    // the main window is active (not inside a dialog in front of it).
-    for (int id : {cmd::FileNew, cmd::FileOpen, cmd::FileSave, cmd::FilePrint, cmd::EditUndo,
-                   cmd::EditRedo}) {
-        QAction *a = t.Action(id);
-        a->setShortcutContext(Qt::WindowShortcut);
-        addAction(a);
-    }
+    // Every command's keyboard shortcuts live on its main action, added to this
+    // window: they act wherever the focus is inside it (not inside a dialog in
+    // front of it), and only while the command is enabled. A text field keeps
+    // the keys it edits with (Ctrl+Z, Ctrl+C, Delete...).
+    for (int id : t.ShortcutCommands())
+        addAction(t.Action(id));
 }
 
 void CMainFrame::createToolBar()
@@ -255,6 +255,53 @@ void CMainFrame::registerCommands()
     t.Register(cmd::HelpKeyword, owner, [this] { OnHelpIndex(); });
     t.Register(cmd::HelpScreens, owner, [this] { OnHelpScreens(); });
     t.Register(cmd::HelpHomePage, owner, [this] { OnHomePage(); });
+    // The Delete key: the seats' delete command while seats are made, the
+    // list's clear command in the list.
+    t.Register(
+        cmd::DeleteKey, owner, [this] { CommandTable::Instance().Run(deleteKeyCommand()); },
+        [this] {
+            const int id = deleteKeyCommand();
+            return id != 0 && CommandTable::Instance().IsEnabled(id);
+        });
+    t.Register(cmd::NextPane, owner, [this] { focusOtherPane(); });
+    t.Register(cmd::PrevPane, owner, [this] { focusOtherPane(); });
+}
+
+int CMainFrame::deleteKeyCommand() const
+{
+    if (!m_view)
+        return 0;
+    switch (m_view->GetMode()) {
+    case SeatCreation: return cmd::SeatDelete;
+    case ReservationList: return cmd::EditClear;
+    default: return 0;
+    }
+}
+
+void CMainFrame::focusOtherPane()
+{
+    // The panes of a mode: its seat map (or list) and its controls beside it.
+    ModePanel *panel = m_view ? m_view->CurrentPanel() : nullptr;
+    if (!panel)
+        return;
+    QWidget *main = panel->MainPane();
+    if (!main || !main->isVisible())
+        return;
+    QWidget *focus = QApplication::focusWidget();
+    const bool inMain = focus && (focus == main || main->isAncestorOf(focus));
+    if (!inMain) {
+        main->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // The first control after the main pane in the tab order, outside it.
+    for (QWidget *w = main->nextInFocusChain(); w && w != main; w = w->nextInFocusChain()) {
+        if (main->isAncestorOf(w) || !panel->isAncestorOf(w))
+            continue;
+        if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }
 
 void CMainFrame::idleUpdate()

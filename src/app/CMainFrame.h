@@ -79,6 +79,11 @@ private:
     void createStatusBar();
     void registerCommands();
     void idleUpdate();
+    // The command the Delete key stands for in the current mode (0: none).
+    int deleteKeyCommand() const;
+    // F6 and Shift+F6: the focus goes between the mode's map (or list) and the
+    // controls beside it.
+    void focusOtherPane();
 
     CTavikDoc *m_doc = nullptr;
     CTavikView *m_view = nullptr;

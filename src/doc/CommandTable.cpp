@@ -33,6 +33,15 @@ CommandInfo CommandTable::Info(int id) const
     return it == m_info.end() ? CommandInfo{} : it->second;
 }
 
+std::vector<int> CommandTable::ShortcutCommands() const
+{
+    std::vector<int> ids;
+    for (const auto &[id, info] : m_info)
+        if (!info.shortcuts.isEmpty())
+            ids.push_back(id);
+    return ids;
+}
+
 void CommandTable::Register(int id, CommandOwner owner, Handler run, Rule enabled, Rule checked)
 {
     m_entries[id][static_cast<int>(owner)] =
@@ -127,7 +136,7 @@ QAction *CommandTable::Action(int id)
     action->setProperty(kIdProperty, id);
     action->setStatusTip(info.statusTip);
     action->setShortcuts(info.shortcuts);
-    action->setShortcutContext(Qt::ApplicationShortcut);
+    action->setShortcutContext(Qt::WindowShortcut);
     connect(action, &QAction::triggered, this, [this, id] { Run(id); });
     m_actions[id] = action;
     updateAction(action);

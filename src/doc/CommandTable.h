@@ -54,6 +54,8 @@ public:
     // Texts, prompts and shortcuts of a command (shortcuts are set here only).
     void SetInfo(int id, const CommandInfo &info);
     CommandInfo Info(int id) const;
+    // The commands that have keyboard shortcuts, in ID order.
+    std::vector<int> ShortcutCommands() const;
 
     // Registers what an owner does for a command. An empty rule means always
     // enabled / never checked. Registering again replaces that owner's entry.
@@ -71,6 +73,7 @@ public:
 
     // The main action of a command (main menu and toolbar), made on first use,
     // with the command's text, prompt and shortcuts. Triggering it runs the command.
+    // Its shortcuts act in the window the action is added to.
     QAction *Action(int id);
     // A further action for the same command with its own text (pop-up menus);
     // owned by parent. It carries no shortcut.

@@ -195,9 +195,8 @@ TEST_F(MainFrameTest, ShortcutsAndPromptsComeFromTheCommandTable)
     EXPECT_EQ(t.Info(cmd::HelpScreens).statusTip, Utf("画面の説明ヘルプを開きます"));
     EXPECT_EQ(t.Info(cmd::ListToggleUnused).statusTip,
               Utf("一覧表示状態で、未使用席の表示非表示を切り替えます"));
-    // Keys without a command do nothing: no action carries them.
+    // Copy has no command of the window: the key stays with the text fields.
     EXPECT_FALSE(t.HasHandler(cmd::EditCopy));
-    EXPECT_FALSE(t.HasHandler(cmd::DeleteKey));
 }
 
 TEST_F(MainFrameTest, ToolbarHasTwelveButtonsWithPictures)

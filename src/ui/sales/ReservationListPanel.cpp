@@ -160,6 +160,11 @@ void ReservationListPanel::placeGrid()
     placePassed();
 }
 
+QWidget *ReservationListPanel::MainPane() const
+{
+    return m_grid ? static_cast<QWidget *>(m_grid->View()) : nullptr;
+}
+
 void ReservationListPanel::FocusSeatSearch()
 {
     m_search->setFocus(Qt::ShortcutFocusReason);

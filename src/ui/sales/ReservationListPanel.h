@@ -85,6 +85,7 @@ public:
     void SetToday(const CalendarDate &today) { m_today = today; }
 
     CMSFlexGrid *Grid() const { return m_grid; }
+    QWidget *MainPane() const override;
     QDateEdit *DatePicker() const { return m_date; }
     QComboBox *DropList() const { return m_list; }
     QLineEdit *EditBox() const { return m_edit; }

@@ -2,6 +2,7 @@
 
 #include "doc/CTavikDoc.h"
 #include "view/CTavikView.h"
+#include "view/SeatMapWnd.h"
 #include "view/ViewFrame.h"
 
 namespace trovell {
@@ -10,6 +11,11 @@ ModePanel::ModePanel(CTavikDoc *doc, CTavikView *view, QWidget *parent)
     : QWidget(parent), m_doc(doc), m_view(view)
 {
     setAutoFillBackground(true);
+}
+
+QWidget *ModePanel::MainPane() const
+{
+    return m_map;
 }
 
 bool ModePanel::HoldsNoFile() const

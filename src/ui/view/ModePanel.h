@@ -35,6 +35,8 @@ public:
     virtual std::unique_ptr<ListPrintSource> ListRowsForPrinting() const { return nullptr; }
     // The panel's seat map; nullptr while the panel has none.
     SeatMapWnd *Map() const { return m_map; }
+    // The pane that F6 goes to from the controls: the map, or the list.
+    virtual QWidget *MainPane() const;
 
     CTavikDoc *Document() const { return m_doc; }
     // Whether the document holds no file (none opened yet, or closed): no
