@@ -2,9 +2,6 @@
 
 #include "model/CsvCell.h"
 #include "model/FileIo.h"
-#include "model/NumberText.h"
-
-#include <cstdio>
 
 namespace trovell {
 
@@ -28,36 +25,6 @@ std::string plainDigits(std::string_view cell)
 
 } // namespace
 
-bool IsWholeNumberCell(std::string_view cell)
-{
-    std::size_t i = 0;
-    if (i < cell.size() && (cell[i] == '+' || cell[i] == '-'))
-        ++i;
-    const std::string_view body = cell.substr(i);
-    if (body.empty())
-        return false;
-    if (body.find(',') == std::string_view::npos) {
-        for (char c : body)
-            if (!isDigit(c))
-                return false;
-        return true;
-    }
-    // Groups: one to three digits, then ",ddd" groups to the end.
-    std::size_t lead = 0;
-    while (lead < body.size() && isDigit(body[lead]))
-        ++lead;
-    if (lead == 0 || lead > 3)
-        return false;
-    for (std::size_t pos = lead; pos < body.size(); pos += 4) {
-        if (body.size() - pos < 4 || body[pos] != ',')
-            return false;
-        for (std::size_t k = 1; k <= 3; ++k)
-            if (!isDigit(body[pos + k]))
-                return false;
-    }
-    return true;
-}
-
 std::string GridCsvCell(std::string_view cell)
 {
     if (IsWholeNumberCell(cell)) {
@@ -68,16 +35,7 @@ std::string GridCsvCell(std::string_view cell)
             return cell.find(',') == std::string_view::npos ? std::string(cell) : digits;
         return (cell[0] == '-' ? "-" : "") + digits;
     }
-    if (cell.find_first_of(",\"") != std::string_view::npos)
-        return QuoteCsvCell(cell);
-    if (!cell.empty() && isDigit(cell[0]))
-        return std::string(cell);
-    const int32_t value = ParseThousands(cell);
-    if (value == 0)
-        return std::string(cell);
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", static_cast<int>(value));
-    return text;
+    return QuoteCsvCell(cell);
 }
 
 std::string GridCsvText(const TextGrid &grid)

@@ -3,6 +3,8 @@
 // Grids of cell texts, as the totals dialog shows them, and how they are written
 // as CSV files. Texts are Shift-JIS; lines end with CR LF.
 
+#include "model/CsvCell.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,15 +14,10 @@ namespace trovell {
 using TextRow = std::vector<std::string>;
 using TextGrid = std::vector<TextRow>;
 
-// True when the whole cell is a number: an optional sign and digits, with or
-// without "," between every three of them ("-12,345", "10000").
-bool IsWholeNumberCell(std::string_view cell);
-
-// One cell of a grid as a CSV file holds it. A whole number is written as plain
-// digits ("-12,345" -> -12345); a cell holding "," or '"' is quoted; a cell that
-// starts with a digit ("2F席") is kept as it is; any other cell that reads as a
-// number other than 0 ("+5", " 7") is written as that number, the rest as they
-// are.
+// One cell of a grid as a CSV file holds it. A cell that is a whole number is
+// written as plain digits ("-12,345" -> -12345, "+7" -> 7); every other cell is
+// text, written by QuoteCsvCell ("2F席", " 7日分" as they are, "+3席" as
+// "'+3席" in quotes).
 std::string GridCsvCell(std::string_view cell);
 
 // Every row of the grid, titles and totals included, as one line of cells joined

@@ -1,3 +1,4 @@
+#include "CsvReader.h"
 #include "SalesFixture.h"
 #include "SeatBuilders.h"
 #include "model/ReservationRows.h"
@@ -376,6 +377,36 @@ TEST(ListDates, OnlyTheListsShapeReadsAsADate)
          {"", "2026/12/3", "2026-12-03", "2026/13/01", "2026/12/00", "20261203xx", "abcd/12/03"})
         EXPECT_FALSE(ParseListDate(bad)) << bad;
     EXPECT_EQ(ListDateText({2004, 5, 18}), "2004/05/18");
+}
+
+// The list as CSV, read back cell by cell: a memo with line breaks stays one
+// cell of its row, and a text that a spreadsheet would run is kept as text.
+TEST(ListCsv, EveryCellReadsBackOnItsOwnRow)
+{
+    Tables t;
+    ListRow a = t.Row(SoldSeat());
+    a[ListMemo] = S("一行目\r\n二行目");
+    a[ListEnteredBy] = S("=1+1");
+    ListRow b = t.Row(SoldSeat());
+    b[ListMemo] = S("@SUM(A1), \"引用\"\n");
+    b[ListEnteredBy] = S("-山田");
+    ListRow c = t.Row(SoldSeat());
+    c[ListMemo] = S("+81 3\r");
+    const auto rows = test::ReadCsv(ListCsvText({a, b, c}));
+    ASSERT_EQ(rows.size(), 4u);
+    for (const auto &row : rows)
+        ASSERT_EQ(row.size(), std::size_t(kListColumnCount));
+    EXPECT_EQ(sjis::ToUtf8(rows[1][ListMemo]), "一行目\r\n二行目");
+    EXPECT_EQ(sjis::ToUtf8(rows[1][ListEnteredBy]), "'=1+1");
+    EXPECT_EQ(sjis::ToUtf8(rows[2][ListMemo]), "'@SUM(A1), \"引用\"\n");
+    EXPECT_EQ(sjis::ToUtf8(rows[2][ListEnteredBy]), "'-山田");
+    EXPECT_EQ(sjis::ToUtf8(rows[3][ListMemo]), "'+81 3\r");
+    // The cells nobody typed are as the list shows them.
+    for (int col = 0; col < kListColumnCount; ++col) {
+        if (col != ListMemo && col != ListEnteredBy) {
+            EXPECT_EQ(rows[3][size_t(col)], c[size_t(col)]) << col;
+        }
+    }
 }
 
 } // namespace

@@ -279,6 +279,7 @@ TEST(GridCsv, CellsAreNumbersOnlyWhenWholeAndQuotedWhenTheyHoldSeparators)
         {"-0", "-0"},
         {"0,000", "0"},
         {"", ""},
+        // The totals' "nothing here" stays a dash.
         {"-", "-"},
         {"2F席", "2F席"},
         {"1,23", "\"1,23\""},
@@ -286,13 +287,56 @@ TEST(GridCsv, CellsAreNumbersOnlyWhenWholeAndQuotedWhenTheyHoldSeparators)
         {"say \"hi\"", "\"say \"\"hi\"\"\""},
         {"\"", "\"\"\"\""},
         {"SS席", "SS席"},
-        // Cells that neither start with a digit nor hold a separator keep the
-        // old rule: a number read from their start replaces them.
-        {" 12", "12"},
-        {"-5円", "-5"},
+        // A cell is a number only when the whole cell is one: a sign or a blank
+        // before digits does not make the rest of it go away.
+        {" 12", " 12"},
+        {" 7日分", " 7日分"},
+        {"-5円", "\"'-5円\""},
+        {"-2F席", "\"'-2F席\""},
+        {"+3席", "\"'+3席\""},
+        {"+1名", "\"'+1名\""},
+        {"12 ", "12 "},
+        {"1.5", "1.5"},
+        {"=1+1", "\"'=1+1\""},
     };
     for (const Case &c : cases)
         EXPECT_EQ(sjis::ToUtf8(GridCsvCell(Text(c.cell))), c.written) << c.cell;
+}
+
+// Every export's cells: kept on their row, never run as formulas, numbers left
+// as numbers.
+TEST(CsvCell, CellsStayOnTheirRowAndFormulasStayText)
+{
+    struct Case
+    {
+        const char *cell;
+        const char *written;
+    };
+    const Case cases[] = {
+        {"plain", "plain"},
+        {"a\"b,c", "\"a\"\"b,c\""},
+        {"two\nlines", "\"two\nlines\""},
+        {"two\r\nlines", "\"two\r\nlines\""},
+        {"cr\r", "\"cr\r\""},
+        {"=1+1", "\"'=1+1\""},
+        {"=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\""},
+        {"+1+1", "\"'+1+1\""},
+        {"-1+1", "\"'-1+1\""},
+        {"@SUM(A1)", "\"'@SUM(A1)\""},
+        {"\t=1", "\"'\t=1\""},
+        {"\r=1", "\"'\r=1\""},
+        {"=", "\"'=\""},
+        {"-5", "-5"},
+        {"+7", "+7"},
+        {"-12,345", "\"-12,345\""},
+        {"-", "-"},
+        {"a=1", "a=1"},
+        {"メモ=1", "メモ=1"},
+        {"ー=", "ー="},
+        {"", ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(sjis::ToUtf8(QuoteCsvCell(Text(c.cell))), c.written) << c.cell;
 }
 
 TEST(GridCsv, GridsFollowOneAnotherWithAnEmptyLineBetween)
@@ -301,8 +345,6 @@ TEST(GridCsv, GridsFollowOneAnotherWithAnEmptyLineBetween)
     const TextGrid b{{"y"}};
     EXPECT_EQ(GridCsvText(a), Text("x,1000\r\n2F席,\"A,B\"\r\n"));
     EXPECT_EQ(GridsCsvText({&a, &b, &b}), Text("x,1000\r\n2F席,\"A,B\"\r\n\r\ny\r\n\r\ny\r\n"));
-    EXPECT_EQ(QuoteCsvCell("plain"), "plain");
-    EXPECT_EQ(QuoteCsvCell("a\"b,c"), "\"a\"\"b,c\"");
 }
 
 TEST(GridCsv, AFailedWriteIsReportedAndLeavesTheOldFile)
