@@ -10,8 +10,8 @@
 #include "model/SeatTypeTable.h"
 #include "render/UiText.h"
 #include "sales/CEntryInputDlg.h"
-#include "sales/CMSFlexGrid.h"
 #include "sales/CSalesTotalsDlg.h"
+#include "sales/TotalsGridModel.h"
 #include "platform/QtDialogs.h"
 
 #include <QAbstractButton>
@@ -21,6 +21,8 @@
 #include <QJsonObject>
 #include <QListWidget>
 #include <QProcess>
+#include <QStyle>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -50,15 +52,28 @@ std::string FixturePath(const std::string &name)
 }
 
 // The grid's cells, titles included, decoded: what the user sees.
-QJsonArray Shown(const CMSFlexGrid *grid)
+QJsonArray Shown(const TotalsGridModel *model)
 {
     QJsonArray rows;
-    for (const TextRow &row : CSalesTotalsDlg::GridTexts(grid)) {
+    QJsonArray titles;
+    for (int c = 0; c < model->columnCount(); ++c)
+        titles.append(model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
+    rows.append(titles);
+    for (int r = 0; r < model->rowCount(); ++r) {
+        QJsonArray cells;
+        for (int c = 0; c < model->columnCount(); ++c)
+            cells.append(model->data(model->index(r, c), Qt::DisplayRole).toString());
+        rows.append(cells);
+    }
+    // What the exports write is what is shown.
+    QJsonArray written;
+    for (const TextRow &row : model->Grid()) {
         QJsonArray cells;
         for (const std::string &cell : row)
             cells.append(ui::FromSjis(cell));
-        rows.append(cells);
+        written.append(cells);
     }
+    EXPECT_EQ(written, rows);
     return rows;
 }
 
@@ -106,15 +121,15 @@ protected:
         return dlg;
     }
 
-    // Clicks a cell of a grid, as the user picks an entry.
-    static void Pick(CMSFlexGrid *grid, int row, int col = 0)
+    // Clicks a cell of an entry grid (row 1 is the first entry), as the user
+    // picks an entry.
+    static void Pick(QTableView *view, int row, int col = 0)
     {
-        grid->EnsureVisible(row, col);
-        const QPoint at = grid->CellRectAt(row, col).center();
-        QWidget *target = grid->childAt(at);
-        ASSERT_TRUE(target) << row;
-        QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(grid, at));
-        ASSERT_EQ(grid->Row(), row);
+        const QModelIndex at = view->model()->index(row - 1, col);
+        view->scrollTo(at);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          view->visualRect(at).center());
+        ASSERT_EQ(view->currentIndex().row(), row - 1);
     }
 
     static void Click(CSalesTotalsDlg &dlg, int id)
@@ -125,9 +140,16 @@ protected:
         b->click();
     }
 
-    static QString Cell(const CMSFlexGrid *grid, int row, int col)
+    // A cell by grid row: row 0 the titles, row 1 the first below them.
+    static QString Cell(const TotalsGridModel *model, int row, int col)
     {
-        return grid->TextMatrix(row, col);
+        return row == 0 ? model->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString()
+                        : model->Text(row - 1, col);
+    }
+    static int Rows(const TotalsGridModel *model) { return model->rowCount() + 1; }
+    static QVariant Role(const TotalsGridModel *model, int row, int col, int role)
+    {
+        return model->data(model->index(row - 1, col), role);
     }
 
     QTemporaryDir m_dir;
@@ -143,19 +165,31 @@ TEST_F(SalesTotalsTest, TheSoldPerformanceShowsTheExpectedGrids)
     QFile file(QString::fromStdString(FixturePath("totals.json")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QJsonObject expected = QJsonDocument::fromJson(file.readAll()).object();
-    EXPECT_EQ(Shown(dlg->TicketGrid()), expected[u"ticket"_qs].toArray());
-    EXPECT_EQ(Shown(dlg->IncomeGrid()), expected[u"income"_qs].toArray());
-    EXPECT_EQ(Shown(dlg->ExpenseGrid()), expected[u"expense"_qs].toArray());
-    EXPECT_EQ(Shown(dlg->BalanceGrid()), expected[u"balance"_qs].toArray());
+    EXPECT_EQ(Shown(dlg->TicketModel()), expected[u"ticket"_qs].toArray());
+    EXPECT_EQ(Shown(dlg->IncomeModel()), expected[u"income"_qs].toArray());
+    EXPECT_EQ(Shown(dlg->ExpenseModel()), expected[u"expense"_qs].toArray());
+    EXPECT_EQ(Shown(dlg->BalanceModel()), expected[u"balance"_qs].toArray());
     EXPECT_FALSE(dlg->ExpenseTotalIsRed());
-    // The total rows carry their colour; the expense amounts are right-aligned.
-    EXPECT_EQ(dlg->TicketGrid()->Model()->CellBackColor(11, 3), QColor(180, 180, 250));
-    EXPECT_EQ(dlg->BalanceGrid()->Model()->CellBackColor(4, 0), QColor(180, 180, 250));
-    EXPECT_EQ(dlg->IncomeGrid()->Model()->CellBackColor(3, 2), QColor(180, 180, 250));
-    EXPECT_FALSE(dlg->IncomeGrid()->Model()->CellBackColor(2, 2).isValid());
-    EXPECT_EQ(dlg->ExpenseGrid()->ColAlignment(1), FlexRightTop);
-    EXPECT_EQ(dlg->ExpenseGrid()->ColAlignment(0), FlexLeftTop);
-    EXPECT_EQ(dlg->ExpenseGrid()->ColAlignment(2), FlexLeftTop);
+    // The total rows carry their colour; amounts are set to the right, texts to
+    // the left.
+    const QColor total(180, 180, 250);
+    EXPECT_EQ(Role(dlg->TicketModel(), 11, 3, Qt::BackgroundRole).value<QColor>(), total);
+    EXPECT_EQ(Role(dlg->BalanceModel(), 4, 0, Qt::BackgroundRole).value<QColor>(), total);
+    EXPECT_EQ(Role(dlg->IncomeModel(), 3, 2, Qt::BackgroundRole).value<QColor>(), total);
+    EXPECT_FALSE(Role(dlg->IncomeModel(), 2, 2, Qt::BackgroundRole).isValid());
+    auto horizontal = [](const TotalsGridModel *model, int col) {
+        return Role(model, 1, col, Qt::TextAlignmentRole).value<Qt::Alignment>() &
+               Qt::AlignHorizontal_Mask;
+    };
+    for (const TotalsGridModel *model : {dlg->IncomeModel(), dlg->ExpenseModel()}) {
+        EXPECT_EQ(horizontal(model, 0), Qt::AlignLeft);
+        EXPECT_EQ(horizontal(model, 1), Qt::AlignRight);
+        EXPECT_EQ(horizontal(model, 2), Qt::AlignLeft);
+    }
+    EXPECT_EQ(horizontal(dlg->TicketModel(), 0), Qt::AlignLeft);
+    for (int col = 1; col <= 4; ++col)
+        EXPECT_EQ(horizontal(dlg->TicketModel(), col), Qt::AlignRight) << col;
+    EXPECT_EQ(horizontal(dlg->BalanceModel(), 1), Qt::AlignRight);
 }
 
 TEST_F(SalesTotalsTest, TheCommandLineToolShowsWhatTheDialogShows)
@@ -166,16 +200,16 @@ TEST_F(SalesTotalsTest, TheCommandLineToolShowsWhatTheDialogShows)
     ASSERT_TRUE(cli.waitForFinished(30000));
     ASSERT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
     const QJsonObject printed = QJsonDocument::fromJson(cli.readAllStandardOutput()).object();
-    EXPECT_EQ(printed[u"ticket"_qs].toArray(), Shown(dlg->TicketGrid()));
-    EXPECT_EQ(printed[u"income"_qs].toArray(), Shown(dlg->IncomeGrid()));
-    EXPECT_EQ(printed[u"expense"_qs].toArray(), Shown(dlg->ExpenseGrid()));
-    EXPECT_EQ(printed[u"balance"_qs].toArray(), Shown(dlg->BalanceGrid()));
+    EXPECT_EQ(printed[u"ticket"_qs].toArray(), Shown(dlg->TicketModel()));
+    EXPECT_EQ(printed[u"income"_qs].toArray(), Shown(dlg->IncomeModel()));
+    EXPECT_EQ(printed[u"expense"_qs].toArray(), Shown(dlg->ExpenseModel()));
+    EXPECT_EQ(printed[u"balance"_qs].toArray(), Shown(dlg->BalanceModel()));
 }
 
 TEST_F(SalesTotalsTest, EntryButtonsFollowTheCurrentRow)
 {
     auto dlg = Open();
-    CMSFlexGrid *income = dlg->IncomeGrid(); // 寄付, 物販, total
+    QTableView *income = dlg->IncomeView(); // 寄付, 物販, total
     struct Case
     {
         int row;
@@ -202,25 +236,26 @@ TEST_F(SalesTotalsTest, EntryButtonsFollowTheCurrentRow)
 TEST_F(SalesTotalsTest, AddEditMoveAndDeleteEntriesKeepTheSums)
 {
     auto dlg = Open();
-    CMSFlexGrid *expense = dlg->ExpenseGrid(); // 会場費 50,000; 印刷費 -500; total
+    TotalsGridModel *expense = dlg->ExpenseModel(); // 会場費 50,000; 印刷費 -500; total
+    QTableView *expenseView = dlg->ExpenseView();
     // Add in front of the current row: amounts as typed, "1.5" taken as 1.
-    Pick(expense, 1);
+    Pick(expenseView, 1);
     m_dialogs.QueueDialog(Enter(u"収入印紙"_qs, u"1.5"_qs, u"契約書"_qs));
     Click(*dlg, 1018);
     EXPECT_EQ(Cell(expense, 1, 0), u"収入印紙"_qs);
     EXPECT_EQ(Cell(expense, 1, 1), u"1"_qs);
     EXPECT_EQ(Cell(expense, 4, 1), u"49,501"_qs);
-    EXPECT_EQ(Cell(dlg->BalanceGrid(), 3, 1), u"49,501"_qs);
+    EXPECT_EQ(Cell(dlg->BalanceModel(), 3, 1), u"49,501"_qs);
 
     // Edit offers the amount as a plain number; editing the last entry adds an
     // empty one at the end.
-    Pick(expense, 3);
+    Pick(expenseView, 3);
     QStringList offered;
     m_dialogs.QueueDialog(Enter(u"印刷費"_qs, u"-12345"_qs, u"返金"_qs, &offered));
     Click(*dlg, 1179);
     EXPECT_EQ(offered, (QStringList{u"印刷費"_qs, u"-500"_qs, u"返金"_qs}));
     EXPECT_EQ(Cell(expense, 3, 1), u"-12,345"_qs);
-    EXPECT_EQ(expense->Rows(), 6); // titles, three entries, the new empty one, total
+    EXPECT_EQ(Rows(expense), 6); // titles, three entries, the new empty one, total
     EXPECT_EQ(Cell(expense, 4, 0), QString());
     EXPECT_EQ(Cell(expense, 5, 0), u"合計"_qs);
     EXPECT_EQ(Cell(expense, 5, 1), u"37,656"_qs);
@@ -231,20 +266,20 @@ TEST_F(SalesTotalsTest, AddEditMoveAndDeleteEntriesKeepTheSums)
     EXPECT_EQ(Cell(expense, 3, 1), u"-12,345"_qs);
 
     // Up and down swap with the neighbour and follow it.
-    Pick(expense, 3);
+    Pick(expenseView, 3);
     Click(*dlg, 1248);
     EXPECT_EQ(Cell(expense, 2, 0), u"印刷費"_qs);
-    EXPECT_EQ(expense->Row(), 2);
+    EXPECT_EQ(dlg->CurrentExpenseRow(), 2);
     Click(*dlg, 1249);
     EXPECT_EQ(Cell(expense, 3, 0), u"印刷費"_qs);
 
     // Delete asks first; No keeps the entry.
     m_dialogs.QueueAnswer(ui::Answer::No);
     Click(*dlg, 1247);
-    EXPECT_EQ(expense->Rows(), 6);
+    EXPECT_EQ(Rows(expense), 6);
     m_dialogs.QueueAnswer(ui::Answer::Yes);
     Click(*dlg, 1247);
-    EXPECT_EQ(expense->Rows(), 5);
+    EXPECT_EQ(Rows(expense), 5);
     EXPECT_EQ(Cell(expense, 4, 1), u"50,001"_qs);
     EXPECT_EQ(m_dialogs.MessageTexts().count(u"現在選択中の項目を削除します。よろしいですか？"_qs),
               2);
@@ -254,25 +289,28 @@ TEST_F(SalesTotalsTest, AddEditMoveAndDeleteEntriesKeepTheSums)
 TEST_F(SalesTotalsTest, TheExpenseTotalTurnsRedWhenTheBalanceFallsBelowZeroAndStaysRed)
 {
     auto dlg = Open();
-    CMSFlexGrid *expense = dlg->ExpenseGrid();
-    Pick(expense, 1);
+    Pick(dlg->ExpenseView(), 1);
     m_dialogs.QueueDialog(Enter(u"出演料"_qs, u"200000"_qs, QString()));
     Click(*dlg, 1018);
-    EXPECT_EQ(Cell(dlg->BalanceGrid(), 4, 1), u"-49,500"_qs);
+    EXPECT_EQ(Cell(dlg->BalanceModel(), 4, 1), u"-49,500"_qs);
     EXPECT_TRUE(dlg->ExpenseTotalIsRed());
-    EXPECT_EQ(dlg->BalanceGrid()->Model()->CellForeColor(3, 1), QColor(255, 0, 0));
-    EXPECT_NE(dlg->BalanceGrid()->Model()->CellForeColor(4, 1), QColor(255, 0, 0));
+    auto fore = [&dlg](int row) {
+        return Role(dlg->BalanceModel(), row, 1, Qt::ForegroundRole).value<QColor>();
+    };
+    EXPECT_EQ(fore(3), QColor(255, 0, 0));
+    EXPECT_NE(fore(4), QColor(255, 0, 0));
     m_dialogs.QueueAnswer(ui::Answer::Yes);
     Click(*dlg, 1247);
-    EXPECT_EQ(Cell(dlg->BalanceGrid(), 4, 1), u"150,500"_qs);
-    EXPECT_EQ(dlg->BalanceGrid()->Model()->CellForeColor(3, 1), QColor(255, 0, 0));
+    EXPECT_EQ(Cell(dlg->BalanceModel(), 4, 1), u"150,500"_qs);
+    EXPECT_EQ(fore(3), QColor(255, 0, 0));
 
     // Drawn: the red cell holds red pixels.
     dlg->resize(dlg->sizeHint());
     QImage shot(dlg->size(), QImage::Format_ARGB32);
     dlg->render(&shot);
-    const QRect cell = dlg->BalanceGrid()->CellRectAt(3, 1);
-    const QPoint origin = dlg->BalanceGrid()->mapTo(dlg.get(), cell.topLeft());
+    QTableView *view = dlg->BalanceView();
+    const QRect cell = view->visualRect(dlg->BalanceModel()->index(2, 1));
+    const QPoint origin = view->viewport()->mapTo(dlg.get(), cell.topLeft());
     int red = 0;
     for (int y = 0; y < cell.height(); ++y)
         for (int x = 0; x < cell.width(); ++x) {
@@ -282,16 +320,58 @@ TEST_F(SalesTotalsTest, TheExpenseTotalTurnsRedWhenTheBalanceFallsBelowZeroAndSt
     EXPECT_GT(red, 5);
 }
 
+// Every text of a grid shows whole: its column is wide enough for it and lies
+// inside the view. (Qt cuts a text that does not fit with "…".)
+void ExpectNothingCut(QTableView *view)
+{
+    const QAbstractItemModel *model = view->model();
+    const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    const QFontMetrics metrics(view->font());
+    for (int c = 0; c < model->columnCount(); ++c) {
+        EXPECT_LE(view->columnViewportPosition(c) + view->columnWidth(c), view->viewport()->width())
+            << view->objectName().toStdString() << " column " << c;
+        const QString title = model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        EXPECT_LE(metrics.horizontalAdvance(title), view->columnWidth(c)) << title.toStdString();
+        for (int r = 0; r < model->rowCount(); ++r) {
+            const QModelIndex at = model->index(r, c);
+            const QString text = at.data().toString();
+            EXPECT_LE(metrics.horizontalAdvance(text) + 2 * margin, view->visualRect(at).width())
+                << view->objectName().toStdString() << " " << text.toStdString();
+        }
+    }
+}
+
+TEST_F(SalesTotalsTest, LargeAmountsShowWholeInEveryGrid)
+{
+    // Eleven seats of 2,000,000,000 yen: a total of 22,000,000,000, as a hall
+    // of a million seats reaches; and an income of 10,000,000.
+    SeatTypeEntry e;
+    m_types.GetSeatType(0, e);
+    e.price = 2000000000;
+    m_types.SetSeatType(e, 0);
+    auto dlg = Open();
+    Pick(dlg->IncomeView(), 1);
+    m_dialogs.QueueDialog(Enter(u"助成金"_qs, u"10000000"_qs, QString()));
+    Click(*dlg, 1019);
+    EXPECT_EQ(Cell(dlg->IncomeModel(), 1, 1), u"10,000,000"_qs);
+    EXPECT_EQ(Cell(dlg->TicketModel(), 1, 3), u"22,000,000,000"_qs);
+    EXPECT_EQ(Cell(dlg->BalanceModel(), 1, 1), u"22,000,060,000"_qs);
+    EXPECT_EQ(Cell(dlg->BalanceModel(), 4, 1), u"22,010,040,500"_qs);
+    dlg->adjustSize();
+    for (QTableView *view :
+         {dlg->TicketView(), dlg->IncomeView(), dlg->ExpenseView(), dlg->BalanceView()})
+        ExpectNothingCut(view);
+}
+
 TEST_F(SalesTotalsTest, OkSavesTheEntriesAndTheyComeBackUnchanged)
 {
     const std::string total = m_folder + "/TOTAL.CSV";
     {
         auto dlg = Open();
-        CMSFlexGrid *expense = dlg->ExpenseGrid();
-        Pick(expense, 1);
+        Pick(dlg->ExpenseView(), 1);
         m_dialogs.QueueDialog(Enter(u"収入印紙"_qs, u"200"_qs, u"支出:"_qs));
         Click(*dlg, 1018);
-        Pick(dlg->IncomeGrid(), 3); // the total row: add at the end
+        Pick(dlg->IncomeView(), 3); // the total row: add at the end
         m_dialogs.QueueDialog(Enter(u"支出の戻り"_qs, QString(), u"収入"_qs));
         Click(*dlg, 1019);
         // Cancel at the question keeps the dialog open; No closes without saving.
@@ -307,11 +387,11 @@ TEST_F(SalesTotalsTest, OkSavesTheEntriesAndTheyComeBackUnchanged)
                          "支出:\r\n収入印紙,200,支出:\r\n会場費,50000,\r\n"
                          "印刷費,-500,返金\r\n"));
     auto again = Open();
-    EXPECT_EQ(again->IncomeGrid()->Rows(), 5);
-    EXPECT_EQ(Cell(again->IncomeGrid(), 3, 0), u"支出の戻り"_qs);
-    EXPECT_EQ(Cell(again->IncomeGrid(), 3, 1), u"0"_qs); // an empty amount reads back as 0
-    EXPECT_EQ(Cell(again->ExpenseGrid(), 1, 0), u"収入印紙"_qs);
-    EXPECT_EQ(Cell(again->ExpenseGrid(), 4, 1), u"49,700"_qs);
+    EXPECT_EQ(Rows(again->IncomeModel()), 5);
+    EXPECT_EQ(Cell(again->IncomeModel(), 3, 0), u"支出の戻り"_qs);
+    EXPECT_EQ(Cell(again->IncomeModel(), 3, 1), u"0"_qs); // an empty amount reads back as 0
+    EXPECT_EQ(Cell(again->ExpenseModel(), 1, 0), u"収入印紙"_qs);
+    EXPECT_EQ(Cell(again->ExpenseModel(), 4, 1), u"49,700"_qs);
 }
 
 TEST_F(SalesTotalsTest, AFailedSaveKeepsTheDialogOpenWithItsEntriesAndTheOldFile)
@@ -319,7 +399,7 @@ TEST_F(SalesTotalsTest, AFailedSaveKeepsTheDialogOpenWithItsEntriesAndTheOldFile
     const std::string total = m_folder + "/TOTAL.CSV";
     const std::string before = Bytes(total);
     auto dlg = Open();
-    Pick(dlg->ExpenseGrid(), 1);
+    Pick(dlg->ExpenseView(), 1);
     m_dialogs.QueueDialog(Enter(u"会場費追加"_qs, u"1000"_qs, QString()));
     Click(*dlg, 1018);
     {
@@ -330,7 +410,7 @@ TEST_F(SalesTotalsTest, AFailedSaveKeepsTheDialogOpenWithItsEntriesAndTheOldFile
     EXPECT_NE(dlg->result(), QDialog::Accepted);
     EXPECT_EQ(m_dialogs.MessageTexts().last(), u"ファイルを保存できませんでした。"_qs);
     EXPECT_EQ(Bytes(total), before);
-    EXPECT_EQ(Cell(dlg->ExpenseGrid(), 1, 0), u"会場費追加"_qs);
+    EXPECT_EQ(Cell(dlg->ExpenseModel(), 1, 0), u"会場費追加"_qs);
     // Saving again once the disk takes it.
     m_dialogs.QueueAnswer(ui::Answer::Yes);
     dlg->accept();
@@ -357,9 +437,9 @@ TEST_F(SalesTotalsTest, TheThreeExportsWriteTheGridsAndReportFailures)
     // 1253: income, expense and balance, with an empty line between.
     m_dialogs.QueueSaveFileName(m_dir.filePath(u"balance.csv"_qs));
     Click(*dlg, 1253);
-    const TextGrid income = CSalesTotalsDlg::GridTexts(dlg->IncomeGrid());
-    const TextGrid expense = CSalesTotalsDlg::GridTexts(dlg->ExpenseGrid());
-    const TextGrid balance = CSalesTotalsDlg::GridTexts(dlg->BalanceGrid());
+    const TextGrid &income = dlg->IncomeModel()->Grid();
+    const TextGrid &expense = dlg->ExpenseModel()->Grid();
+    const TextGrid &balance = dlg->BalanceModel()->Grid();
     EXPECT_EQ(Bytes(ui::ToPath(m_dir.filePath(u"balance.csv"_qs))),
               GridsCsvText({&income, &expense, &balance}));
     EXPECT_TRUE(m_dialogs.MessageTexts().isEmpty());
@@ -388,10 +468,10 @@ TEST_F(SalesTotalsTest, WithoutATotalFileEachListOffersOneEmptyEntry)
 {
     fs::remove(m_folder + "/TOTAL.CSV");
     auto dlg = Open();
-    EXPECT_EQ(dlg->IncomeGrid()->Rows(), 3);
-    EXPECT_EQ(Cell(dlg->IncomeGrid(), 2, 0), u"合計"_qs);
-    EXPECT_EQ(Cell(dlg->IncomeGrid(), 2, 1), u"0"_qs);
-    EXPECT_EQ(dlg->IncomeGrid()->Row(), 1);
+    EXPECT_EQ(Rows(dlg->IncomeModel()), 3);
+    EXPECT_EQ(Cell(dlg->IncomeModel(), 2, 0), u"合計"_qs);
+    EXPECT_EQ(Cell(dlg->IncomeModel(), 2, 1), u"0"_qs);
+    EXPECT_EQ(dlg->CurrentIncomeRow(), 1);
     EXPECT_TRUE(dlg->Button(1180)->isEnabled());
     EXPECT_FALSE(dlg->Button(1121)->isEnabled());
     EXPECT_FALSE(dlg->Button(1122)->isEnabled());
@@ -466,7 +546,7 @@ TEST_F(SalesTotalsCommandTest, TotalsAreOfferedInReservationModeOnly)
     Dialogs().ClearRecords();
     Dialogs().QueueDialog([&ticket](QDialog *dlg) {
         if (auto *totals = qobject_cast<CSalesTotalsDlg *>(dlg))
-            ticket = Shown(totals->TicketGrid());
+            ticket = Shown(totals->TicketModel());
         return int(QDialog::Rejected);
     });
     EXPECT_TRUE(CommandTable::Instance().Run(cmd::SalesTotals));

@@ -143,7 +143,7 @@ void TakeSalesShots(ShotSession &s)
             return int(QDialog::Rejected);
         shown = true;
         // The entry dialog as "編集" opens it for the second expense.
-        totals->ExpenseGrid()->SetCurrentCell(2, 0);
+        totals->SetCurrentExpenseRow(2);
         s.GrabNextDialog(QStringLiteral("entry-input"));
         totals->Button(1179)->click();
         return int(QDialog::Rejected);

@@ -2,7 +2,6 @@
 
 #include "controls/CImageButton.h"
 #include "controls/Pictures.h"
-#include "sales/CMSFlexGrid.h"
 #include "doc/Dialogs.h"
 #include "model/SeatTable.h"
 #include "model/SeatTypeTable.h"
@@ -10,74 +9,90 @@
 #include "platform/DialogButtons.h"
 #include "render/UiText.h"
 #include "sales/CEntryInputDlg.h"
+#include "sales/TotalsGridModel.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStandardPaths>
+#include <QTableView>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace trovell {
 
 namespace {
 
-const QColor kTotalRowColour(180, 180, 250);
+constexpr int kTwipsPerPixel = 15;
+// A description or note wider than this is cut in its column (its tooltip
+// shows it whole); amounts are never cut.
+constexpr int kWidestText = 360;
 
-// A grid of the dialog: one fixed title row, fixedCols fixed columns, widths in
-// twips; wide enough for its columns and a scroll bar.
-CMSFlexGrid *makeGrid(QWidget *parent, const char *name, int controlId, int fixedCols,
-                      std::initializer_list<int> widthsTwips)
+// The least width of each column, from the widths the grids were laid out with
+// (twips), and whether a long text may be cut.
+struct ColumnWidth
 {
-    auto *grid = new CMSFlexGrid(parent);
-    grid->setObjectName(QString::fromLatin1(name));
-    ui::SetControlId(grid, controlId);
-    grid->SetCols(static_cast<int>(widthsTwips.size()));
-    grid->SetRows(2);
-    grid->SetFixedRows(1);
-    grid->SetFixedCols(fixedCols);
-    int width = 0, c = 0;
-    for (int twips : widthsTwips) {
-        grid->SetColWidth(c++, twips);
-        width += twips / CMSFlexGrid::kTwipsPerPixel;
+    int twips;
+    bool capped = false;
+};
+
+QTableView *makeView(QWidget *parent, TotalsGridModel *model, const char *name, int controlId)
+{
+    auto *view = new QTableView(parent);
+    view->setObjectName(QString::fromLatin1(name));
+    ui::SetControlId(view, controlId);
+    view->setModel(model);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setWordWrap(false);
+    view->setCornerButtonEnabled(false);
+    view->verticalHeader()->hide();
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->verticalHeader()->setDefaultSectionSize(std::max(view->fontMetrics().height() + 4, 17));
+    view->horizontalHeader()->setHighlightSections(false);
+    view->horizontalHeader()->setSectionsClickable(false);
+    view->horizontalHeader()->setMinimumSectionSize(0);
+    view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    return view;
+}
+
+// Sets each column as wide as its title and its texts need, and at least as
+// wide as it was laid out; returns the width of all columns with the frame.
+int fitColumns(QTableView *view, const std::vector<ColumnWidth> &widths)
+{
+    int total = 2 * view->frameWidth();
+    const int cols = view->model()->columnCount();
+    for (int c = 0; c < cols; ++c) {
+        const ColumnWidth w = static_cast<std::size_t>(c) < widths.size()
+                                  ? widths[static_cast<std::size_t>(c)]
+                                  : ColumnWidth{1000};
+        const int least = w.twips / kTwipsPerPixel;
+        // What the title and the texts need.
+        view->resizeColumnToContents(c);
+        int width = std::max(least, view->columnWidth(c));
+        if (w.capped)
+            width = std::min(width, std::max(least, kWidestText));
+        view->setColumnWidth(c, width);
+        total += width;
     }
-    grid->setFixedWidth(width + 22);
-    return grid;
+    return total;
 }
 
-// Writes the texts into the grid, row 0 the titles, and gives the last row the
-// total colour.
-void showTexts(CMSFlexGrid *grid, const TextGrid &texts)
+// A grid that shows every row and column without scrolling.
+void fitWholeGrid(QTableView *view, const std::vector<ColumnWidth> &widths)
 {
-    grid->SetRedraw(false);
-    const int rows = static_cast<int>(texts.size());
-    grid->SetRows(rows);
-    for (int r = 0; r < rows; ++r) {
-        const TextRow &row = texts[static_cast<std::size_t>(r)];
-        for (int c = 0; c < static_cast<int>(row.size()); ++c) {
-            grid->SetTextMatrix(r, c, ui::FromSjis(row[static_cast<std::size_t>(c)]));
-            grid->SetCellBackColorAt(r, c, r == rows - 1 ? kTotalRowColour : QColor());
-        }
-    }
-    grid->SetRedraw(true);
-}
-
-// The height that shows every row without scrolling.
-int gridHeight(const CMSFlexGrid *grid)
-{
-    int height = 0;
-    for (int r = 0; r < grid->Rows(); ++r)
-        height += grid->RowHeight(r) / CMSFlexGrid::kTwipsPerPixel;
-    return height + 6;
-}
-
-QGroupBox *captioned(const QString &caption, QWidget *parent)
-{
-    auto *box = new QGroupBox(caption, parent);
-    return box;
+    const int width = fitColumns(view, widths);
+    int height = 2 * view->frameWidth() + view->horizontalHeader()->sizeHint().height();
+    for (int r = 0; r < view->model()->rowCount(); ++r)
+        height += view->rowHeight(r);
+    view->setFixedSize(width, height);
 }
 
 QAbstractButton *makeButton(QWidget *parent, const QString &text, int controlId)
@@ -89,18 +104,28 @@ QAbstractButton *makeButton(QWidget *parent, const QString &text, int controlId)
     return b;
 }
 
-ui::CImageButton *makeIconButton(QWidget *parent, int icon, int controlId, const QString &tip)
+// An export button: its icon and a caption that says what it does, and a
+// tooltip that says which figures it writes.
+ui::CImageButton *makeExportButton(QWidget *parent, int icon, int controlId, const QString &text,
+                                   const QString &tip)
 {
-    auto *b = new ui::CImageButton(QString(), parent);
+    auto *b = new ui::CImageButton(text, parent);
     b->setObjectName(QStringLiteral("button%1").arg(controlId));
     ui::SetControlId(b, controlId);
     b->SetIcon(icon, 24, 24);
-    b->SetImageOffset(-1);
+    b->SetImageOffset(6);
+    b->SetGap(6);
     b->setToolTip(tip);
-    b->setFixedSize(34, 34);
+    b->setMinimumHeight(34);
+    b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     b->setAutoDefault(false);
     return b;
 }
+
+const std::vector<ColumnWidth> kTicketWidths{{1100}, {1000}, {1300}, {1300}, {1000}};
+const std::vector<ColumnWidth> kBalanceWidths{{2500}, {1000}};
+const std::vector<ColumnWidth> kIncomeWidths{{2800, true}, {1000}, {2000, true}};
+const std::vector<ColumnWidth> kExpenseWidths{{3000, true}, {1000}, {2000, true}};
 
 } // namespace
 
@@ -113,24 +138,31 @@ CSalesTotalsDlg::CSalesTotalsDlg(const SeatTable &seats, const SeatTypeTable &ty
 
     ReadTotalFile(TotalFilePath(m_folder), m_sheet);
     const TotalsGrids grids = BuildTotalsGrids(seats, types, m_sheet);
-    m_ticket = grids.ticket;
     m_ticketTotal = grids.ticketTotal;
     m_income.entries = &m_sheet.income;
     m_expense.entries = &m_sheet.expense;
-    m_expense.rightAligned = true;
+    m_income.descriptionWidth = 2800;
+    m_expense.descriptionWidth = 3000;
 
     // Ticket grid with its two export buttons beside it.
-    auto *ticketBox = captioned(QStringLiteral("チケット売上集計"), this);
-    m_ticketGrid = makeGrid(ticketBox, "ticketGrid", 1239, 1, {1100, 1000, 1300, 1300, 1000});
-    showTexts(m_ticketGrid, m_ticket);
-    for (int r = 0; r < m_ticketGrid->Rows(); ++r)
-        m_ticketGrid->SetRowHeight(r, 250);
-    m_ticketGrid->setFixedHeight(gridHeight(m_ticketGrid));
-    m_ticketGrid->SetCurrentCell(1, 0);
+    auto *ticketBox = new QGroupBox(QStringLiteral("チケット売上集計"), this);
+    m_ticketModel = new TotalsGridModel(this);
+    m_ticketModel->SetTitleColumns(1);
+    for (int c = 1; c <= 4; ++c)
+        m_ticketModel->SetAmountColumn(c);
+    m_ticketModel->SetGrid(grids.ticket);
+    m_ticketView = makeView(ticketBox, m_ticketModel, "ticketGrid", 1239);
+    m_ticketView->setSelectionMode(QAbstractItemView::NoSelection);
+    m_ticketView->setFocusPolicy(Qt::NoFocus); // shown whole: nothing to move to
+    m_ticketView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_ticketView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    fitWholeGrid(m_ticketView, kTicketWidths);
     auto *saveTicket =
-        makeIconButton(ticketBox, ui::kIconSaveCsv, 1251, QStringLiteral("CSVファイルに保存"));
+        makeExportButton(ticketBox, ui::kIconSaveCsv, 1251, QStringLiteral("CSV保存"),
+                         QStringLiteral("チケット売上集計をCSVファイルに保存"));
     auto *openTicket =
-        makeIconButton(ticketBox, ui::kIconOpenCsv, 1252, QStringLiteral("TICKET.CSVに書いて開く"));
+        makeExportButton(ticketBox, ui::kIconOpenCsv, 1252, QStringLiteral("CSVで開く"),
+                         QStringLiteral("チケット売上集計をTICKET.CSVに書いて開く"));
     connect(saveTicket, &QAbstractButton::clicked, this, [this] { saveTicketAs(); });
     connect(openTicket, &QAbstractButton::clicked, this, [this] { writeTicketAndOpen(); });
     auto *ticketButtons = new QVBoxLayout;
@@ -138,36 +170,52 @@ CSalesTotalsDlg::CSalesTotalsDlg(const SeatTable &seats, const SeatTypeTable &ty
     ticketButtons->addWidget(openTicket);
     ticketButtons->addStretch();
     auto *ticketLayout = new QHBoxLayout(ticketBox);
-    ticketLayout->addWidget(m_ticketGrid, 0, Qt::AlignTop | Qt::AlignLeft);
+    ticketLayout->addWidget(m_ticketView, 0, Qt::AlignTop | Qt::AlignLeft);
     ticketLayout->addLayout(ticketButtons);
+    ticketLayout->addStretch();
 
     // Balance grid with its export button.
-    auto *balanceBox = captioned(QStringLiteral("収支計"), this);
-    m_balanceGrid = makeGrid(balanceBox, "balanceGrid", 1241, 1, {2500, 1000});
+    auto *balanceBox = new QGroupBox(QStringLiteral("収支計"), this);
+    m_balanceModel = new TotalsGridModel(this);
+    m_balanceModel->SetTitleColumns(1);
+    m_balanceModel->SetAmountColumn(1);
+    m_balanceView = makeView(balanceBox, m_balanceModel, "balanceGrid", 1241);
+    m_balanceView->setSelectionMode(QAbstractItemView::NoSelection);
+    m_balanceView->setFocusPolicy(Qt::NoFocus); // shown whole: nothing to move to
+    m_balanceView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_balanceView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *saveBalance =
-        makeIconButton(balanceBox, ui::kIconSaveCsv, 1253, QStringLiteral("CSVファイルに保存"));
+        makeExportButton(balanceBox, ui::kIconSaveCsv, 1253, QStringLiteral("CSV保存"),
+                         QStringLiteral("収入詳細、支出詳細と収支計をCSVファイルに保存"));
     connect(saveBalance, &QAbstractButton::clicked, this, [this] { saveBalanceAs(); });
     auto *balanceLayout = new QHBoxLayout(balanceBox);
-    balanceLayout->addWidget(m_balanceGrid, 0, Qt::AlignTop | Qt::AlignLeft);
+    balanceLayout->addWidget(m_balanceView, 0, Qt::AlignTop | Qt::AlignLeft);
     auto *balanceButtons = new QVBoxLayout;
     balanceButtons->addWidget(saveBalance);
     balanceButtons->addStretch();
     balanceLayout->addLayout(balanceButtons);
+    balanceLayout->addStretch();
+
+    // The export buttons are as wide as the widest of them.
+    int buttonWidth = 0;
+    for (QWidget *b : {saveTicket, openTicket, saveBalance})
+        buttonWidth = std::max(buttonWidth, b->sizeHint().width());
+    for (QWidget *b : {saveTicket, openTicket, saveBalance})
+        b->setFixedWidth(buttonWidth);
 
     static const int incomeIds[5] = {1180, 1019, 1016, 1121, 1122};
     static const int expenseIds[5] = {1179, 1018, 1247, 1248, 1249};
-    QWidget *incomeBox = makeEntryGroup(m_income, QStringLiteral("収入詳細"), 2800, incomeIds);
-    m_income.grid->setObjectName(QStringLiteral("incomeGrid"));
-    ui::SetControlId(m_income.grid, 1246);
-    QWidget *expenseBox = makeEntryGroup(m_expense, QStringLiteral("支出詳細"), 3000, expenseIds);
-    m_expense.grid->setObjectName(QStringLiteral("expenseGrid"));
-    ui::SetControlId(m_expense.grid, 1240);
+    QWidget *incomeBox =
+        makeEntryGroup(m_income, QStringLiteral("収入詳細"), "incomeGrid", 1246, incomeIds);
+    QWidget *expenseBox =
+        makeEntryGroup(m_expense, QStringLiteral("支出詳細"), "expenseGrid", 1240, expenseIds);
 
     auto *columns = new QGridLayout;
     columns->addWidget(ticketBox, 0, 0);
     columns->addWidget(balanceBox, 1, 0);
     columns->addWidget(incomeBox, 0, 1);
     columns->addWidget(expenseBox, 1, 1);
+    columns->setColumnStretch(1, 1);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(columns);
     ui::AddOkCancel(this, layout);
@@ -177,23 +225,19 @@ CSalesTotalsDlg::CSalesTotalsDlg(const SeatTable &seats, const SeatTypeTable &ty
         setCurrentRow(*side, 1);
     }
     refreshBalance();
-    m_balanceGrid->setFixedHeight(gridHeight(m_balanceGrid));
-    m_balanceGrid->SetCurrentCell(1, 0);
-    updateButtons(m_income);
-    updateButtons(m_expense);
 }
 
-QWidget *CSalesTotalsDlg::makeEntryGroup(EntryGridSide &side, const QString &caption, int width0,
-                                         const int ids[5])
+QWidget *CSalesTotalsDlg::makeEntryGroup(EntryGridSide &side, const QString &caption,
+                                         const char *name, int gridId, const int ids[5])
 {
-    auto *box = captioned(caption, this);
-    side.grid = makeGrid(box, "", 0, 0, {width0, 1000, 2000});
-    side.grid->setMinimumHeight(150);
-    if (side.rightAligned) {
-        side.grid->SetColAlignment(0, FlexLeftTop);
-        side.grid->SetColAlignment(1, FlexRightTop);
-        side.grid->SetColAlignment(2, FlexLeftTop);
-    }
+    auto *box = new QGroupBox(caption, this);
+    side.model = new TotalsGridModel(this);
+    side.model->SetAmountColumn(1);
+    side.view = makeView(box, side.model, name, gridId);
+    side.view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    side.view->setSelectionMode(QAbstractItemView::SingleSelection);
+    side.view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    side.view->setMinimumHeight(150);
     side.edit = makeButton(box, QStringLiteral("編集"), ids[0]);
     side.add = makeButton(box, QStringLiteral("追加"), ids[1]);
     side.remove = makeButton(box, QStringLiteral("削除"), ids[2]);
@@ -204,13 +248,10 @@ QWidget *CSalesTotalsDlg::makeEntryGroup(EntryGridSide &side, const QString &cap
     connect(side.remove, &QAbstractButton::clicked, this, [this, &side] { removeEntry(side); });
     connect(side.up, &QAbstractButton::clicked, this, [this, &side] { moveEntry(side, -1); });
     connect(side.down, &QAbstractButton::clicked, this, [this, &side] { moveEntry(side, 1); });
-    connect(side.grid, &CMSFlexGrid::SelChange, this, [this, &side] {
-        // The title row is never the current entry.
-        if (side.grid->Row() < 1)
-            side.grid->SetCurrentCell(1, side.grid->Col());
-        updateButtons(side);
-    });
-    connect(side.grid, &CMSFlexGrid::DblClick, this, [this, &side] {
+    // The buttons follow the current row as the pointer and the keys move it.
+    connect(side.view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this, &side] { updateButtons(side); });
+    connect(side.view, &QAbstractItemView::doubleClicked, this, [this, &side] {
         if (side.edit->isEnabled())
             editEntry(side);
     });
@@ -219,7 +260,7 @@ QWidget *CSalesTotalsDlg::makeEntryGroup(EntryGridSide &side, const QString &cap
         buttons->addWidget(b);
     buttons->addStretch();
     auto *layout = new QVBoxLayout(box);
-    layout->addWidget(side.grid);
+    layout->addWidget(side.view);
     layout->addLayout(buttons);
     return box;
 }
@@ -232,18 +273,10 @@ QAbstractButton *CSalesTotalsDlg::Button(int controlId) const
     return nullptr;
 }
 
-TextGrid CSalesTotalsDlg::GridTexts(const CMSFlexGrid *grid)
-{
-    TextGrid texts(static_cast<std::size_t>(grid->Rows()));
-    for (int r = 0; r < grid->Rows(); ++r)
-        for (int c = 0; c < grid->Cols(); ++c)
-            texts[static_cast<std::size_t>(r)].push_back(ui::ToSjis(grid->TextMatrix(r, c)));
-    return texts;
-}
-
 int CSalesTotalsDlg::currentRow(const EntryGridSide &side) const
 {
-    return side.grid->Row();
+    const QModelIndex current = side.view->currentIndex();
+    return current.isValid() ? current.row() + 1 : 1;
 }
 
 void CSalesTotalsDlg::setCurrentRow(EntryGridSide &side, int row)
@@ -251,16 +284,19 @@ void CSalesTotalsDlg::setCurrentRow(EntryGridSide &side, int row)
     const int rows = static_cast<int>(side.entries->size()) + 2;
     row = std::clamp(row, 1, rows - 1);
     // The whole row is selected.
-    side.grid->SetCurrentCell(row, 0);
-    side.grid->SetColSel(side.grid->Cols() - 1);
-    side.grid->EnsureVisible(row, 0);
+    const QModelIndex at = side.model->index(row - 1, 0);
+    side.view->selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect |
+                                                         QItemSelectionModel::Rows);
+    side.view->scrollTo(at);
     updateButtons(side);
 }
 
 void CSalesTotalsDlg::refreshEntries(EntryGridSide &side)
 {
-    const int keep = side.grid->Row();
-    showTexts(side.grid, EntryGrid(*side.entries));
+    const int keep = currentRow(side);
+    side.model->SetGrid(EntryGrid(*side.entries));
+    const int width = fitColumns(side.view, &side == &m_income ? kIncomeWidths : kExpenseWidths);
+    side.view->setMinimumWidth(width + side.view->verticalScrollBar()->sizeHint().width());
     setCurrentRow(side, keep);
 }
 
@@ -268,10 +304,12 @@ void CSalesTotalsDlg::refreshBalance()
 {
     const int64_t income = EntrySum(m_sheet.income);
     const int64_t expense = EntrySum(m_sheet.expense);
-    showTexts(m_balanceGrid, trovell::BalanceGrid(m_ticketTotal, income, expense));
+    m_balanceModel->SetGrid(trovell::BalanceGrid(m_ticketTotal, income, expense));
     if (Balance(m_ticketTotal, income, expense) < 0)
         m_expenseRed = true;
-    m_balanceGrid->SetCellForeColorAt(3, 1, m_expenseRed ? QColor(255, 0, 0) : QColor());
+    // Grid row 3, the expense total.
+    m_balanceModel->SetAlertCell(m_expenseRed ? 2 : -1, 1);
+    fitWholeGrid(m_balanceView, kBalanceWidths);
 }
 
 void CSalesTotalsDlg::updateButtons(EntryGridSide &side)
@@ -383,14 +421,14 @@ void CSalesTotalsDlg::saveTicketAs()
     const QString name = askCsvName(QStringLiteral("チケット集計ファイル(*.csv)"));
     if (name.isEmpty())
         return;
-    if (!WriteGridsCsv(ui::ToPath(name), {&m_ticket}))
+    if (!WriteGridsCsv(ui::ToPath(name), {&m_ticketModel->Grid()}))
         ui::ShowMessage(this, QStringLiteral("ファイルを保存できませんでした"));
 }
 
 void CSalesTotalsDlg::writeTicketAndOpen()
 {
     const std::string path = TicketFilePath(m_folder);
-    if (!WriteGridsCsv(path, {&m_ticket})) {
+    if (!WriteGridsCsv(path, {&m_ticketModel->Grid()})) {
         ui::ShowMessage(this, QStringLiteral("ファイルを保存できませんでした"));
         return;
     }

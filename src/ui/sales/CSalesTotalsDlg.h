@@ -12,12 +12,13 @@
 #include <string>
 
 class QAbstractButton;
+class QTableView;
 
 namespace trovell {
 
-class CMSFlexGrid;
 class SeatTable;
 class SeatTypeTable;
+class TotalsGridModel;
 
 class CSalesTotalsDlg : public QDialog
 {
@@ -29,17 +30,24 @@ public:
     CSalesTotalsDlg(const SeatTable &seats, const SeatTypeTable &types,
                     std::string performanceFolder, std::string key, QWidget *parent = nullptr);
 
-    CMSFlexGrid *TicketGrid() const { return m_ticketGrid; }
-    CMSFlexGrid *IncomeGrid() const { return m_income.grid; }
-    CMSFlexGrid *ExpenseGrid() const { return m_expense.grid; }
-    CMSFlexGrid *BalanceGrid() const { return m_balanceGrid; }
+    // The four grids: their models (titles as the header, so grid row r is model
+    // row r - 1) and their views.
+    TotalsGridModel *TicketModel() const { return m_ticketModel; }
+    TotalsGridModel *IncomeModel() const { return m_income.model; }
+    TotalsGridModel *ExpenseModel() const { return m_expense.model; }
+    TotalsGridModel *BalanceModel() const { return m_balanceModel; }
+    QTableView *TicketView() const { return m_ticketView; }
+    QTableView *IncomeView() const { return m_income.view; }
+    QTableView *ExpenseView() const { return m_expense.view; }
+    QTableView *BalanceView() const { return m_balanceView; }
     // A button by its control ID (1016 ... 1253).
     QAbstractButton *Button(int controlId) const;
     const TotalSheet &Sheet() const { return m_sheet; }
-    // The cell texts of a grid, titles included, as the CSV exports see them.
-    static TextGrid GridTexts(const CMSFlexGrid *grid);
-    // Grid rows count as the totals do: row 0 the titles, rows 1 .. n - 2 the
-    // entries, row n - 1 the total.
+    // The current entry of the income or expense grid as a grid row: 1 .. n - 2
+    // the entries, n - 1 the total row (n rows with the titles).
+    int CurrentIncomeRow() const { return currentRow(m_income); }
+    int CurrentExpenseRow() const { return currentRow(m_expense); }
+    void SetCurrentExpenseRow(int row) { setCurrentRow(m_expense, row); }
     // Whether the expense total is drawn in red: from the first negative balance
     // on, while the dialog is open.
     bool ExpenseTotalIsRed() const { return m_expenseRed; }
@@ -50,17 +58,18 @@ private:
     struct EntryGridSide
     {
         TotalEntries *entries = nullptr;
-        CMSFlexGrid *grid = nullptr;
+        TotalsGridModel *model = nullptr;
+        QTableView *view = nullptr;
+        int descriptionWidth = 0; // pixels, at least
         QAbstractButton *edit = nullptr;
         QAbstractButton *add = nullptr;
         QAbstractButton *remove = nullptr;
         QAbstractButton *up = nullptr;
         QAbstractButton *down = nullptr;
-        bool rightAligned = false; // the expense amounts
     };
 
-    QWidget *makeEntryGroup(EntryGridSide &side, const QString &caption, int width0,
-                            const int ids[5]);
+    QWidget *makeEntryGroup(EntryGridSide &side, const QString &caption, const char *name,
+                            int gridId, const int ids[5]);
     void refreshEntries(EntryGridSide &side);
     void refreshBalance();
     void updateButtons(EntryGridSide &side);
@@ -80,10 +89,11 @@ private:
     std::string m_folder;
     std::string m_key;
     TotalSheet m_sheet;
-    TextGrid m_ticket;
     int64_t m_ticketTotal = 0;
-    CMSFlexGrid *m_ticketGrid = nullptr;
-    CMSFlexGrid *m_balanceGrid = nullptr;
+    TotalsGridModel *m_ticketModel = nullptr;
+    TotalsGridModel *m_balanceModel = nullptr;
+    QTableView *m_ticketView = nullptr;
+    QTableView *m_balanceView = nullptr;
     EntryGridSide m_income;
     EntryGridSide m_expense;
     bool m_expenseRed = false;
