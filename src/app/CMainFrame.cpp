@@ -114,7 +114,6 @@ CMainFrame::CMainFrame(bool showSplash, QWidget *parent) : QMainWindow(parent)
     createStatusBar();
     registerCommands();
     connect(m_doc, &CTavikDoc::titleChanged, this, &CMainFrame::UpdateFrameTitle);
-    connect(m_doc, &CTavikDoc::updated, this, &CMainFrame::updateModified);
     UpdateFrameTitle();
 
     qApp->installEventFilter(new KeyFilter(this));
@@ -308,12 +307,6 @@ void CMainFrame::focusOtherPane()
 void CMainFrame::idleUpdate()
 {
     CommandTable::Instance().UpdateActions();
-    updateModified();
-}
-
-void CMainFrame::updateModified()
-{
-    setWindowModified(m_doc && m_doc->IsModified());
 }
 
 bool CMainFrame::RunOptions()
@@ -345,11 +338,8 @@ QString CMainFrame::StatusText(int pane) const
 void CMainFrame::UpdateFrameTitle()
 {
     const QString title = m_doc ? m_doc->Title() : QString();
-    // "[*]" is where Qt marks unsaved changes.
-    setWindowTitle((title.isEmpty() ? ui::AppCaption()
-                                    : QStringLiteral("%1 - %2").arg(ui::AppCaption(), title)) +
-                   QStringLiteral("[*]"));
-    updateModified();
+    setWindowTitle(title.isEmpty() ? ui::AppCaption()
+                                   : QStringLiteral("%1 - %2").arg(ui::AppCaption(), title));
 }
 
 bool CMainFrame::event(QEvent *event)

@@ -41,8 +41,7 @@ public:
     void SetMessageText(const QString &text) override;
     QToolBar *ToolBar() const { return m_toolBar; }
 
-    // Shows "Trovell - <document title>" (or "Trovell" for an empty title),
-    // marked while the document has unsaved changes.
+    // Shows "Trovell - <document title>" (or "Trovell" for an empty title).
     void UpdateFrameTitle();
 
     // Help: the table of contents, the keyword index, the screen topic (4).
@@ -80,7 +79,6 @@ private:
     void createStatusBar();
     void registerCommands();
     void idleUpdate();
-    void updateModified();
     // The command the Delete key stands for in the current mode (0: none).
     int deleteKeyCommand() const;
     // F6 and Shift+F6: the focus goes between the mode's map (or list) and the

@@ -415,13 +415,15 @@ int RunList(const Args &args)
     if (pdf) {
         HallHeader header;
         table.GetHeader(header);
-        WriteListPdf(*pdf, header, rows, landscape);
+        if (!WriteListPdf(*pdf, header, rows, landscape))
+            return kExitWriteFailed;
         if (!csv)
             return ReportIfDamaged(*path, table, whole);
     }
     if (csv) {
-        if (!WriteFileAtomically(*csv, ListCsvText(rows)))
-            throw CliError("ファイルを書き込めません: " + *csv);
+        int error = 0;
+        if (!WriteExportFile(*csv, ListCsvText(rows), &error))
+            return ReportWriteFailure(*csv, WriteErrorText(error));
         if (whole)
             return kExitOk;
         ReportDamaged(*path, table);

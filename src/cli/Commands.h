@@ -20,6 +20,12 @@ namespace trovell::cli {
 constexpr int kExitOk = 0;
 constexpr int kExitDamaged = 1;
 constexpr int kExitUsage = 2;
+// A result file (PDF, CSV) that could not be written whole; the old file, if
+// any, is as it was.
+constexpr int kExitWriteFailed = 1;
+
+// Says on stderr that path could not be written and why; returns kExitWriteFailed.
+int ReportWriteFailure(const std::string &path, const std::string &why);
 
 class CliError : public std::runtime_error
 {
@@ -52,8 +58,9 @@ int RunDemo(const Args &args);
 int RunChart(const Args &args);
 enum class PdfPage { A4, A3, B4 };
 PdfPage ParsePaper(const std::string &name);
-// The printed list of the rows (the titles first) on A4.
-void WriteListPdf(const std::string &out, const HallHeader &header,
+// The printed list of the rows (the titles first) on A4; false when the file
+// could not be written (reported on stderr).
+bool WriteListPdf(const std::string &out, const HallHeader &header,
                   const std::vector<ListRow> &rows, bool landscape);
 
 // The exit code for a file read whole or in part (the problem then goes to

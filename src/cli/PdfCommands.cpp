@@ -6,11 +6,11 @@
 #include "model/Settings.h"
 #include "model/SeatTable.h"
 #include "model/SeatTypeTable.h"
+#include "render/PdfFile.h"
 #include "render/Printout.h"
 
 #include <QGuiApplication>
 #include <QPageSize>
-#include <QPdfWriter>
 
 #include <cstdio>
 #include <cstdlib>
@@ -65,24 +65,36 @@ PdfPage ParsePaper(const std::string &name)
     throw CliError("--paper は A4, A3, B4 のどれかです: " + name);
 }
 
-void WritePdf(const std::string &out, const PrintoutInput &input, PdfPage paper, bool landscape)
+namespace {
+
+// Writes the printout; false when the file could not be written whole (said on
+// stderr, the old file left as it was).
+bool WritePdf(const std::string &out, const PrintoutInput &input, PdfPage paper, bool landscape)
 {
     EnsureGuiApp();
-    QPdfWriter writer(QString::fromStdString(out));
-    writer.setCreator(QStringLiteral("Trovell"));
-    writer.setTitle(input.list ? QStringLiteral("予約状況一覧") : QStringLiteral("座席表"));
+    PdfSetup setup;
+    setup.title = input.list ? QStringLiteral("予約状況一覧") : QStringLiteral("座席表");
     // B4 is the Japanese size (257 × 364 mm), as Japanese printers mean it.
-    const QPageSize size(paper == PdfPage::A3   ? QPageSize::A3
-                         : paper == PdfPage::B4 ? QPageSize::JisB4
-                                                : QPageSize::A4);
-    writer.setPageSize(size);
-    writer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-    const PrintResult result = PrintPages(writer, input, PageMargins());
-    if (!result.started)
-        throw CliError("ファイルを書き込めません: " + out);
+    setup.pageSize = QPageSize(paper == PdfPage::A3   ? QPageSize::A3
+                               : paper == PdfPage::B4 ? QPageSize::JisB4
+                                                      : QPageSize::A4);
+    setup.orientation = landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
+    const PdfWriteResult result = WritePrintoutPdf(out, setup, input, PageMargins());
+    if (!result.ok)
+        ReportWriteFailure(out, result.why);
+    return result.ok;
 }
 
-void WriteListPdf(const std::string &out, const HallHeader &header,
+} // namespace
+
+int ReportWriteFailure(const std::string &path, const std::string &why)
+{
+    std::fputs(("trovell-cli: ファイルを書き込めません: " + path + "（" + why + "）\n").c_str(),
+               stderr);
+    return kExitWriteFailed;
+}
+
+bool WriteListPdf(const std::string &out, const HallHeader &header,
                   const std::vector<ListRow> &rows, bool landscape)
 {
     const ListRowsSource source(ListTitleRow(), rows);
@@ -90,7 +102,7 @@ void WriteListPdf(const std::string &out, const HallHeader &header,
     input.list = true;
     input.header = &header;
     input.rows = &source;
-    WritePdf(out, input, PdfPage::A4, landscape);
+    return WritePdf(out, input, PdfPage::A4, landscape);
 }
 
 int RunChart(const Args &args)
@@ -146,7 +158,8 @@ int RunChart(const Args &args)
     input.chart.playGuides = &playGuides;
     input.chart.colors = SeatMapColors();
     input.chart.reservationMode = mode ? *mode == "reservation" : performance;
-    WritePdf(*out, input, paper, landscape);
+    if (!WritePdf(*out, input, paper, landscape))
+        return kExitWriteFailed;
     return ReportIfDamaged(*file, table, whole);
 }
 

@@ -6,6 +6,7 @@
 
 #include "cli/Json.h"
 #include "cli/JsonRead.h"
+#include "model/FileIo.h"
 #include "model/GridCsv.h"
 #include "model/SalesTotals.h"
 #include "model/SeatExtract.h"
@@ -61,10 +62,14 @@ void AppendGrid(std::string &out, const TextGrid &grid)
     out += "\n ]";
 }
 
-void WriteCsv(const std::string &path, const std::vector<const TextGrid *> &grids)
+// False when the file could not be written (said on stderr).
+bool WriteCsv(const std::string &path, const std::vector<const TextGrid *> &grids)
 {
-    if (!WriteGridsCsv(path, grids))
-        throw CliError("ファイルを書き込めません: " + path);
+    int error = 0;
+    if (WriteGridsCsv(path, grids, &error))
+        return true;
+    ReportWriteFailure(path, WriteErrorText(error));
+    return false;
 }
 
 // Codes of one group of boxes: a list of codes below count.
@@ -192,10 +197,10 @@ int RunTotals(const Args &args)
     ReadTotalFile(TotalFilePath(folder), sheet);
     const TotalsGrids grids = BuildTotalsGrids(seats, types, sheet);
 
-    if (haveTicket)
-        WriteCsv(ticketCsv, {&grids.ticket});
-    if (haveBalance)
-        WriteCsv(balanceCsv, {&grids.income, &grids.expense, &grids.balance});
+    if (haveTicket && !WriteCsv(ticketCsv, {&grids.ticket}))
+        return kExitWriteFailed;
+    if (haveBalance && !WriteCsv(balanceCsv, {&grids.income, &grids.expense, &grids.balance}))
+        return kExitWriteFailed;
 
     std::string out = "{\"ticket\": ";
     AppendGrid(out, grids.ticket);

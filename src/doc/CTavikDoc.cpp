@@ -275,9 +275,7 @@ void CTavikDoc::UpdateTitle()
         break;
     case Reservation:
     case ReservationList:
-        // The title names the screen shown: the map, or the list.
-        prefix =
-            mode == Reservation ? QStringLiteral("予約ﾓｰﾄﾞ　　 ") : QStringLiteral("予約状況一覧");
+        prefix = QStringLiteral("予約ﾓｰﾄﾞ　　 ");
         if (hasPerformance)
             text = ui::FromSjis(PerformanceKey(header));
         break;

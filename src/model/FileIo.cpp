@@ -126,10 +126,41 @@ AtomicFile::~AtomicFile()
         Discard();
 }
 
+std::string WriteErrorText(int error)
+{
+    switch (error) {
+    case kErrorNotRegularFile: return "通常のファイルではないため、上書きできません";
+    case ENOSPC:
+    case EDQUOT: return "ディスクの空きが足りません";
+    case EROFS: return "読み取り専用の場所です";
+    case EACCES:
+    case EPERM: return "書き込む権限がありません";
+    case ENOENT:
+    case ENOTDIR: return "フォルダーがありません";
+    case EISDIR: return "フォルダーと同じ名前です";
+    case ENAMETOOLONG: return "名前が長すぎます";
+    case EIO: return "書き込み中に装置のエラーが起きました";
+    case 0: return "書き込めませんでした";
+    default: return std::string("書き込めませんでした（") + std::strerror(error) + "）";
+    }
+}
+
+void AtomicFile::noteError(int error)
+{
+    if (m_error == 0)
+        m_error = error != 0 ? error : EIO;
+}
+
 bool AtomicFile::fault(FileStep step)
 {
     const WriteFaultHook &hook = faultHook();
-    return hook && hook(step, m_target);
+    if (!hook)
+        return false;
+    errno = 0;
+    if (!hook(step, m_target))
+        return false;
+    noteError(errno);
+    return true;
 }
 
 // Makes the temporary file and takes its lock. A stale-file sweep of another
@@ -141,8 +172,10 @@ bool AtomicFile::makeTemporary(const std::string &pattern)
         std::vector<char> name(pattern.begin(), pattern.end());
         name.push_back('\0');
         const int fd = ::mkstemp(name.data());
-        if (fd < 0)
+        if (fd < 0) {
+            noteError(errno);
             return false;
+        }
         struct stat st;
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &st) != 0 || st.st_nlink == 0) {
             ::close(fd);
@@ -154,11 +187,13 @@ bool AtomicFile::makeTemporary(const std::string &pattern)
         m_file = m_lock < 0 ? nullptr : ::fdopen(fd, "wb");
         m_temp = name.data();
         if (!m_file) {
+            noteError(errno);
             ::close(fd);
             return false;
         }
         return true;
     }
+    noteError(EIO);
     return false;
 }
 
@@ -189,7 +224,12 @@ bool AtomicFile::Write(const void *data, std::size_t size)
 {
     if (!m_file || m_failed)
         return false;
-    if (fault(FileStep::Write) || (size > 0 && std::fwrite(data, 1, size, m_file) != size)) {
+    if (fault(FileStep::Write)) {
+        m_failed = true;
+        return false;
+    }
+    if (size > 0 && std::fwrite(data, 1, size, m_file) != size) {
+        noteError(errno);
         m_failed = true;
         return false;
     }
@@ -201,11 +241,21 @@ bool AtomicFile::Finish()
     if (m_finished || m_committed)
         return !m_failed;
     bool ok = m_file && !m_failed;
-    ok = ok && !fault(FileStep::Flush) && std::fflush(m_file) == 0;
-    ok = ok && !fault(FileStep::Sync) && ::fsync(::fileno(m_file)) == 0;
+    auto step = [this](FileStep s, auto call) {
+        if (fault(s))
+            return false;
+        if (call() == 0)
+            return true;
+        noteError(errno);
+        return false;
+    };
+    ok = ok && step(FileStep::Flush, [this] { return std::fflush(m_file); });
+    ok = ok && step(FileStep::Sync, [this] { return ::fsync(::fileno(m_file)); });
     if (ok) {
         bool closeFault = fault(FileStep::Close);
         int closed = std::fclose(m_file);
+        if (closed != 0)
+            noteError(errno);
         m_file = nullptr;
         ok = !closeFault && closed == 0;
     }
@@ -221,8 +271,12 @@ bool AtomicFile::Publish()
 {
     if (m_committed)
         return true;
-    if (!m_finished || m_failed || fault(FileStep::Rename) ||
-        std::rename(m_temp.c_str(), m_target.c_str()) != 0) {
+    if (!m_finished || m_failed || fault(FileStep::Rename)) {
+        Discard();
+        return false;
+    }
+    if (std::rename(m_temp.c_str(), m_target.c_str()) != 0) {
+        noteError(errno);
         Discard();
         return false;
     }
@@ -266,10 +320,31 @@ bool CommitTogether(AtomicFile *const *files, std::size_t count)
     return ok;
 }
 
-bool WriteFileAtomically(const std::string &path, std::string_view bytes)
+bool WriteFileAtomically(const std::string &path, std::string_view bytes, int *error)
 {
     AtomicFile file(path);
-    return file.Open() && file.Write(bytes) && file.Commit();
+    const bool ok = file.Open() && file.Write(bytes) && file.Commit();
+    if (!ok && error)
+        *error = file.Error();
+    return ok;
+}
+
+int ExportTargetError(const std::string &path)
+{
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        return kErrorNotRegularFile;
+    return 0;
+}
+
+bool WriteExportFile(const std::string &path, std::string_view bytes, int *error)
+{
+    if (const int refused = ExportTargetError(path)) {
+        if (error)
+            *error = refused;
+        return false;
+    }
+    return WriteFileAtomically(path, bytes, error);
 }
 
 int OpenRegularFile(const std::string &path)

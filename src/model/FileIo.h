@@ -27,7 +27,8 @@ namespace trovell {
 enum class FileStep { Open, Write, Flush, Sync, Close, Rename };
 
 // Called before each step with the target path; returning true makes that step
-// fail as if the system had refused it. Empty = no faults.
+// fail as if the system had refused it, with the errno the hook left (EIO when
+// it left none). Empty = no faults.
 using WriteFaultHook = std::function<bool(FileStep step, const std::string &targetPath)>;
 void SetWriteFaultHook(WriteFaultHook hook);
 
@@ -38,6 +39,15 @@ bool IsTemporaryFileName(std::string_view name);
 // Removes the temporary files in folder that no running save holds: those left
 // by saves that were killed. Every save calls it for its target's folder.
 void RemoveStaleTemporaryFiles(const std::string &folder);
+
+// The error of an export refused because its target exists and is not a
+// regular file (a folder, a device, a FIFO, a socket).
+inline constexpr int kErrorNotRegularFile = 0x10000;
+
+// Why a write failed, in words a user can act on (UTF-8): the disk is full, the
+// folder is read-only, and so on. error is a system error number or
+// kErrorNotRegularFile; 0 gives a general text.
+std::string WriteErrorText(int error);
 
 class AtomicFile
 {
@@ -59,9 +69,13 @@ public:
     bool Publish();
     void Discard();
     bool Failed() const { return m_failed; }
+    // Why the first failed step failed: a system error number, or
+    // kErrorNotRegularFile; 0 while nothing failed.
+    int Error() const { return m_error; }
 
 private:
     bool fault(FileStep step);
+    void noteError(int error);
     bool makeTemporary(const std::string &pattern);
 
     std::string m_target;
@@ -71,6 +85,7 @@ private:
     bool m_finished = false;
     bool m_failed = false;
     bool m_committed = false;
+    int m_error = 0;
 };
 
 // Commits the files together: each is finished first, and only when all are
@@ -78,8 +93,16 @@ private:
 // renamed are discarded. True when every target holds what was written.
 bool CommitTogether(AtomicFile *const *files, std::size_t count);
 
-// Writes bytes to path atomically; true on success.
-bool WriteFileAtomically(const std::string &path, std::string_view bytes);
+// Writes bytes to path atomically; true on success. On failure *error, when
+// given, is set as AtomicFile::Error() says.
+bool WriteFileAtomically(const std::string &path, std::string_view bytes, int *error = nullptr);
+
+// Exports (CSV and PDF files at a place the user names) never replace what
+// is not a regular file: a device, a FIFO, a socket or a folder at the target
+// (links followed) is refused. kErrorNotRegularFile for such a target, else 0.
+int ExportTargetError(const std::string &path);
+// WriteFileAtomically for an export: refuses such a target first.
+bool WriteExportFile(const std::string &path, std::string_view bytes, int *error = nullptr);
 
 // Opens path for reading when it is a regular file (links followed) without
 // ever waiting on it. The descriptor, or -1 for a missing file, a folder, a

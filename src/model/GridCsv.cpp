@@ -3,6 +3,8 @@
 #include "model/CsvCell.h"
 #include "model/FileIo.h"
 
+#include <cerrno>
+
 namespace trovell {
 
 namespace {
@@ -63,9 +65,14 @@ std::string GridsCsvText(const std::vector<const TextGrid *> &grids)
     return out;
 }
 
-bool WriteGridsCsv(const std::string &path, const std::vector<const TextGrid *> &grids)
+bool WriteGridsCsv(const std::string &path, const std::vector<const TextGrid *> &grids, int *error)
 {
-    return !path.empty() && WriteFileAtomically(path, GridsCsvText(grids));
+    if (path.empty()) {
+        if (error)
+            *error = ENOENT;
+        return false;
+    }
+    return WriteExportFile(path, GridsCsvText(grids), error);
 }
 
 } // namespace trovell

@@ -28,7 +28,10 @@ std::string GridCsvText(const TextGrid &grid);
 std::string GridsCsvText(const std::vector<const TextGrid *> &grids);
 
 // Writes the grids to path atomically by the rules above; false when the file
-// could not be written (the old file is then as it was).
-bool WriteGridsCsv(const std::string &path, const std::vector<const TextGrid *> &grids);
+// could not be written (the old file is then as it was), with *error, when
+// given, set as AtomicFile::Error() says. A target that exists and is not a
+// regular file is refused.
+bool WriteGridsCsv(const std::string &path, const std::vector<const TextGrid *> &grids,
+                   int *error = nullptr);
 
 } // namespace trovell

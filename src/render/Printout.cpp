@@ -65,7 +65,7 @@ PrintResult PrintPages(QPagedPaintDevice &device, const PrintoutInput &input,
         DrawPage(painter, input, page, p, count);
         painter.restore();
     }
-    painter.end();
+    result.finished = painter.end();
     return result;
 }
 

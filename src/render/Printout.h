@@ -39,8 +39,9 @@ using PageCheck = std::function<bool(int page)>;
 
 struct PrintResult
 {
-    bool started = false; // the device could be painted on
-    int pages = 0;        // pages sent to the device
+    bool started = false;  // the device could be painted on
+    bool finished = false; // the device took the end of the printout
+    int pages = 0;         // pages sent to the device
 };
 
 // Prints pages from to to (1-based, inclusive; 0 and 0 for all) onto the

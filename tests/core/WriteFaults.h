@@ -6,6 +6,7 @@
 
 #include "model/FileIo.h"
 
+#include <cerrno>
 #include <functional>
 #include <string>
 
@@ -27,6 +28,7 @@ public:
             m_failed = step;
             m_failedTarget = target;
             m_injected = true;
+            errno = m_errno;
             return true;
         });
     }
@@ -34,6 +36,8 @@ public:
     StepFault(const StepFault &) = delete;
     StepFault &operator=(const StepFault &) = delete;
 
+    // The system error the failing step reports (EIO unless set).
+    void SetError(int error) { m_errno = error; }
     int Steps() const { return m_steps; }
     bool Injected() const { return m_injected; }
     const std::string &FailedTarget() const { return m_failedTarget; }
@@ -50,6 +54,7 @@ private:
     int m_failAt;
     Filter m_filter;
     int m_steps = 0;
+    int m_errno = EIO;
     bool m_injected = false;
     FileStep m_failed = FileStep::Open;
     std::string m_failedTarget;

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -97,6 +98,58 @@ TEST_F(CliPdfTest, ChartsAndListsBecomePdfFilesWithoutADisplay)
         EXPECT_TRUE(run.out.empty()) << run.out;
         EXPECT_EQ(Head(args[3], 5), "%PDF-") << ::testing::PrintToString(args);
     }
+}
+
+// Results that cannot be written whole exit 1 with the file and the reason, and
+// leave what lay at the target as it was: a device or a FIFO is never replaced
+// by a file (nor written to), a folder is never touched.
+TEST_F(CliPdfTest, ResultsThatCannotBeWrittenExitOneAndSayWhy)
+{
+    const std::string hall = Path("h.HAL");
+    ASSERT_EQ(Cli({"generate", "--name", "H", "--out", hall, "--floor", "3x4"}).exitCode, 0);
+    const std::string device = Path("full.pdf");
+    fs::create_symlink("/dev/full", device);
+    const std::string fifo = Path("fifo.pdf");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = Path("folder.pdf");
+    fs::create_directory(folder);
+    fs::create_directory(Path(folder + "/inside"));
+    struct Case
+    {
+        std::string target;
+        const char *why;
+    };
+    const Case targets[] = {
+        {device, "通常のファイルではないため"},
+        {"/dev/full", "通常のファイルではないため"},
+        {fifo, "通常のファイルではないため"},
+        {folder, "通常のファイルではないため"},
+        {Path("no/such/out.pdf"), "フォルダーがありません"},
+    };
+    for (const Case &c : targets) {
+        for (const char *command : {"chart", "list"}) {
+            for (const char *option : {"--pdf", "--csv"}) {
+                if (std::string(command) == "chart" && std::string(option) == "--csv")
+                    continue;
+                const std::vector<std::string> args = {command, hall, option, c.target};
+                const test::CliRun run = Cli(args);
+                EXPECT_EQ(run.exitCode, 1) << ::testing::PrintToString(args) << run.err;
+                // The last line (a hall's list first says that it has no tables).
+                const size_t from = run.err.rfind('\n', run.err.size() - 2);
+                const std::string last = run.err.substr(from == std::string::npos ? 0 : from + 1);
+                EXPECT_EQ(last.rfind("trovell-cli: ファイルを書き込めません: " + c.target, 0), 0u)
+                    << run.err;
+                EXPECT_NE(last.find(c.why), std::string::npos) << run.err;
+            }
+        }
+    }
+    EXPECT_TRUE(fs::is_symlink(device));
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_TRUE(fs::is_directory(folder + "/inside"));
+    for (const auto &entry : fs::directory_iterator(m_dir))
+        EXPECT_EQ(entry.path().filename().string().rfind(".trovell-save.", 0), std::string::npos)
+            << entry.path();
 }
 
 } // namespace

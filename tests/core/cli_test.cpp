@@ -76,6 +76,17 @@ protected:
         EXPECT_TRUE(run.out.empty()) << run.out;
     }
 
+    // A result file that cannot be written: exit 1, one line naming the file
+    // and why.
+    void ExpectWriteFailed(const std::vector<std::string> &args, const std::string &why)
+    {
+        const CliRun run = Cli(args);
+        EXPECT_EQ(run.exitCode, 1) << ::testing::PrintToString(args);
+        EXPECT_EQ(CountLines(run.err), 1) << run.err;
+        EXPECT_EQ(run.err.rfind("trovell-cli: ファイルを書き込めません: ", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find(why), std::string::npos) << run.err;
+    }
+
     fs::path m_dir;
 };
 
@@ -493,7 +504,8 @@ TEST_F(CliTest, TotalsWithoutATotalFileShowsOneEmptyEntryEach)
     ExpectRefused({"totals", Path("missing")});
     ExpectRefused({"totals", m_dir.string()}); // no performance file in it
     ExpectRefused({"totals", folder.string(), "--ticket-csv"});
-    ExpectRefused({"totals", folder.string(), "--ticket-csv", Path("no/such/folder.csv")});
+    ExpectWriteFailed({"totals", folder.string(), "--ticket-csv", Path("no/such/folder.csv")},
+                      "フォルダーがありません");
     ExpectRefused({"totals", folder.string(), "--balance-csv="});
 }
 
@@ -651,7 +663,8 @@ TEST_F(CliTest, ListRefusalsAndAFolderWithoutItsTables)
 
     const std::string csv = Path("keep.csv");
     WriteFile(csv, "old");
-    ExpectRefused({"list", test::SoldFile(), "--csv", Path("no/such/folder/out.csv")});
+    ExpectWriteFailed({"list", test::SoldFile(), "--csv", Path("no/such/folder/out.csv")},
+                      "フォルダーがありません");
     ExpectRefused({"list", Path("missing.PLY"), "--csv", csv});
     EXPECT_EQ(testref::ReadBytes(csv), "old");
     ExpectRefused({"list"});

@@ -2,6 +2,7 @@
 // expense entries and their file, the balance, and the CSV form of the grids.
 
 #include "model/CsvCell.h"
+#include "model/FileIo.h"
 #include "model/GridCsv.h"
 #include "model/SalesTotals.h"
 #include "model/SeatTable.h"
@@ -17,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace trovell {
 namespace {
@@ -358,6 +361,21 @@ TEST(GridCsv, AFailedWriteIsReportedAndLeavesTheOldFile)
     EXPECT_FALSE(WriteGridsCsv(path, {&b}));
     EXPECT_EQ(testref::ReadBytes(path), "old\r\n");
     EXPECT_FALSE(WriteGridsCsv("", {&b}));
+
+    // Every export dialog writes through here: what is not a regular file at
+    // the chosen name is refused and left as it is.
+    const std::string fifo = dir.File("fifo.csv");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string device = dir.File("null.csv");
+    ASSERT_EQ(::symlink("/dev/null", device.c_str()), 0);
+    for (const std::string &target : {fifo, device, dir.Path()}) {
+        int error = 0;
+        EXPECT_FALSE(WriteGridsCsv(target, {&b}, &error)) << target;
+        EXPECT_EQ(error, kErrorNotRegularFile) << target;
+    }
+    struct stat st;
+    EXPECT_TRUE(::stat(fifo.c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(::lstat(device.c_str(), &st) == 0 && S_ISLNK(st.st_mode));
 }
 
 } // namespace

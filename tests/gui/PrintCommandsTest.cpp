@@ -3,13 +3,16 @@
 // its message, and the command-line tool's PDF beside the print path's.
 
 #include "AppTestSupport.h"
+#include "../core/WriteFaults.h"
 #include "PrintoutTestSupport.h"
 
 #include "model/SeatTypeTable.h"
+#include "render/UiText.h"
 #include "sales/ReservationListPanel.h"
 #include "view/ViewPrinter.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QPrintPreviewWidget>
@@ -17,6 +20,10 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <sys/stat.h>
 
 namespace trovell::test {
 namespace {
@@ -98,6 +105,50 @@ TEST_F(PrintCommandsTest, WithoutAPrinterThePrintDialogWritesAPdfFile)
     const QString fonts = RunTool(QStringLiteral("pdffonts"), {pdf});
     EXPECT_TRUE(fonts.contains(QStringLiteral("IPAGothic"))) << fonts.toStdString();
     EXPECT_TRUE(fonts.contains(QStringLiteral(" yes "))) << fonts.toStdString();
+}
+
+// A PDF that cannot be written whole is reported with its reason and leaves
+// what lay at its name as it was: a FIFO stays a FIFO, an old file keeps its
+// bytes when the disk fills up.
+TEST_F(PrintCommandsTest, APdfThatCannotBeWrittenIsReportedWithItsReason)
+{
+    OpenPerformance();
+    if (Printing().Printer().outputFormat() != QPrinter::PdfFormat)
+        GTEST_SKIP() << "a printer is installed";
+    const QString pdf = StartPath(QStringLiteral("座席表.pdf"));
+    ASSERT_EQ(::mkfifo(ui::ToPath(pdf).c_str(), 0600), 0);
+    Run(cmd::FilePrintDirect);
+    EXPECT_EQ(Dialogs().MessageTexts(),
+              QStringList{Utf("印刷できませんでした\n") + pdf +
+                          Utf("\n通常のファイルではないため、上書きできません")});
+    EXPECT_TRUE(std::filesystem::is_fifo(ui::ToPath(pdf)));
+
+    ASSERT_TRUE(QFile::remove(pdf));
+    {
+        QFile old(pdf);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    Dialogs().ClearRecords();
+    {
+        StepFault fault(2); // the first write of the pages
+        fault.SetError(ENOSPC);
+        Run(cmd::FilePrintDirect);
+    }
+    EXPECT_EQ(Dialogs().MessageTexts(), QStringList{Utf("印刷できませんでした\n") + pdf +
+                                                    Utf("\nディスクの空きが足りません")});
+    QFile kept(pdf);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("old"));
+    EXPECT_EQ(QDir(StartPath(QString()))
+                  .entryList({QStringLiteral(".trovell-save.*")}, QDir::Hidden | QDir::Files),
+              QStringList());
+
+    // With room on the disk the same command writes the file.
+    Dialogs().ClearRecords();
+    Run(cmd::FilePrintDirect);
+    EXPECT_TRUE(Dialogs().MessageTexts().isEmpty());
+    EXPECT_EQ(PdfPageCount(pdf), 1);
 }
 
 TEST_F(PrintCommandsTest, CancelledDialogsChangeNothing)

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPageSetupDialog>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -120,9 +121,9 @@ int ViewPrinter::PageCount()
     return CountPages(job->input, Page(), !PaperOf(Printer()).landscape);
 }
 
-PrintResult ViewPrinter::PrintTo(QPrinter &printer, int from, int to)
+PrintResult ViewPrinter::printJob(const Job &job, QPagedPaintDevice &device, QPrinter &printer,
+                                  int from, int to)
 {
-    const std::unique_ptr<Job> job = makeJob();
     QWidget *parent = parentWidget();
     auto check = [&printer, parent](int) {
         if (ui::Dialogs().PrinterCanStretchImages(&printer))
@@ -130,7 +131,28 @@ PrintResult ViewPrinter::PrintTo(QPrinter &printer, int from, int to)
         ui::ShowMessage(parent, kCannotPrint, ui::Icon::Warning);
         return false;
     };
-    return PrintPages(printer, job->input, m_margins, from, to, check);
+    return PrintPages(device, job.input, m_margins, from, to, check);
+}
+
+PrintResult ViewPrinter::PrintTo(QPrinter &printer, int from, int to)
+{
+    const std::unique_ptr<Job> job = makeJob();
+    return printJob(*job, printer, printer, from, to);
+}
+
+PdfWriteResult ViewPrinter::PrintToPdf(QPrinter &printer, int from, int to)
+{
+    const std::unique_ptr<Job> job = makeJob();
+    PdfSetup setup;
+    const QPageLayout layout = printer.pageLayout();
+    setup.pageSize = layout.pageSize();
+    setup.orientation = layout.orientation();
+    setup.resolution = printer.resolution();
+    setup.title = printer.docName();
+    return WritePdfFile(ui::ToPath(printer.outputFileName()), setup, [&](QPdfWriter &writer) {
+        const PrintResult printed = printJob(*job, writer, printer, from, to);
+        return printed.started && printed.finished ? printed.pages : -1;
+    });
 }
 
 void ViewPrinter::OnPageSetup()
@@ -196,6 +218,15 @@ void ViewPrinter::OnPrint(bool withDialog)
             from = printer.fromPage();
             to = printer.toPage();
         }
+    }
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        const PdfWriteResult written = PrintToPdf(printer, from, to);
+        if (!written.ok)
+            ui::ShowMessage(parentWidget(),
+                            QStringLiteral("印刷できませんでした\n%1\n%2")
+                                .arg(printer.outputFileName(), QString::fromStdString(written.why)),
+                            ui::Icon::Warning);
+        return;
     }
     const PrintResult result = PrintTo(printer, from, to);
     if (!result.started) {

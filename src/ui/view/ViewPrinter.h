@@ -7,9 +7,12 @@
 //
 // Without a printer the printouts go to a PDF file: the print dialog offers
 // the file, direct printing writes to the last one chosen (or a file named
-// after the printout in the start folder), and the preview shows A4 pages.
+// after the printout in the start folder), and the preview shows A4 pages. A
+// PDF file is written whole or not at all (WritePdfFile): a failure leaves the
+// old file as it was and says why.
 
 #include "render/PageLayout.h"
+#include "render/PdfFile.h"
 #include "render/Printout.h"
 
 #include <QString>
@@ -17,6 +20,7 @@
 #include <functional>
 #include <memory>
 
+class QPagedPaintDevice;
 class QPrinter;
 class QWidget;
 
@@ -52,6 +56,9 @@ public:
     // Prints onto a printer the way every printout does, with the printer check
     // before each page. Pages from to to (0, 0: all).
     PrintResult PrintTo(QPrinter &printer, int from = 0, int to = 0);
+    // The same pages into the PDF file the printer (in PDF mode) names, on its
+    // paper; the painting's result, or why the file could not be written.
+    PdfWriteResult PrintToPdf(QPrinter &printer, int from = 0, int to = 0);
 
     // What the list printout draws: the rows the list shows. Unless set (the
     // tests), the reservation list's panel gives them; a panel without rows
@@ -66,6 +73,8 @@ public:
 private:
     struct Job;
     std::unique_ptr<Job> makeJob();
+    PrintResult printJob(const Job &job, QPagedPaintDevice &device, QPrinter &printer, int from,
+                         int to);
     QWidget *parentWidget() const;
 
     CTavikView *m_view;

@@ -1,0 +1,104 @@
+// PDF files are written whole or not at all: a disk that fails at any step of
+// the file leaves the old file as it was, no temporary file behind, and says why.
+
+#include "PrintoutTestSupport.h"
+
+#include "../core/TempFolder.h"
+#include "../core/WriteFaults.h"
+#include "render/PdfFile.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QPdfWriter>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace trovell::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Bytes(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class PdfFileTest : public GuiTest
+{
+protected:
+    SeatTable table;
+    SeatTypeTable types;
+    PlayGuideTable guides;
+
+    PrintoutInput Chart()
+    {
+        for (int i = 0; i < 12; ++i) {
+            SeatRecord s = Seat(1, 1 + i / 4, 1 + i % 4, 10 + 10 * (i % 4), 10 + 10 * (i / 4));
+            table.AddSeat(&s);
+        }
+        table.BuildRowLabels();
+        PrintoutInput in;
+        in.chart.seats = &table;
+        in.chart.seatTypes = &types;
+        in.chart.playGuides = &guides;
+        return in;
+    }
+    static bool OnlyTheTarget(const std::string &folder)
+    {
+        int files = 0;
+        for (const auto &e : fs::directory_iterator(folder)) {
+            ++files;
+            if (e.path().filename().string().rfind(".trovell-save.", 0) == 0)
+                return false;
+        }
+        return files == 1;
+    }
+};
+
+TEST_F(PdfFileTest, AFailureAtAnyStepKeepsTheOldFileAndSaysWhy)
+{
+    TempFolder dir;
+    const std::string path = dir.File("chart.pdf");
+    const PrintoutInput input = Chart();
+    PdfSetup setup;
+    auto write = [&] { return WritePrintoutPdf(path, setup, input, PageMargins()); };
+    const int steps = CountSteps([&] { ASSERT_TRUE(write().ok); });
+    ASSERT_GE(steps, 6); // open, writes, flush, sync, close, rename
+    ASSERT_EQ(Bytes(path).rfind("%PDF-", 0), 0u);
+    EXPECT_EQ(PdfPageCount(QString::fromStdString(path)), 1);
+
+    for (const auto &[error, why] : {std::pair{ENOSPC, "ディスクの空きが足りません"},
+                                     std::pair{EROFS, "読み取り専用の場所です"}}) {
+        for (int k = 1; k <= steps; ++k) {
+            std::ofstream(path, std::ios::binary) << "old";
+            StepFault fault(k);
+            fault.SetError(error);
+            const PdfWriteResult result = write();
+            EXPECT_FALSE(result.ok) << fault.What();
+            EXPECT_EQ(result.error, error) << fault.What();
+            EXPECT_EQ(result.why, why) << fault.What();
+            EXPECT_EQ(Bytes(path), "old") << fault.What();
+            EXPECT_TRUE(OnlyTheTarget(dir.Path())) << fault.What();
+        }
+    }
+}
+
+TEST_F(PdfFileTest, APaintingThatCannotStartWritesNothing)
+{
+    TempFolder dir;
+    const std::string path = dir.File("out.pdf");
+    std::ofstream(path, std::ios::binary) << "old";
+    const PdfWriteResult result = WritePdfFile(path, PdfSetup(), [](QPdfWriter &) { return -1; });
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.why.empty());
+    EXPECT_EQ(Bytes(path), "old");
+    EXPECT_TRUE(OnlyTheTarget(dir.Path()));
+}
+
+} // namespace
+} // namespace trovell::test
