@@ -1,5 +1,6 @@
 #include "model/NumberText.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 
@@ -20,13 +21,20 @@ std::string FormatThousands(int32_t value)
 
 int32_t ParseThousands(std::string_view text)
 {
+    const int64_t value = ParseThousands64(text);
+    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
+
+int64_t ParseThousands64(std::string_view text)
+{
     std::string digits;
     digits.reserve(text.size());
     for (char c : text)
         if (c != ',')
             digits += c;
-    int32_t value = 0;
-    return ScanDecimal(digits, value) ? value : 0;
+    int64_t value = 0;
+    return ScanDecimal64(digits, value) ? value : 0;
 }
 
 std::optional<int32_t> ParseGroupedNumber(std::string_view text)
@@ -74,28 +82,41 @@ std::optional<int32_t> ParseGroupedNumber(std::string_view text)
 
 bool ScanDecimal(std::string_view text, int32_t &out)
 {
+    int64_t value = 0;
+    if (!ScanDecimal64(text, value))
+        return false;
+    out = static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                                   std::numeric_limits<int32_t>::max()));
+    return true;
+}
+
+bool ScanDecimal64(std::string_view text, int64_t &out)
+{
     std::size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
         ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))
         negative = text[i++] == '-';
-    int64_t value = 0;
+    // The magnitude is gathered in unsigned 64 bits and held once it passes
+    // what a signed one holds.
+    constexpr uint64_t kLimit = uint64_t{1} << 63;
+    uint64_t magnitude = 0;
     bool any = false;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
         any = true;
-        if (value <= int64_t{1} << 32)
-            value = value * 10 + (text[i] - '0');
+        const uint64_t digit = uint64_t(text[i] - '0');
+        if (magnitude <= kLimit)
+            magnitude = magnitude > (kLimit - digit) / 10 ? kLimit + 1 : magnitude * 10 + digit;
     }
     if (!any)
         return false;
     if (negative)
-        value = -value;
-    if (value > std::numeric_limits<int32_t>::max())
-        value = std::numeric_limits<int32_t>::max();
-    if (value < std::numeric_limits<int32_t>::min())
-        value = std::numeric_limits<int32_t>::min();
-    out = static_cast<int32_t>(value);
+        out = magnitude >= kLimit ? std::numeric_limits<int64_t>::min()
+                                  : -static_cast<int64_t>(magnitude);
+    else
+        out = magnitude >= kLimit ? std::numeric_limits<int64_t>::max()
+                                  : static_cast<int64_t>(magnitude);
     return true;
 }
 

@@ -11,6 +11,9 @@ namespace trovell {
 
 std::string FormatThousands(int32_t value);
 int32_t ParseThousands(std::string_view text);
+// The same reading in 64 bits: the amounts of the totals' entries, whose sums
+// go beyond 32 bits. A number beyond 64 bits is held at the nearest limit.
+int64_t ParseThousands64(std::string_view text);
 
 // A whole number as typed: white space around it, an optional sign, then digits,
 // plain or with "," before each later group of three ("12,345"). Nothing when
@@ -21,5 +24,6 @@ std::optional<int32_t> ParseGroupedNumber(std::string_view text);
 // decimal digits, the rest ignored. false (value untouched) when there are no
 // digits. A number beyond 32 bits is held at the nearest limit.
 bool ScanDecimal(std::string_view text, int32_t &value);
+bool ScanDecimal64(std::string_view text, int64_t &value);
 
 } // namespace trovell

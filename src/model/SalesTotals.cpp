@@ -7,6 +7,7 @@
 #include "model/ShiftJis.h"
 
 #include <cstdio>
+#include <limits>
 
 namespace trovell {
 
@@ -38,6 +39,23 @@ std::string decimal(int64_t value)
     char text[24];
     std::snprintf(text, sizeof text, "%lld", static_cast<long long>(value));
     return text;
+}
+
+// Sums that cannot pass the 64-bit limits, whatever a file holds.
+int64_t addHeld(int64_t a, int64_t b)
+{
+    int64_t sum = 0;
+    if (__builtin_add_overflow(a, b, &sum))
+        return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+    return sum;
+}
+
+int64_t subtractHeld(int64_t a, int64_t b)
+{
+    int64_t difference = 0;
+    if (__builtin_sub_overflow(a, b, &difference))
+        return b < 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+    return difference;
 }
 
 std::string fileIn(const std::string &folder, const char *name)
@@ -111,23 +129,23 @@ TextGrid TicketGrid(const SeatTypeTable &types, const std::array<TicketCount, 10
 
 std::string AmountReadText(std::string_view amount)
 {
-    const int32_t value = ParseThousands(amount);
-    return value >= 0 ? FormatThousands(value) : std::string(amount);
+    const int64_t value = ParseThousands64(amount);
+    return value >= 0 ? FormatThousands64(value) : std::string(amount);
 }
 
 std::string AmountAddedText(std::string_view typed)
 {
-    return typed.empty() ? std::string() : FormatThousands(ParseThousands(typed));
+    return typed.empty() ? std::string() : FormatThousands64(ParseThousands64(typed));
 }
 
 std::string AmountEditedText(std::string_view typed)
 {
-    return typed.empty() ? std::string("0") : FormatThousands(ParseThousands(typed));
+    return typed.empty() ? std::string("0") : FormatThousands64(ParseThousands64(typed));
 }
 
 std::string PlainAmount(std::string_view cell)
 {
-    return cell.empty() ? std::string() : decimal(ParseThousands(cell));
+    return cell.empty() ? std::string() : decimal(ParseThousands64(cell));
 }
 
 int64_t EntrySum(const TotalEntries &entries)
@@ -135,7 +153,7 @@ int64_t EntrySum(const TotalEntries &entries)
     int64_t sum = 0;
     for (const TotalEntry &e : entries)
         if (!e.amount.empty())
-            sum += ParseThousands(e.amount);
+            sum = addHeld(sum, ParseThousands64(e.amount));
     return sum;
 }
 
@@ -152,7 +170,7 @@ TextGrid EntryGrid(const TotalEntries &entries)
 
 int64_t Balance(int64_t ticketTotal, int64_t incomeTotal, int64_t expenseTotal)
 {
-    return ticketTotal + incomeTotal - expenseTotal;
+    return subtractHeld(addHeld(ticketTotal, incomeTotal), expenseTotal);
 }
 
 TextGrid BalanceGrid(int64_t ticketTotal, int64_t incomeTotal, int64_t expenseTotal)
@@ -266,6 +284,13 @@ std::string TotalFileText(const TotalSheet &sheet)
 bool SaveTotalFile(const std::string &path, const TotalSheet &sheet)
 {
     return !path.empty() && WriteFileAtomically(path, TotalFileText(sheet));
+}
+
+bool EntryAmountFits(std::string_view typed)
+{
+    const int64_t value = ParseThousands64(typed);
+    return value >= std::numeric_limits<int32_t>::min() &&
+           value <= std::numeric_limits<int32_t>::max();
 }
 
 bool EntryTextFits(std::string_view sjis)

@@ -54,6 +54,7 @@ using TotalEntries = std::vector<TotalEntry>;
 
 // The amount cell of an entry read from "TOTAL.CSV": "," every three digits when
 // it reads as 0 or more (an empty amount shows "0"), else as it was written.
+// Amounts are read in 64 bits and kept whole.
 std::string AmountReadText(std::string_view amount);
 // The amount cell of a new entry: the amount with "," every three digits, or
 // empty when nothing was typed.
@@ -65,7 +66,8 @@ std::string AmountEditedText(std::string_view typed);
 // file stores it; empty when the cell is empty.
 std::string PlainAmount(std::string_view cell);
 
-// Sum of the amounts of the entries whose cell is not empty.
+// Sum of the amounts of the entries whose cell is not empty; the sums and the
+// balance stop at the 64-bit limits.
 int64_t EntrySum(const TotalEntries &entries);
 
 // An entry grid: titles, the entries, and the total row ("合計" and the sum).
@@ -115,6 +117,9 @@ bool SaveTotalFile(const std::string &path, const TotalSheet &sheet);
 
 // A description or note cannot hold ",": the file has no quoting.
 bool EntryTextFits(std::string_view sjis);
+// A typed amount is a 32-bit number, as the file has always held them (the
+// sums are 64-bit); one read from a file may be larger and is kept as it is.
+bool EntryAmountFits(std::string_view typed);
 
 // Everything the totals dialog shows for one performance.
 struct TotalsGrids

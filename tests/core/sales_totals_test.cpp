@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -139,6 +140,9 @@ TEST(EntryAmounts, ShownAsReadAddedAndEditedAndStoredAsPlainNumbers)
         {"-1500", "-1500", "-1,500", "-1,500", "-1500"},
         {"30000", "30,000", "30,000", "30,000", "30000"},
         {"0", "0", "0", "0", "0"},
+        // Beyond 32 bits: kept whole, not held at 2,147,483,647.
+        {"3000000000", "3,000,000,000", "3,000,000,000", "3,000,000,000", "3000000000"},
+        {"2147483648", "2,147,483,648", "2,147,483,648", "2,147,483,648", "2147483648"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);
@@ -181,6 +185,35 @@ TEST(TotalFile, EntriesComeBackAfterASaveAndReopen)
     expected.expense[2].amount = "0";
     EXPECT_EQ(back.income, expected.income);
     EXPECT_EQ(back.expense, expected.expense);
+}
+
+// TOTAL.CSV written by another program (or by hand) may hold amounts beyond 32
+// bits; they are read, summed and written back whole, and sums that would pass
+// the 64-bit limits stop there instead of wrapping round.
+TEST(TotalFile, AmountsBeyondThirtyTwoBitsAreKeptWhole)
+{
+    test::TempFolder dir;
+    const std::string path = TotalFilePath(dir.Path());
+    const std::string text = Text("収入:\r\n助成金,3000000000,\r\n寄付,30000,\r\n"
+                                  "支出:\r\n会場費,5000000000,\r\n");
+    test::WriteBytes(path, text);
+    TotalSheet sheet;
+    ASSERT_TRUE(ReadTotalFile(path, sheet));
+    EXPECT_EQ(sheet.income[0].amount, "3,000,000,000");
+    EXPECT_EQ(EntrySum(sheet.income), 3000030000);
+    EXPECT_EQ(EntrySum(sheet.expense), 5000000000);
+    EXPECT_EQ(PlainAmount(sheet.income[0].amount), "3000000000");
+    const TextGrid balance = BalanceGrid(0, EntrySum(sheet.income), EntrySum(sheet.expense));
+    EXPECT_EQ(balance[4][1], "-1,999,970,000");
+    ASSERT_TRUE(SaveTotalFile(path, sheet));
+    EXPECT_EQ(testref::ReadBytes(path), text);
+
+    const int64_t most = std::numeric_limits<int64_t>::max();
+    const TotalEntries huge{Entry("a", "99999999999999999999999", ""),
+                            Entry("b", "9,223,372,036,854,775,807", "")};
+    EXPECT_EQ(EntrySum(huge), most);
+    EXPECT_EQ(Balance(most, most, -most), most);
+    EXPECT_EQ(Balance(-most, 0, most), std::numeric_limits<int64_t>::min());
 }
 
 TEST(TotalFile, SectionsAreTheWholeSectionLinesWithOrWithoutCarriageReturn)

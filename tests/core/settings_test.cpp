@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <unistd.h>
 
@@ -176,6 +177,23 @@ TEST(NumberText, ParseThousands)
     };
     for (const auto &[text, value] : cases)
         EXPECT_EQ(ParseThousands(text), value) << text;
+}
+
+TEST(NumberText, ParseThousands64KeepsWhatThirtyTwoBitsCannot)
+{
+    const std::pair<const char *, int64_t> cases[] = {
+        {"", 0},
+        {"3,000,000,000", 3000000000},
+        {"-12,345", -12345},
+        {" 7日分", 7},
+        {"9223372036854775807", std::numeric_limits<int64_t>::max()},
+        {"9223372036854775808", std::numeric_limits<int64_t>::max()},
+        {"-9223372036854775808", std::numeric_limits<int64_t>::min()},
+        {"-99999999999999999999999", std::numeric_limits<int64_t>::min()},
+        {"184467440737095516160", std::numeric_limits<int64_t>::max()}, // 2^64 * 10
+    };
+    for (const auto &[text, value] : cases)
+        EXPECT_EQ(ParseThousands64(text), value) << text;
 }
 
 // The strict reading of a typed amount: what the seat-type dialog accepts.

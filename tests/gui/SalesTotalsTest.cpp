@@ -3,6 +3,7 @@
 
 #include "AppTestSupport.h"
 
+#include "../core/TempFolder.h"
 #include "../core/WriteFaults.h"
 #include "doc/CommandIds.h"
 #include "model/GridCsv.h"
@@ -17,6 +18,7 @@
 #include <QAbstractButton>
 #include <QFile>
 #include <QJsonArray>
+#include <QLineEdit>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QListWidget>
@@ -87,7 +89,10 @@ ui::ScriptedDialogs::DialogHandler Enter(const QString &description, const QStri
             return int(QDialog::Rejected);
         if (offered)
             *offered = {entry->Description(), entry->Amount(), entry->Note()};
-        entry->SetTexts(description, amount, note);
+        // As typed over what the dialog offered.
+        entry->DescriptionEdit()->setText(description);
+        entry->AmountEdit()->setText(amount);
+        entry->NoteEdit()->setText(note);
         entry->accept();
         return entry->result();
     };
@@ -477,6 +482,32 @@ TEST_F(SalesTotalsTest, WithoutATotalFileEachListOffersOneEmptyEntry)
     EXPECT_FALSE(dlg->Button(1122)->isEnabled());
 }
 
+TEST_F(SalesTotalsTest, AnAmountBeyondThirtyTwoBitsIsKeptReadEditedAndSaved)
+{
+    const std::string total = m_folder + "/TOTAL.CSV";
+    test::WriteBytes(total, sjis::Text("収入:\r\n助成金,3000000000,\r\n支出:\r\n"));
+    auto dlg = Open();
+    EXPECT_EQ(Cell(dlg->IncomeModel(), 1, 1), u"3,000,000,000"_qs);
+    EXPECT_EQ(Cell(dlg->BalanceModel(), 2, 1), u"3,000,000,000"_qs);
+    // Typed larger: refused with a message, the entry stays.
+    Pick(dlg->IncomeView(), 1);
+    QStringList offered;
+    m_dialogs.QueueDialog(Enter(u"助成金"_qs, u"3000000001"_qs, QString(), &offered));
+    Click(*dlg, 1180);
+    EXPECT_EQ(offered[1], u"3000000000"_qs);
+    EXPECT_EQ(m_dialogs.MessageTexts().value(0),
+              u"「金額」には -2,147,483,648 から 2,147,483,647 までの金額を入力してください。"_qs);
+    EXPECT_EQ(Cell(dlg->IncomeModel(), 1, 1), u"3,000,000,000"_qs);
+    // Left as it was while the note changes: kept whole, and so in the file.
+    m_dialogs.QueueDialog(Enter(u"助成金"_qs, u"3000000000"_qs, u"県"_qs));
+    Click(*dlg, 1180);
+    EXPECT_EQ(Cell(dlg->IncomeModel(), 1, 2), u"県"_qs);
+    EXPECT_EQ(Cell(dlg->IncomeModel(), 1, 1), u"3,000,000,000"_qs);
+    m_dialogs.QueueAnswer(ui::Answer::Yes);
+    dlg->accept();
+    EXPECT_EQ(Bytes(total), sjis::Text("収入:\r\n助成金,3000000000,県\r\n,,\r\n支出:\r\n"));
+}
+
 TEST(EntryInputCheck, AmountsCommasAndTheTotalName)
 {
     EnsureGuiApp();
@@ -486,6 +517,8 @@ TEST(EntryInputCheck, AmountsCommasAndTheTotalName)
         const char *message; // "" = taken
     };
     const char *amountMessage = "「金額」に数字、小数点以外の文字が入力されています。";
+    const char *rangeMessage =
+        "「金額」には -2,147,483,648 から 2,147,483,647 までの金額を入力してください。";
     const char *commaMessage = "「摘要」と「備考」には「,」（半角のカンマ）を入力できません。\n"
                                "「、」や全角の「，」をお使いください。";
     const Case cases[] = {
@@ -502,11 +535,25 @@ TEST(EntryInputCheck, AmountsCommasAndTheTotalName)
         {"合計", "1", "", "「摘要」に「合計」とだけ入力することはできません。"},
         {"合計額", "1", "", ""},
         {"🎵", "1", "", "Shift-JIS で表せない文字が入力されています。"},
+        // Amounts are held to 32 bits as typed, never changed silently.
+        {"会場費", "2147483647", "", ""},
+        {"返金", "-2147483648", "", ""},
+        {"会場費", "2147483648", "", rangeMessage},
+        {"返金", "-2147483649", "", rangeMessage},
+        {"会場費", "99999999999999999999999", "", rangeMessage},
     };
     for (const Case &c : cases)
         EXPECT_EQ(CEntryInputDlg::CheckInput(Utf(c.description), Utf(c.amount), Utf(c.note)),
                   Utf(c.message))
             << c.description << " / " << c.amount << " / " << c.note;
+
+    // An amount read from the file that is larger is taken as long as it stays.
+    EXPECT_EQ(CEntryInputDlg::CheckInput(Utf("助成金"), Utf("3000000000"), QString(),
+                                         Utf("3000000000")),
+              QString());
+    EXPECT_EQ(CEntryInputDlg::CheckInput(Utf("助成金"), Utf("3000000001"), QString(),
+                                         Utf("3000000000")),
+              Utf(rangeMessage));
 
     ui::ScriptedDialogs dialogs;
     CEntryInputDlg dlg;

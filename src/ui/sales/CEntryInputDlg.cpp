@@ -51,6 +51,7 @@ void CEntryInputDlg::SetTexts(const QString &description, const QString &amount,
     m_description->setText(description);
     m_amount->setText(amount);
     m_note->setText(note);
+    m_offeredAmount = amount;
 }
 
 QString CEntryInputDlg::Description() const
@@ -67,11 +68,16 @@ QString CEntryInputDlg::Note() const
 }
 
 QString CEntryInputDlg::CheckInput(const QString &description, const QString &amount,
-                                   const QString &note)
+                                   const QString &note, const QString &offeredAmount)
 {
     for (const QChar c : amount)
         if (!(c == u'-' || c == u'.' || (c >= u'0' && c <= u'9')))
             return QStringLiteral("「金額」に数字、小数点以外の文字が入力されています。");
+    // The totals are 64-bit, but a typed amount is held to what the file has
+    // always stored; a larger one would silently become another amount.
+    if (amount != offeredAmount && !EntryAmountFits(amount.toStdString()))
+        return QStringLiteral("「金額」には -2,147,483,648 から 2,147,483,647 までの"
+                              "金額を入力してください。");
     // "TOTAL.CSV" has no quoting: a "," would split the entry when it is read
     // back.
     if (!EntryTextFits(ui::ToSjis(description)) || !EntryTextFits(ui::ToSjis(note)))
@@ -89,7 +95,7 @@ QString CEntryInputDlg::CheckInput(const QString &description, const QString &am
 
 void CEntryInputDlg::accept()
 {
-    const QString problem = CheckInput(Description(), Amount(), Note());
+    const QString problem = CheckInput(Description(), Amount(), Note(), m_offeredAmount);
     if (!problem.isEmpty()) {
         ui::ShowMessage(this, problem, ui::Icon::Warning);
         return;

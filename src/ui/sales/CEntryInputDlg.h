@@ -27,9 +27,10 @@ public:
     QLineEdit *NoteEdit() const { return m_note; }
 
     // What is wrong with the texts, as the message that says so; empty when they
-    // can be taken.
+    // can be taken. offeredAmount is the amount the dialog was opened with: an
+    // amount kept as it was is taken even when it is too large to type.
     static QString CheckInput(const QString &description, const QString &amount,
-                              const QString &note);
+                              const QString &note, const QString &offeredAmount = QString());
 
     void accept() override;
 
@@ -37,6 +38,7 @@ private:
     QLineEdit *m_description;
     QLineEdit *m_amount;
     QLineEdit *m_note;
+    QString m_offeredAmount;
 };
 
 } // namespace trovell
