@@ -482,6 +482,15 @@ const char *UsageText()
            "  trovell-cli chart FILE --pdf OUT [--mode hall|performance|reservation]\n"
            "              [--paper A4|A3|B4] [--landscape]\n"
            "      座席表を PDF で出力します（reservation では販売済みの席に×）。\n"
+           "  trovell-cli tickets FILE.PLY --pdf OUT [--seats 1,2,5-9 | --all-sold]\n"
+           "              [--stock A4x10|WxHmm] [--mark-delivered]\n"
+           "      販売済みの座席（既定は全部、--seats は 0 から数えた番号）のチケットを PDF に\n"
+           "      書き、券番号を CHECKIN.CSV に記録します（同じ座席の前のチケットは無効）。\n"
+           "      A4x10: A4 に 10 枚と切り取り線、WxHmm: その大きさの用紙に 1 枚ずつ。\n"
+           "      --mark-delivered: 未渡しの座席を直接受渡にして保存します。\n"
+           "  trovell-cli checkin FILE.PLY TOKEN\n"
+           "      入場確認。0 = 入場できます, 1 = 入場済み・無効・偽造（理由は stderr）。\n"
+           "  trovell-cli checkins FILE.PLY  入場記録を JSON で出力します。\n"
            "終了コード: 0 = 成功, 1 = ファイルが壊れている, 2 = "
            "使い方の誤りまたは開けないファイル\n";
 }

@@ -63,6 +63,16 @@ PdfPage ParsePaper(const std::string &name);
 bool WriteListPdf(const std::string &out, const HallHeader &header,
                   const std::vector<ListRow> &rows, bool landscape);
 
+// Makes the application object that fonts and drawing need, on the offscreen
+// platform when there is no display.
+void EnsureGuiApp();
+
+// Tickets of a performance as PDF, and the door: tickets, checkin, checkins
+// (TicketCommands.cpp).
+int RunTickets(const Args &args);
+int RunCheckin(const Args &args);
+int RunCheckins(const Args &args);
+
 // The exit code for a file read whole or in part (the problem then goes to
 // stderr).
 int ReportIfDamaged(const std::string &path, const SeatTable &table, bool whole);

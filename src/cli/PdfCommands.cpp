@@ -23,6 +23,16 @@ namespace trovell::cli {
 
 namespace {
 
+std::string Lower(std::string text)
+{
+    for (char &c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+} // namespace
+
 // Fonts need an application object; without a display the offscreen platform
 // serves.
 void EnsureGuiApp()
@@ -42,16 +52,6 @@ void EnsureGuiApp()
     static char *argv[] = {name, nullptr};
     new QGuiApplication(argc, argv);
 }
-
-std::string Lower(std::string text)
-{
-    for (char &c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
-} // namespace
 
 PdfPage ParsePaper(const std::string &name)
 {

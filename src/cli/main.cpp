@@ -24,8 +24,9 @@ int Fail(const std::string &message)
 int main(int argc, char **argv)
 {
     if (argc < 2)
-        return Fail("コマンドがありません（generate, dump, rowlabels, check, totals, "
-                    "extract, set, demo, list, chart。--help で使い方）");
+        return Fail(
+            "コマンドがありません（generate, dump, rowlabels, check, totals, "
+            "extract, set, demo, list, chart, tickets, checkin, checkins。--help で使い方）");
     const std::string command = argv[1];
     const Args args(argv + 2, argv + argc);
     try {
@@ -49,6 +50,12 @@ int main(int argc, char **argv)
             return RunList(args);
         if (command == "chart")
             return RunChart(args);
+        if (command == "tickets")
+            return RunTickets(args);
+        if (command == "checkin")
+            return RunCheckin(args);
+        if (command == "checkins")
+            return RunCheckins(args);
         if (command == "--help" || command == "-h" || command == "help") {
             if (!WriteOut(UsageText()))
                 return Fail("出力を書き込めません");

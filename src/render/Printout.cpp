@@ -20,8 +20,15 @@ Paper PaperOf(const QPagedPaintDevice &device)
     return paper;
 }
 
+TicketSheet TicketSheetOf(const LogicalPage &page)
+{
+    return LayOutTicketSheet(page.width / 1000.0, page.height / 1000.0);
+}
+
 int CountPages(const PrintoutInput &input, const LogicalPage &page, bool portrait)
 {
+    if (input.tickets)
+        return CountTicketPages(static_cast<int>(input.tickets->size()), TicketSheetOf(page));
     if (!input.list)
         return 1;
     return CountListPages(input.rows ? input.rows->SeatRowCount() : 0, page, portrait);
@@ -29,6 +36,14 @@ int CountPages(const PrintoutInput &input, const LogicalPage &page, bool portrai
 
 void DrawPage(QPainter &painter, const PrintoutInput &input, const LogicalPage &page, int p, int P)
 {
+    if (input.tickets) {
+        // Tickets draw in hundredths of a millimetre.
+        painter.save();
+        painter.scale(10, 10);
+        DrawTicketPage(painter, TicketSheetOf(page), *input.tickets, p);
+        painter.restore();
+        return;
+    }
     if (input.list) {
         if (input.header && input.rows)
             DrawListPage(painter, page, *input.header, *input.rows, p, P);

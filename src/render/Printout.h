@@ -5,11 +5,13 @@
 // so what is previewed is what is printed.
 //
 // In the reservation-list mode the printout is the list over as many pages as
-// it needs; in every other mode one page of the seat chart.
+// it needs; in every other mode one page of the seat chart. Tickets are laid
+// out on as many sheets as they need.
 
 #include "render/ListPages.h"
 #include "render/PageLayout.h"
 #include "render/SeatChart.h"
+#include "render/TicketPages.h"
 
 #include <functional>
 
@@ -23,7 +25,13 @@ struct PrintoutInput
     ChartInput chart;                      // for the chart
     const HallHeader *header = nullptr;    // for the list
     const ListPrintSource *rows = nullptr; // for the list
+    // Tickets, one a seat, instead of the list or the chart.
+    const std::vector<TicketFace> *tickets = nullptr;
 };
+
+// The ticket sheet of a logical page (whose units are thousandths of a
+// millimetre).
+TicketSheet TicketSheetOf(const LogicalPage &page);
 
 // The paper and orientation a device is set up for.
 Paper PaperOf(const QPagedPaintDevice &device);
