@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static const std::string key = "fuzz_202701011200";
 
     if (const std::optional<ScannedToken> token = ReadTicketToken(bytes)) {
-        fuzz::Require(bytes.size() == std::size_t(kTicketTokenLength), "a token of the wrong length read");
+        fuzz::Require(bytes.size() == std::size_t(kTicketTokenLength),
+                      "a token of the wrong length read");
         // Signed afresh, the claim gives a token that reads back the same.
         const std::string again = MakeTicketToken(key, token->claim, secret);
         const std::optional<ScannedToken> reread = ReadTicketToken(again);

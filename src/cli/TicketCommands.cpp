@@ -49,8 +49,8 @@ std::vector<int> ParseSeatList(const std::string &text, int count)
         const std::string_view part = rest.substr(0, comma);
         const std::size_t dash = part.find('-');
         const int first = ParseIndex(part.substr(0, dash), text);
-        const int last = dash == std::string_view::npos ? first
-                                                        : ParseIndex(part.substr(dash + 1), text);
+        const int last =
+            dash == std::string_view::npos ? first : ParseIndex(part.substr(dash + 1), text);
         if (last < first)
             throw CliError("--seats の範囲が逆です: " + std::string(part));
         if (last >= count)
@@ -73,12 +73,10 @@ QPageSize ParseStock(const std::string &text)
     double width = 0, height = 0;
     char tail[4] = {};
     if (std::sscanf(text.c_str(), "%lfx%lf%3s", &width, &height, tail) == 3 &&
-        std::string(tail) == "mm" && width >= 80 && height >= 40 && width <= 1000 &&
-        height <= 1000)
+        std::string(tail) == "mm" && width >= 80 && height >= 40 && width <= 1000 && height <= 1000)
         return QPageSize(QSizeF(width, height), QPageSize::Millimeter, QString(),
                          QPageSize::ExactMatch);
-    throw CliError("--stock は A4x10 か 幅x高さmm（80x40mm 以上 1000x1000mm まで）です: " +
-                   text);
+    throw CliError("--stock は A4x10 か 幅x高さmm（80x40mm 以上 1000x1000mm まで）です: " + text);
 }
 
 struct Performance
@@ -101,8 +99,8 @@ bool LoadPerformance(const std::string &path, Performance &out, const char *comm
     }
     out.table.GetHeader(out.header);
     if (out.header.performanceName[0] == '\0')
-        throw CliError(std::string(command) + " には公演のファイル (.PLY) を指定してください: " +
-                       path);
+        throw CliError(std::string(command) +
+                       " には公演のファイル (.PLY) を指定してください: " + path);
     out.files = FilesOfPath(path);
     out.key = PerformanceKey(out.header);
     return true;
@@ -123,8 +121,8 @@ bool MarkDelivered(Performance &p, const IssueResult &plan, const SeatTypeTable 
     bool any = false;
     for (const IssuedTicket &ticket : plan.tickets) {
         const SeatRecord &seat = p.table.Seats()[std::size_t(ticket.seat)];
-        const WriteBackResult result =
-            HandOverTicket(ticket.seat, seat, seatTypes, playGuides, today.value_or(CalendarDate{}));
+        const WriteBackResult result = HandOverTicket(ticket.seat, seat, seatTypes, playGuides,
+                                                      today.value_or(CalendarDate{}));
         if (result.changed) {
             p.table.SetSeat(result.record, ticket.seat);
             any = true;
@@ -247,15 +245,13 @@ int RunTickets(const Args &args)
         const IssuedTicket &ticket = plan.tickets[i];
         json += i ? ",{" : "{";
         AppendJsonField(json, "seat", ticket.seat, true);
-        AppendJsonField(json, "place",
-                        SeatPlaceText(p.table.Seats()[std::size_t(ticket.seat)]));
+        AppendJsonField(json, "place", SeatPlaceText(p.table.Seats()[std::size_t(ticket.seat)]));
         AppendJsonField(json, "serial", int64_t(ticket.serial));
         AppendJsonField(json, "token", ticket.token);
         json += "}";
     }
     json += "]}\n";
-    const bool delivered =
-        !markDelivered || MarkDelivered(p, plan, seatTypes, playGuides, *file);
+    const bool delivered = !markDelivered || MarkDelivered(p, plan, seatTypes, playGuides, *file);
     if (!WriteOut(json))
         throw CliError("出力を書き込めません");
     return delivered ? kExitOk : kExitDamaged;

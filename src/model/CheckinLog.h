@@ -97,9 +97,9 @@ bool ReadCheckins(const std::string &folder, CheckinLog &out);
 
 struct CheckinUpdate
 {
-    bool done = false;    // the file holds the new lines (or none were asked for)
-    bool busy = false;    // another save held the folder's lock too long
-    std::string problem;  // UTF-8, when not done
+    bool done = false;   // the file holds the new lines (or none were asked for)
+    bool busy = false;   // another save held the folder's lock too long
+    std::string problem; // UTF-8, when not done
 };
 
 // Under the folder's lock: reads the file, asks change which entries to add

@@ -9,8 +9,8 @@
 
 namespace trovell {
 
-IssueResult PlanTickets(const std::string &folder, std::string_view sjisKey,
-                        const SeatTable &seats, const std::vector<int> &indices)
+IssueResult PlanTickets(const std::string &folder, std::string_view sjisKey, const SeatTable &seats,
+                        const std::vector<int> &indices)
 {
     IssueResult result;
     QByteArray secret;

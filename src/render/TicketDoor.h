@@ -38,8 +38,8 @@ struct IssueResult
 // the first print. sjisKey is the performance's key. The tickets are printed
 // (or written) next, then recorded: until then the door refuses them, and the
 // seats' earlier tickets stay valid.
-IssueResult PlanTickets(const std::string &folder, std::string_view sjisKey,
-                        const SeatTable &seats, const std::vector<int> &indices);
+IssueResult PlanTickets(const std::string &folder, std::string_view sjisKey, const SeatTable &seats,
+                        const std::vector<int> &indices);
 // Records the tickets of a plan in the folder's check-ins under its lock; from
 // then on they are the seats' valid tickets and the earlier ones void. false,
 // with problem, when the check-ins could not be written.
@@ -70,10 +70,10 @@ struct DoorResult
 {
     DoorVerdict verdict = DoorVerdict::Invalid;
     InvalidReason reason = InvalidReason::None;
-    int seat = -1;          // the ticket's seat, when the token was genuine
-    std::string firstTime;  // AlreadyIn: when it was let in ("YYYY/MM/DD HH:MM:SS")
-    std::string firstPc;    // ... and at which PC
-    std::string problem;    // Failed: why, UTF-8
+    int seat = -1;         // the ticket's seat, when the token was genuine
+    std::string firstTime; // AlreadyIn: when it was let in ("YYYY/MM/DD HH:MM:SS")
+    std::string firstPc;   // ... and at which PC
+    std::string problem;   // Failed: why, UTF-8
 };
 
 // Why a ticket is refused, in plain words (UTF-8).

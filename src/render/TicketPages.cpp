@@ -115,15 +115,17 @@ void DrawCode(QPainter &painter, const QRectF &box, const std::string &token, Ti
     }
     painter.restore();
     if (record)
-        record->codes.push_back(QRectF(origin.x() / 100, origin.y() / 100, module * width / 100,
-                                       module * width / 100));
+        record->codes.push_back(
+            QRectF(origin.x() / 100, origin.y() / 100, module * width / 100, module * width / 100));
 }
 
 void DrawTicket(QPainter &painter, const QRectF &r, const TicketFace &face, TicketDrawing *record)
 {
     // Sizes grow with the ticket from those of an A4 sheet's ticket (93 × 52 mm).
     const double s = std::min(r.width() / 9300.0, r.height() / 5200.0);
-    auto size = [s](double base) { return std::max(kTicketMinTextHeight, int(std::lround(base * s))); };
+    auto size = [s](double base) {
+        return std::max(kTicketMinTextHeight, int(std::lround(base * s)));
+    };
     const double pad = 250 * s;
 
     painter.setPen(PagePen(painter, Qt::black, 20));
@@ -169,10 +171,10 @@ void DrawTicket(QPainter &painter, const QRectF &r, const TicketFace &face, Tick
         int height;
         int weight;
     };
-    const QString when = face.date + (face.startTime.isEmpty()
-                                          ? QString()
-                                          : QStringLiteral("  ") + face.startTime +
-                                                QStringLiteral(" 開演"));
+    const QString when =
+        face.date + (face.startTime.isEmpty()
+                         ? QString()
+                         : QStringLiteral("  ") + face.startTime + QStringLiteral(" 開演"));
     const QString type =
         face.seatType + (face.price.isEmpty() ? QString() : QStringLiteral("  ") + face.price);
     const std::vector<Line> main = {
@@ -218,8 +220,8 @@ void DrawTicket(QPainter &painter, const QRectF &r, const TicketFace &face, Tick
     y = r.top() + pad;
     for (const Line &line : stub) {
         const double h = line.height * 1.3;
-        DrawLine(painter, QRectF(stubLeft, y, stubWidthIn, h), line.text, line.height,
-                 line.weight, Qt::AlignHCenter, record);
+        DrawLine(painter, QRectF(stubLeft, y, stubWidthIn, h), line.text, line.height, line.weight,
+                 Qt::AlignHCenter, record);
         y += h + stubSpare;
     }
 }
@@ -267,8 +269,8 @@ TicketFace MakeTicketFace(const HallHeader &header, const SeatRecord &seat,
     face.date = Utf8(DisplayPerformanceDate(GetText(header.performanceDate)));
     face.startTime = Utf8(DisplayStartTime(GetText(header.startTime)));
     face.hall = ui::FromField(header.hallName);
-    face.seatingKind = header.seatingKind == FreeSeating ? QStringLiteral("全席自由")
-                                                         : QStringLiteral("全席指定");
+    face.seatingKind =
+        header.seatingKind == FreeSeating ? QStringLiteral("全席自由") : QStringLiteral("全席指定");
     if (header.seatingKind == FreeSeating) {
         face.place = QStringLiteral("自由席");
     } else {
@@ -346,8 +348,8 @@ void DrawTicketPage(QPainter &painter, const TicketSheet &sheet,
         const QRectF mm = sheet.Ticket(slot);
         if (record)
             record->tickets.push_back(mm);
-        DrawTicket(painter, QRectF(mm.left() * 100, mm.top() * 100, mm.width() * 100,
-                                   mm.height() * 100),
+        DrawTicket(painter,
+                   QRectF(mm.left() * 100, mm.top() * 100, mm.width() * 100, mm.height() * 100),
                    tickets[std::size_t(first + slot)], record);
     }
     if (sheet.cutMarks)

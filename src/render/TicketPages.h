@@ -36,9 +36,9 @@ struct TicketFace
     QString floorText;   // for the stub: "2階", "B列", "12番" (empty for free seating)
     QString rowText;
     QString seatText;
-    QString seatType;    // the seat type's name
-    QString price;       // "5,000円" ("" without a price)
-    QString playGuide;   // the play guide's name, "" for none
+    QString seatType;  // the seat type's name
+    QString price;     // "5,000円" ("" without a price)
+    QString playGuide; // the play guide's name, "" for none
     QString token;
 };
 
@@ -77,9 +77,9 @@ TicketSheet LayOutTicketSheet(double pageWidthMm, double pageHeightMm);
 struct TicketDrawing
 {
     std::vector<QRectF> tickets;
-    std::vector<QRectF> codes;     // the QR codes' modules' bounds
+    std::vector<QRectF> codes; // the QR codes' modules' bounds
     std::vector<QLineF> cutMarks;
-    std::vector<DrawnText> texts;  // boxes in hundredths of a millimetre
+    std::vector<DrawnText> texts; // boxes in hundredths of a millimetre
 };
 
 int CountTicketPages(int tickets, const TicketSheet &sheet);
@@ -87,8 +87,7 @@ int CountTicketPages(int tickets, const TicketSheet &sheet);
 // Draws page p (from 1) of the tickets onto a painter whose coordinates are
 // hundredths of a millimetre from the page's top left corner.
 void DrawTicketPage(QPainter &painter, const TicketSheet &sheet,
-                    const std::vector<TicketFace> &tickets, int p,
-                    TicketDrawing *record = nullptr);
+                    const std::vector<TicketFace> &tickets, int p, TicketDrawing *record = nullptr);
 
 // The modules of the QR code of a text (true = dark), row by row, and its
 // width; empty when the text cannot be encoded.

@@ -80,11 +80,14 @@ bool ReadSecretFile(const std::string &path, QByteArray &secret, std::string &pr
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        problem = errno == ENOENT ? "この公演のチケットはまだ印刷されていません"
-                                  : std::string("チケットの鍵を開けません: ") + std::strerror(errno);
+        problem = errno == ENOENT
+                      ? "この公演のチケットはまだ印刷されていません"
+                      : std::string("チケットの鍵を開けません: ") + std::strerror(errno);
         return false;
     }
-    struct stat st{};
+    struct stat st
+    {
+    };
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == kTicketSecretBytes;
     if (ok && (st.st_mode & 077) != 0 && st.st_uid == ::geteuid())
         ::fchmod(fd, 0600); // others must not read it
@@ -138,7 +141,8 @@ bool MakeSecretFile(const std::string &folder, const std::string &path, std::str
         problem = std::string("チケットの鍵を作れません: ") + std::strerror(error);
         return false;
     }
-    const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
@@ -152,7 +156,9 @@ bool LoadTicketSecret(const std::string &folder, bool create, QByteArray &secret
                       std::string &problem)
 {
     const std::string path = JoinPath(folder, kTicketSecretFileName);
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (create && ::lstat(path.c_str(), &st) != 0 && errno == ENOENT &&
         !MakeSecretFile(folder, path, problem))
         return false;

@@ -50,7 +50,7 @@ struct ScannedToken
 {
     QByteArray performance; // 8 bytes
     TicketClaim claim;
-    QByteArray signed_;    // the bytes the signature covers, less the key
+    QByteArray signed_;   // the bytes the signature covers, less the key
     QByteArray signature; // 32 bytes
 };
 

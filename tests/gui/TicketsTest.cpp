@@ -113,12 +113,12 @@ TEST(TicketToken, AdmitsOnlyTheUnchangedTokenOfThisPerformance)
     EXPECT_EQ(movedResult.reason, InvalidReason::BadSignature);
 
     // Signed right but for another performance, or under another secret.
-    EXPECT_EQ(door.CheckIn(MakeTicketToken("other_202701011200", read->claim, secret), p.seats)
-                  .reason,
-              InvalidReason::OtherPerformance);
-    EXPECT_EQ(door.CheckIn(MakeTicketToken(p.key, read->claim, QByteArray(32, 's')), p.seats)
-                  .reason,
-              InvalidReason::BadSignature);
+    EXPECT_EQ(
+        door.CheckIn(MakeTicketToken("other_202701011200", read->claim, secret), p.seats).reason,
+        InvalidReason::OtherPerformance);
+    EXPECT_EQ(
+        door.CheckIn(MakeTicketToken(p.key, read->claim, QByteArray(32, 's')), p.seats).reason,
+        InvalidReason::BadSignature);
     // A genuine token of a seat that is not sold, and one whose seat is no
     // longer where the ticket says.
     TicketClaim unsold = read->claim;
@@ -210,7 +210,9 @@ TEST(TicketToken, TheSecretIsTheOwnersAloneAndMadeOnce)
 
     const IssueResult issued = IssueTickets(p.folder, p.key, p.seats, kSold);
     ASSERT_TRUE(issued.done);
-    struct stat st{};
+    struct stat st
+    {
+    };
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_EQ(st.st_size, kTicketSecretBytes);
@@ -233,20 +235,19 @@ TEST(TicketToken, TheSecretIsInNoListingOrExport)
     SoldCopy p;
     const CliRun printed = Cli({"tickets", p.file, "--pdf", p.temp.File("t.pdf")});
     ASSERT_EQ(printed.exitCode, 0) << printed.err;
-    const QByteArray secret = QByteArray::fromStdString(ReadBytes(p.folder + "/" + kTicketSecretFileName));
+    const QByteArray secret =
+        QByteArray::fromStdString(ReadBytes(p.folder + "/" + kTicketSecretFileName));
     ASSERT_EQ(secret.size(), kTicketSecretBytes);
-    const std::vector<QByteArray> forms = {secret, secret.toHex(), secret.toHex().toUpper(),
-                                           secret.toBase64(),
-                                           secret.toBase64(QByteArray::Base64UrlEncoding |
-                                                           QByteArray::OmitTrailingEquals)};
+    const std::vector<QByteArray> forms = {
+        secret, secret.toHex(), secret.toHex().toUpper(), secret.toBase64(),
+        secret.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)};
     std::vector<std::string> outputs = {printed.out, printed.err, p.Checkins()};
-    for (const std::vector<std::string> &args :
-         std::vector<std::vector<std::string>>{{"dump", p.file},
-                                               {"list", p.file, "--csv", p.temp.File("l.csv")},
-                                               {"totals", p.folder, "--ticket-csv",
-                                                p.temp.File("t.csv"), "--balance-csv",
-                                                p.temp.File("b.csv")},
-                                               {"checkins", p.file}}) {
+    for (const std::vector<std::string> &args : std::vector<std::vector<std::string>>{
+             {"dump", p.file},
+             {"list", p.file, "--csv", p.temp.File("l.csv")},
+             {"totals", p.folder, "--ticket-csv", p.temp.File("t.csv"), "--balance-csv",
+              p.temp.File("b.csv")},
+             {"checkins", p.file}}) {
         const CliRun run = Cli(args);
         EXPECT_EQ(run.exitCode, 0) << args[0] << run.err;
         outputs.push_back(run.out + run.err);
@@ -261,14 +262,15 @@ TEST(TicketToken, TheSecretIsInNoListingOrExport)
 TEST(CheckinLog, TheFirstEntryOfTheValidSerialCountsAndStrangeLinesStay)
 {
     const std::string title = CheckinTitleLine();
-    const std::string text = title + CheckinLineText({CheckinKind::Issued, 3, 7, "2027/04/18 18:00:00", "box"}) +
-                             "garbage,line\r\n" +
-                             CheckinLineText({CheckinKind::Entered, 3, 7, "2027/04/18 19:02:11", "door-1"}) +
-                             CheckinLineText({CheckinKind::Entered, 3, 7, "2027/04/18 19:05:00", "door-2"}) +
-                             CheckinLineText({CheckinKind::Entered, 4, 9, "2027/04/18 19:06:00", "door-2"}) +
-                             CheckinLineText({CheckinKind::Issued, 5, 8, "2027/04/18 18:00:00", "box"}) +
-                             CheckinLineText({CheckinKind::Entered, 5, 8, "2027/04/18 19:07:00", "door-1"}) +
-                             CheckinLineText({CheckinKind::Issued, 5, 11, "2027/04/18 19:10:00", "box"});
+    const std::string text =
+        title + CheckinLineText({CheckinKind::Issued, 3, 7, "2027/04/18 18:00:00", "box"}) +
+        "garbage,line\r\n" +
+        CheckinLineText({CheckinKind::Entered, 3, 7, "2027/04/18 19:02:11", "door-1"}) +
+        CheckinLineText({CheckinKind::Entered, 3, 7, "2027/04/18 19:05:00", "door-2"}) +
+        CheckinLineText({CheckinKind::Entered, 4, 9, "2027/04/18 19:06:00", "door-2"}) +
+        CheckinLineText({CheckinKind::Issued, 5, 8, "2027/04/18 18:00:00", "box"}) +
+        CheckinLineText({CheckinKind::Entered, 5, 8, "2027/04/18 19:07:00", "door-1"}) +
+        CheckinLineText({CheckinKind::Issued, 5, 11, "2027/04/18 19:10:00", "box"});
     const CheckinLog log = CheckinLog::Parse(text);
     EXPECT_EQ(log.UnreadLines(), 1);
     EXPECT_EQ(log.CurrentSerial(3), 7u);
@@ -284,11 +286,13 @@ TEST(CheckinLog, TheFirstEntryOfTheValidSerialCountsAndStrangeLinesStay)
     // Adding keeps every line that was there, the unreadable one too.
     SoldCopy p;
     WriteBytes(p.folder + "/" + kCheckinFileName, text);
-    const CheckinUpdate update = UpdateCheckins(p.folder, [](const CheckinLog &, std::vector<CheckinEntry> &add) {
-        add.push_back({CheckinKind::Entered, 5, 11, "2027/04/18 19:11:00", "door-1"});
-    });
+    const CheckinUpdate update =
+        UpdateCheckins(p.folder, [](const CheckinLog &, std::vector<CheckinEntry> &add) {
+            add.push_back({CheckinKind::Entered, 5, 11, "2027/04/18 19:11:00", "door-1"});
+        });
     ASSERT_TRUE(update.done) << update.problem;
-    EXPECT_EQ(p.Checkins(), text + CheckinLineText({CheckinKind::Entered, 5, 11, "2027/04/18 19:11:00", "door-1"}));
+    EXPECT_EQ(p.Checkins(), text + CheckinLineText({CheckinKind::Entered, 5, 11,
+                                                    "2027/04/18 19:11:00", "door-1"}));
 }
 
 TEST(TicketSheet, OneLayoutOfThePageSize)
@@ -299,11 +303,11 @@ TEST(TicketSheet, OneLayoutOfThePageSize)
         int columns, rows;
         bool cutMarks;
     } cases[] = {
-        {210, 297, 2, 5, true},  // A4: ten tickets
-        {297, 210, 2, 3, true},  // A4 across
-        {180, 70, 1, 1, false},  // ticket stock
-        {80, 40, 1, 1, false},   // small stock: still one, filling it
-        {420, 297, 4, 5, true},  // A3 across
+        {210, 297, 2, 5, true}, // A4: ten tickets
+        {297, 210, 2, 3, true}, // A4 across
+        {180, 70, 1, 1, false}, // ticket stock
+        {80, 40, 1, 1, false},  // small stock: still one, filling it
+        {420, 297, 4, 5, true}, // A3 across
     };
     for (const Case &c : cases) {
         const TicketSheet sheet = LayOutTicketSheet(c.width, c.height);
@@ -330,8 +334,9 @@ TEST(TicketSheet, TenTicketsOfA4SitInTheirCellsWithCutMarks)
     p.seats.GetHeader(header);
     std::vector<TicketFace> faces;
     for (int i = 0; i < 12; ++i)
-        faces.push_back(MakeTicketFace(header, p.seats.Seats()[kSold[std::size_t(i) % kSold.size()]],
-                                       seatTypes, playGuides, std::string(kTicketTokenLength, 'Q')));
+        faces.push_back(
+            MakeTicketFace(header, p.seats.Seats()[kSold[std::size_t(i) % kSold.size()]], seatTypes,
+                           playGuides, std::string(kTicketTokenLength, 'Q')));
     const TicketSheet sheet = LayOutTicketSheet(210, 297);
     EXPECT_EQ(CountTicketPages(int(faces.size()), sheet), 2);
     QPicture picture;
@@ -349,7 +354,8 @@ TEST(TicketSheet, TenTicketsOfA4SitInTheirCellsWithCutMarks)
         EXPECT_TRUE(drawing.tickets[std::size_t(i)].contains(drawing.codes[std::size_t(i)])) << i;
         EXPECT_GE(drawing.codes[std::size_t(i)].width(), 20.0); // readable at the door
         for (int j = 0; j < i; ++j)
-            EXPECT_FALSE(drawing.tickets[std::size_t(i)].intersects(drawing.tickets[std::size_t(j)]));
+            EXPECT_FALSE(
+                drawing.tickets[std::size_t(i)].intersects(drawing.tickets[std::size_t(j)]));
     }
     // A mark on each cut line at both ends of the grid, each in the margin
     // off the tickets, and every mark on the page.
@@ -357,14 +363,16 @@ TEST(TicketSheet, TenTicketsOfA4SitInTheirCellsWithCutMarks)
         const double x = sheet.left + c * sheet.cellWidth;
         int ends = 0;
         for (const QLineF &mark : drawing.cutMarks)
-            ends += mark.x1() == x && mark.x2() == x && (mark.y2() < sheet.top || mark.y1() > sheet.top + 5 * sheet.cellHeight);
+            ends += mark.x1() == x && mark.x2() == x &&
+                    (mark.y2() < sheet.top || mark.y1() > sheet.top + 5 * sheet.cellHeight);
         EXPECT_EQ(ends, 2) << c;
     }
     for (int r = 0; r <= sheet.rows; ++r) {
         const double y = sheet.top + r * sheet.cellHeight;
         int ends = 0;
         for (const QLineF &mark : drawing.cutMarks)
-            ends += mark.y1() == y && mark.y2() == y && (mark.x2() < sheet.left || mark.x1() > sheet.left + 2 * sheet.cellWidth);
+            ends += mark.y1() == y && mark.y2() == y &&
+                    (mark.x2() < sheet.left || mark.x1() > sheet.left + 2 * sheet.cellWidth);
         EXPECT_EQ(ends, 2) << r;
     }
     for (const QLineF &mark : drawing.cutMarks) {
@@ -396,8 +404,8 @@ TEST(TicketPdf, EveryCodeReadsBackAsTheTokenTheDoorAdmitsOnce)
         std::vector<std::string> options;
         int pages;
     } cases[] = {
-        {{"--all-sold"}, 3},                                  // 23 sold seats, A4
-        {{"--seats", "0-1,3", "--stock", "180x70mm"}, 3},     // one a page
+        {{"--all-sold"}, 3},                              // 23 sold seats, A4
+        {{"--seats", "0-1,3", "--stock", "180x70mm"}, 3}, // one a page
     };
     for (const Case &c : cases) {
         const std::string pdf = p.temp.File("tickets.pdf");
@@ -417,19 +425,19 @@ TEST(TicketPdf, EveryCodeReadsBackAsTheTokenTheDoorAdmitsOnce)
             const std::string name = entry.path().filename().string();
             if (name.rfind("page", 0) != 0)
                 continue;
-            const QString out = RunTool(QStringLiteral("zbarimg"),
-                                        {QStringLiteral("-q"), QStringLiteral("--raw"),
-                                         QString::fromStdString(entry.path().string())});
+            const QString out =
+                RunTool(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"),
+                                                    QString::fromStdString(entry.path().string())});
             for (const QString &line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
                 decoded.insert(line.toStdString());
             std::filesystem::remove(entry.path());
         }
         EXPECT_EQ(decoded, std::multiset<std::string>(tokens.begin(), tokens.end()));
         // The token is also printed as text under its code.
-        const QString text = RunTool(QStringLiteral("pdftotext"),
-                                     {QStringLiteral("-raw"), QString::fromStdString(pdf),
-                                      QStringLiteral("-")})
-                                 .remove(QRegularExpression(QStringLiteral("\\s")));
+        const QString text =
+            RunTool(QStringLiteral("pdftotext"),
+                    {QStringLiteral("-raw"), QString::fromStdString(pdf), QStringLiteral("-")})
+                .remove(QRegularExpression(QStringLiteral("\\s")));
         for (const std::string &token : tokens)
             EXPECT_TRUE(text.contains(QString::fromStdString(token))) << token;
         for (const std::string &token : decoded) {
@@ -476,8 +484,8 @@ TEST(TicketPdf, TwoDoorsAtOnceAdmitATicketOnce)
 TEST(TicketPdf, MarkDeliveredHandsTheSoldSeatsOverAndSkipsTheRest)
 {
     SoldCopy p;
-    const CliRun printed = Cli({"tickets", p.file, "--pdf", p.temp.File("t.pdf"), "--seats",
-                                "0-4", "--mark-delivered"});
+    const CliRun printed = Cli(
+        {"tickets", p.file, "--pdf", p.temp.File("t.pdf"), "--seats", "0-4", "--mark-delivered"});
     ASSERT_EQ(printed.exitCode, 0) << printed.err;
     EXPECT_EQ(TokensOf(printed.out).size(), 4u);
     EXPECT_NE(printed.err.find("1 席は販売されていない"), std::string::npos) << printed.err;
@@ -489,7 +497,9 @@ TEST(TicketPdf, MarkDeliveredHandsTheSoldSeatsOverAndSkipsTheRest)
         if (!IsSold(was))
             EXPECT_EQ(now.deliveryMethod, DeliveryNone) << i;
         else
-            EXPECT_EQ(now.deliveryMethod, was.deliveryMethod == DeliveryNone ? DeliveryDirect : was.deliveryMethod) << i;
+            EXPECT_EQ(now.deliveryMethod,
+                      was.deliveryMethod == DeliveryNone ? DeliveryDirect : was.deliveryMethod)
+                << i;
     }
     for (const std::vector<std::string> &bad : std::vector<std::vector<std::string>>{
              {"tickets", p.file},
