@@ -7,19 +7,17 @@
 
 #include "model/CheckinLog.h"
 #include "model/DataPaths.h"
-#include "model/FileIo.h"
 #include "model/MergeText.h"
 #include "model/SalesInput.h"
 #include "model/SeatTable.h"
 #include "model/SeatTypeTable.h"
 #include "model/SharedFile.h"
 #include "model/TicketHandOver.h"
+#include "render/PdfFile.h"
 #include "render/Printout.h"
 #include "render/TicketDoor.h"
 
-#include <QBuffer>
 #include <QPageSize>
-#include <QPdfWriter>
 
 #include <charconv>
 #include <cstdio>
@@ -207,27 +205,17 @@ int RunTickets(const Args &args)
                                        seatTypes, playGuides, ticket.token));
 
     EnsureGuiApp();
-    QByteArray pdf;
-    int pages = 0;
-    {
-        QBuffer buffer(&pdf);
-        buffer.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&buffer);
-        writer.setCreator(QStringLiteral("Trovell"));
-        writer.setTitle(QStringLiteral("チケット"));
-        writer.setPageSize(stock);
-        writer.setPageOrientation(QPageLayout::Portrait);
-        PrintoutInput input;
-        input.tickets = &faces;
-        const PrintResult result = PrintPages(writer, input, PageMargins());
-        if (!result.started)
-            throw CliError("PDF を作れません: " + *out);
-        pages = result.pages;
-    }
+    PdfSetup setup;
+    setup.pageSize = stock;
+    setup.title = QStringLiteral("チケット");
+    PrintoutInput input;
+    input.tickets = &faces;
     // The PDF first, then the record: a PDF that cannot be written leaves the
     // seats' earlier tickets valid.
-    if (!WriteFileAtomically(*out, std::string_view(pdf.constData(), std::size_t(pdf.size()))))
-        throw CliError("ファイルを書き込めません: " + *out);
+    const PdfWriteResult written = WritePrintoutPdf(*out, setup, input, PageMargins());
+    if (!written.ok)
+        return ReportWriteFailure(*out, written.why);
+    const int pages = written.pages;
     std::string problem;
     if (!RecordTickets(folder, plan, problem)) {
         ::unlink(out->c_str());
