@@ -199,8 +199,11 @@ int RunTotals(const Args &args)
 
     if (haveTicket && !WriteCsv(ticketCsv, {&grids.ticket}))
         return kExitWriteFailed;
-    if (haveBalance && !WriteCsv(balanceCsv, {&grids.income, &grids.expense, &grids.balance}))
-        return kExitWriteFailed;
+    if (haveBalance) {
+        const auto blocks = BalanceExportGrids(grids.income, grids.expense, grids.balance);
+        if (!WriteCsv(balanceCsv, {&blocks[0], &blocks[1], &blocks[2]}))
+            return kExitWriteFailed;
+    }
 
     std::string out = "{\"ticket\": ";
     AppendGrid(out, grids.ticket);

@@ -26,6 +26,9 @@ struct Texts
     std::string incomeTotal = sjis::Text("収入合計");
     std::string expenseTotal = sjis::Text("支出合計");
     std::string difference = sjis::Text("差額");
+    std::string incomeBlock = sjis::Text("収入詳細");
+    std::string expenseBlock = sjis::Text("支出詳細");
+    std::string balanceBlock = sjis::Text("収支計");
 };
 
 const Texts &texts()
@@ -129,8 +132,8 @@ TextGrid TicketGrid(const SeatTypeTable &types, const std::array<TicketCount, 10
 
 std::string AmountReadText(std::string_view amount)
 {
-    const int64_t value = ParseThousands64(amount);
-    return value >= 0 ? FormatThousands64(value) : std::string(amount);
+    // A negative amount reads like money too: "-5,000" comes back as "-5,000".
+    return FormatThousands64(ParseThousands64(amount));
 }
 
 std::string AmountAddedText(std::string_view typed)
@@ -311,6 +314,21 @@ TotalsGrids BuildTotalsGrids(const SeatTable &seats, const SeatTypeTable &types,
     g.expenseTotal = EntrySum(sheet.expense);
     g.balance = BalanceGrid(g.ticketTotal, g.incomeTotal, g.expenseTotal);
     return g;
+}
+
+std::array<TextGrid, 3> BalanceExportGrids(const TextGrid &income, const TextGrid &expense,
+                                           const TextGrid &balance)
+{
+    auto named = [](const std::string &name, const TextGrid &grid) {
+        TextGrid out;
+        out.reserve(grid.size() + 1);
+        out.push_back(TextRow{name});
+        out.insert(out.end(), grid.begin(), grid.end());
+        return out;
+    };
+    const Texts &t = texts();
+    return {named(t.incomeBlock, income), named(t.expenseBlock, expense),
+            named(t.balanceBlock, balance)};
 }
 
 } // namespace trovell

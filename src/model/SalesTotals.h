@@ -52,9 +52,9 @@ struct TotalEntry
 };
 using TotalEntries = std::vector<TotalEntry>;
 
-// The amount cell of an entry read from "TOTAL.CSV": "," every three digits when
-// it reads as 0 or more (an empty amount shows "0"), else as it was written.
-// Amounts are read in 64 bits and kept whole.
+// The amount cell of an entry read from "TOTAL.CSV": the amount with "," every
+// three digits, negative ones included (an empty amount shows "0"). Amounts are
+// read in 64 bits and kept whole.
 std::string AmountReadText(std::string_view amount);
 // The amount cell of a new entry: the amount with "," every three digits, or
 // empty when nothing was typed.
@@ -135,6 +135,11 @@ struct TotalsGrids
 };
 TotalsGrids BuildTotalsGrids(const SeatTable &seats, const SeatTypeTable &types,
                              const TotalSheet &sheet);
+// The income, expense and balance grids as the balance export writes them: each
+// under a line that names it ("収入詳細", "支出詳細", "収支計"), since the two entry
+// grids have the same titles.
+std::array<TextGrid, 3> BalanceExportGrids(const TextGrid &income, const TextGrid &expense,
+                                           const TextGrid &balance);
 // The ticket grand total of the counts.
 int64_t TicketTotal(const SeatTypeTable &types, const std::array<TicketCount, 10> &counts);
 

@@ -291,38 +291,47 @@ TEST_F(SalesTotalsTest, AddEditMoveAndDeleteEntriesKeepTheSums)
     EXPECT_TRUE(m_dialogs.AllConsumed());
 }
 
-TEST_F(SalesTotalsTest, TheExpenseTotalTurnsRedWhenTheBalanceFallsBelowZeroAndStaysRed)
+// Red pixels over the expense total as the dialog is drawn.
+int RedPixelsOfTheExpenseTotal(CSalesTotalsDlg &dlg)
 {
-    auto dlg = Open();
-    Pick(dlg->ExpenseView(), 1);
-    m_dialogs.QueueDialog(Enter(u"出演料"_qs, u"200000"_qs, QString()));
-    Click(*dlg, 1018);
-    EXPECT_EQ(Cell(dlg->BalanceModel(), 4, 1), u"-49,500"_qs);
-    EXPECT_TRUE(dlg->ExpenseTotalIsRed());
-    auto fore = [&dlg](int row) {
-        return Role(dlg->BalanceModel(), row, 1, Qt::ForegroundRole).value<QColor>();
-    };
-    EXPECT_EQ(fore(3), QColor(255, 0, 0));
-    EXPECT_NE(fore(4), QColor(255, 0, 0));
-    m_dialogs.QueueAnswer(ui::Answer::Yes);
-    Click(*dlg, 1247);
-    EXPECT_EQ(Cell(dlg->BalanceModel(), 4, 1), u"150,500"_qs);
-    EXPECT_EQ(fore(3), QColor(255, 0, 0));
-
-    // Drawn: the red cell holds red pixels.
-    dlg->resize(dlg->sizeHint());
-    QImage shot(dlg->size(), QImage::Format_ARGB32);
-    dlg->render(&shot);
-    QTableView *view = dlg->BalanceView();
-    const QRect cell = view->visualRect(dlg->BalanceModel()->index(2, 1));
-    const QPoint origin = view->viewport()->mapTo(dlg.get(), cell.topLeft());
+    dlg.resize(dlg.sizeHint());
+    QImage shot(dlg.size(), QImage::Format_ARGB32);
+    dlg.render(&shot);
+    QTableView *view = dlg.BalanceView();
+    const QRect cell = view->visualRect(dlg.BalanceModel()->index(2, 1));
+    const QPoint origin = view->viewport()->mapTo(&dlg, cell.topLeft());
     int red = 0;
     for (int y = 0; y < cell.height(); ++y)
         for (int x = 0; x < cell.width(); ++x) {
             const QColor p = shot.pixelColor(origin + QPoint(x, y));
             red += p.red() > 180 && p.green() < 90 && p.blue() < 90;
         }
-    EXPECT_GT(red, 5);
+    return red;
+}
+
+TEST_F(SalesTotalsTest, TheExpenseTotalIsRedOnlyWhileTheBalanceIsBelowZero)
+{
+    auto dlg = Open();
+    auto fore = [&dlg](int row) {
+        return Role(dlg->BalanceModel(), row, 1, Qt::ForegroundRole).value<QColor>();
+    };
+    EXPECT_FALSE(dlg->ExpenseTotalIsRed());
+    EXPECT_EQ(RedPixelsOfTheExpenseTotal(*dlg), 0);
+    Pick(dlg->ExpenseView(), 1);
+    m_dialogs.QueueDialog(Enter(u"出演料"_qs, u"200000"_qs, QString()));
+    Click(*dlg, 1018);
+    EXPECT_EQ(Cell(dlg->BalanceModel(), 4, 1), u"-49,500"_qs);
+    EXPECT_TRUE(dlg->ExpenseTotalIsRed());
+    EXPECT_EQ(fore(3), QColor(255, 0, 0));
+    EXPECT_NE(fore(4), QColor(255, 0, 0));
+    EXPECT_GT(RedPixelsOfTheExpenseTotal(*dlg), 5);
+    // The balance is positive again: the expense total is black again.
+    m_dialogs.QueueAnswer(ui::Answer::Yes);
+    Click(*dlg, 1247);
+    EXPECT_EQ(Cell(dlg->BalanceModel(), 4, 1), u"150,500"_qs);
+    EXPECT_FALSE(dlg->ExpenseTotalIsRed());
+    EXPECT_NE(fore(3), QColor(255, 0, 0));
+    EXPECT_EQ(RedPixelsOfTheExpenseTotal(*dlg), 0);
 }
 
 // Every text of a grid shows whole: its column is wide enough for it and lies
@@ -399,6 +408,44 @@ TEST_F(SalesTotalsTest, OkSavesTheEntriesAndTheyComeBackUnchanged)
     EXPECT_EQ(Cell(again->ExpenseModel(), 4, 1), u"49,700"_qs);
 }
 
+TEST_F(SalesTotalsTest, AmountsAreTypedAndReloadedAsTheyAreShown)
+{
+    {
+        auto dlg = Open();
+        Pick(dlg->ExpenseView(), 1);
+        m_dialogs.QueueDialog(Enter(u"返金"_qs, u"-5,000"_qs, QString()));
+        Click(*dlg, 1018);
+        Pick(dlg->IncomeView(), 1);
+        m_dialogs.QueueDialog(Enter(u"協賛金"_qs, u"12,345"_qs, QString()));
+        Click(*dlg, 1019);
+        EXPECT_TRUE(m_dialogs.MessageTexts().isEmpty());
+        EXPECT_EQ(Cell(dlg->ExpenseModel(), 1, 1), u"-5,000"_qs);
+        EXPECT_EQ(Cell(dlg->IncomeModel(), 1, 1), u"12,345"_qs);
+        m_dialogs.QueueAnswer(ui::Answer::Yes);
+        dlg->accept();
+    }
+    auto again = Open();
+    EXPECT_EQ(Cell(again->ExpenseModel(), 1, 1), u"-5,000"_qs);
+    EXPECT_EQ(Cell(again->IncomeModel(), 1, 1), u"12,345"_qs);
+    EXPECT_EQ(Cell(again->ExpenseModel(), 4, 1), u"44,500"_qs);
+}
+
+TEST_F(SalesTotalsTest, TheExportButtonsSayWhatTheyDo)
+{
+    auto dlg = Open();
+    QStringList tips;
+    for (int id : {1251, 1252, 1253}) {
+        QAbstractButton *b = dlg->Button(id);
+        ASSERT_TRUE(b) << id;
+        EXPECT_FALSE(b->text().isEmpty()) << id;
+        EXPECT_FALSE(b->toolTip().isEmpty()) << id;
+        tips << b->toolTip();
+    }
+    // The two save buttons say which figures each saves.
+    EXPECT_NE(tips[0], tips[2]);
+    EXPECT_TRUE(tips[2].contains(u"収入"_qs) && tips[2].contains(u"支出"_qs));
+}
+
 TEST_F(SalesTotalsTest, AFailedSaveKeepsTheDialogOpenWithItsEntriesAndTheOldFile)
 {
     const std::string total = m_folder + "/TOTAL.CSV";
@@ -442,11 +489,14 @@ TEST_F(SalesTotalsTest, TheThreeExportsWriteTheGridsAndReportFailures)
     // 1253: income, expense and balance, with an empty line between.
     m_dialogs.QueueSaveFileName(m_dir.filePath(u"balance.csv"_qs));
     Click(*dlg, 1253);
-    const TextGrid &income = dlg->IncomeModel()->Grid();
-    const TextGrid &expense = dlg->ExpenseModel()->Grid();
-    const TextGrid &balance = dlg->BalanceModel()->Grid();
+    // Each block says which it is: the two entry grids have the same titles.
     EXPECT_EQ(Bytes(ui::ToPath(m_dir.filePath(u"balance.csv"_qs))),
-              GridsCsvText({&income, &expense, &balance}));
+              sjis::Text("収入詳細\r\n摘要,金額,備考\r\n寄付,30000,協賛会\r\n物販,0,\r\n"
+                         "合計,30000,\r\n\r\n"
+                         "支出詳細\r\n摘要,金額,備考\r\n会場費,50000,\r\n印刷費,-500,返金\r\n"
+                         "合計,49500,\r\n\r\n"
+                         "収支計\r\n項目,金額\r\nチケット売上合計,170000\r\n収入合計,30000\r\n"
+                         "支出合計,49500\r\n差額,150500\r\n"));
     EXPECT_TRUE(m_dialogs.MessageTexts().isEmpty());
 
     // Cancelling the file dialog writes nothing and says nothing.
@@ -517,6 +567,7 @@ TEST(EntryInputCheck, AmountsCommasAndTheTotalName)
         const char *message; // "" = taken
     };
     const char *amountMessage = "「金額」に数字、小数点以外の文字が入力されています。";
+    const char *groupMessage = "「金額」の「,」は3桁ごとに入れてください（例: 12,345）。";
     const char *rangeMessage =
         "「金額」には -2,147,483,648 から 2,147,483,647 までの金額を入力してください。";
     const char *commaMessage = "「摘要」と「備考」には「,」（半角のカンマ）を入力できません。\n"
@@ -526,7 +577,12 @@ TEST(EntryInputCheck, AmountsCommasAndTheTotalName)
         {"", "", "", ""},
         {"返金", "-500", "", ""},
         {"端数", "1.5", "", ""},
-        {"会場費", "50,000", "", amountMessage},
+        {"会場費", "50,000", "", ""},
+        {"会場費", "-12,345.5", "", ""},
+        {"会場費", "1,23", "", groupMessage},
+        {"会場費", ",500", "", groupMessage},
+        {"会場費", "1234,567", "", groupMessage},
+        {"会場費", "50，000", "", amountMessage},
         {"会場費", "５００", "", amountMessage},
         {"会場費", "1e3", "", amountMessage},
         {"会場費, 控室", "1", "", commaMessage},

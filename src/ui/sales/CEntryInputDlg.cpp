@@ -1,6 +1,7 @@
 #include "sales/CEntryInputDlg.h"
 
 #include "doc/Dialogs.h"
+#include "model/CsvCell.h"
 #include "model/SalesTotals.h"
 #include "model/ShiftJis.h"
 #include "platform/ControlId.h"
@@ -71,8 +72,12 @@ QString CEntryInputDlg::CheckInput(const QString &description, const QString &am
                                    const QString &note, const QString &offeredAmount)
 {
     for (const QChar c : amount)
-        if (!(c == u'-' || c == u'.' || (c >= u'0' && c <= u'9')))
+        if (!(c == u'-' || c == u'.' || c == u',' || (c >= u'0' && c <= u'9')))
             return QStringLiteral("「金額」に数字、小数点以外の文字が入力されています。");
+    // Amounts are shown as "12,345" and may be typed so; a "," elsewhere would
+    // hide a mistyped amount.
+    if (amount.contains(u',') && !IsWholeNumberCell(amount.section(u'.', 0, 0).toStdString()))
+        return QStringLiteral("「金額」の「,」は3桁ごとに入れてください（例: 12,345）。");
     // The totals are 64-bit, but a typed amount is held to what the file has
     // always stored; a larger one would silently become another amount.
     if (amount != offeredAmount && !EntryAmountFits(amount.toStdString()))

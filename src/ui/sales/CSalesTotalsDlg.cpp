@@ -305,8 +305,7 @@ void CSalesTotalsDlg::refreshBalance()
     const int64_t income = EntrySum(m_sheet.income);
     const int64_t expense = EntrySum(m_sheet.expense);
     m_balanceModel->SetGrid(trovell::BalanceGrid(m_ticketTotal, income, expense));
-    if (Balance(m_ticketTotal, income, expense) < 0)
-        m_expenseRed = true;
+    m_expenseRed = Balance(m_ticketTotal, income, expense) < 0;
     // Grid row 3, the expense total.
     m_balanceModel->SetAlertCell(m_expenseRed ? 2 : -1, 1);
     fitWholeGrid(m_balanceView, kBalanceWidths);
@@ -442,11 +441,9 @@ void CSalesTotalsDlg::saveBalanceAs()
     const QString name = askCsvName(QStringLiteral("csvファイル(*.csv)"));
     if (name.isEmpty())
         return;
-    const TextGrid income = EntryGrid(m_sheet.income);
-    const TextGrid expense = EntryGrid(m_sheet.expense);
-    const TextGrid balance =
-        trovell::BalanceGrid(m_ticketTotal, EntrySum(m_sheet.income), EntrySum(m_sheet.expense));
-    if (!WriteGridsCsv(ui::ToPath(name), {&income, &expense, &balance}))
+    const auto blocks =
+        BalanceExportGrids(m_income.model->Grid(), m_expense.model->Grid(), m_balanceModel->Grid());
+    if (!WriteGridsCsv(ui::ToPath(name), {&blocks[0], &blocks[1], &blocks[2]}))
         ui::ShowMessage(this, QStringLiteral("ファイルを保存できませんでした"));
 }
 

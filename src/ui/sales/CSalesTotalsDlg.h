@@ -48,8 +48,7 @@ public:
     int CurrentIncomeRow() const { return currentRow(m_income); }
     int CurrentExpenseRow() const { return currentRow(m_expense); }
     void SetCurrentExpenseRow(int row) { setCurrentRow(m_expense, row); }
-    // Whether the expense total is drawn in red: from the first negative balance
-    // on, while the dialog is open.
+    // Whether the expense total is drawn in red: while the balance is below 0.
     bool ExpenseTotalIsRed() const { return m_expenseRed; }
 
     void accept() override;
