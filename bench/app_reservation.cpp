@@ -5,6 +5,7 @@
 // the time should grow with the seats and no faster.
 
 #include "app/CMainFrame.h"
+#include "doc/DocumentTestAccess.h"
 #include "app/CTavikApp.h"
 #include "doc/CTavikDoc.h"
 #include "doc/UpdateHint.h"
@@ -122,13 +123,13 @@ void BM_OpenReservation(benchmark::State &state)
     CTavikDoc *doc = p.app.Document();
     SeatMapWnd *map = p.app.View()->CurrentPanel()->Map();
     for (auto _ : state) {
-        doc->m_seats.RemoveAllSeats();
-        doc->m_seats.ResetHeader();
+        DocumentTestAccess::Seats(*doc).RemoveAllSeats();
+        DocumentTestAccess::Seats(*doc).ResetHeader();
         doc->OpenPerformance(key);
         doc->UpdateAllViews(UpdateHint::Reload);
         map->viewport()->repaint();
     }
-    if (doc->m_seats.GetCount() != state.range(0))
+    if (doc->Seats().GetCount() != state.range(0))
         state.SkipWithError("the performance did not open");
 }
 BENCHMARK(BM_OpenReservation)->Arg(50000)->Arg(500000)->Unit(benchmark::kMillisecond);

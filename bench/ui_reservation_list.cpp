@@ -6,6 +6,7 @@
 // filled with those rows.
 
 #include "BenchApp.h"
+#include "doc/DocumentTestAccess.h"
 #include "doc/CTavikDoc.h"
 #include "model/SalesDate.h"
 #include "model/SeatExtract.h"
@@ -62,7 +63,7 @@ std::unique_ptr<CTavikDoc> MakeDocument(int n)
             SetText(seat.enteredBy, name);
             SetText(seat.memo, memo);
         }
-        doc->m_seats.AddSeat(&seat);
+        DocumentTestAccess::Seats(*doc).AddSeat(&seat);
     }
     return doc;
 }
@@ -103,14 +104,11 @@ void BM_CellCommit(benchmark::State &state)
     ListFixture f(int(state.range(0)));
     f.panel->FillList();
     const int row = int(state.range(0)) / 2 + 2;
-    CMSFlexGrid *grid = f.panel->Grid();
     const QString memos[2] = {QStringLiteral("a"), QStringLiteral("b")};
     int turn = 0;
-    for (auto _ : state) {
-        grid->SetTextMatrix(row, ListMemo, memos[turn ^= 1]);
-        f.panel->WriteBackRow(row);
-    }
-    state.counters["undo"] = f.doc->m_seats.GetUndoCount();
+    for (auto _ : state)
+        f.panel->WriteCell(row, ListMemo, memos[turn ^= 1]);
+    state.counters["undo"] = f.doc->Seats().GetUndoCount();
 }
 BENCHMARK(BM_CellCommit)->Arg(50000)->Unit(benchmark::kMillisecond);
 
@@ -156,9 +154,9 @@ void BM_ExtractRefill(benchmark::State &state)
 {
     ListFixture f(50000);
     f.panel->FillList();
-    const std::size_t passed = ExtractSeatIndexes(f.doc->m_seats, HalfTheSeats()).size();
+    const std::size_t passed = ExtractSeatIndexes(f.doc->Seats(), HalfTheSeats()).size();
     for (auto _ : state) {
-        f.panel->FillExtracted(ExtractSeatIndexes(f.doc->m_seats, HalfTheSeats()));
+        f.panel->FillExtracted(ExtractSeatIndexes(f.doc->Seats(), HalfTheSeats()));
         if (f.panel->Grid()->Rows() != int(passed) + 2)
             state.SkipWithError("the refill lost rows");
     }
@@ -169,8 +167,8 @@ void BM_FillListOfPassed(benchmark::State &state)
 {
     ListFixture whole(50000);
     ListFixture f(0);
-    for (int i : ExtractSeatIndexes(whole.doc->m_seats, HalfTheSeats()))
-        f.doc->m_seats.AddSeat(&whole.doc->m_seats.SeatAt(i));
+    for (int i : ExtractSeatIndexes(whole.doc->Seats(), HalfTheSeats()))
+        DocumentTestAccess::Seats(*f.doc).AddSeat(&DocumentTestAccess::Seats(*whole.doc).SeatAt(i));
     // Filled once first, as the refill after the extraction fills a filled grid.
     f.panel->FillList();
     for (auto _ : state) {

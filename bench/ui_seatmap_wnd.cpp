@@ -6,6 +6,7 @@
 // repaint of the whole map. "painted_px" is the area the paint events asked
 // for per action.
 
+#include "doc/SeatEdits.h"
 #include "BenchApp.h"
 #include "MapHalls.h"
 #include "model/SeatGenerator.h"
@@ -47,6 +48,7 @@ protected:
 struct MapWindow
 {
     SeatTable table;
+    TableSeatEdits edits{table};
     SeatTypeTable types;
     PlayGuideTable guides;
     std::unique_ptr<SeatMapWnd> map;
@@ -59,6 +61,7 @@ struct MapWindow
         map = std::make_unique<SeatMapWnd>(nullptr);
         SeatMapContext ctx;
         ctx.seats = &table;
+        ctx.edits = &edits;
         ctx.seatTypes = &types;
         ctx.playGuides = &guides;
         ctx.mode = [] { return int(Reservation); };

@@ -64,20 +64,16 @@ public:
         return FileChoice{dlg.Chosen(), dlg.ChosenStem()};
     }
 
-    int RunHallWizard(QWidget *parent, SeatTable &seats, std::function<int()> saveHall,
-                      std::function<void()> updateTitle,
+    int RunHallWizard(QWidget *parent, std::function<int(const SeatTable &)> saveHall,
                       std::function<bool(const std::string &)> hallExists) override
     {
-        return ui::RunHallWizardDialog(parent, seats, std::move(saveHall), std::move(updateTitle),
-                                       std::move(hallExists));
+        return ui::RunHallWizardDialog(parent, std::move(saveHall), std::move(hallExists));
     }
 
-    int CreatePerformance(QWidget *parent, SeatTable &seats, SeatTypeTable &seatTypes,
-                          PlayGuideTable &playGuides, const std::string &dataFolder,
-                          std::function<void()> updateTitle) override
+    int CreatePerformance(QWidget *parent, const std::string &dataFolder,
+                          AdoptPerformance adopt) override
     {
-        return trovell::CreatePerformance(parent, seats, seatTypes, playGuides, dataFolder,
-                                          std::move(updateTitle));
+        return trovell::CreatePerformance(parent, dataFolder, std::move(adopt));
     }
 
     std::optional<SeatPlacement> AskNewSeat(QWidget *parent, const SeatTable &seats, int x, int y,
@@ -113,8 +109,10 @@ public:
         ui::RunModal(&dlg);
     }
 
-    bool RunSalesInput(QWidget *parent, SeatTable &seats, const SeatTypeTable &seatTypes,
-                       const PlayGuideTable &playGuides, int seatIndex) override
+    std::optional<SalesInput> RunSalesInput(QWidget *parent, const SeatTable &seats,
+                                            const SeatTypeTable &seatTypes,
+                                            const PlayGuideTable &playGuides,
+                                            int seatIndex) override
     {
         return trovell::RunSalesInput(seats, seatTypes, playGuides, seatIndex, parent);
     }

@@ -12,6 +12,7 @@
 #include "model/EditMode.h"
 #include "model/FileSnapshot.h"
 #include "model/HallRename.h"
+#include "model/SalesInput.h"
 #include "render/UiText.h"
 
 #include <cstring>
@@ -69,6 +70,9 @@ void CTavikDoc::SetTitle(const QString &title)
 
 void CTavikDoc::UpdateAllViews(UpdateHint hint)
 {
+    // The views read everything again: what changed before is told with it.
+    m_toldRevision = m_seats.GetRevision();
+    m_toldIdentity = m_seats.GetIdentity();
     if (m_view)
         m_view->OnUpdate(hint);
     emit updated(hint);
@@ -289,14 +293,23 @@ int CTavikDoc::RunHallWizard()
     if (!m_dialogs)
         return -1;
     const PickupPause pause(m_pickupPaused);
-    // The new hall is saved as a new file, whatever was open before.
+    // The new hall takes the document's place and is saved as a new file,
+    // whatever was open before. A hall that could not be saved is not kept.
     return m_dialogs->RunHallWizard(
-        DialogParent(), m_seats,
-        [this] {
+        DialogParent(),
+        [this](const SeatTable &hall) {
             forgetBase();
-            return SaveHall();
+            ReplaceHall(hall);
+            const int result = SaveHall();
+            if (result != 0) {
+                SeatTable empty;
+                ReplaceHall(empty);
+                return result;
+            }
+            m_seats.SortSeats();
+            tell(SeatChange::Layout);
+            return 0;
         },
-        [this] { UpdateTitle(); },
         [this](const std::string &sjisName) {
             const std::string path = HallFilePath(DataFolder(), sjisName);
             std::error_code ec;
@@ -310,24 +323,18 @@ int CTavikDoc::CreatePerformance()
         return -1;
     const PickupPause pause(m_pickupPaused);
     const int result =
-        m_dialogs->CreatePerformance(DialogParent(), m_seats, m_seatTypes, m_playGuides,
-                                     DataFolder(), [this] { UpdateTitle(); });
+        m_dialogs->CreatePerformance(DialogParent(), DataFolder(),
+                                     [this](const SeatTable &seats, const SeatTypeTable &seatTypes,
+                                            const PlayGuideTable &playGuides) {
+                                         forgetBase();
+                                         ReplaceHall(seats, &seatTypes, &playGuides);
+                                     });
     if (result == 0) {
         HallHeader header;
         m_seats.GetHeader(header);
         takeBase(PerformanceFiles(DataFolder(), PerformanceKey(header)), true);
     }
     return result;
-}
-
-void CTavikDoc::ReplaceSeatTypes(const SeatTypeTable &seatTypes)
-{
-    m_seatTypes = seatTypes;
-}
-
-void CTavikDoc::ReplacePlayGuides(const PlayGuideTable &playGuides)
-{
-    m_playGuides = playGuides;
 }
 
 int CTavikDoc::RenamePerformance(const HallHeader &changed)
@@ -358,8 +365,10 @@ int CTavikDoc::RenamePerformance(const HallHeader &changed)
         return -1;
     m_seats.SetHeader(renamed);
     // Saved under the new key; the performance then lives there.
-    if (saveShared(PerformanceFiles(DataFolder(), newKey), true) == 0)
+    if (saveShared(PerformanceFiles(DataFolder(), newKey), true) == 0) {
+        tell(SeatChange::Header);
         return 0;
+    }
 
     // Back to the old performance; the other one gets its files back.
     m_seats.SetHeader(old);
@@ -423,12 +432,20 @@ void CTavikDoc::OnSalesTotals()
         m_dialogs->RunSalesTotals(DialogParent(), m_seats, m_seatTypes, DataFolder());
 }
 
+void CTavikDoc::runSalesInput(int seat)
+{
+    if (!m_dialogs)
+        return;
+    // Without a seat the dialog says so and ends as cancelled.
+    const std::optional<SalesInput> sale =
+        m_dialogs->RunSalesInput(DialogParent(), m_seats, m_seatTypes, m_playGuides, seat);
+    if (sale)
+        ApplySale(SaleSeats(seat), *sale);
+}
+
 void CTavikDoc::OnSalesInput()
 {
-    // Without a current seat the dialog says so and ends as cancelled.
-    if (m_dialogs && m_dialogs->RunSalesInput(DialogParent(), m_seats, m_seatTypes, m_playGuides,
-                                              m_seats.GetCurrent()))
-        UpdateAllViews(UpdateHint::Reload);
+    runSalesInput(m_seats.GetCurrent());
 }
 
 // The sales input dialog for the seat of the list's current row.
@@ -439,9 +456,7 @@ void CTavikDoc::OnListSalesInput()
         ui::ShowMessage(DialogParent(), QStringLiteral("座席を選択してください。"));
         return;
     }
-    if (m_dialogs &&
-        m_dialogs->RunSalesInput(DialogParent(), m_seats, m_seatTypes, m_playGuides, index))
-        UpdateAllViews(UpdateHint::Reload);
+    runSalesInput(index);
 }
 
 void CTavikDoc::OnEditClear()

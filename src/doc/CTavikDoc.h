@@ -5,8 +5,11 @@
 // file empties and refills the same tables. Which file kind it opens and saves is
 // decided by the view's mode at that moment.
 
+#include "doc/SeatChanges.h"
+#include "doc/SeatEdits.h"
 #include "doc/UpdateHint.h"
 #include "model/HallRename.h"
+#include "model/SalesDate.h"
 #include "model/SeatCommands.h"
 #include "model/SeatTable.h"
 #include "model/SeatTypeTable.h"
@@ -23,11 +26,16 @@ class QWidget;
 
 namespace trovell {
 
+struct SalesInput;
 class DocumentDialogs;
 class DocumentView;
 class MergeDialogs;
 
-class CTavikDoc : public QObject
+// The tables are the document's alone: readers get them const, and every
+// change goes through the edit operations below, which record undo where the
+// change is the user's and tell the views which seats changed and how
+// (seatsChanged). UpdateAllViews is for opening and closing a file.
+class CTavikDoc : public QObject, public SeatEdits
 {
     Q_OBJECT
 public:
@@ -49,6 +57,50 @@ public:
     QWidget *DialogParent() const;
     // The data folder of the application (UTF-8, ending with "/").
     std::string DataFolder() const;
+
+    // The open hall or performance, for reading.
+    const SeatTable &Seats() const { return m_seats; }
+    const SeatTypeTable &SeatTypes() const { return m_seatTypes; }
+    const PlayGuideTable &PlayGuides() const { return m_playGuides; }
+
+    // Edits of seats (CTavikDocEdit.cpp). Each records its undo entries and
+    // tells the views.
+    // Replaces the seats at indexes with records, one undo step each.
+    void SetSeats(const std::vector<int> &indexes, const std::vector<SeatRecord> &records);
+    // Writes a sale into the seats at indexes, one undo step each; the number
+    // of seats written.
+    int ApplySale(const std::vector<int> &indexes, const SalesInput &input);
+    // The seats a sale of the dialog's seat writes: that seat and every
+    // selected seat (a seat both is written twice, as the dialog always did).
+    std::vector<int> SaleSeats(int dialogSeat) const;
+    // Writes one cell of the reservation list into its seat: the field of the
+    // column and what the list's rules tie to it, one undo step. False when
+    // nothing changed (nothing is written then).
+    bool SetListCell(int seat, int column, const std::string &sjisValue, const CalendarDate &today);
+    // Seat type or play guide (list index, -1: none) to the current and the
+    // selected seats, as the performance panel assigns them.
+    void AssignSeatType(int seatType);
+    void AssignPlayGuide(int playGuide);
+    // The header of the open file (no undo: the header is saved with the seats).
+    void SetHeader(const HallHeader &header);
+    // A new hall (the wizard's) or performance (a new one's) takes the
+    // document's place, with an empty undo history; seatTypes and playGuides
+    // are kept when nullptr.
+    void ReplaceHall(const SeatTable &seats, const SeatTypeTable *seatTypes = nullptr,
+                     const PlayGuideTable *playGuides = nullptr);
+    // Empties the undo and redo history: the open file counts as unchanged.
+    void ClearUndo();
+    // Rebuilds the row labels when the seats changed since the last build.
+    void RefreshRowLabels();
+
+    // The map's edits (SeatEdits): current seat, selection, moving by drag.
+    void SetCurrentSeat(int index) override;
+    void SetSeatSelected(int index, int32_t value) override;
+    void ClearSelection() override;
+    void SelectSeats(const std::vector<int32_t> &indexes) override;
+    void MoveSeat(int index, int dx, int dy) override;
+    void TakeBackMoves(int steps) override;
+    void FinishMoves() override;
 
     // Unsaved changes: the undo history is not empty.
     bool IsModified() const { return m_seats.GetUndoCount() != 0; }
@@ -133,13 +185,11 @@ public:
     void OnEditClear();
     void OnSeatExtract();
 
-    PlayGuideTable m_playGuides;
-    SeatTypeTable m_seatTypes;
-    SeatTable m_seats;
-
 signals:
     void titleChanged(const QString &title);
     void updated(UpdateHint hint);
+    // Seats of the open file changed (see SeatChange for what).
+    void seatsChanged(const trovell::ChangedSeats &seats, trovell::SeatChanges what);
     // Another window's save was merged into the open tables.
     void pickedUp();
 
@@ -153,6 +203,17 @@ public:
     const SharedFile &Shared() const { return m_shared; }
 
 private:
+    friend class DocumentTestAccess;
+
+    // Tells the views what changed since they were last told: the seats the
+    // table lists as changed (all of them after a change of the layout), plus
+    // extra ones (the current seat, which the table does not list).
+    void tell(SeatChanges what, std::initializer_list<int> extra = {});
+    // Tells what a merge of another window's save changed; typesBefore and
+    // guidesBefore are the entries as they were.
+    void tellMerged(const SeatTypeTable &typesBefore, const PlayGuideTable &guidesBefore);
+    // The sales input for a seat; its OK writes the sale.
+    void runSalesInput(int seat);
     void registerCommands();
     // Empties the document as Close does, without asking.
     void closeDocument();
@@ -172,6 +233,14 @@ private:
 
     // After a load: tells the user when the file was damaged.
     void reportLoad(int result, const QString &name);
+
+    PlayGuideTable m_playGuides;
+    SeatTypeTable m_seatTypes;
+    SeatTable m_seats;
+    // The table's revision and identity the views were last told of.
+    uint64_t m_toldRevision = 0;
+    uint64_t m_toldIdentity = 0;
+    std::vector<int32_t> m_changed; // scratch of tell
 
     DocumentView *m_view = nullptr;
     DocumentDialogs *m_dialogs = nullptr;

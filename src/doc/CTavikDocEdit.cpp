@@ -1,26 +1,208 @@
-// The document's seat editing commands: delete, add, edit, aisles, undo and
-// redo. Each changes seats through the seat-editing operations (which record
-// undo and rebuild the row labels) and updates the views: a redraw after a
-// delete, a reload otherwise.
+// The document's edits: the seat editing commands (delete, add, edit, aisles,
+// undo and redo) and the operations the panels, dialogs and maps change seats
+// through. Each records undo through the seat table where the change is the
+// user's and tells the views which seats changed and how.
 
 #include "doc/CTavikDoc.h"
 
 #include "doc/Dialogs.h"
 #include "doc/DocumentDialogs.h"
 #include "doc/DocumentView.h"
+#include "model/ReservationRows.h"
+#include "model/SalesInput.h"
+#include "model/SeatAssignment.h"
 #include "model/SeatCommands.h"
 
 #include <QPointF>
 
+#include <algorithm>
+
 namespace trovell {
+
+bool ChangedSeats::Contains(int index) const
+{
+    return all || std::binary_search(seats.begin(), seats.end(), int32_t(index));
+}
+
+void CTavikDoc::tell(SeatChanges what, std::initializer_list<int> extra)
+{
+    ChangedSeats changed;
+    m_changed.clear();
+    const bool sameTable = m_seats.GetIdentity() == m_toldIdentity;
+    if (what.testFlag(SeatChange::Tables) || !sameTable ||
+        !m_seats.ChangedSince(m_toldRevision, m_changed)) {
+        changed.all = true;
+        if (!sameTable || m_seats.GetLayoutRevision() > m_toldRevision)
+            what |= SeatChange::Layout;
+    } else {
+        for (const int i : extra)
+            if (i >= 0 && i < m_seats.GetCount())
+                m_changed.push_back(i);
+        std::sort(m_changed.begin(), m_changed.end());
+        m_changed.erase(std::unique(m_changed.begin(), m_changed.end()), m_changed.end());
+        changed.seats = m_changed;
+    }
+    m_toldRevision = m_seats.GetRevision();
+    m_toldIdentity = m_seats.GetIdentity();
+    if (changed.Empty() && !(what & (SeatChange::Header | SeatChange::Entries)))
+        return;
+    emit seatsChanged(changed, what);
+}
+
+void CTavikDoc::SetSeats(const std::vector<int> &indexes, const std::vector<SeatRecord> &records)
+{
+    const std::size_t n = std::min(indexes.size(), records.size());
+    for (std::size_t i = 0; i < n; ++i)
+        m_seats.SetSeat(records[i], indexes[i]);
+    tell(SeatChange::Sales | SeatChange::Looks | SeatChange::Selection);
+}
+
+std::vector<int> CTavikDoc::SaleSeats(int dialogSeat) const
+{
+    std::vector<int> seats;
+    if (dialogSeat >= 0 && dialogSeat < m_seats.GetCount())
+        seats.push_back(dialogSeat);
+    const int count = m_seats.GetCount();
+    for (int i = 0; i < count; ++i)
+        if (m_seats.SeatAt(i).selected != 0)
+            seats.push_back(i);
+    return seats;
+}
+
+int CTavikDoc::ApplySale(const std::vector<int> &indexes, const SalesInput &input)
+{
+    int writes = 0;
+    for (const int i : indexes) {
+        if (i < 0 || i >= m_seats.GetCount())
+            continue;
+        ApplySalesInputToSeat(m_seats, input, i);
+        ++writes;
+    }
+    tell(SeatChange::Sales | SeatChange::Looks);
+    return writes;
+}
+
+bool CTavikDoc::SetListCell(int seat, int column, const std::string &sjisValue,
+                            const CalendarDate &today)
+{
+    if (seat < 0 || seat >= m_seats.GetCount())
+        return false;
+    const ListCellResult result = ApplyListCell(m_seats.SeatAt(seat), column, sjisValue, today);
+    if (!result.changed)
+        return false;
+    m_seats.SetSeat(result.record, seat);
+    tell(SeatChange::Sales);
+    return true;
+}
+
+void CTavikDoc::AssignSeatType(int seatType)
+{
+    const int current = m_seats.GetCurrent();
+    AssignSeatTypeToSeats(m_seats, seatType);
+    tell(SeatChange::Looks | SeatChange::Selection, {current});
+}
+
+void CTavikDoc::AssignPlayGuide(int playGuide)
+{
+    AssignPlayGuideToSeats(m_seats, playGuide);
+    tell(SeatChange::Looks, {m_seats.GetCurrent()});
+}
+
+void CTavikDoc::SetHeader(const HallHeader &header)
+{
+    m_seats.SetHeader(header);
+    UpdateTitle();
+    tell(SeatChange::Header);
+}
+
+void CTavikDoc::ReplaceHall(const SeatTable &seats, const SeatTypeTable *seatTypes,
+                            const PlayGuideTable *playGuides)
+{
+    m_seats = seats;
+    m_seats.ClearUndo();
+    if (seatTypes)
+        m_seatTypes = *seatTypes;
+    if (playGuides)
+        m_playGuides = *playGuides;
+    m_seats.BuildRowLabels();
+    UpdateTitle();
+    tell(SeatChange::Layout | SeatChange::Header | SeatChange::Tables);
+}
+
+void CTavikDoc::ReplaceSeatTypes(const SeatTypeTable &seatTypes)
+{
+    m_seatTypes = seatTypes;
+    tell(SeatChange::Tables | SeatChange::Looks);
+}
+
+void CTavikDoc::ReplacePlayGuides(const PlayGuideTable &playGuides)
+{
+    m_playGuides = playGuides;
+    tell(SeatChange::Tables | SeatChange::Looks);
+}
+
+void CTavikDoc::ClearUndo()
+{
+    m_seats.ClearUndo();
+}
+
+void CTavikDoc::RefreshRowLabels()
+{
+    m_seats.RefreshRowLabels();
+}
+
+void CTavikDoc::SetCurrentSeat(int index)
+{
+    const int old = m_seats.GetCurrent();
+    TableSeatEdits(m_seats).SetCurrentSeat(index);
+    if (old != m_seats.GetCurrent())
+        tell(SeatChange::Selection, {old, index});
+}
+
+void CTavikDoc::SetSeatSelected(int index, int32_t value)
+{
+    TableSeatEdits(m_seats).SetSeatSelected(index, value);
+    tell(SeatChange::Selection);
+}
+
+void CTavikDoc::ClearSelection()
+{
+    TableSeatEdits(m_seats).ClearSelection();
+    tell(SeatChange::Selection);
+}
+
+void CTavikDoc::SelectSeats(const std::vector<int32_t> &indexes)
+{
+    TableSeatEdits(m_seats).SelectSeats(indexes);
+    tell(SeatChange::Selection);
+}
+
+void CTavikDoc::MoveSeat(int index, int dx, int dy)
+{
+    // Told once the drag ends (FinishMoves): the map draws the drag itself.
+    TableSeatEdits(m_seats).MoveSeat(index, dx, dy);
+}
+
+void CTavikDoc::TakeBackMoves(int steps)
+{
+    TableSeatEdits(m_seats).TakeBackMoves(steps);
+    tell(SeatChange::Layout);
+}
+
+void CTavikDoc::FinishMoves()
+{
+    m_seats.BuildRowLabels();
+    tell(SeatChange::Layout);
+}
 
 void CTavikDoc::OnDeleteSeats()
 {
+    const int current = m_seats.GetCurrent();
     if (DeleteSeats(m_seats) == DeleteOutcome::Nothing) {
         ui::ShowMessage(DialogParent(), QStringLiteral("削除する座席が選択されていません"));
         return;
     }
-    UpdateAllViews(UpdateHint::Redraw);
+    tell(SeatChange::Layout | SeatChange::Selection, {current});
 }
 
 void CTavikDoc::OnAddSeat()
@@ -35,7 +217,7 @@ void CTavikDoc::OnAddSeat()
         return;
     if (AddNewSeat(m_seats, *seat) != 0)
         return;
-    UpdateAllViews(UpdateHint::Reload);
+    tell(SeatChange::Layout);
 }
 
 void CTavikDoc::OnEditSeat()
@@ -55,7 +237,7 @@ void CTavikDoc::OnEditSeat()
         return;
     ApplySeatEdit(m_seats, current, answer->rowLabel, answer->seatLabel, answer->x, answer->y,
                   answer->floor);
-    UpdateAllViews(UpdateHint::Reload);
+    tell(SeatChange::Layout, {current});
 }
 
 void CTavikDoc::OnAisleRight(AisleVariant variant)
@@ -64,7 +246,7 @@ void CTavikDoc::OnAisleRight(AisleVariant variant)
         ui::ShowMessage(DialogParent(), QStringLiteral("挿入する箇所を選択してください"));
         return;
     }
-    UpdateAllViews(UpdateHint::Reload);
+    tell(SeatChange::Layout);
 }
 
 void CTavikDoc::OnAisleBelow()
@@ -73,19 +255,19 @@ void CTavikDoc::OnAisleBelow()
         ui::ShowMessage(DialogParent(), QStringLiteral("挿入する箇所を選択してください"));
         return;
     }
-    UpdateAllViews(UpdateHint::Reload);
+    tell(SeatChange::Layout);
 }
 
 void CTavikDoc::OnUndo()
 {
     UndoSeatChange(m_seats, GetMode());
-    UpdateAllViews(UpdateHint::Reload);
+    tell(SeatChange::Sales | SeatChange::Looks | SeatChange::Selection, {m_seats.GetCurrent()});
 }
 
 void CTavikDoc::OnRedo()
 {
     RedoSeatChange(m_seats, GetMode());
-    UpdateAllViews(UpdateHint::Reload);
+    tell(SeatChange::Sales | SeatChange::Looks | SeatChange::Selection, {m_seats.GetCurrent()});
 }
 
 } // namespace trovell

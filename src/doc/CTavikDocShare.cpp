@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QFileSystemWatcher>
 
+#include <cstring>
 #include <filesystem>
 
 namespace trovell {
@@ -40,7 +41,29 @@ QString fieldLines(const Fields &fields, const Fields &other)
     return lines.join(QLatin1Char('\n'));
 }
 
+template <typename Table, typename Entry>
+bool SameEntries(const Table &a, const Table &b, int count, void (Table::*get)(int, Entry &) const)
+{
+    for (int i = 0; i < count; ++i) {
+        Entry x{}, y{};
+        (a.*get)(i, x);
+        (b.*get)(i, y);
+        if (std::memcmp(&x, &y, sizeof x) != 0)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
+
+void CTavikDoc::tellMerged(const SeatTypeTable &typesBefore, const PlayGuideTable &guidesBefore)
+{
+    SeatChanges what = SeatChange::Sales | SeatChange::Looks | SeatChange::Header;
+    if (!SameEntries(typesBefore, m_seatTypes, kSeatTypeCount, &SeatTypeTable::GetSeatType) ||
+        !SameEntries(guidesBefore, m_playGuides, kPlayGuideCount, &PlayGuideTable::GetPlayGuide))
+        what |= SeatChange::Tables;
+    tell(what);
+}
 
 OpenTables CTavikDoc::openTables(bool performance)
 {
@@ -106,12 +129,14 @@ bool CTavikDoc::PickUpOtherSaves()
     // so that the save then finds a seat both changed as a conflict.
     if (QApplication::activeModalWidget())
         return false;
+    const SeatTypeTable typesBefore = m_seatTypes;
+    const PlayGuideTable guidesBefore = m_playGuides;
     const PickupReport report =
         m_shared.PickUp(openTables(m_baseIsPerformance), true, std::chrono::milliseconds(200));
     if (!report.changed)
         return false;
     UpdateTitle();
-    UpdateAllViews(UpdateHint::Redraw);
+    tellMerged(typesBefore, guidesBefore);
     emit pickedUp();
     return true;
 }
@@ -160,9 +185,11 @@ bool CTavikDoc::resolveConflicts(const SaveReport &report, bool performance)
         m_mergeDialogs->ResolveConflicts(DialogParent(), rows);
     if (!choice || choice->size() != report.conflicts.size())
         return false;
+    const SeatTypeTable typesBefore = m_seatTypes;
+    const PlayGuideTable guidesBefore = m_playGuides;
     for (std::size_t i = 0; i < report.conflicts.size(); ++i)
         m_shared.Resolve(openTables(performance), report.conflicts[i], (*choice)[i]);
-    UpdateAllViews(UpdateHint::Redraw);
+    tellMerged(typesBefore, guidesBefore);
     return true;
 }
 
@@ -210,7 +237,7 @@ int CTavikDoc::saveUnderNewName(bool performance)
         }
         takeBase(files, performance);
         UpdateTitle();
-        UpdateAllViews(UpdateHint::Redraw);
+        tell(SeatChange::Header | SeatChange::Sales | SeatChange::Looks);
         return 0;
     }
 }
@@ -227,6 +254,8 @@ int CTavikDoc::saveShared(const TableFiles &target, bool performance)
     // A new file, or the open one under another name, is written as it is: the
     // base stays until that save succeeds.
     while (true) {
+        const SeatTypeTable typesBefore = m_seatTypes;
+        const PlayGuideTable guidesBefore = m_playGuides;
         const SaveReport report = m_shared.Save(openTables(performance), target, true);
         switch (report.status) {
         case SaveStatus::Saved:
@@ -234,7 +263,7 @@ int CTavikDoc::saveShared(const TableFiles &target, bool performance)
             takeBase(target, performance);
             if (report.merged) {
                 UpdateTitle();
-                UpdateAllViews(UpdateHint::Redraw);
+                tellMerged(typesBefore, guidesBefore);
             }
             return 0;
         case SaveStatus::Conflicts:

@@ -4,6 +4,7 @@
 // file choice, the hall wizard, a new performance and the two seat dialogs; the
 // user interface layer fills in the dialogs themselves.
 
+#include "model/SalesInput.h"
 #include "model/SeatCommands.h"
 
 #include <QString>
@@ -37,15 +38,19 @@ public:
     virtual std::optional<FileChoice>
     ChooseFile(QWidget *parent, int mode, const std::string &dataFolder, const QString &openEntry,
                std::function<void(const std::string &stem)> onDeleted) = 0;
-    // The hall wizard over the tables. 0 / -1. hallExists tells whether a hall
+    // The hall wizard. 0 / -1. The hall it made goes to saveHall, which makes
+    // it the open hall and saves it (0 / -1). hallExists tells whether a hall
     // of a Shift-JIS name exists, so that the wizard asks before overwriting it.
-    virtual int RunHallWizard(QWidget *parent, SeatTable &seats, std::function<int()> saveHall,
-                              std::function<void()> updateTitle,
+    virtual int RunHallWizard(QWidget *parent, std::function<int(const SeatTable &)> saveHall,
                               std::function<bool(const std::string &)> hallExists) = 0;
-    // A new performance from a hall. 0 / -1.
-    virtual int CreatePerformance(QWidget *parent, SeatTable &seats, SeatTypeTable &seatTypes,
-                                  PlayGuideTable &playGuides, const std::string &dataFolder,
-                                  std::function<void()> updateTitle) = 0;
+    // The tables of a new performance, which become the open ones.
+    using AdoptPerformance =
+        std::function<void(const SeatTable &seats, const SeatTypeTable &seatTypes,
+                           const PlayGuideTable &playGuides)>;
+    // A new performance from a hall, written into its folder and handed to
+    // adopt. 0 / -1 (the open file stays as it was then).
+    virtual int CreatePerformance(QWidget *parent, const std::string &dataFolder,
+                                  AdoptPerformance adopt) = 0;
     // The seat insert dialog at a proposed place; what it was confirmed with
     // (labels in Shift-JIS, cut to their field), nothing when cancelled.
     virtual std::optional<SeatPlacement> AskNewSeat(QWidget *parent, const SeatTable &seats, int x,
@@ -59,10 +64,12 @@ public:
     virtual void RunSalesTotals(QWidget *parent, const SeatTable &seats,
                                 const SeatTypeTable &seatTypes, const std::string &dataFolder) = 0;
     // The sales input for a seat (-1: none; the dialog then says so and ends
-    // as cancelled). True when it ended with OK: the dialog's seat and every
-    // selected seat are then written, one undo step each.
-    virtual bool RunSalesInput(QWidget *parent, SeatTable &seats, const SeatTypeTable &seatTypes,
-                               const PlayGuideTable &playGuides, int seatIndex) = 0;
+    // as cancelled). What it ended with OK with; the document writes it into
+    // the dialog's seat and every selected seat.
+    virtual std::optional<SalesInput> RunSalesInput(QWidget *parent, const SeatTable &seats,
+                                                    const SeatTypeTable &seatTypes,
+                                                    const PlayGuideTable &playGuides,
+                                                    int seatIndex) = 0;
 };
 
 } // namespace trovell

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace trovell {
 
@@ -21,56 +22,24 @@ std::string Number(int64_t value)
     return std::to_string(value);
 }
 
-// The number a cell starts with, as the list reads its number cells: leading
-// blanks, an optional sign and digits; 0 when there are none.
-int32_t CellNumber(std::string_view cell)
+// Writes text into a field unless the field already says it, so that a field
+// keeps the bytes its file stored behind the text.
+template <std::size_t N>
+void PutText(char (&field)[N], std::string_view text)
 {
-    size_t at = 0;
-    while (at < cell.size() && (cell[at] == ' ' || cell[at] == '\t'))
-        ++at;
-    if (at < cell.size() && cell[at] == '+')
-        ++at;
-    int64_t value = 0;
-    const char *begin = cell.data() + at;
-    const auto [end, error] = std::from_chars(begin, cell.data() + cell.size(), value);
-    if (error != std::errc() || value > INT32_MAX || value < INT32_MIN)
-        return 0;
-    (void)end;
-    return static_cast<int32_t>(value);
+    if (FieldText(field, N) != text)
+        SetText(field, text);
 }
 
-bool SameText(const char *field, size_t size, std::string_view text)
+// A date cell: the date, or, for a stored value that is no date the list can
+// show (a month above 12 from a file written elsewhere), the value itself, so
+// that the clerk sees something is there.
+std::string DateCell(int32_t value)
 {
-    return FieldText(field, size) == text;
-}
-
-// The seat type a row's name cell stands for: none for an empty cell, the
-// seat's own while its name is there, else the first of that name; unchanged
-// when no entry has the name.
-template <typename Table, typename Entry, int Count>
-int32_t EntryFor(std::string_view cell, int32_t own, const Table &table,
-                 void (Table::*get)(int, Entry &) const)
-{
-    if (cell.empty())
-        return -1;
-    Entry entry;
-    if (own >= 0 && own < Count) {
-        (table.*get)(own, entry);
-        if (GetText(entry.name) == cell)
-            return own;
-    }
-    for (int i = 0; i < Count; ++i) {
-        (table.*get)(i, entry);
-        if (GetText(entry.name) == cell)
-            return i;
-    }
-    return own;
-}
-
-int32_t DateOf(std::string_view cell, int32_t none)
-{
-    const std::optional<CalendarDate> date = ParseListDate(cell);
-    return date ? EncodeSalesDate(*date) : none;
+    if (value <= 0)
+        return std::string();
+    std::string text = FormatSalesDate(value);
+    return text.empty() ? Number(value) : text;
 }
 
 } // namespace
@@ -137,11 +106,7 @@ std::optional<CalendarDate> ParseListDate(std::string_view cell)
 
 std::string_view CutMemo(std::string_view sjis)
 {
-    sjis = sjis::Cut(sjis, sizeof(SeatRecord::memo) - 1);
-    size_t at = 0;
-    for (int characters = 0; at < sjis.size() && characters < kMemoCharacters; ++characters)
-        at += sjis::IsLeadByte(static_cast<unsigned char>(sjis[at])) ? 2 : 1;
-    return sjis.substr(0, std::min(at, sjis.size()));
+    return sjis::Cut(sjis, sizeof(SeatRecord::memo) - 1);
 }
 
 std::string_view CutEnteredBy(std::string_view sjis)
@@ -170,11 +135,11 @@ ListRow MakeListRow(int index, const SeatRecord &seat, const SeatTypeTable &seat
     }
     row[ListReservationMethod] = ReservationMethodText(seat.reservationMethod);
     if (!row[ListReservationMethod].empty()) {
-        row[ListReservationDate] = FormatSalesDate(seat.reservationDate);
+        row[ListReservationDate] = DateCell(seat.reservationDate);
         row[ListDeliveryMethod] =
             DeliveryMethodText(seat.deliveryMethod, CodeTexts::ReservationList);
         row[ListPaymentMethod] = PaymentMethodText(seat.paymentMethod, CodeTexts::ReservationList);
-        row[ListPaymentDate] = FormatSalesDate(seat.paymentDate);
+        row[ListPaymentDate] = DateCell(seat.paymentDate);
         if (seat.paymentDate > 0)
             row[ListPaid] = seat.paid != 0 ? PaidMark() : UnpaidMark();
     }
@@ -200,81 +165,91 @@ std::string ListCsvText(const std::vector<ListRow> &rows)
     return out;
 }
 
-WriteBackResult WriteBackRow(const ListRow &cells, const SeatRecord &stored,
-                             const SeatTypeTable &seatTypes, const PlayGuideTable &playGuides,
+bool IsListEditColumn(int column)
+{
+    switch (column) {
+    case ListReservationMethod:
+    case ListReservationDate:
+    case ListDeliveryMethod:
+    case ListPaymentMethod:
+    case ListPaymentDate:
+    case ListEnteredBy:
+    case ListMemo: return true;
+    default: return false;
+    }
+}
+
+bool IsListClearColumn(int column)
+{
+    return column == ListReservationDate || column == ListDeliveryMethod ||
+           (column >= ListPaymentDate && column <= ListMemo);
+}
+
+ListCellResult ApplyListCell(const SeatRecord &stored, int column, std::string_view cell,
                              const CalendarDate &today)
 {
-    WriteBackResult result{stored, cells, false};
-    ListRow &c = result.cells;
+    ListCellResult result{stored, false};
     SeatRecord &r = result.record;
-
-    r.floor = CellNumber(c[ListFloor]);
-    SetText(r.rowLabel, c[ListRowLabel]);
-    SetText(r.seatLabel, c[ListSeatLabel]);
-    r.seatType = EntryFor<SeatTypeTable, SeatTypeEntry, kSeatTypeCount>(
-        c[ListSeatType], stored.seatType, seatTypes, &SeatTypeTable::GetSeatType);
-    r.amount = c[ListAmount].empty() ? -1 : CellNumber(c[ListAmount]);
-    r.playGuide = EntryFor<PlayGuideTable, PlayGuideEntry, kPlayGuideCount>(
-        c[ListPlayGuide], stored.playGuide, playGuides, &PlayGuideTable::GetPlayGuide);
-
-    const bool listed = !c[ListReservationMethod].empty();
-    int32_t reservation = ReservationNone;
-    if (listed) {
-        const int found = FindReservationMethod(c[ListReservationMethod]);
-        reservation = found >= 0 ? found : stored.reservationMethod;
-    }
-    if (reservation != stored.reservationMethod) {
+    switch (column) {
+    case ListReservationMethod: {
+        const int found = cell.empty() ? ReservationNone : FindReservationMethod(cell);
+        if (found < 0 || found == stored.reservationMethod)
+            break;
         if (stored.reservationMethod == ReservationNone)
-            c[ListReservationDate] = ListDateText(today);
-        if (reservation == ReservationNone) {
-            c[ListReservationDate].clear();
-            c[ListDeliveryMethod] = DeliveryMethodText(DeliveryNone, CodeTexts::ReservationList);
-            c[ListPaymentDate].clear();
-            c[ListPaymentMethod] = PaymentMethodText(PaymentNone, CodeTexts::ReservationList);
+            r.reservationDate = EncodeSalesDate(today);
+        if (found == ReservationNone) {
+            r.reservationDate = -1;
+            r.deliveryMethod = DeliveryNone;
+            r.paymentMethod = PaymentNone;
+            r.paymentDate = 0;
+            r.paid = 0;
         }
+        r.reservationMethod = found;
+        break;
     }
-    r.reservationMethod = reservation;
-    r.reservationDate =
-        listed && !c[ListReservationDate].empty() ? DateOf(c[ListReservationDate], -1) : -1;
-
-    r.deliveryMethod = DeliveryNone;
-    if (listed && !c[ListDeliveryMethod].empty()) {
-        const int found = FindDeliveryMethod(c[ListDeliveryMethod], CodeTexts::ReservationList);
-        r.deliveryMethod = found >= 0 ? found : stored.deliveryMethod;
+    case ListReservationDate:
+        if (cell.empty())
+            r.reservationDate = -1;
+        else if (const std::optional<CalendarDate> date = ParseListDate(cell))
+            r.reservationDate = EncodeSalesDate(*date);
+        break;
+    case ListDeliveryMethod: {
+        const int found =
+            cell.empty() ? DeliveryNone : FindDeliveryMethod(cell, CodeTexts::ReservationList);
+        if (found >= 0)
+            r.deliveryMethod = found;
+        break;
     }
-
-    int32_t payment = PaymentNone;
-    if (listed && !c[ListPaymentMethod].empty()) {
-        const int found = FindPaymentMethod(c[ListPaymentMethod], CodeTexts::ReservationList);
-        payment = found >= 0 ? found : stored.paymentMethod;
-    }
-    const bool paid = IsPaidPaymentMethod(payment);
-    if (payment != stored.paymentMethod) {
+    case ListPaymentMethod: {
+        const int found =
+            cell.empty() ? PaymentNone : FindPaymentMethod(cell, CodeTexts::ReservationList);
+        if (found < 0 || found == stored.paymentMethod)
+            break;
+        const bool paid = IsPaidPaymentMethod(found);
         if (paid && !IsPaidPaymentMethod(stored.paymentMethod))
-            c[ListPaymentDate] = ListDateText(today);
+            r.paymentDate = EncodeSalesDate(today);
         if (!paid)
-            c[ListPaymentDate].clear();
+            r.paymentDate = 0; // money not yet in carries no payment date
+        r.paymentMethod = found;
+        r.paid = paid ? 1 : 0;
+        break;
     }
-    r.paymentMethod = payment;
-    // Money not yet in carries no payment date, whatever the cell holds.
-    r.paymentDate =
-        listed && paid && !c[ListPaymentDate].empty() ? DateOf(c[ListPaymentDate], 0) : 0;
-    r.paid = paid ? 1 : 0;
-
-    SetText(r.enteredBy, CutEnteredBy(c[ListEnteredBy]));
-    SetText(r.memo, CutMemo(c[ListMemo]));
-
-    result.changed =
-        r.floor != stored.floor ||
-        !SameText(stored.rowLabel, sizeof stored.rowLabel, GetText(r.rowLabel)) ||
-        !SameText(stored.seatLabel, sizeof stored.seatLabel, GetText(r.seatLabel)) ||
-        r.seatType != stored.seatType || r.amount != stored.amount ||
-        r.playGuide != stored.playGuide || r.reservationMethod != stored.reservationMethod ||
-        r.reservationDate != stored.reservationDate || r.deliveryMethod != stored.deliveryMethod ||
-        r.paymentMethod != stored.paymentMethod || r.paymentDate != stored.paymentDate ||
-        r.paid != stored.paid ||
-        !SameText(stored.enteredBy, sizeof stored.enteredBy, GetText(r.enteredBy)) ||
-        !SameText(stored.memo, sizeof stored.memo, GetText(r.memo));
+    case ListPaymentDate:
+        if (cell.empty())
+            r.paymentDate = 0;
+        else if (const std::optional<CalendarDate> date = ParseListDate(cell);
+                 date && IsPaidPaymentMethod(stored.paymentMethod))
+            r.paymentDate = EncodeSalesDate(*date);
+        break;
+    case ListPaid:
+        if (cell.empty())
+            r.paid = IsPaidPaymentMethod(stored.paymentMethod) ? 1 : 0;
+        break;
+    case ListEnteredBy: PutText(r.enteredBy, CutEnteredBy(cell)); break;
+    case ListMemo: PutText(r.memo, CutMemo(cell)); break;
+    default: break;
+    }
+    result.changed = std::memcmp(&r, &stored, sizeof r) != 0;
     return result;
 }
 

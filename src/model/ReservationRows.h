@@ -56,9 +56,12 @@ const std::string &UnpaidMark();
 std::string ListDateText(const CalendarDate &date);
 std::optional<CalendarDate> ParseListDate(std::string_view cell);
 
-// The memo keeps at most 50 characters and 247 bytes, the entered-by name 255
-// bytes; both are cut at a whole character.
+// What a typed memo keeps: 50 characters (the list's and the sales dialog's
+// limit for new text). The field itself holds 247 bytes, and a stored memo of
+// more characters is shown and kept whole.
 constexpr int kMemoCharacters = 50;
+// A text cut to the memo's and the entered-by name's field (247 and 255
+// bytes), at a whole character.
 std::string_view CutMemo(std::string_view sjis);
 std::string_view CutEnteredBy(std::string_view sjis);
 
@@ -66,23 +69,32 @@ std::string_view CutEnteredBy(std::string_view sjis);
 // they hold a comma or a quote, every line ended by CR LF.
 std::string ListCsvText(const std::vector<ListRow> &rows);
 
-struct WriteBackResult
+// Whether the list lets a column be edited at all, and whether the clear
+// command empties it.
+bool IsListEditColumn(int column);
+bool IsListClearColumn(int column);
+
+struct ListCellResult
 {
-    SeatRecord record;    // the seat as the row says it should be
-    ListRow cells;        // the row with the cells the rules filled or emptied
-    bool changed = false; // whether the record differs from the stored one
+    SeatRecord record;    // the seat with the cell written
+    bool changed = false; // whether that differs from the stored seat
 };
 
-// Reads a row's cells back into the stored record of its seat. Changing the
-// reservation method from unsold fills the reservation date with today; back
-// to unsold empties the dates and resets delivery and payment. Choosing a paid
-// payment method (direct, transfer, other) where none was paid fills the
-// payment date with today; an unpaid one (none, pay on the day) empties it and
-// stores no date. A seat keeps its own seat type and play guide while their
-// cells still hold their names; a changed name takes the first entry of that
-// name.
-WriteBackResult WriteBackRow(const ListRow &cells, const SeatRecord &stored,
-                             const SeatTypeTable &seatTypes, const PlayGuideTable &playGuides,
+// Writes one edited cell of a seat's row into its record: the field of the
+// column, and the fields the list's rules tie to it; nothing else of the record
+// is touched. cell is the new text (Shift-JIS): a label of the column's list, a
+// "%04d/%02d/%02d" date, a name or a memo; empty clears the cell.
+//  - Reservation method: from unsold, the reservation date becomes today; back
+//    to unsold, the dates go, delivery and payment return to none.
+//  - Payment method: a paid method (direct, transfer, other) where none was
+//    paid gets today's payment date; an unpaid one (none, pay on the day)
+//    stores no payment date. The paid mark follows the method.
+//  - Dates: a date of the list's shape, none when empty; anything else leaves
+//    the stored date. A payment date only with a paid method.
+//  - Paid mark: cleared, it takes the list's rule for the payment method.
+//  - Names and memos are cut to their field, at a whole character.
+// A text that is no label of the column leaves the field as it was.
+ListCellResult ApplyListCell(const SeatRecord &stored, int column, std::string_view cell,
                              const CalendarDate &today);
 
 } // namespace trovell

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace trovell {
 namespace {
 
@@ -62,9 +64,9 @@ struct Tables
             playGuides.SetPlayGuide(guide, i);
         }
     }
-    WriteBackResult Back(const ListRow &cells, const SeatRecord &stored) const
+    ListCellResult Cell(const SeatRecord &stored, int column, const std::string &value) const
     {
-        return WriteBackRow(cells, stored, seatTypes, playGuides, kToday);
+        return ApplyListCell(stored, column, value, kToday);
     }
     ListRow Row(const SeatRecord &seat) const
     {
@@ -118,48 +120,43 @@ TEST(ListRows, CodesOutsideTheListsAndOddIndexesShowNothing)
     EXPECT_EQ(sjis::ToUtf8(row[ListMemo]), "車椅子");
 }
 
-TEST(ListRowWriteBack, AnUntouchedRowWritesNothing)
+TEST(ListCells, AnUnchangedCellWritesNothing)
 {
     const Tables t;
-    SeatRecord noType = SoldSeat(-1, -1);
-    noType.amount = -1;
     SeatRecord unsold = Seat(2, 3, 4, 0);
     unsold.amount = -1;
-    for (const SeatRecord &s : {SoldSeat(), noType, unsold}) {
-        const WriteBackResult r = t.Back(t.Row(s), s);
-        EXPECT_FALSE(r.changed);
-        EXPECT_EQ(r.cells, t.Row(s));
+    for (const SeatRecord &s : {SoldSeat(), unsold}) {
+        const ListRow row = t.Row(s);
+        for (int c = 0; c < kListColumnCount; ++c) {
+            const ListCellResult r = t.Cell(s, c, row[size_t(c)]);
+            EXPECT_FALSE(r.changed) << c;
+            EXPECT_EQ(std::memcmp(&r.record, &s, sizeof s), 0) << c;
+        }
     }
 }
 
-TEST(ListRowWriteBack, TheReservationMethodFillsAndEmptiesTheDates)
+TEST(ListCells, TheReservationMethodFillsAndEmptiesTheDates)
 {
     const Tables t;
-    // Unsold to telephone: today's reservation date.
+    // Unsold to telephone: today's reservation date, nothing else.
     const SeatRecord unsold = Seat(1, 1, 1, 0);
-    ListRow cells = t.Row(unsold);
-    cells[ListReservationMethod] = ReservationMethodText(ReservationPhone);
-    WriteBackResult r = t.Back(cells, unsold);
+    ListCellResult r =
+        t.Cell(unsold, ListReservationMethod, ReservationMethodText(ReservationPhone));
     EXPECT_TRUE(r.changed);
     EXPECT_EQ(r.record.reservationMethod, ReservationPhone);
     EXPECT_EQ(r.record.reservationDate, EncodeSalesDate(kToday));
-    EXPECT_EQ(r.cells[ListReservationDate], kTodayText);
     EXPECT_EQ(r.record.paymentMethod, PaymentNone);
     EXPECT_EQ(r.record.paid, 0);
     EXPECT_EQ(t.Row(r.record)[ListReservationDate], kTodayText);
 
     // Telephone to another method keeps the date.
     const SeatRecord sold = SoldSeat();
-    cells = t.Row(sold);
-    cells[ListReservationMethod] = ReservationMethodText(ReservationMail);
-    r = t.Back(cells, sold);
+    r = t.Cell(sold, ListReservationMethod, ReservationMethodText(ReservationMail));
     EXPECT_EQ(r.record.reservationMethod, ReservationMail);
     EXPECT_EQ(r.record.reservationDate, sold.reservationDate);
 
     // Back to unsold: dates gone, delivery and payment reset.
-    cells = t.Row(sold);
-    cells[ListReservationMethod] = ReservationMethodText(ReservationNone);
-    r = t.Back(cells, sold);
+    r = t.Cell(sold, ListReservationMethod, ReservationMethodText(ReservationNone));
     EXPECT_TRUE(r.changed);
     EXPECT_EQ(r.record.reservationMethod, ReservationNone);
     EXPECT_EQ(r.record.reservationDate, -1);
@@ -173,17 +170,13 @@ TEST(ListRowWriteBack, TheReservationMethodFillsAndEmptiesTheDates)
     EXPECT_EQ(shown[ListPaymentMethod], "未入金");
     EXPECT_EQ(shown[ListPaymentDate], "");
     EXPECT_EQ(shown[ListPaid], "");
-    // Name and memo stay.
-    EXPECT_EQ(shown[ListEnteredBy], "山田");
+    EXPECT_EQ(shown[ListEnteredBy], "山田"); // name and memo stay
 
     // A text that is no method leaves the method as it was.
-    cells = t.Row(sold);
-    cells[ListReservationMethod] = S("窓口");
-    r = t.Back(cells, sold);
-    EXPECT_FALSE(r.changed);
+    EXPECT_FALSE(t.Cell(sold, ListReservationMethod, S("窓口")).changed);
 }
 
-TEST(ListRowWriteBack, PaidMethodsCarryADateAndUnpaidOnesNone)
+TEST(ListCells, PaidMethodsCarryADateAndUnpaidOnesNone)
 {
     const Tables t;
     struct Case
@@ -209,165 +202,123 @@ TEST(ListRowWriteBack, PaidMethodsCarryADateAndUnpaidOnesNone)
         stored.paymentMethod = c.from;
         stored.paid = IsPaidPaymentMethod(c.from) ? 1 : 0;
         stored.paymentDate = IsPaidPaymentMethod(c.from) ? EncodeSalesDate({2026, 12, 3}) : 0;
-        ListRow cells = t.Row(stored);
-        cells[ListPaymentMethod] = PaymentMethodText(c.to, CodeTexts::ReservationList);
-        const WriteBackResult r = t.Back(cells, stored);
+        const ListCellResult r =
+            t.Cell(stored, ListPaymentMethod, PaymentMethodText(c.to, CodeTexts::ReservationList));
         SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to);
         EXPECT_TRUE(r.changed);
         EXPECT_EQ(r.record.paymentMethod, c.to);
-        EXPECT_EQ(r.cells[ListPaymentDate], c.dateCell);
         const std::optional<CalendarDate> date = ParseListDate(c.dateCell);
         EXPECT_EQ(r.record.paymentDate, date ? EncodeSalesDate(*date) : 0);
         EXPECT_EQ(r.record.paid, c.paid);
         const std::vector<std::string> shown = Utf(t.Row(r.record));
+        EXPECT_EQ(shown[ListPaymentDate], c.dateCell);
         EXPECT_EQ(shown[ListPaid], c.paid ? "○" : "");
     }
 }
 
-TEST(ListRowWriteBack, PayOnTheDayFromAnOlderFileLosesItsPaidMarkOnTheNextEdit)
-{
-    // A seat stored paid with a date for pay-on-the-day shows "○"; the next edit
-    // of its row keeps to the sales dialog's rule.
-    const Tables t;
-    SeatRecord stored = SoldSeat();
-    stored.paymentMethod = PaymentAtBoxOffice;
-    ListRow cells = t.Row(stored);
-    EXPECT_EQ(sjis::ToUtf8(cells[ListPaid]), "○");
-    cells[ListMemo] = S("当日払い");
-    const WriteBackResult r = t.Back(cells, stored);
-    EXPECT_TRUE(r.changed);
-    EXPECT_EQ(r.record.paid, 0);
-    EXPECT_EQ(r.record.paymentDate, 0);
-    EXPECT_EQ(t.Row(r.record)[ListPaid], "");
-}
-
-TEST(ListRowWriteBack, ClearingCellsOfAnUnchangedRecordWritesNothing)
+TEST(ListCells, ClearingACellStoresItsEmptyValue)
 {
     const Tables t;
     const SeatRecord stored = SoldSeat();
-    ListRow cells = t.Row(stored);
-    cells[ListPaid].clear();
-    WriteBackResult r = t.Back(cells, stored);
-    EXPECT_FALSE(r.changed);
-    EXPECT_EQ(r.cells[ListPaid], ""); // stays empty until the row is filled again
-
-    // Clearing the delivery method stores "not handed over".
-    cells = t.Row(stored);
-    cells[ListDeliveryMethod].clear();
-    r = t.Back(cells, stored);
-    EXPECT_TRUE(r.changed);
-    EXPECT_EQ(r.record.deliveryMethod, DeliveryNone);
-
-    // Clearing the reservation date stores none.
-    cells = t.Row(stored);
-    cells[ListReservationDate].clear();
-    r = t.Back(cells, stored);
-    EXPECT_EQ(r.record.reservationDate, -1);
+    // The paid mark of a paid method: the rule already agrees, nothing written.
+    EXPECT_FALSE(t.Cell(stored, ListPaid, "").changed);
+    EXPECT_EQ(t.Cell(stored, ListDeliveryMethod, "").record.deliveryMethod, DeliveryNone);
+    EXPECT_EQ(t.Cell(stored, ListReservationDate, "").record.reservationDate, -1);
+    EXPECT_EQ(t.Cell(stored, ListPaymentDate, "").record.paymentDate, 0);
+    EXPECT_EQ(GetText(t.Cell(stored, ListMemo, "").record.memo), "");
+    EXPECT_EQ(GetText(t.Cell(stored, ListEnteredBy, "").record.enteredBy), "");
 }
 
-TEST(ListRowWriteBack, TwoSeatTypesOfOneNameKeepTheSeatsOwn)
-{
-    Tables t;
-    SeatTypeEntry type;
-    t.seatTypes.GetSeatType(3, type);
-    SetText(type.name, S("S席")); // the same name as type 1, another price
-    type.price = 7000;
-    type.used = 1;
-    t.seatTypes.SetSeatType(type, 3);
-    PlayGuideEntry guide;
-    t.playGuides.GetPlayGuide(0, guide);
-    t.playGuides.SetPlayGuide(guide, 5); // guide 5 named as guide 0
-
-    SeatRecord stored = SoldSeat(3, 5);
-    stored.amount = 7000;
-    ListRow cells = t.Row(stored);
-    EXPECT_EQ(cells[ListAmount], "7000");
-    cells[ListMemo] = S("別のメモ");
-    WriteBackResult r = t.Back(cells, stored);
-    EXPECT_TRUE(r.changed);
-    EXPECT_EQ(r.record.seatType, 3);
-    EXPECT_EQ(r.record.amount, 7000);
-    EXPECT_EQ(r.record.playGuide, 5);
-
-    // A seat of another type whose cell is given that name takes the first entry.
-    SeatRecord other = SoldSeat(0, 1);
-    cells = t.Row(other);
-    cells[ListSeatType] = S("S席");
-    cells[ListPlayGuide] = GetText(guide.name);
-    r = t.Back(cells, other);
-    EXPECT_EQ(r.record.seatType, 1);
-    EXPECT_EQ(r.record.playGuide, 0);
-
-    // A name no entry has leaves them; an empty cell removes them.
-    cells = t.Row(stored);
-    cells[ListSeatType] = S("桟敷席");
-    cells[ListPlayGuide] = S("どこにもない");
-    r = t.Back(cells, stored);
-    EXPECT_EQ(r.record.seatType, 3);
-    EXPECT_EQ(r.record.playGuide, 5);
-    cells[ListSeatType].clear();
-    cells[ListAmount].clear();
-    cells[ListPlayGuide].clear();
-    r = t.Back(cells, stored);
-    EXPECT_EQ(r.record.seatType, -1);
-    EXPECT_EQ(r.record.amount, -1);
-    EXPECT_EQ(r.record.playGuide, -1);
-}
-
-TEST(ListRowWriteBack, AnyEditStoresThePriceOfTheSeatType)
+// What the list shows but does not edit is never written from it.
+TEST(ListCells, ColumnsTheListDoesNotEditWriteNothing)
 {
     const Tables t;
-    for (const int type : {0, 2, -1}) {
-        SeatRecord stored = SoldSeat(type);
-        stored.amount = 123; // stale
-        ListRow cells = t.Row(stored);
-        cells[ListEnteredBy] = S("佐藤");
-        const WriteBackResult r = t.Back(cells, stored);
-        SeatTypeEntry entry;
-        t.seatTypes.GetSeatType(type, entry);
-        EXPECT_EQ(r.record.amount, type < 0 ? -1 : entry.price) << type;
+    const SeatRecord stored = SoldSeat();
+    for (int c : {ListIndex, ListFloor, ListRowLabel, ListSeatLabel, ListSeatType, ListAmount,
+                  ListPlayGuide}) {
+        EXPECT_FALSE(IsListEditColumn(c)) << c;
+        EXPECT_FALSE(t.Cell(stored, c, S("別の値")).changed) << c;
+        EXPECT_FALSE(t.Cell(stored, c, "").changed) << c;
     }
 }
 
-TEST(ListRowWriteBack, TextsAreCutAtWholeCharacters)
+// An edit of one cell writes that field and what the rules tie to it; the
+// rest of the record stays byte for byte, however the list would show it.
+TEST(ListCells, AnEditOfOneCellKeepsEveryOtherField)
 {
     const Tables t;
+    std::string memo120;
+    for (int i = 0; i < 120; ++i)
+        memo120 += S("字");
+    memo120 = memo120.substr(0, 246); // 123 characters fill the field's 247 bytes
+    SeatRecord stored = SoldSeat();
+    SetText(stored.memo, memo120);
+    stored.reservationDate = 13012004; // month 13: a date the list cannot show
+    stored.amount = 123;               // a stale price
+    SeatRecord dayPay = stored;
+    dayPay.paymentMethod = PaymentAtBoxOffice; // an older file: pay on the day, with a date
+    dayPay.paid = 1;
+
+    const ListRow shown = t.Row(stored);
+    EXPECT_EQ(shown[ListReservationDate], "13012004"); // shown as it is stored
+    EXPECT_EQ(shown[ListMemo], memo120);
     struct Case
     {
-        std::string memo;
-        std::string kept;
+        int column;
+        std::string value;
     };
-    const std::string kanji60 = [] {
-        std::string s;
-        for (int i = 0; i < 60; ++i)
-            s += sjis::Text("字");
-        return s;
-    }();
-    const Case memos[] = {
-        {std::string(60, 'm'), std::string(50, 'm')}, // 50 characters
-        {kanji60, kanji60.substr(0, 100)},            // 50 characters, 100 bytes
-        {std::string(49, 'm') + S("字字"), std::string(49, 'm') + S("字")},
+    const Case edits[] = {
+        {ListDeliveryMethod, DeliveryMethodText(DeliveryAtBoxOffice, CodeTexts::ReservationList)},
+        {ListEnteredBy, S("佐藤")},
+        {ListReservationMethod, ReservationMethodText(ReservationMail)},
     };
-    for (const Case &c : memos) {
-        const SeatRecord stored = SoldSeat();
-        ListRow cells = t.Row(stored);
-        cells[ListMemo] = c.memo;
-        const WriteBackResult r = t.Back(cells, stored);
-        EXPECT_EQ(GetText(r.record.memo), c.kept);
+    for (const SeatRecord &seat : {stored, dayPay}) {
+        for (const Case &e : edits) {
+            SCOPED_TRACE(e.column);
+            const ListCellResult r = t.Cell(seat, e.column, e.value);
+            EXPECT_TRUE(r.changed);
+            SeatRecord expected = seat;
+            std::memcpy(&expected, &seat, sizeof seat);
+            if (e.column == ListDeliveryMethod)
+                expected.deliveryMethod = DeliveryAtBoxOffice;
+            if (e.column == ListEnteredBy)
+                SetText(expected.enteredBy, e.value);
+            if (e.column == ListReservationMethod)
+                expected.reservationMethod = ReservationMail;
+            EXPECT_EQ(std::memcmp(&r.record, &expected, sizeof expected), 0);
+            EXPECT_EQ(GetText(r.record.memo), memo120);
+            EXPECT_EQ(r.record.reservationDate, 13012004);
+            EXPECT_EQ(r.record.paymentDate, seat.paymentDate);
+        }
     }
-    // 247 bytes: the memo field, reached before 50 characters only by bytes the
-    // codec would not make, so the byte limit is tested on its own.
-    EXPECT_EQ(CutMemo(std::string(300, 'a')).size(), 50u);
-    EXPECT_LE(CutMemo(kanji60 + kanji60 + kanji60 + kanji60 + kanji60).size(), 247u);
+    // A date cell that is no date (the raw value shown back) leaves the date.
+    EXPECT_FALSE(t.Cell(stored, ListReservationDate, "13012004").changed);
+    // Edited, the date is the new one.
+    EXPECT_EQ(t.Cell(stored, ListReservationDate, "2026/12/05").record.reservationDate,
+              EncodeSalesDate({2026, 12, 5}));
+}
+
+TEST(ListCells, TextsAreCutToTheirFieldAtWholeCharacters)
+{
+    const Tables t;
+    std::string kanji130;
+    for (int i = 0; i < 130; ++i)
+        kanji130 += S("字");
+    const SeatRecord stored = SoldSeat();
+    // The memo keeps its 247 bytes, whatever its count of characters.
+    EXPECT_EQ(GetText(t.Cell(stored, ListMemo, std::string(60, 'm')).record.memo),
+              std::string(60, 'm'));
+    EXPECT_EQ(GetText(t.Cell(stored, ListMemo, kanji130).record.memo), kanji130.substr(0, 246));
+    EXPECT_EQ(CutMemo(std::string(300, 'a')).size(), 247u);
+    EXPECT_EQ(CutMemo(std::string(246, 'a') + S("字")), std::string(246, 'a'));
 
     std::string name = std::string(254, 'n') + S("字");
     EXPECT_EQ(CutEnteredBy(name), std::string(254, 'n'));
     name = std::string(253, 'n') + S("字");
     EXPECT_EQ(CutEnteredBy(name), name);
-    const SeatRecord stored = SoldSeat();
-    ListRow cells = t.Row(stored);
-    cells[ListEnteredBy] = std::string(254, 'n') + S("字");
-    EXPECT_EQ(GetText(t.Back(cells, stored).record.enteredBy), std::string(254, 'n'));
+    EXPECT_EQ(GetText(
+                  t.Cell(stored, ListEnteredBy, std::string(254, 'n') + S("字")).record.enteredBy),
+              std::string(254, 'n'));
 }
 
 TEST(ListDates, OnlyTheListsShapeReadsAsADate)

@@ -5,6 +5,7 @@
 // helpers that put halls and performances into its data folder.
 
 #include "GuiTestSupport.h"
+#include "doc/DocumentTestAccess.h"
 #include "../core/SeatBuilders.h"
 
 #include "app/CMainFrame.h"
@@ -111,7 +112,7 @@ protected:
     void MakeChange()
     {
         SeatRecord seat = MakeSeat(1, 1, 0, 0);
-        SeatTable &t = Doc()->m_seats;
+        SeatTable &t = DocumentTestAccess::Seats(*Doc());
         t.AddSeat(&seat);
         t.RecordUndo(t.GetCount() - 1, UndoGroup::None, UndoKind::Inserted);
         ASSERT_TRUE(Doc()->IsModified());

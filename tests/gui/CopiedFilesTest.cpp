@@ -5,6 +5,7 @@
 // move the document to other files.
 
 #include "AppTestSupport.h"
+#include "doc/DocumentTestAccess.h"
 #include "../core/TempFolder.h"
 
 #include "model/SeatTypeTable.h"
@@ -54,7 +55,7 @@ TEST_F(CopiedFilesTest, ACopiedHallIsSavedIntoItselfAndItsRenameRemovesTheCopyOn
     Start();
     View()->SetMode(SeatCreation);
     Doc()->OpenHall("Y");
-    ASSERT_EQ(Doc()->m_seats.GetCount(), 6);
+    ASSERT_EQ(Doc()->Seats().GetCount(), 6);
     MakeChange();
     SaveAnsweringYes();
     EXPECT_FALSE(Dialogs().MessageTexts().contains(QStringLiteral("保存できませんでした。")));
@@ -87,14 +88,14 @@ TEST_F(CopiedFilesTest, ACopiedPerformanceIsSavedIntoItsOwnFolder)
     for (int mode : {PerformanceCreation, Reservation, ReservationList}) {
         SCOPED_TRACE(mode);
         View()->SetMode(mode);
-        Doc()->m_seats.RemoveAllSeats();
-        Doc()->m_seats.ResetHeader();
+        DocumentTestAccess::Seats(*Doc()).RemoveAllSeats();
+        DocumentTestAccess::Seats(*Doc()).ResetHeader();
         ASSERT_EQ(Doc()->OpenPerformance("B_200405181830"), 0);
         MakeChange();
         PlayGuideEntry guide{};
         guide.used = 1;
         SetText(guide.name, sjis::Text("駅前窓口"));
-        Doc()->m_playGuides.SetPlayGuide(guide, 0);
+        DocumentTestAccess::PlayGuides(*Doc()).SetPlayGuide(guide, 0);
         const auto before = Contents(Folder("B_200405181830"));
         SaveAnsweringYes();
         EXPECT_FALSE(Doc()->IsModified());
@@ -114,7 +115,7 @@ TEST_F(CopiedFilesTest, ChangingTheDetailsOfACopyMovesItAndLeavesTheOriginal)
     ASSERT_EQ(Doc()->OpenPerformance("B_200405181830"), 0);
     MakeChange();
     HallHeader changed;
-    Doc()->m_seats.GetHeader(changed);
+    Doc()->Seats().GetHeader(changed);
     SetText(changed.performanceName, "C");
     ASSERT_EQ(Doc()->RenamePerformance(changed), 0);
     EXPECT_EQ(Contents(Folder("A_200405181830")), original);

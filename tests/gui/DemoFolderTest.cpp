@@ -1,6 +1,7 @@
 // trovell-cli demo: the sample box office opens in every mode, with its sales.
 
 #include "AppTestSupport.h"
+#include "doc/DocumentTestAccess.h"
 
 #include "model/DataPaths.h"
 #include "model/FileCheck.h"
@@ -85,13 +86,13 @@ TEST_F(DemoFolderTest, OpensInEveryMode)
     Start();
     View()->SetMode(SeatCreation);
     ASSERT_EQ(Doc()->OpenHall(sjis::Text("見本ホール")), 0);
-    const int hallSeats = Doc()->m_seats.GetCount();
+    const int hallSeats = Doc()->Seats().GetCount();
     EXPECT_GT(hallSeats, 0);
     for (const EditMode mode : {PerformanceCreation, Reservation, ReservationList}) {
         View()->SetMode(mode);
-        Doc()->m_seats.RemoveAllSeats();
+        DocumentTestAccess::Seats(*Doc()).RemoveAllSeats();
         ASSERT_EQ(Doc()->OpenPerformance(sjis::Text(kKey)), 0) << "mode " << mode;
-        EXPECT_EQ(Doc()->m_seats.GetCount(), hallSeats) << "mode " << mode;
+        EXPECT_EQ(Doc()->Seats().GetCount(), hallSeats) << "mode " << mode;
     }
     EXPECT_TRUE(Dialogs().Messages().empty());
 }

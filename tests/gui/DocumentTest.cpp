@@ -1,6 +1,7 @@
 // The document: opening through dialog 142, saving, closing, damaged files.
 
 #include "AppTestSupport.h"
+#include "doc/DocumentTestAccess.h"
 
 #include "doc/CommandIds.h"
 #include "performance/CFileChoiceDlg.h"
@@ -48,13 +49,13 @@ TEST_F(DocumentTest, OpeningAHallThroughTheChoiceSetsTitleAndSeats)
     Start();
     Dialogs().QueueDialog(Pick(Utf("大ホール")));
     CommandTable::Instance().Run(cmd::ModeSeatCreation);
-    EXPECT_EQ(Doc()->m_seats.GetCount(), 10);
+    EXPECT_EQ(Doc()->Seats().GetCount(), 10);
     EXPECT_EQ(Frame()->windowTitle(), Utf("Trovell - 座席作成ﾓｰﾄﾞ   -  大ホール"));
     EXPECT_EQ(Frame()->StatusText(1), Utf("全座席数　10席"));
     EXPECT_FALSE(Doc()->IsModified());
     // A hall as the program stores it opens with no seat selected.
-    for (int i = 0; i < Doc()->m_seats.GetCount(); ++i)
-        EXPECT_FALSE(Doc()->m_seats.IsSelected(i)) << i;
+    for (int i = 0; i < Doc()->Seats().GetCount(); ++i)
+        EXPECT_FALSE(Doc()->Seats().IsSelected(i)) << i;
 }
 
 TEST_F(DocumentTest, CancellingTheChoiceAsksNothingAndChangesNothing)
@@ -66,7 +67,7 @@ TEST_F(DocumentTest, CancellingTheChoiceAsksNothingAndChangesNothing)
     Dialogs().QueueDialog(Cancel());
     EXPECT_EQ(Doc()->OpenFile(), -1);
     EXPECT_TRUE(Dialogs().MessageTexts().isEmpty());
-    EXPECT_EQ(Doc()->m_seats.GetCount(), 4);
+    EXPECT_EQ(Doc()->Seats().GetCount(), 4);
     EXPECT_TRUE(Doc()->IsModified());
 }
 
@@ -83,12 +84,12 @@ TEST_F(DocumentTest, UnsavedChangesAreAskedAboutOnlyAfterAFileWasChosen)
     EXPECT_EQ(Doc()->OpenFile(), -1);
     EXPECT_EQ(Dialogs().MessageTexts(),
               QStringList{Utf("ファイルが変更されています。保存しますか？")});
-    EXPECT_EQ(Doc()->m_seats.GetCount(), 4);
+    EXPECT_EQ(Doc()->Seats().GetCount(), 4);
 
     Dialogs().QueueDialog(Pick(Utf("小ホール")));
     Dialogs().QueueAnswer(ui::Answer::Yes);
     EXPECT_EQ(Doc()->OpenFile(), 0);
-    EXPECT_EQ(Doc()->m_seats.GetCount(), 2);
+    EXPECT_EQ(Doc()->Seats().GetCount(), 2);
     SeatTable saved;
     ASSERT_EQ(saved.LoadFile(HallFilePath(StartFolder(), sjis::Text("大ホール"))), 0);
     EXPECT_EQ(saved.GetCount(), 4);
@@ -102,13 +103,13 @@ TEST_F(DocumentTest, AReservationNeedsASeatTypeOnEverySeat)
     CommandTable::Instance().Run(cmd::ModeReservation);
     EXPECT_EQ(Dialogs().MessageTexts(),
               QStringList{Utf("このファイルは席種指定していない座席が含まれています")});
-    EXPECT_EQ(Doc()->m_seats.GetCount(), 0);
+    EXPECT_EQ(Doc()->Seats().GetCount(), 0);
     EXPECT_EQ(View()->GetMode(), Reservation);
 
     // The same performance opens for performance creation.
     Dialogs().QueueDialog(Pick(Utf("春の会_200405181830")));
     CommandTable::Instance().Run(cmd::ModePerformanceCreation);
-    EXPECT_EQ(Doc()->m_seats.GetCount(), 5);
+    EXPECT_EQ(Doc()->Seats().GetCount(), 5);
     EXPECT_EQ(Doc()->Title(), Utf("公演作成ﾓｰﾄﾞ   -  春の会_200405181830"));
 }
 
@@ -118,7 +119,7 @@ TEST_F(DocumentTest, DeletingTheOpenPerformanceInTheChoiceEmptiesTheDocument)
     Start();
     View()->SetMode(PerformanceCreation);
     Doc()->OpenPerformance(sjis::Text("春の会_200405181830"));
-    ASSERT_EQ(Doc()->m_seats.GetCount(), 4);
+    ASSERT_EQ(Doc()->Seats().GetCount(), 4);
     Dialogs().QueueDialog([](QDialog *dlg) {
         auto *choice = qobject_cast<CFileChoiceDlg *>(dlg);
         if (choice)
@@ -126,7 +127,7 @@ TEST_F(DocumentTest, DeletingTheOpenPerformanceInTheChoiceEmptiesTheDocument)
         return int(QDialog::Rejected);
     });
     Doc()->OpenFile();
-    EXPECT_EQ(Doc()->m_seats.GetCount(), 0);
+    EXPECT_EQ(Doc()->Seats().GetCount(), 0);
     EXPECT_FALSE(
         fs::exists(PerformanceFolderPath(StartFolder(), sjis::Text("春の会_200405181830"))));
 }
@@ -152,16 +153,16 @@ TEST_F(DocumentTest, CloseEmptiesTheDocumentAndKeepsModeAndTitle)
     WriteHall("大ホール", 1, 3);
     Start();
     Doc()->OpenHall(sjis::Text("大ホール"));
-    Doc()->m_seats.SetCurrent(1);
+    DocumentTestAccess::Seats(*Doc()).SetCurrent(1);
     MakeChange();
     Dialogs().QueueAnswer(ui::Answer::Cancel);
     CommandTable::Instance().Run(cmd::FileClose);
-    EXPECT_EQ(Doc()->m_seats.GetCount(), 4);
+    EXPECT_EQ(Doc()->Seats().GetCount(), 4);
 
     Dialogs().QueueAnswer(ui::Answer::No);
     CommandTable::Instance().Run(cmd::FileClose);
-    EXPECT_EQ(Doc()->m_seats.GetCount(), 0);
-    EXPECT_EQ(Doc()->m_seats.GetCurrent(), -1);
+    EXPECT_EQ(Doc()->Seats().GetCount(), 0);
+    EXPECT_EQ(Doc()->Seats().GetCurrent(), -1);
     EXPECT_FALSE(Doc()->IsModified());
     EXPECT_EQ(Doc()->Title(), Utf("座席作成ﾓｰﾄﾞ   -  大ホール"));
     SeatTable saved;
@@ -177,7 +178,7 @@ TEST_F(DocumentTest, ADamagedPerformanceOpensAsFarAsItGoes)
     Start();
     Dialogs().QueueDialog(Pick(Utf("秋の会_200405181830")));
     CommandTable::Instance().Run(cmd::ModePerformanceCreation);
-    EXPECT_EQ(Doc()->m_seats.GetCount(), 4);
+    EXPECT_EQ(Doc()->Seats().GetCount(), 4);
     ASSERT_EQ(Dialogs().MessageTexts().size(), 1);
     EXPECT_TRUE(Dialogs().MessageTexts()[0].contains(Utf("秋の会_200405181830")));
 }

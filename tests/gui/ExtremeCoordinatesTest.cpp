@@ -5,6 +5,7 @@
 // close together at an end of the range shows its seats.
 
 #include "AppTestSupport.h"
+#include "doc/DocumentTestAccess.h"
 
 #include "model/EditMode.h"
 #include "model/SeatTypeTable.h"
@@ -89,15 +90,15 @@ TEST_F(ExtremeCoordinatesTest, HallsAtTheEndsOfTheRangeOpenZoomScrollAndPaintInE
         for (int mode : {SeatCreation, Reservation, PerformanceCreation, ReservationList}) {
             SCOPED_TRACE(std::string(hall.name) + " in mode " + std::to_string(mode));
             View()->SetMode(mode);
-            Doc()->m_seats.RemoveAllSeats();
-            Doc()->m_seats.ResetHeader();
+            DocumentTestAccess::Seats(*Doc()).RemoveAllSeats();
+            DocumentTestAccess::Seats(*Doc()).ResetHeader();
             if (mode == SeatCreation) {
                 Doc()->OpenHall(hall.name);
             } else {
                 ASSERT_EQ(Doc()->OpenPerformance(std::string(hall.name) + "_200405181830"), 0);
                 Doc()->UpdateAllViews(UpdateHint::Reload);
             }
-            ASSERT_EQ(Doc()->m_seats.GetCount(), int(hall.seats.size()));
+            ASSERT_EQ(Doc()->Seats().GetCount(), int(hall.seats.size()));
             QApplication::processEvents();
             (void)Frame()->grab(); // the whole window, every panel's drawing
             SeatMapWnd *map = View()->CurrentPanel()->Map();

@@ -72,7 +72,7 @@ TEST_F(HallWizardAppTest, FinishWritesTheHallFileAndShowsItsName)
     Start();
     CreateHall(QStringLiteral("市民ホール"), 3, 4);
     EXPECT_EQ(SeatsInFile("市民ホール"), 12);
-    EXPECT_EQ(Doc()->m_seats.GetCount(), 12);
+    EXPECT_EQ(Doc()->Seats().GetCount(), 12);
     EXPECT_FALSE(Doc()->IsModified());
     EXPECT_TRUE(Frame()->windowTitle().endsWith(QStringLiteral("座席作成ﾓｰﾄﾞ   -  市民ホール")))
         << Frame()->windowTitle().toStdString();
@@ -89,7 +89,7 @@ TEST_F(HallWizardAppTest, AnExistingHallOfTheSameNameIsOverwrittenOnlyAfterYes)
               QStringList{QStringLiteral("同じ名前の会場があります。上書きしますか？")});
     EXPECT_EQ(Dialogs().Messages()[0].buttons, ui::Buttons::YesNo);
     EXPECT_EQ(SeatsInFile("大ホール"), 12);
-    EXPECT_EQ(Doc()->m_seats.GetCount(), 12);
+    EXPECT_EQ(Doc()->Seats().GetCount(), 12);
 }
 
 TEST_F(HallWizardAppTest, NoToTheOverwriteQuestionReturnsToTheNameWithItSelected)
@@ -152,7 +152,7 @@ TEST_F(HallWizardAppTest, NamesThatConvertToShiftJisAreTakenAndShownAsStored)
         EXPECT_EQ(ui::HallNameProblem(typed), QString()) << typed.toStdString();
         CreateHall(typed, 1, 2);
         HallHeader header;
-        Doc()->m_seats.GetHeader(header);
+        Doc()->Seats().GetHeader(header);
         EXPECT_EQ(std::string(header.hallName), n.stored);
         EXPECT_TRUE(fs::exists(HallFilePath(StartFolder(), n.stored)));
         const QString shown = QString::fromUtf16(n.shown);
@@ -173,9 +173,9 @@ TEST_F(HallWizardAppTest, AFailedSaveLeavesAnEmptyHallAndNoFile)
     ASSERT_NE(blocker, nullptr);
     std::fclose(blocker);
     CreateHall(QStringLiteral("市民ホール"), 3, 4);
-    EXPECT_EQ(Doc()->m_seats.GetCount(), 0);
+    EXPECT_EQ(Doc()->Seats().GetCount(), 0);
     HallHeader header;
-    Doc()->m_seats.GetHeader(header);
+    Doc()->Seats().GetHeader(header);
     EXPECT_EQ(header.hallName[0], '\0');
     EXPECT_FALSE(Frame()->windowTitle().contains(QStringLiteral("市民ホール")));
     ASSERT_EQ(Dialogs().MessageTexts().size(), 1);

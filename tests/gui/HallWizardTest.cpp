@@ -405,9 +405,7 @@ protected:
     ScriptedDialogs dialogs;
     SeatTable seats;
     int saves = 0;
-    int titles = 0;
     int seatsAtSave = -1;
-    std::string nameAtTitle;
 };
 
 } // namespace
@@ -416,26 +414,18 @@ TEST_F(RunHallWizardTest, FinishGeneratesSavesAndSortsTheNewHall)
 {
     fillTable();
     dialogs.QueueDialog(fillAndFinish);
-    int result = RunHallWizardDialog(
-        nullptr, seats,
-        [&] {
-            ++saves;
-            seatsAtSave = seats.GetCount();
-            return 0;
-        },
-        [&] {
-            ++titles;
-            HallHeader h;
-            seats.GetHeader(h);
-            nameAtTitle = h.hallName;
-        });
+    int result = RunHallWizardDialog(nullptr, [&](const SeatTable &made) {
+        ++saves;
+        seatsAtSave = made.GetCount();
+        EXPECT_EQ(made.GetUndoCount(), 0); // a new hall has no history
+        seats = made;
+        return 0;
+    });
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(dialogs.AllConsumed());
     EXPECT_EQ(dialogs.DialogsRun(), QStringList{QStringLiteral("CHallWizard")});
     EXPECT_EQ(saves, 1);
     EXPECT_EQ(seatsAtSave, 20);
-    EXPECT_EQ(titles, 1);
-    EXPECT_EQ(nameAtTitle, ToSjis(QStringLiteral("小ホール")));
 
     HallHeader header;
     seats.GetHeader(header);
@@ -471,8 +461,11 @@ TEST_F(RunHallWizardTest, OnlyFloorsUpToTheFirstEmptyOneAreGenerated)
         press(*w, QWizard::FinishButton);
         return w->result();
     });
-    EXPECT_EQ(RunHallWizardDialog(
-                  nullptr, seats, [] { return 0; }, [] {}),
+    EXPECT_EQ(RunHallWizardDialog(nullptr,
+                                  [&](const SeatTable &made) {
+                                      seats = made;
+                                      return 0;
+                                  }),
               0);
     EXPECT_EQ(seats.GetCount(), 200);
 }
@@ -487,39 +480,24 @@ TEST_F(RunHallWizardTest, CancelLeavesTheHallAsItWas)
         press(*w, QWizard::CancelButton);
         return w->result();
     });
-    int result = RunHallWizardDialog(
-        nullptr, seats, [&] { return ++saves, 0; }, [&] { ++titles; });
+    int result = RunHallWizardDialog(nullptr, [&](const SeatTable &) { return ++saves, 0; });
     EXPECT_EQ(result, -1);
     EXPECT_EQ(saves, 0);
-    EXPECT_EQ(titles, 0);
     EXPECT_EQ(seats.GetCount(), 1);
     HallHeader header;
     seats.GetHeader(header);
     EXPECT_STREQ(header.hallName, "OLD");
 }
 
-TEST_F(RunHallWizardTest, AFailedSaveLeavesAnEmptyHall)
+TEST_F(RunHallWizardTest, AFailedSaveIsReportedAndGivesMinusOne)
 {
     fillTable();
     dialogs.QueueDialog(fillAndFinish);
-    int result = RunHallWizardDialog(
-        nullptr, seats, [&] { return ++saves, -1; },
-        [&] {
-            ++titles;
-            HallHeader h;
-            seats.GetHeader(h);
-            nameAtTitle = h.hallName;
-        });
+    int result = RunHallWizardDialog(nullptr, [&](const SeatTable &) { return ++saves, -1; });
     EXPECT_EQ(result, -1);
     EXPECT_EQ(saves, 1);
-    EXPECT_EQ(seats.GetCount(), 0);
-    HallHeader header;
-    seats.GetHeader(header);
-    EXPECT_EQ(header.hallName[0], '\0');
-    EXPECT_EQ(titles, 2);
-    EXPECT_EQ(nameAtTitle, "");
-    ASSERT_EQ(dialogs.Messages().size(), 1u);
-    EXPECT_EQ(dialogs.Messages()[0].icon, Icon::Critical);
+    ASSERT_EQ(dialogs.Messages().size(), 1);
+    EXPECT_TRUE(dialogs.Messages()[0].text.contains(QStringLiteral("保存できませんでした")));
 }
 
 TEST_F(HallWizardTest, TheSeatPageWarnsWhereHiraganaRowsOrLetterSeatsRunOut)

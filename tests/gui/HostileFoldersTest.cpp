@@ -6,6 +6,7 @@
 // through a link.
 
 #include "AppTestSupport.h"
+#include "doc/DocumentTestAccess.h"
 #include "../core/TempFolder.h"
 
 #include "model/SalesTotals.h"
@@ -88,7 +89,7 @@ TEST_F(HostileFoldersTest, DeletingAPerformanceWithASubfolderRemovesTheProgramsF
     Start();
     View()->SetMode(Reservation);
     ASSERT_EQ(Doc()->OpenPerformance(key), 0);
-    ASSERT_EQ(Doc()->m_seats.GetCount(), 3);
+    ASSERT_EQ(Doc()->Seats().GetCount(), 3);
 
     DeleteInTheChoice(Reservation, 0);
     EXPECT_EQ(Dialogs().MessageTexts().last(),
@@ -96,7 +97,7 @@ TEST_F(HostileFoldersTest, DeletingAPerformanceWithASubfolderRemovesTheProgramsF
     // What the program wrote is gone; the user's files stay with the folder.
     EXPECT_EQ(Tree(folder), (std::vector<std::string>{"memo.txt", "写真", "写真/舞台.jpg"}));
     // The document that showed it is closed: nothing left to save onto it.
-    EXPECT_EQ(Doc()->m_seats.GetCount(), 0);
+    EXPECT_EQ(Doc()->Seats().GetCount(), 0);
     EXPECT_FALSE(Doc()->IsModified());
     EXPECT_FALSE(Doc()->Shared().HasBase());
 
@@ -126,10 +127,10 @@ TEST_F(HostileFoldersTest, AHallWhoseNameIsNotUtf8OpensAndDeletesExactlyItsOwnFi
     QStringList entries;
     // Which row is which depends on the sort; try both and tell by the seats.
     for (int row : {0, 1}) {
-        Doc()->m_seats.RemoveAllSeats();
+        DocumentTestAccess::Seats(*Doc()).RemoveAllSeats();
         OpenInTheChoice(SeatCreation, row, &entries);
         ASSERT_EQ(entries.size(), 2);
-        const int seats = Doc()->m_seats.GetCount();
+        const int seats = Doc()->Seats().GetCount();
         EXPECT_TRUE(seats == 5 || seats == 2) << seats;
         if (seats != 5)
             continue;
@@ -152,9 +153,9 @@ TEST_F(HostileFoldersTest, AHallWhoseNameIsNotUtf8OpensAndDeletesExactlyItsOwnFi
         });
         View()->SetMode(PerformanceCreation);
         ASSERT_EQ(Doc()->CreatePerformance(), 0);
-        EXPECT_EQ(Doc()->m_seats.GetCount(), 6);
+        EXPECT_EQ(Doc()->Seats().GetCount(), 6);
         // Deleted: that file and no other.
-        Doc()->m_seats.RemoveAllSeats();
+        DocumentTestAccess::Seats(*Doc()).RemoveAllSeats();
         DeleteInTheChoice(SeatCreation, row);
         EXPECT_TRUE(Dialogs().MessageTexts().last().endsWith(QStringLiteral("」を削除しました  ")));
         EXPECT_FALSE(fs::exists(invalid));

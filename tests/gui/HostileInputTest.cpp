@@ -6,6 +6,7 @@
 // reported. Nothing is ever written outside the data folders.
 
 #include "AppTestSupport.h"
+#include "doc/DocumentTestAccess.h"
 #include "../core/TempFolder.h"
 
 #include "doc/CommandIds.h"
@@ -248,11 +249,11 @@ TEST_F(HostileInputTest, TextsThatAreNotShiftJisShowAsReplacementInEveryMode)
     for (int mode : {PerformanceCreation, Reservation, ReservationList}) {
         SCOPED_TRACE(mode);
         View()->SetMode(mode);
-        Doc()->m_seats.RemoveAllSeats();
-        Doc()->m_seats.ResetHeader();
+        DocumentTestAccess::Seats(*Doc()).RemoveAllSeats();
+        DocumentTestAccess::Seats(*Doc()).ResetHeader();
         ASSERT_EQ(Doc()->OpenPerformance(m_key), 0);
-        ASSERT_EQ(Doc()->m_seats.GetCount(), 4);
-        Doc()->m_seats.SetCurrent(0);
+        ASSERT_EQ(Doc()->Seats().GetCount(), 4);
+        DocumentTestAccess::Seats(*Doc()).SetCurrent(0);
         Doc()->UpdateAllViews(UpdateHint::Reload);
         // Painted whole: seat labels, legends, lists.
         const QImage shot = Frame()->grab().toImage();
@@ -268,11 +269,11 @@ TEST_F(HostileInputTest, TextsThatAreNotShiftJisShowAsReplacementInEveryMode)
     EXPECT_TRUE(shown);
     // Every text converts with U+FFFD for the bad bytes, never dropping the rest.
     HallHeader h;
-    Doc()->m_seats.GetHeader(h);
+    Doc()->Seats().GetHeader(h);
     EXPECT_EQ(ui::FromField(h.hallName), QString(kReplacement) + QStringLiteral("hall"));
     EXPECT_EQ(ui::FromField(h.performanceName), QString(kReplacement) + QStringLiteral(" play"));
     EXPECT_EQ(ui::FromField(h.performanceDate), QStringLiteral("2004") + kReplacement);
-    const SeatRecord &s = Doc()->m_seats.SeatAt(0);
+    const SeatRecord &s = Doc()->Seats().SeatAt(0);
     for (const QString &text : {ui::FromField(s.rowLabel), ui::FromField(s.seatLabel),
                                 ui::FromField(s.memo), ui::FromField(s.enteredBy)})
         EXPECT_TRUE(text.contains(kReplacement)) << text.toStdString();
@@ -318,7 +319,7 @@ TEST_F(HostileInputTest, ADataFolderThatTakesNoWritesIsReportedEverywhere)
     EXPECT_EQ(Doc()->RunHallWizard(), -1);
     ASSERT_FALSE(Dialogs().MessageTexts().isEmpty());
     EXPECT_TRUE(Dialogs().MessageTexts().last().contains(QStringLiteral("保存できませんでした")));
-    EXPECT_EQ(Doc()->m_seats.GetCount(), 0);
+    EXPECT_EQ(Doc()->Seats().GetCount(), 0);
 
     // The open hall's Save command.
     Doc()->OpenHall(sjis::Text("大ホール"));
@@ -328,7 +329,7 @@ TEST_F(HostileInputTest, ADataFolderThatTakesNoWritesIsReportedEverywhere)
     EXPECT_TRUE(Doc()->IsModified());
 
     // A new performance: its folder can be made, but none of its files written.
-    Doc()->m_seats.ClearUndo();
+    DocumentTestAccess::Seats(*Doc()).ClearUndo();
     Dialogs().ClearRecords();
     Dialogs().QueueDialog(AcceptPerformance(QStringLiteral("春の会")));
     Doc()->CreatePerformance();
@@ -393,7 +394,7 @@ TEST_F(HostileInputTest, AMissingPerformanceFolderIsReportedAndMadeAgainOnlyByCr
     EXPECT_EQ(listed, 0);
 
     // Creating a performance makes the folders along its path.
-    Doc()->m_seats.ClearUndo();
+    DocumentTestAccess::Seats(*Doc()).ClearUndo();
     Dialogs().ClearRecords();
     Dialogs().QueueDialog(AcceptPerformance(QStringLiteral("夏の会")));
     EXPECT_EQ(Doc()->CreatePerformance(), 0);

@@ -1,6 +1,7 @@
 // The main window: first start, menus, toolbar, status bar, titles, closing.
 
 #include "AppTestSupport.h"
+#include "doc/DocumentTestAccess.h"
 
 #include "app/CSplashWnd.h"
 #include "doc/CommandIds.h"
@@ -280,16 +281,16 @@ TEST_F(MainFrameTest, TitleNamesTheProgramModeAndFile)
     EXPECT_EQ(Frame()->windowTitle(), Utf("Trovell - 座席作成ﾓｰﾄﾞ"));
 
     HallHeader h;
-    Doc()->m_seats.GetHeader(h);
+    Doc()->Seats().GetHeader(h);
     SetText(h.hallName, sjis::Text("大ホール"));
-    Doc()->m_seats.SetHeader(h);
+    DocumentTestAccess::Seats(*Doc()).SetHeader(h);
     Doc()->UpdateTitle();
     EXPECT_EQ(Frame()->windowTitle(), Utf("Trovell - 座席作成ﾓｰﾄﾞ   -  大ホール"));
 
     SetText(h.performanceName, sjis::Text("春の会"));
     SetText(h.performanceDate, "20040518");
     SetText(h.startTime, "1830");
-    Doc()->m_seats.SetHeader(h);
+    DocumentTestAccess::Seats(*Doc()).SetHeader(h);
     View()->SetMode(PerformanceCreation);
     Doc()->UpdateTitle();
     EXPECT_EQ(Doc()->Title(), Utf("公演作成ﾓｰﾄﾞ   -  春の会_200405181830"));
@@ -337,11 +338,11 @@ TEST_F(MainFrameTest, ClosingWithYesInPerformanceModeSavesThePerformance)
 {
     Start();
     HallHeader h;
-    Doc()->m_seats.GetHeader(h);
+    Doc()->Seats().GetHeader(h);
     SetText(h.performanceName, "A");
     SetText(h.performanceDate, "20040518");
     SetText(h.startTime, "1830");
-    Doc()->m_seats.SetHeader(h);
+    DocumentTestAccess::Seats(*Doc()).SetHeader(h);
     fs::create_directories(PerformanceFolderPath(StartFolder(), "A_200405181830"));
     View()->SetMode(Reservation);
     MakeChange();
@@ -488,11 +489,11 @@ TEST_F(MainFrameTest, ADisabledCommandRunsNeitherByItsShortcutNorThroughTheTable
     MakeChange();
     table.UpdateActions();
     ASSERT_TRUE(table.Action(cmd::EditUndo)->isEnabled());
-    Doc()->m_seats.ClearUndo();
+    DocumentTestAccess::Seats(*Doc()).ClearUndo();
     table.Action(cmd::EditUndo)->trigger();
     QTest::keyClick(Frame(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(ran, 0);
-    EXPECT_EQ(Doc()->m_seats.GetCount(), 1);
+    EXPECT_EQ(Doc()->Seats().GetCount(), 1);
 
     // Enabled, the same shortcut runs it.
     MakeChange();

@@ -1,6 +1,8 @@
 // The zoom and floor controls of the panels, and the seat map in its panels.
 
+#include "doc/SeatEdits.h"
 #include "AppTestSupport.h"
+#include "doc/DocumentTestAccess.h"
 #include "SeatMapTestSupport.h"
 
 #include "controls/CImageButton.h"
@@ -37,6 +39,7 @@ protected:
         map = std::make_unique<SeatMapWnd>(nullptr);
         SeatMapContext ctx;
         ctx.seats = &table;
+        ctx.edits = &edits;
         map->SetContext(ctx);
         map->resize(583, 400);
         controls = std::make_unique<MapControls>(map.get(), nullptr);
@@ -54,6 +57,7 @@ protected:
     }
 
     SeatTable table;
+    TableSeatEdits edits{table};
     std::unique_ptr<SeatMapWnd> map;
     std::unique_ptr<MapControls> controls;
 };
@@ -168,7 +172,7 @@ TEST_F(SeatMapPanelsTest, EachMapPanelHoldsAMapWiredToTheViewAndFrame)
     Start();
     Frame()->resize(1024, 720);
     CTavikView *view = View();
-    SeatTable &seats = Doc()->m_seats;
+    SeatTable &seats = DocumentTestAccess::Seats(*Doc());
     for (int s = 0; s < 4; ++s) {
         SeatRecord seat = MakeSeat(1, s + 1, 10 * s, 10);
         seat.selected = 0;
@@ -219,7 +223,7 @@ TEST_F(SeatMapPanelsTest, EachMapPanelHoldsAMapWiredToTheViewAndFrame)
 TEST_F(SeatMapPanelsTest, MapFillsThePanelAtEveryWindowSizeAndShowAllFitsTheHall)
 {
     Start();
-    SeatTable &seats = Doc()->m_seats;
+    SeatTable &seats = DocumentTestAccess::Seats(*Doc());
     // 20 seats by 12 rows, more than the smallest extent of 100 x 100 units.
     for (int r = 0; r < 12; ++r)
         for (int s = 0; s < 20; ++s) {

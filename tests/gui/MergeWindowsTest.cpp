@@ -3,6 +3,7 @@
 // changed seat layout is told before anything is written.
 
 #include "../core/TempFolder.h"
+#include "doc/DocumentTestAccess.h"
 #include "AppTestSupport.h"
 
 #include "model/SharedFile.h"
@@ -62,11 +63,11 @@ protected:
     static void Sell(CTavikDoc &doc, int index, int method, const char *by)
     {
         SeatRecord s;
-        doc.m_seats.GetSeat(index, s);
+        doc.Seats().GetSeat(index, s);
         s.reservationMethod = method;
         s.reservationDate = 5182004;
         SetText(s.enteredBy, sjis::Text(by));
-        doc.m_seats.SetSeat(s, index);
+        DocumentTestAccess::Seats(doc).SetSeat(s, index);
     }
     SeatRecord SeatOnDisk(const std::string &key, int index)
     {
@@ -96,8 +97,8 @@ TEST_F(MergeWindowsTest, ASaleSavedInOneWindowShowsInTheOtherAtOnce)
     ASSERT_EQ(m_other->SavePerformance(), 0);
 
     QTRY_COMPARE_WITH_TIMEOUT(Frame()->StatusText(2), SoldText(2), 5000);
-    EXPECT_EQ(Doc()->m_seats.SeatAt(2).reservationMethod, ReservationPhone);
-    EXPECT_EQ(Doc()->m_seats.SeatAt(5).reservationMethod, ReservationDirect);
+    EXPECT_EQ(Doc()->Seats().SeatAt(2).reservationMethod, ReservationPhone);
+    EXPECT_EQ(Doc()->Seats().SeatAt(5).reservationMethod, ReservationDirect);
     EXPECT_TRUE(Doc()->IsModified()); // this window's own sale is still unsaved
     EXPECT_TRUE(Dialogs().MessageTexts().isEmpty())
         << Dialogs().MessageTexts().join(u'|').toStdString();
@@ -108,7 +109,7 @@ TEST_F(MergeWindowsTest, ASaleSavedInOneWindowShowsInTheOtherAtOnce)
     EXPECT_EQ(SeatOnDisk(m_key, 5).reservationMethod, ReservationDirect);
     EXPECT_FALSE(Doc()->IsModified());
     // And the other window sees this one's sale in turn.
-    QTRY_COMPARE_WITH_TIMEOUT(m_other->m_seats.SeatAt(5).reservationMethod,
+    QTRY_COMPARE_WITH_TIMEOUT(m_other->Seats().SeatAt(5).reservationMethod,
                               int32_t(ReservationDirect), 5000);
 }
 
@@ -121,14 +122,14 @@ TEST_F(MergeWindowsTest, AnOpenDialogHoldsBackTheOtherWindowsSaveUntilItCloses)
     Sell(*m_other, 3, ReservationPhone, "電話係");
     ASSERT_EQ(m_other->SavePerformance(), 0);
     EXPECT_FALSE(Doc()->PickUpOtherSaves());
-    EXPECT_EQ(Doc()->m_seats.SeatAt(3).reservationMethod, ReservationNone);
+    EXPECT_EQ(Doc()->Seats().SeatAt(3).reservationMethod, ReservationNone);
     // The dialog writes the same seat on OK: the save finds both sales.
     Sell(*Doc(), 3, ReservationDirect, "窓口");
     dialog.accept();
     // Once it is closed the other window's save is picked up; the seat both
     // sold waits for the save.
     QTRY_VERIFY_WITH_TIMEOUT(!Doc()->Shared().FilesChanged(), 5000);
-    EXPECT_EQ(Doc()->m_seats.SeatAt(3).reservationMethod, ReservationDirect);
+    EXPECT_EQ(Doc()->Seats().SeatAt(3).reservationMethod, ReservationDirect);
     Dialogs().QueueDialog([](QDialog *dlg) {
         return qobject_cast<CMergeConflictDlg *>(dlg) ? int(QDialog::Rejected)
                                                       : int(QDialog::Accepted);
@@ -199,14 +200,14 @@ TEST_F(MergeWindowsTest, BothSellingOneSeatShowsBothVersionsAndLosesNeither)
         // Cancelling shows no failure and keeps this window's sale unsaved.
         EXPECT_FALSE(Dialogs().MessageTexts().contains(u"保存できませんでした。"_s));
         EXPECT_EQ(SeatOnDisk(m_key, step.seat).reservationMethod, step.onDisk);
-        EXPECT_EQ(Doc()->m_seats.SeatAt(step.seat).reservationMethod, step.here);
+        EXPECT_EQ(Doc()->Seats().SeatAt(step.seat).reservationMethod, step.here);
         EXPECT_EQ(Doc()->IsModified(), std::string(step.choose) == "cancel");
     }
 }
 
 TEST_F(MergeWindowsTest, AChangedLayoutIsToldAndThisVersionSavesUnderANewName)
 {
-    m_other->m_seats.RemoveSeat(kSeats - 1);
+    DocumentTestAccess::Seats(*m_other).RemoveSeat(kSeats - 1);
     ASSERT_EQ(m_other->SavePerformance(), 0);
     Sell(*Doc(), 1, ReservationMail, "窓口");
     const std::string before = ReadBytes(PerformanceFilePath(StartFolder(), m_key));
@@ -242,13 +243,13 @@ TEST_F(MergeWindowsTest, AChangedLayoutIsToldAndThisVersionSavesUnderANewName)
 
 TEST_F(MergeWindowsTest, AChangedLayoutCanBeReloaded)
 {
-    m_other->m_seats.RemoveSeat(0);
+    DocumentTestAccess::Seats(*m_other).RemoveSeat(0);
     ASSERT_EQ(m_other->SavePerformance(), 0);
     Sell(*Doc(), 1, ReservationMail, "窓口");
     Dialogs().QueueAnswer(ui::Answer::Yes);
     Dialogs().QueueAnswer(ui::Answer::No);
     CommandTable::Instance().Run(cmd::FileSave);
-    EXPECT_EQ(Doc()->m_seats.GetCount(), kSeats - 1);
+    EXPECT_EQ(Doc()->Seats().GetCount(), kSeats - 1);
     EXPECT_FALSE(Doc()->IsModified());
     EXPECT_EQ(Frame()->StatusText(1), u"全座席数　%1席"_s.arg(kSeats - 1));
 }

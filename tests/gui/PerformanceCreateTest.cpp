@@ -65,8 +65,14 @@ protected:
 
     int create()
     {
-        return CreatePerformance(nullptr, seats, seatTypes, playGuides, data.Path(),
-                                 [this] { ++titleUpdates; });
+        return CreatePerformance(nullptr, data.Path(),
+                                 [this](const SeatTable &s, const SeatTypeTable &t,
+                                        const PlayGuideTable &g) {
+                                     ++adoptions;
+                                     seats = s;
+                                     seatTypes = t;
+                                     playGuides = g;
+                                 });
     }
 
     DataFolder data;
@@ -74,7 +80,7 @@ protected:
     SeatTable seats;
     SeatTypeTable seatTypes;
     PlayGuideTable playGuides;
-    int titleUpdates = 0;
+    int adoptions = 0;
 };
 
 } // namespace
@@ -191,7 +197,7 @@ TEST_F(PerformanceCreate, NewPerformanceGetsItsFolderFilesAndTheHallSeats)
     ASSERT_EQ(create(), 0);
     EXPECT_TRUE(script.AllConsumed());
     EXPECT_TRUE(script.Messages().empty());
-    EXPECT_EQ(titleUpdates, 1);
+    EXPECT_EQ(adoptions, 1);
 
     const QString folder = data.Performances() + QStringLiteral("A_200405181830/");
     const QByteArray ply = perftest::ReadAll(folder + QStringLiteral("A_200405181830.PLY"));
@@ -257,7 +263,7 @@ TEST_F(PerformanceCreate, ExistingPerformanceIsReplacedOnlyAfterYes)
     old.write("old");
     old.close();
 
-    // No: the procedure ends, nothing on disk changes; the open seats are gone.
+    // No: the procedure ends, nothing on disk changes; the open file stays open.
     addSeat();
     queueDialog(QStringLiteral("A"));
     script.QueueAnswer(ui::Answer::No);
@@ -268,8 +274,8 @@ TEST_F(PerformanceCreate, ExistingPerformanceIsReplacedOnlyAfterYes)
     EXPECT_EQ(script.Messages()[0].buttons, ui::Buttons::YesNo);
     EXPECT_EQ(script.Messages()[0].icon, ui::Icon::Question);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("TOTAL.CSV")});
-    EXPECT_EQ(seats.GetCount(), 0);
-    EXPECT_EQ(titleUpdates, 0);
+    EXPECT_EQ(seats.GetCount(), 1);
+    EXPECT_EQ(adoptions, 0);
 
     // Yes: a fresh folder.
     queueDialog(QStringLiteral("A"));

@@ -2,6 +2,7 @@
 // and the change of the performance's details.
 
 #include "AppTestSupport.h"
+#include "doc/DocumentTestAccess.h"
 #include "../core/WriteFaults.h"
 
 #include "controls/CFlatButton.h"
@@ -42,7 +43,7 @@ protected:
         AppTest::SetUp();
         Start();
         View()->SetMode(PerformanceCreation);
-        SeatTable &t = Doc()->m_seats;
+        SeatTable &t = DocumentTestAccess::Seats(*Doc());
         const HallHeader h = test::SetPerformanceHeader(t, "小ホール", "春の公演", "20040518",
                                                         "1830", ReservedSeating);
         for (int i = 0; i < 6; ++i) {
@@ -53,7 +54,7 @@ protected:
             t.AddSeat(&s);
         }
         // Seat types 0, 1 and 3 defined.
-        SeatTypeTable &types = Doc()->m_seatTypes;
+        SeatTypeTable &types = DocumentTestAccess::SeatTypes(*Doc());
         for (int i = 0; i < kSeatTypeCount; ++i) {
             SeatTypeEntry e;
             types.GetSeatType(i, e);
@@ -62,10 +63,10 @@ protected:
         }
         for (int i : {2, 5}) {
             PlayGuideEntry g;
-            Doc()->m_playGuides.GetPlayGuide(i, g);
+            Doc()->PlayGuides().GetPlayGuide(i, g);
             g.used = 1;
             SetText(g.name, i == 2 ? sjis::Text("ぴあ") : sjis::Text("窓口"));
-            Doc()->m_playGuides.SetPlayGuide(g, i);
+            DocumentTestAccess::PlayGuides(*Doc()).SetPlayGuide(g, i);
         }
         // The performance's own folder, as creating it made it.
         std::filesystem::create_directories(
@@ -74,7 +75,7 @@ protected:
     }
 
     PerformancePanel *Panel() { return View()->PanelOf<PerformancePanel>(PerformanceCreation); }
-    SeatTable &Seats() { return Doc()->m_seats; }
+    SeatTable &Seats() { return DocumentTestAccess::Seats(*Doc()); }
     int TypeOf(int i) { return Seats().SeatAt(i).seatType; }
     int GuideOf(int i) { return Seats().SeatAt(i).playGuide; }
 
@@ -323,7 +324,7 @@ TEST_F(PerformancePanelTest, SettingsApplyOnOkOnly)
 {
     PerformancePanel *p = Panel();
     SeatTypeEntry before;
-    Doc()->m_seatTypes.GetSeatType(1, before);
+    Doc()->SeatTypes().GetSeatType(1, before);
 
     Dialogs().QueueDialog([](QDialog *d) {
         auto *dlg = qobject_cast<CSeatTypeDlg *>(d);
@@ -332,7 +333,7 @@ TEST_F(PerformancePanelTest, SettingsApplyOnOkOnly)
     });
     p->findChild<QPushButton *>(QStringLiteral("button1044"))->click();
     SeatTypeEntry e;
-    Doc()->m_seatTypes.GetSeatType(1, e);
+    Doc()->SeatTypes().GetSeatType(1, e);
     EXPECT_EQ(std::memcmp(&e, &before, sizeof e), 0);
 
     Dialogs().QueueDialog([](QDialog *d) {
@@ -549,7 +550,7 @@ TEST_F(PerformanceRoadTest, CreatedAndAssignedPerformanceReopensAsLeft)
     });
     CommandTable::Instance().Run(cmd::FileNew);
     ASSERT_EQ(View()->GetMode(), PerformanceCreation);
-    ASSERT_EQ(Doc()->m_seats.GetCount(), 10);
+    ASSERT_EQ(Doc()->Seats().GetCount(), 10);
     EXPECT_TRUE(Doc()->Title().endsWith(QStringLiteral("A_200405181830")));
 
     PerformancePanel *p = View()->PanelOf<PerformancePanel>(PerformanceCreation);
@@ -562,7 +563,7 @@ TEST_F(PerformanceRoadTest, CreatedAndAssignedPerformanceReopensAsLeft)
     });
     p->OnPlayGuideSettings();
 
-    SeatTable &seats = Doc()->m_seats;
+    SeatTable &seats = DocumentTestAccess::Seats(*Doc());
     seats.SetCurrent(-1);
     seats.ClearSelection(); // the test hall's seats come with selected = -1
     for (int i = 0; i < 5; ++i)

@@ -61,7 +61,7 @@ protected:
         ASSERT_EQ(guides.SavePlayGuides(folder), 0);
         View()->SetMode(Reservation);
         Doc()->OpenPerformance(m_key);
-        ASSERT_EQ(Doc()->m_seats.GetCount(), 3 * rows * seats);
+        ASSERT_EQ(Doc()->Seats().GetCount(), 3 * rows * seats);
     }
     QString PerformanceFile() const
     {

@@ -3,6 +3,7 @@
 // undo, and a save that keeps an edit still open.
 
 #include "AppTestSupport.h"
+#include "doc/DocumentTestAccess.h"
 
 #include "../core/SalesFixture.h"
 #include "model/ReservationRows.h"
@@ -58,7 +59,7 @@ protected:
     void Open()
     {
         View()->SetMode(ReservationList);
-        Doc()->m_seats.RemoveAllSeats();
+        DocumentTestAccess::Seats(*Doc()).RemoveAllSeats();
         ASSERT_EQ(Doc()->OpenPerformance(sjis::Text(kKey)), 0);
         Doc()->UpdateAllViews(UpdateHint::Reload);
         List()->SetToday(kToday);
@@ -74,7 +75,7 @@ protected:
     SeatRecord SeatOf(int index)
     {
         SeatRecord s;
-        Doc()->m_seats.GetSeat(index, s);
+        Doc()->Seats().GetSeat(index, s);
         return s;
     }
 
@@ -161,13 +162,13 @@ TEST_F(ReservationListTest, TheReservationMethodFillsAndEmptiesTheDates)
     ASSERT_TRUE(List()->DropList()->isVisible());
     EXPECT_EQ(List()->DropList()->count(), 7);
     EXPECT_EQ(List()->DropList()->currentText(), Utf("未販売"));
-    const int undo = Doc()->m_seats.GetUndoCount();
+    const int undo = Doc()->Seats().GetUndoCount();
     Choose(Utf("電話"));
     EXPECT_FALSE(AnyEditorOpen());
     EXPECT_EQ(SeatOf(2).reservationMethod, int(ReservationPhone));
     EXPECT_EQ(SeatOf(2).reservationDate, EncodeSalesDate(kToday));
     EXPECT_EQ(CellText(4, ListReservationDate), QStringLiteral("2026/12/18"));
-    EXPECT_EQ(Doc()->m_seats.GetUndoCount(), undo + 1);
+    EXPECT_EQ(Doc()->Seats().GetUndoCount(), undo + 1);
     EXPECT_EQ(Grid()->Row(), 4); // the edited cell stays current
     EXPECT_EQ(Grid()->Col(), ListReservationMethod);
 
@@ -206,14 +207,14 @@ TEST_F(ReservationListTest, StepsThroughTheClosedListWaitForEnterOrLeaving)
         {{}, -2, Utf("電話"), ReservationPhone},
     };
     std::vector<int> unsold; // one unsold seat per case
-    for (int i = 0; i < Doc()->m_seats.GetCount(); ++i)
+    for (int i = 0; i < Doc()->Seats().GetCount(); ++i)
         if (SeatOf(i).reservationMethod == ReservationNone)
             unsold.push_back(i);
     ASSERT_GE(unsold.size(), std::size(cases));
     for (size_t n = 0; n < std::size(cases); ++n) {
         const Case &c = cases[n];
         const int seat = unsold[n];
-        const int undo = Doc()->m_seats.GetUndoCount();
+        const int undo = Doc()->Seats().GetUndoCount();
         OpenCell(seat, ListReservationMethod);
         QComboBox *list = List()->DropList();
         ASSERT_TRUE(list->isVisible());
@@ -230,13 +231,13 @@ TEST_F(ReservationListTest, StepsThroughTheClosedListWaitForEnterOrLeaving)
         EXPECT_TRUE(list->isVisible()) << c.chosen.toStdString();
         EXPECT_EQ(list->currentText(), c.chosen);
         EXPECT_EQ(SeatOf(seat).reservationMethod, ReservationNone) << c.chosen.toStdString();
-        EXPECT_EQ(Doc()->m_seats.GetUndoCount(), undo);
+        EXPECT_EQ(Doc()->Seats().GetUndoCount(), undo);
         QTest::keyClick(list, Qt::Key_Return);
         QApplication::processEvents();
         EXPECT_FALSE(AnyEditorOpen());
         EXPECT_EQ(SeatOf(seat).reservationMethod, c.code) << c.chosen.toStdString();
         EXPECT_EQ(CellText(seat + 2, ListReservationMethod), c.chosen);
-        EXPECT_EQ(Doc()->m_seats.GetUndoCount(), undo + 1);
+        EXPECT_EQ(Doc()->Seats().GetUndoCount(), undo + 1);
     }
 }
 
@@ -286,11 +287,11 @@ TEST_F(ReservationListTest, DatesAndPayOnTheDay)
     EXPECT_FALSE(AnyEditorOpen());
     EXPECT_EQ(SeatOf(1).reservationDate, EncodeSalesDate({2026, 10, 3}));
     // The same day again writes nothing.
-    const int undo = Doc()->m_seats.GetUndoCount();
+    const int undo = Doc()->Seats().GetUndoCount();
     OpenCell(1, ListReservationDate);
     QTest::keyClick(List()->DatePicker(), Qt::Key_Return);
     QApplication::processEvents();
-    EXPECT_EQ(Doc()->m_seats.GetUndoCount(), undo);
+    EXPECT_EQ(Doc()->Seats().GetUndoCount(), undo);
 
     // Pay on the day: not paid, no date, no mark.
     OpenCell(1, ListPaymentMethod);
@@ -335,11 +336,11 @@ TEST_F(ReservationListTest, TheEditBoxKeepsWhatFitsAndEscapeLeavesTheCell)
     OpenCell(1, ListEnteredBy);
     TypeInto(List()->EditBox(), QString(300, QLatin1Char('n')));
     EXPECT_EQ(List()->EditBox()->text().size(), 255);
-    const int undo = Doc()->m_seats.GetUndoCount();
+    const int undo = Doc()->Seats().GetUndoCount();
     QTest::keyClick(List()->EditBox(), Qt::Key_Escape);
     QApplication::processEvents();
     EXPECT_FALSE(AnyEditorOpen());
-    EXPECT_EQ(Doc()->m_seats.GetUndoCount(), undo);
+    EXPECT_EQ(Doc()->Seats().GetUndoCount(), undo);
     EXPECT_EQ(ui::FromField(SeatOf(1).enteredBy), Utf("窓口A"));
 
     // Leaving the edit for another cell commits it.
@@ -354,7 +355,7 @@ TEST_F(ReservationListTest, TheEditBoxKeepsWhatFitsAndEscapeLeavesTheCell)
 
 TEST_F(ReservationListTest, TwoSeatTypesOfOneNameKeepEachSeatsOwn)
 {
-    SeatTypeTable types = Doc()->m_seatTypes;
+    SeatTypeTable types = Doc()->SeatTypes();
     SeatTypeEntry second;
     types.GetSeatType(5, second);
     SeatTypeEntry first;
@@ -367,7 +368,7 @@ TEST_F(ReservationListTest, TwoSeatTypesOfOneNameKeepEachSeatsOwn)
     SeatRecord seat = SeatOf(3);
     seat.seatType = 5;
     seat.amount = 7000;
-    Doc()->m_seats.SetSeat(seat, 3);
+    DocumentTestAccess::Seats(*Doc()).SetSeat(seat, 3);
     Doc()->UpdateAllViews(UpdateHint::Reload);
     EXPECT_EQ(CellText(5, ListSeatType), Utf("S席"));
     EXPECT_EQ(CellText(5, ListAmount), QStringLiteral("7000"));
@@ -424,8 +425,8 @@ TEST_F(ReservationListTest, ClearingCellsAndThePopUpMenu)
         EXPECT_EQ(Grid()->Col(), c.col);
     }
     EXPECT_EQ(GetText(SeatOf(1).memo), "");
-    EXPECT_EQ(CellText(3, ListPaid), QString()); // empty until the row is filled again
-    const int undo = Doc()->m_seats.GetUndoCount();
+    EXPECT_EQ(CellText(3, ListPaid), Utf("○")); // the cell shows what the seat holds
+    const int undo = Doc()->Seats().GetUndoCount();
 
     // The pop-up menu of a right click: undo and clear.
     QStringList items;
@@ -442,7 +443,7 @@ TEST_F(ReservationListTest, ClearingCellsAndThePopUpMenu)
     EXPECT_EQ(Dialogs().MenusShown(), QStringList{QStringLiteral("199")});
     EXPECT_TRUE(items.contains(Utf("元に戻す \tCtrl + Z")));
     EXPECT_EQ(GetText(SeatOf(1).enteredBy), "");
-    EXPECT_EQ(Doc()->m_seats.GetUndoCount(), undo + 1);
+    EXPECT_EQ(Doc()->Seats().GetUndoCount(), undo + 1);
 
     // Undo brings the name back and refills the list.
     CommandTable::Instance().Run(cmd::EditUndo);
@@ -514,7 +515,7 @@ TEST_F(ReservationListTest, ASeatsRowCanBeShownAndSelected)
 
 TEST_F(ReservationListTest, APerformanceWithoutSeatsHidesTheGrid)
 {
-    Doc()->m_seats.RemoveAllSeats();
+    DocumentTestAccess::Seats(*Doc()).RemoveAllSeats();
     Doc()->UpdateAllViews(UpdateHint::Reload);
     EXPECT_FALSE(Grid()->isVisible());
     EXPECT_EQ(List()->CurrentSeatIndex(), -1);

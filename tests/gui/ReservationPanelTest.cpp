@@ -3,6 +3,7 @@
 // sale, undo, and finding a seat by its name.
 
 #include "AppTestSupport.h"
+#include "doc/DocumentTestAccess.h"
 #include "SeatMapTestSupport.h"
 
 #include "controls/CFlatButton.h"
@@ -38,7 +39,7 @@ protected:
         Start();
         Frame()->resize(1100, 760);
         Frame()->show();
-        SeatTable &t = Doc()->m_seats;
+        SeatTable &t = DocumentTestAccess::Seats(*Doc());
         SetPerformanceHeader(t, "小ホール", "春の公演", "20040518", "1830", ReservedSeating);
         // Floor 1: row A seats 1 to 4; floor 2: row B seats 1 to 4 (the last one
         // not in use).
@@ -51,10 +52,10 @@ protected:
             }
         for (int i : {2, 12}) {
             PlayGuideEntry g;
-            Doc()->m_playGuides.GetPlayGuide(i, g);
+            Doc()->PlayGuides().GetPlayGuide(i, g);
             g.used = 1;
             SetText(g.name, i == 2 ? sjis::Text("ぴあ") : sjis::Text("窓口"));
-            Doc()->m_playGuides.SetPlayGuide(g, i);
+            DocumentTestAccess::PlayGuides(*Doc()).SetPlayGuide(g, i);
         }
         View()->SetMode(Reservation);
         Doc()->UpdateAllViews(UpdateHint::Reload);
@@ -62,7 +63,7 @@ protected:
     }
 
     ReservationPanel *Panel() { return View()->PanelOf<ReservationPanel>(Reservation); }
-    SeatTable &Seats() { return Doc()->m_seats; }
+    SeatTable &Seats() { return DocumentTestAccess::Seats(*Doc()); }
 
     // The next sales dialog records a phone reservation on 18 May 2004.
     void QueuePhoneSale()

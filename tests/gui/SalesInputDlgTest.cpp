@@ -70,7 +70,13 @@ protected:
             dlg->accept();
             return dlg->result();
         });
-        return RunSalesInput(m_seats, m_types, m_guides, seat, nullptr);
+        // As the document writes it: the dialog's seat and every selected seat.
+        const std::optional<SalesInput> sale =
+            RunSalesInput(m_seats, m_types, m_guides, seat, nullptr);
+        if (!sale)
+            return false;
+        ApplySalesInputToSeats(m_seats, *sale, seat);
+        return true;
     }
 
     ui::ScriptedDialogs m_dialogs;
@@ -247,7 +253,7 @@ TEST_F(SalesInputDlgTest, SeatTypeIsChosenOnlyWhenSeatsAreNotAllReserved)
 
 TEST_F(SalesInputDlgTest, WithoutASeatItSaysSoAndWritesNothing)
 {
-    EXPECT_FALSE(RunSalesInput(m_seats, m_types, m_guides, -1, nullptr));
+    EXPECT_FALSE(RunSalesInput(m_seats, m_types, m_guides, -1, nullptr).has_value());
     EXPECT_EQ(m_dialogs.MessageTexts(), QStringList{Utf("編集する座席を選択してください")});
     EXPECT_TRUE(m_dialogs.DialogsRun().isEmpty());
     EXPECT_EQ(m_seats.GetUndoCount(), 0);
@@ -257,7 +263,7 @@ TEST_F(SalesInputDlgTest, WithoutASeatItSaysSoAndWritesNothing)
         d->reject();
         return int(QDialog::Rejected);
     });
-    EXPECT_FALSE(RunSalesInput(m_seats, m_types, m_guides, 0, nullptr));
+    EXPECT_FALSE(RunSalesInput(m_seats, m_types, m_guides, 0, nullptr).has_value());
     EXPECT_EQ(m_seats.GetUndoCount(), 0);
 }
 

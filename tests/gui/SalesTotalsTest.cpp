@@ -642,7 +642,7 @@ TEST_F(SalesTotalsCommandTest, TotalsAreOfferedInReservationModeOnly)
         return dlg->result();
     });
     CommandTable::Instance().Run(cmd::ModeReservation);
-    ASSERT_EQ(Doc()->m_seats.GetCount(), 6);
+    ASSERT_EQ(Doc()->Seats().GetCount(), 6);
     EXPECT_TRUE(CommandTable::Instance().IsEnabled(cmd::SalesTotals));
 
     QJsonArray ticket;

@@ -3,6 +3,7 @@
 // font, aisle insertion, the seat buttons, the move button and the hall rename.
 
 #include "AppTestSupport.h"
+#include "doc/DocumentTestAccess.h"
 
 #include "controls/CFlatButton.h"
 #include "doc/CommandIds.h"
@@ -42,7 +43,7 @@ protected:
     }
 
     SeatCreatePanel *Panel() { return View()->PanelOf<SeatCreatePanel>(SeatCreation); }
-    SeatTable &Seats() { return Doc()->m_seats; }
+    SeatTable &Seats() { return DocumentTestAccess::Seats(*Doc()); }
 
     template <typename T = QPushButton>
     T *Control(const QString &name)

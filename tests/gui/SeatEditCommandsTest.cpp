@@ -3,6 +3,7 @@
 // their menu items and keys.
 
 #include "AppTestSupport.h"
+#include "doc/DocumentTestAccess.h"
 
 #include "doc/CommandIds.h"
 #include "hall/CSeatEditDlg.h"
@@ -35,7 +36,7 @@ protected:
         View()->SetMode(SeatCreation);
     }
 
-    SeatTable &Seats() { return Doc()->m_seats; }
+    SeatTable &Seats() { return DocumentTestAccess::Seats(*Doc()); }
     bool Run(int id) { return CommandTable::Instance().Run(id); }
     bool Enabled(int id) { return CommandTable::Instance().IsEnabled(id); }
 

@@ -1,6 +1,7 @@
 // The seat-map window under the mouse: hit tests, clicks, Ctrl+clicks, the
 // rubber band, the move tool, pop-up menus, tooltips, wheel and scroll bars.
 
+#include "doc/SeatEdits.h"
 #include "GuiTestSupport.h"
 #include "SeatMapTestSupport.h"
 
@@ -38,6 +39,7 @@ protected:
         map = std::make_unique<SeatMapWnd>(nullptr);
         SeatMapContext ctx;
         ctx.seats = &table;
+        ctx.edits = &edits;
         ctx.seatTypes = &types;
         ctx.playGuides = &guides;
         ctx.mode = [this] { return mode; };
@@ -126,6 +128,7 @@ protected:
     }
 
     SeatTable table;
+    TableSeatEdits edits{table};
     SeatTypeTable types;
     PlayGuideTable guides;
     int mode = SeatCreation;

@@ -2,6 +2,7 @@
 // questions of mode switches and of New, the display switches and the counts.
 
 #include "AppTestSupport.h"
+#include "doc/DocumentTestAccess.h"
 
 #include "doc/CommandIds.h"
 #include "view/CNewFileDlg.h"
@@ -129,7 +130,7 @@ TEST_F(ViewModesTest, UndoIsEnabledOnlyWhileThereAreUnsavedChanges)
 {
     Start();
     EXPECT_FALSE(Enabled(cmd::EditUndo));
-    Doc()->m_seats.SetCurrent(0);
+    DocumentTestAccess::Seats(*Doc()).SetCurrent(0);
     EXPECT_FALSE(Enabled(cmd::EditUndo));
     MakeChange();
     EXPECT_TRUE(Enabled(cmd::EditUndo));
@@ -137,7 +138,7 @@ TEST_F(ViewModesTest, UndoIsEnabledOnlyWhileThereAreUnsavedChanges)
     CommandTable::Instance().Run(cmd::FileClose);
     EXPECT_EQ(Dialogs().MessageTexts(), QStringList{Utf("編集中のファイルを保存しますか？")});
     EXPECT_FALSE(Enabled(cmd::EditUndo));
-    EXPECT_EQ(Doc()->m_seats.GetCount(), 0);
+    EXPECT_EQ(Doc()->Seats().GetCount(), 0);
 }
 
 TEST_F(ViewModesTest, MoveSwitchesTheSeatCreationMapAndIsOfferedOnlyWhileItSelects)
@@ -203,7 +204,7 @@ TEST_F(ViewModesTest, SwitchingModeWithNoForgetsTheChangesBeforeTheFileChoice)
     Dialogs().QueueAnswer(ui::Answer::No);
     int undoAtChoice = -1;
     Dialogs().QueueDialog([&](QDialog *) {
-        undoAtChoice = Doc()->m_seats.GetUndoCount();
+        undoAtChoice = Doc()->Seats().GetUndoCount();
         return int(QDialog::Rejected);
     });
     CommandTable::Instance().Run(cmd::ModePerformanceCreation);
@@ -309,14 +310,14 @@ TEST_F(ViewModesTest, AFailedSaveAtAQuestionKeepsTheFileAndItsChanges)
     for (const Case &c : cases) {
         Dialogs().ClearRecords();
         MakeChange(); // a hall without a name: its save fails
-        const int count = Doc()->m_seats.GetCount();
+        const int count = Doc()->Seats().GetCount();
         Dialogs().QueueAnswer(ui::Answer::Yes);
         c.leave(Frame());
         EXPECT_EQ(Dialogs().MessageTexts().last(), Utf("保存できませんでした。")) << c.name;
         EXPECT_TRUE(Dialogs().DialogsRun().isEmpty()) << c.name;
         EXPECT_TRUE(Frame()->isVisible()) << c.name;
         EXPECT_TRUE(Doc()->IsModified()) << c.name;
-        EXPECT_EQ(Doc()->m_seats.GetCount(), count) << c.name;
+        EXPECT_EQ(Doc()->Seats().GetCount(), count) << c.name;
         EXPECT_EQ(View()->GetMode(), SeatCreation) << c.name;
     }
 }
@@ -324,7 +325,7 @@ TEST_F(ViewModesTest, AFailedSaveAtAQuestionKeepsTheFileAndItsChanges)
 TEST_F(ViewModesTest, StatusBarCountsSeatsAndSales)
 {
     Start();
-    SeatTable &t = Doc()->m_seats;
+    SeatTable &t = DocumentTestAccess::Seats(*Doc());
     for (int i = 0; i < 10; ++i) {
         SeatRecord s = MakeSeat(1, i + 1, i * 10, 0);
         s.seatType = i < 2 ? kUnusedSeatType : 0;
@@ -346,7 +347,7 @@ TEST_F(ViewModesTest, OpeningADamagedHallTellsTheUser)
     fs::resize_file(path, fs::file_size(path) - 100);
     Start();
     Doc()->OpenHall(sjis::Text("壊れた会場"));
-    EXPECT_EQ(Doc()->m_seats.GetCount(), 8);
+    EXPECT_EQ(Doc()->Seats().GetCount(), 8);
     ASSERT_EQ(Dialogs().MessageTexts().size(), 1);
     EXPECT_TRUE(Dialogs().MessageTexts()[0].contains(Utf("壊れた会場")));
     EXPECT_EQ(Doc()->Title(), Utf("座席作成ﾓｰﾄﾞ   -  壊れた会場"));
@@ -397,7 +398,7 @@ TEST_F(ViewModesTest, NewHallFromTheWizardIsSavedAndShownInSeatCreation)
     CommandTable::Instance().Run(cmd::FileNew);
     EXPECT_TRUE(Dialogs().AllConsumed());
     EXPECT_EQ(View()->GetMode(), SeatCreation);
-    EXPECT_EQ(Doc()->m_seats.GetCount(), 12);
+    EXPECT_EQ(Doc()->Seats().GetCount(), 12);
     EXPECT_FALSE(Doc()->IsModified());
     EXPECT_EQ(Frame()->windowTitle(), Utf("Trovell - 座席作成ﾓｰﾄﾞ   -  新ホール"));
     SeatTable saved;
@@ -433,7 +434,7 @@ TEST_F(ViewModesTest, NewEditingReservationsKeepsThePerformanceOpenInTheReservat
         // Only the start dialog: no file choice, the performance stays open.
         EXPECT_EQ(Dialogs().DialogsRun(), QStringList{u"CNewFileDlg"_s}) << oldMode;
         EXPECT_EQ(View()->GetMode(), Reservation);
-        EXPECT_EQ(Doc()->m_seats.GetCount(), 5);
+        EXPECT_EQ(Doc()->Seats().GetCount(), 5);
     }
     // From the performance mode the same choice asks for a performance.
     View()->SetMode(PerformanceCreation);
@@ -467,7 +468,7 @@ TEST_F(ViewModesTest, WithNoPerformanceOpenTheReservationModesAskForOne)
         View()->SetMode(c.oldMode);
         ASSERT_EQ(Doc()->OpenPerformance(sjis::Text("春の公演_200405181830")), 0);
         CommandTable::Instance().Run(cmd::FileClose);
-        ASSERT_EQ(Doc()->m_seats.GetCount(), 0);
+        ASSERT_EQ(Doc()->Seats().GetCount(), 0);
         Dialogs().ClearRecords();
         if (c.wizard)
             Dialogs().QueueDialog(Choose(ui::CNewFileDlg::kEditReservations));
@@ -484,7 +485,7 @@ TEST_F(ViewModesTest, WithNoPerformanceOpenTheReservationModesAskForOne)
                                                 : cmd::ModeReservationList);
         EXPECT_TRUE(Dialogs().AllConsumed()) << what;
         EXPECT_EQ(View()->GetMode(), c.newMode) << what;
-        EXPECT_EQ(Doc()->m_seats.GetCount(), 5) << what;
+        EXPECT_EQ(Doc()->Seats().GetCount(), 5) << what;
     }
 }
 
@@ -507,7 +508,7 @@ TEST_F(ViewModesTest, AfterCloseThePanelsShowNothingOfTheClosedFile)
                   0)
             << mode;
         Doc()->UpdateAllViews(UpdateHint::Reload);
-        Doc()->m_seats.SetCurrent(1);
+        DocumentTestAccess::Seats(*Doc()).SetCurrent(1);
         View()->SeatPicked(1);
         ModePanel *panel = View()->CurrentPanel();
         QStringList before;

@@ -3,6 +3,7 @@
 // that failed keeps its previous bytes and no temporary file is left behind.
 
 #include "AppTestSupport.h"
+#include "doc/DocumentTestAccess.h"
 
 #include "../core/WriteFaults.h"
 #include "doc/CommandIds.h"
@@ -62,7 +63,7 @@ TEST_F(WriteFaultsTest, AHallSaveFailingAtAnyStepIsReportedAndKeepsFileAndUndo)
         const std::string before = Bytes(file);
         Doc()->OpenHall(sjis::Text("大ホール"));
         MakeChange();
-        const int undo = Doc()->m_seats.GetUndoCount();
+        const int undo = Doc()->Seats().GetUndoCount();
         StepFault fault(k);
         SaveAnsweringYes();
         if (!fault.Injected()) {
@@ -74,7 +75,7 @@ TEST_F(WriteFaultsTest, AHallSaveFailingAtAnyStepIsReportedAndKeepsFileAndUndo)
         ++faults;
         SCOPED_TRACE(fault.What());
         EXPECT_EQ(Dialogs().MessageTexts().last(), QStringLiteral("保存できませんでした。"));
-        EXPECT_EQ(Doc()->m_seats.GetUndoCount(), undo);
+        EXPECT_EQ(Doc()->Seats().GetUndoCount(), undo);
         EXPECT_EQ(Bytes(file), before);
         EXPECT_EQ(Names(file.parent_path()), std::vector<std::string>{file.filename().string()});
     }
@@ -89,9 +90,9 @@ TEST_F(WriteFaultsTest, AHallSaveFailingAtAnyStepIsReportedAndKeepsFileAndUndo)
         StepFault fault(1);
         SaveAnsweringYes();
     }
-    ASSERT_EQ(Doc()->m_seats.GetCount(), 7);
+    ASSERT_EQ(Doc()->Seats().GetCount(), 7);
     CommandTable::Instance().Run(cmd::EditUndo);
-    EXPECT_EQ(Doc()->m_seats.GetCount(), 6);
+    EXPECT_EQ(Doc()->Seats().GetCount(), 6);
 }
 
 TEST_F(WriteFaultsTest, APerformanceSaveFailingAtAnyStepOfItsThreeFilesIsReported)
@@ -111,17 +112,17 @@ TEST_F(WriteFaultsTest, APerformanceSaveFailingAtAnyStepOfItsThreeFilesIsReporte
         std::map<std::string, std::string> before;
         for (const std::string &f : files)
             before[f] = Bytes(folder / f);
-        Doc()->m_seats.RemoveAllSeats();
-        Doc()->m_seats.ResetHeader();
+        DocumentTestAccess::Seats(*Doc()).RemoveAllSeats();
+        DocumentTestAccess::Seats(*Doc()).ResetHeader();
         ASSERT_EQ(Doc()->OpenPerformance(m_key), 0);
         // Changes to every file: a seat, a play guide, a seat type.
         MakeChange();
         PlayGuideEntry guide{};
         guide.used = 1;
         SetText(guide.name, sjis::Text("駅前窓口"));
-        Doc()->m_playGuides.SetPlayGuide(guide, 0);
-        Doc()->m_seatTypes.ResetSeatTypes(FreeSeating);
-        const int undo = Doc()->m_seats.GetUndoCount();
+        DocumentTestAccess::PlayGuides(*Doc()).SetPlayGuide(guide, 0);
+        DocumentTestAccess::SeatTypes(*Doc()).ResetSeatTypes(FreeSeating);
+        const int undo = Doc()->Seats().GetUndoCount();
 
         StepFault fault(k);
         SaveAnsweringYes();
@@ -137,7 +138,7 @@ TEST_F(WriteFaultsTest, APerformanceSaveFailingAtAnyStepOfItsThreeFilesIsReporte
         SCOPED_TRACE(fault.What());
         // Reported, whichever file failed and whatever was written before it.
         EXPECT_EQ(Dialogs().MessageTexts().last(), QStringLiteral("保存できませんでした。"));
-        EXPECT_EQ(Doc()->m_seats.GetUndoCount(), undo);
+        EXPECT_EQ(Doc()->Seats().GetUndoCount(), undo);
         EXPECT_EQ(Bytes(folder / failed), before[failed]);
         EXPECT_EQ(Names(folder), sorted);
         // The files after the one that failed were not touched.

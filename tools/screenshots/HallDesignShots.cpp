@@ -1,4 +1,5 @@
 #include "HallDesignShots.h"
+#include "doc/DocumentTestAccess.h"
 
 #include "app/CMainFrame.h"
 #include "app/CTavikApp.h"
@@ -50,7 +51,7 @@ private:
         return m_shots.View()->PanelOf<SeatCreatePanel>(SeatCreation);
     }
     SeatMapWnd *map() const { return panel()->Map(); }
-    SeatTable &seats() const { return doc()->m_seats; }
+    SeatTable &seats() const { return DocumentTestAccess::Seats(*doc()); }
 
     void settle() const { m_shots.Settle(); }
     // The session's pictures are numbered in the order they are taken.

@@ -1,4 +1,5 @@
 #include "ReservationShots.h"
+#include "doc/DocumentTestAccess.h"
 
 #include "ShotSession.h"
 #include "app/CMainFrame.h"
@@ -32,7 +33,7 @@ void TakeReservationShots(ShotSession &s)
         s.Fail(QStringLiteral("no reservation panel"));
         return;
     }
-    SeatTable &seats = s.Doc()->m_seats;
+    SeatTable &seats = DocumentTestAccess::Seats(*s.Doc());
     seats.SetCurrent(-1);
     seats.ClearSelection();
     s.Doc()->UpdateAllViews(UpdateHint::Reload);

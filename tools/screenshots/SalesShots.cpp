@@ -1,4 +1,5 @@
 #include "SalesShots.h"
+#include "doc/DocumentTestAccess.h"
 
 #include "ShotSession.h"
 #include "app/CMainFrame.h"
@@ -35,7 +36,7 @@ namespace {
 bool PrepareSales(ShotSession &s)
 {
     CTavikDoc *doc = s.Doc();
-    SeatTable &t = doc->m_seats;
+    SeatTable &t = DocumentTestAccess::Seats(*doc);
     for (int i = 0; i < t.GetCount(); ++i) {
         SeatRecord seat = t.SeatAt(i);
         if (seat.reservationMethod == ReservationNone)
@@ -69,7 +70,7 @@ void ShotReservationList(ShotSession &s)
     s.Doc()->UpdateTitle();
     s.Doc()->UpdateAllViews(UpdateHint::Reload);
     auto *list = qobject_cast<ReservationListPanel *>(s.View()->Panel(ReservationList));
-    const SeatTable &t = s.Doc()->m_seats;
+    const SeatTable &t = s.Doc()->Seats();
     int sold = -1;
     for (int i = 0; i < t.GetCount() && sold < 0; ++i)
         if (t.SeatAt(i).reservationMethod != ReservationNone)

@@ -1,4 +1,5 @@
 #include "Screenshots.h"
+#include "doc/DocumentTestAccess.h"
 
 #include "app/CMainFrame.h"
 #include "app/CSplashWnd.h"
@@ -151,7 +152,7 @@ void ShotPerformancePanel(Shots &s)
     });
     CommandTable::Instance().Run(cmd::FileNew);
     PerformancePanel *panel = s.View()->PanelOf<PerformancePanel>(PerformanceCreation);
-    SeatTable &seats = s.Doc()->m_seats;
+    SeatTable &seats = DocumentTestAccess::Seats(*s.Doc());
     if (s.View()->GetMode() != PerformanceCreation || seats.GetCount() == 0) {
         s.Fail(QStringLiteral("no performance to picture"));
         return;
@@ -160,10 +161,10 @@ void ShotPerformancePanel(Shots &s)
     const char *guides[] = {"チケットセンター", "プレイガイドA", "劇場窓口"};
     for (int i = 0; i < 3; ++i) {
         PlayGuideEntry g;
-        s.Doc()->m_playGuides.GetPlayGuide(i, g);
+        s.Doc()->PlayGuides().GetPlayGuide(i, g);
         g.used = 1;
         SetText(g.name, ui::ToSjis(QString::fromUtf8(guides[i])));
-        s.Doc()->m_playGuides.SetPlayGuide(g, i);
+        DocumentTestAccess::PlayGuides(*s.Doc()).SetPlayGuide(g, i);
     }
     panel->RefreshFromDocument();
 
@@ -252,7 +253,7 @@ void ShotHelp(Shots &s)
 void ShotSeatMapHall(Shots &s)
 {
     CTavikDoc *doc = s.Doc();
-    SeatTable &t = doc->m_seats;
+    SeatTable &t = DocumentTestAccess::Seats(*doc);
     t.RemoveAllSeats();
     t.ClearUndo();
     t.ResetHeader();
@@ -286,7 +287,7 @@ void ShotSeatMapHall(Shots &s)
 void ShotSeatMapPerformance(Shots &s)
 {
     CTavikDoc *doc = s.Doc();
-    SeatTable &t = doc->m_seats;
+    SeatTable &t = DocumentTestAccess::Seats(*doc);
     HallHeader header;
     t.GetHeader(header);
     SetText(header.performanceName, sjis::Text("夏の演奏会"));
@@ -294,8 +295,8 @@ void ShotSeatMapPerformance(Shots &s)
     SetText(header.startTime, "1830");
     header.seatingKind = ReservedSeating;
     t.SetHeader(header);
-    doc->m_seatTypes.ResetSeatTypes(ReservedSeating);
-    doc->m_playGuides.ResetPlayGuides();
+    DocumentTestAccess::SeatTypes(*doc).ResetSeatTypes(ReservedSeating);
+    DocumentTestAccess::PlayGuides(*doc).ResetPlayGuides();
     for (int i = 0; i < t.GetCount(); ++i) {
         SeatRecord seat = t.SeatAt(i);
         const int row = seat.rowNo;
@@ -385,7 +386,7 @@ int RunScreenshots(const QString &dir, QSize windowSize)
     for (auto screen : kScreens)
         screen(shots);
     // The pictures were taken in a throw-away folder; nothing is saved there.
-    app.Document()->m_seats.ClearUndo();
+    DocumentTestAccess::Seats(*app.Document()).ClearUndo();
     return shots.Failures() == 0 ? 0 : 1;
 }
 

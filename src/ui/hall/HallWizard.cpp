@@ -645,8 +645,8 @@ void CHallWizard::ReturnToName()
 
 // ---------------------------------------------------------------------------
 
-int RunHallWizardDialog(QWidget *parent, SeatTable &seats, std::function<int()> saveHall,
-                        std::function<void()> updateTitle, CHallWizard::HallExists hallExists)
+int RunHallWizardDialog(QWidget *parent, std::function<int(const SeatTable &)> saveHall,
+                        CHallWizard::HallExists hallExists)
 {
     CHallWizard wizard(parent);
     wizard.SetHallExists(std::move(hallExists));
@@ -656,13 +656,9 @@ int RunHallWizardDialog(QWidget *parent, SeatTable &seats, std::function<int()> 
     const std::string name = wizard.HallNameSjis();
     FloorLayouts floors = wizard.Floors();
 
-    // The new hall replaces the table, and with it the history of the old one:
-    // its undo and redo entries would point at seats that are gone, saved or not.
-    seats.RemoveAllSeats();
-    seats.ClearUndo();
-    seats.ResetHeader();
-    seats.ClearRowLabels();
-
+    // A table of its own, with no history: the new hall replaces the open one,
+    // and the old one's undo and redo entries would point at seats that are gone.
+    SeatTable seats;
     HallHeader header;
     seats.GetHeader(header);
     std::memset(header.hallName, 0, sizeof header.hallName);
@@ -671,19 +667,12 @@ int RunHallWizardDialog(QWidget *parent, SeatTable &seats, std::function<int()> 
     std::memset(header.performanceDate, 0, sizeof header.performanceDate);
     std::memset(header.startTime, 0, sizeof header.startTime);
     seats.SetHeader(header);
-    if (updateTitle)
-        updateTitle();
 
     NormalizeFloorLayouts(floors);
     GenerateSeats(seats, floors);
 
-    if (!saveHall || saveHall() != 0) {
-        seats.RemoveAllSeats();
-        seats.ResetHeader();
-        // The title must not go on naming a hall that was not saved, and the user
-        // must learn that nothing was created.
-        if (updateTitle)
-            updateTitle();
+    // The user must learn that nothing was created.
+    if (!saveHall || saveHall(seats) != 0) {
         ShowMessage(parent,
                     QStringLiteral("会場「%1」のファイルを保存できませんでした。\n"
                                    "データフォルダーの空き容量と書き込みの権限を確かめて下さい。")
@@ -691,7 +680,6 @@ int RunHallWizardDialog(QWidget *parent, SeatTable &seats, std::function<int()> 
                     Icon::Critical);
         return -1;
     }
-    seats.SortSeats();
     return 0;
 }
 

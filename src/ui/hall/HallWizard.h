@@ -237,13 +237,13 @@ private:
     HallExists m_hallExists;
 };
 
-// Runs the wizard through the dialog seam. On Finish: empties the table, sets
-// the header's hall name (performance fields zero), calls updateTitle,
-// generates the seats, calls saveHall (on failure the table is emptied again,
-// updateTitle is called again and -1 returned), sorts the seats and returns 0.
-// -1 when the wizard was cancelled; the table is then unchanged. hallExists
-// (may be empty) tells the wizard which names would overwrite a hall.
-int RunHallWizardDialog(QWidget *parent, trovell::SeatTable &seats, std::function<int()> saveHall,
-                        std::function<void()> updateTitle, CHallWizard::HallExists hallExists = {});
+// Runs the wizard through the dialog seam. On Finish: makes a new table with
+// the header's hall name (performance fields zero) and the generated seats and
+// hands it to saveHall, which makes it the open hall and saves it; when that
+// fails, says so and returns -1, else 0. -1 when the wizard was cancelled;
+// saveHall is then not called. hallExists (may be empty) tells the wizard which
+// names would overwrite a hall.
+int RunHallWizardDialog(QWidget *parent, std::function<int(const trovell::SeatTable &)> saveHall,
+                        CHallWizard::HallExists hallExists = {});
 
 } // namespace trovell::ui

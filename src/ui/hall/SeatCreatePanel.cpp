@@ -129,8 +129,8 @@ void SeatCreatePanel::ShowSeat(int index)
     std::memset(&seat, 0, sizeof seat);
     SeatTable::InitSeat(seat);
     m_shownSeat = -1;
-    if (m_doc && index >= 0 && index < m_doc->m_seats.GetCount()) {
-        m_doc->m_seats.GetSeat(index, seat);
+    if (m_doc && index >= 0 && index < m_doc->Seats().GetCount()) {
+        m_doc->Seats().GetSeat(index, seat);
         m_shownSeat = index;
     }
     m_x = seat.x;
@@ -153,7 +153,7 @@ void SeatCreatePanel::RefreshFromDocument()
     QString name;
     if (m_doc) {
         HallHeader header;
-        m_doc->m_seats.GetHeader(header);
+        m_doc->Seats().GetHeader(header);
         name = ui::FromField(header.hallName);
     }
     m_name = name;
@@ -219,8 +219,8 @@ void SeatCreatePanel::OnNewHall()
     }
     const bool made = m_doc->RunHallWizard() == 0;
     if (made)
-        m_doc->m_seats.SetCurrent(-1); // no seat of the new hall is picked yet
-    m_doc->m_seats.BuildRowLabels();
+        m_doc->SetCurrentSeat(-1); // no seat of the new hall is picked yet
+    m_doc->RefreshRowLabels();
     if (m_map) {
         m_map->SetFloor(0);
         if (m_controls)
@@ -257,7 +257,7 @@ void SeatCreatePanel::RenameHall()
 
 void SeatCreatePanel::OnInsertAisle()
 {
-    if (!m_doc || !HasCurrentSeat(m_doc->m_seats)) {
+    if (!m_doc || !HasCurrentSeat(m_doc->Seats())) {
         ui::ShowMessage(window(), QStringLiteral("席が選択されていません！"),
                         QStringLiteral("注意"));
         return;

@@ -23,18 +23,16 @@ bool PerformanceEntryExists(const std::string &dataFolder, const QString &key)
     return CFileChoiceDlg::ListEntries(folder, true).contains(key);
 }
 
-int CreatePerformance(QWidget *parent, SeatTable &seats, SeatTypeTable &seatTypes,
-                      PlayGuideTable &playGuides, const std::string &dataFolder,
-                      std::function<void()> updateTitle)
+int CreatePerformance(QWidget *parent, const std::string &dataFolder,
+                      const DocumentDialogs::AdoptPerformance &adopt)
 {
     CPerformanceDlg dlg(dataFolder, parent);
     if (ui::RunModal(&dlg) != QDialog::Accepted)
         return -1;
 
-    if (seats.GetCount() > 0) {
-        seats.RemoveAllSeats();
-        seats.ResetHeader();
-    }
+    SeatTable seats;
+    SeatTypeTable seatTypes;
+    PlayGuideTable playGuides;
 
     const QString stem = dlg.GetName() + u'_' + dlg.GetDate() + dlg.GetTime();
     const std::string key = ui::ToSjis(stem);
@@ -49,9 +47,6 @@ int CreatePerformance(QWidget *parent, SeatTable &seats, SeatTypeTable &seatType
             return -1;
         files.RemoveFolder(folder);
     }
-
-    if (updateTitle)
-        updateTitle();
 
     // The dialog let only names through that can be a folder name; a disk that
     // refuses the folder all the same is reported, not passed over.
@@ -81,6 +76,8 @@ int CreatePerformance(QWidget *parent, SeatTable &seats, SeatTypeTable &seatType
     seats.SetHeader(header);
     written = seats.SaveFile(PerformanceFilePath(dataFolder, key)) == 0 && written;
 
+    if (adopt)
+        adopt(seats, seatTypes, playGuides);
     if (!written)
         ui::ShowMessage(parent, QStringLiteral("公演ファイルを保存できませんでした。"),
                         ui::Icon::Warning);

@@ -4,6 +4,8 @@
 // hall and seating type in dialog 144; the performance gets its own folder with
 // default play guides and seat types, and the hall's seats become its seats.
 
+#include "doc/DocumentDialogs.h"
+
 #include <QString>
 
 #include <functional>
@@ -17,11 +19,11 @@ class PlayGuideTable;
 class SeatTable;
 class SeatTypeTable;
 
-// 0 when the performance was created and is open in the tables, -1 when the
-// user cancelled or its folder could not be made (the user has been told).
-int CreatePerformance(QWidget *parent, SeatTable &seats, SeatTypeTable &seatTypes,
-                      PlayGuideTable &playGuides, const std::string &dataFolder,
-                      std::function<void()> updateTitle);
+// 0 when the performance was created and handed to adopt, which opens it; -1
+// when the user cancelled or its folder could not be made (the user has been
+// told): adopt is then not called, and the open file stays.
+int CreatePerformance(QWidget *parent, const std::string &dataFolder,
+                      const DocumentDialogs::AdoptPerformance &adopt);
 
 // True when the performance folder holds an entry whose name, or whose name
 // without extension, is the key (UTF-8).

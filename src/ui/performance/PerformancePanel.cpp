@@ -159,7 +159,7 @@ QWidget *PerformancePanel::buildSeatDetails()
 
 QWidget *PerformancePanel::buildLegends()
 {
-    m_legends = new ui::SeatLegends(m_doc->m_seatTypes, m_doc->m_playGuides, QStringLiteral("席種"),
+    m_legends = new ui::SeatLegends(m_doc->SeatTypes(), m_doc->PlayGuides(), QStringLiteral("席種"),
                                     QStringLiteral("プレイガイド"), kSettingsFace, m_side);
     m_typeSettings =
         flatButton(QStringLiteral("設定"), QStringLiteral("button1044"), m_legends->SeatTypeBox());
@@ -193,34 +193,32 @@ QLineEdit *PerformancePanel::Field(int id) const
 void PerformancePanel::ShowSeat(int index)
 {
     m_shownSeat = index;
-    const SeatTable &seats = m_doc->m_seats;
+    const SeatTable &seats = m_doc->Seats();
     SeatRecord seat;
     SeatTable::InitSeat(seat);
     seat.floor = 0;
     if (index >= 0 && index < seats.GetCount()) {
         seats.GetSeat(index, seat);
-        m_price->setText(perf::PriceText(m_doc->m_seatTypes, seat.seatType));
+        m_price->setText(perf::PriceText(m_doc->SeatTypes(), seat.seatType));
     }
 
-    m_typeList->setCurrentIndex(perf::SeatTypeListPosition(m_doc->m_seatTypes, seat.seatType));
+    m_typeList->setCurrentIndex(perf::SeatTypeListPosition(m_doc->SeatTypes(), seat.seatType));
     m_rowLabel->setText(ui::FromField(seat.rowLabel));
     m_seatLabel->setText(ui::FromField(seat.seatLabel));
     if (seat.floor > 0)
         m_floor->setText(QString::number(seat.floor));
-    m_guideList->setCurrentIndex(perf::PlayGuideListPosition(m_doc->m_playGuides, seat.playGuide));
+    m_guideList->setCurrentIndex(perf::PlayGuideListPosition(m_doc->PlayGuides(), seat.playGuide));
 }
 
 void PerformancePanel::AssignSeatType(int listPosition)
 {
-    AssignSeatTypeToSeats(m_doc->m_seats,
-                          perf::SeatTypeAtListPosition(m_doc->m_seatTypes, listPosition));
+    m_doc->AssignSeatType(perf::SeatTypeAtListPosition(m_doc->SeatTypes(), listPosition));
     relayoutMap();
 }
 
 void PerformancePanel::AssignPlayGuide(int listPosition)
 {
-    AssignPlayGuideToSeats(m_doc->m_seats,
-                           perf::PlayGuideAtListPosition(m_doc->m_playGuides, listPosition));
+    m_doc->AssignPlayGuide(perf::PlayGuideAtListPosition(m_doc->PlayGuides(), listPosition));
     relayoutMap();
 }
 
@@ -236,7 +234,7 @@ void PerformancePanel::RefreshFromDocument()
     for (int i = 0; i < kSeatTypeCount; ++i) {
         SeatTypeEntry e;
         std::memset(&e, 0, sizeof e);
-        m_doc->m_seatTypes.GetSeatType(i, e);
+        m_doc->SeatTypes().GetSeatType(i, e);
         if (e.used != 0)
             types << ui::FromField(e.name);
     }
@@ -245,14 +243,14 @@ void PerformancePanel::RefreshFromDocument()
     for (int i = 0; i < kPlayGuideCount; ++i) {
         PlayGuideEntry e;
         std::memset(&e, 0, sizeof e);
-        m_doc->m_playGuides.GetPlayGuide(i, e);
+        m_doc->PlayGuides().GetPlayGuide(i, e);
         if (e.used != 0)
             guides << ui::FromField(e.name);
     }
     refill(m_guideList, guides);
 
     HallHeader header;
-    m_doc->m_seats.GetHeader(header);
+    m_doc->Seats().GetHeader(header);
     m_performanceName->setText(ui::FromField(header.performanceName));
     m_hallName->setText(ui::FromField(header.hallName));
     m_date->setText(perf::DateText(ui::FromField(header.performanceDate)));
@@ -305,23 +303,23 @@ QPushButton *PerformancePanel::FloorButton() const
 
 void PerformancePanel::OnSeatTypeSettings()
 {
-    CSeatTypeDlg dlg(m_doc->m_seatTypes, window());
+    CSeatTypeDlg dlg(m_doc->SeatTypes(), window());
     if (ui::RunModal(&dlg) != QDialog::Accepted)
         return;
     m_doc->ReplaceSeatTypes(dlg.Result());
     RefreshFromDocument();
-    ShowSeat(m_doc->m_seats.GetCurrent());
+    ShowSeat(m_doc->Seats().GetCurrent());
     relayoutMap();
 }
 
 void PerformancePanel::OnPlayGuideSettings()
 {
-    CPlayGuideDlg dlg(m_doc->m_playGuides, window());
+    CPlayGuideDlg dlg(m_doc->PlayGuides(), window());
     if (ui::RunModal(&dlg) != QDialog::Accepted)
         return;
     m_doc->ReplacePlayGuides(dlg.Result());
     RefreshFromDocument();
-    ShowSeat(m_doc->m_seats.GetCurrent());
+    ShowSeat(m_doc->Seats().GetCurrent());
     relayoutMap();
 }
 
@@ -329,7 +327,7 @@ void PerformancePanel::OnChangeDetails()
 {
     const std::string dataFolder = m_doc->DataFolder();
     HallHeader header;
-    m_doc->m_seats.GetHeader(header);
+    m_doc->Seats().GetHeader(header);
     // Without an open performance there is nothing to rename.
     if (header.performanceName[0] == '\0')
         return;

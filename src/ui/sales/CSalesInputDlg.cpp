@@ -74,7 +74,7 @@ int CodeOf(const QComboBox *combo)
 
 } // namespace
 
-CSalesInputDlg::CSalesInputDlg(SeatTable &seats, const SeatTypeTable &seatTypes,
+CSalesInputDlg::CSalesInputDlg(const SeatTable &seats, const SeatTypeTable &seatTypes,
                                const PlayGuideTable &playGuides, QWidget *parent)
     : QDialog(parent), m_seats(seats), m_seatTypes(seatTypes), m_playGuides(playGuides)
 {
@@ -245,14 +245,8 @@ SalesInput CSalesInputDlg::Choice() const
     return c;
 }
 
-void CSalesInputDlg::ApplyToSeat(int index)
-{
-    ApplySalesInputToSeat(m_seats, Choice(), index);
-}
-
 void CSalesInputDlg::accept()
 {
-    ApplySalesInputToSeats(m_seats, Choice(), m_index);
     QDialog::accept();
 }
 
@@ -296,12 +290,15 @@ QDateEdit *CSalesInputDlg::DatePicker(int id) const
     return id == 1223 ? m_reservationDate : id == 1225 ? m_paymentDate : nullptr;
 }
 
-bool RunSalesInput(SeatTable &seats, const SeatTypeTable &seatTypes,
-                   const PlayGuideTable &playGuides, int seatIndex, QWidget *parent)
+std::optional<SalesInput> RunSalesInput(const SeatTable &seats, const SeatTypeTable &seatTypes,
+                                        const PlayGuideTable &playGuides, int seatIndex,
+                                        QWidget *parent)
 {
     CSalesInputDlg dlg(seats, seatTypes, playGuides, parent);
     dlg.SetSeatIndex(seatIndex);
-    return dlg.Run() == QDialog::Accepted;
+    if (dlg.Run() != QDialog::Accepted)
+        return std::nullopt;
+    return dlg.Choice();
 }
 
 } // namespace trovell

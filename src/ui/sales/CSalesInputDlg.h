@@ -11,6 +11,8 @@
 
 #include <QDialog>
 
+#include <optional>
+
 class QComboBox;
 class QDateEdit;
 class QLineEdit;
@@ -21,7 +23,7 @@ class CSalesInputDlg : public QDialog
 {
     Q_OBJECT
 public:
-    CSalesInputDlg(SeatTable &seats, const SeatTypeTable &seatTypes,
+    CSalesInputDlg(const SeatTable &seats, const SeatTypeTable &seatTypes,
                    const PlayGuideTable &playGuides, QWidget *parent = nullptr);
 
     // The seat to show; fills the controls from it (-1: none).
@@ -29,13 +31,12 @@ public:
     int SeatIndex() const { return m_index; }
 
     // Runs the dialog modally. Without a seat it says so and ends as cancelled
-    // without showing itself. On Accepted the seats are already written.
+    // without showing itself. On Accepted the caller writes Choice() into the
+    // seats (the document's ApplySale).
     int Run();
 
-    // The dialog's current choices, as OK writes them.
+    // The dialog's current choices, as OK leaves them.
     SalesInput Choice() const;
-    // Writes the current choices into one seat (one undo step).
-    void ApplyToSeat(int index);
 
     // Controls, for the tests and the screenshots: the read-only fields 1101,
     // 1102, 1007, 1222 and 1154, the edits 1221 and 1153, the combos 1048, 1219,
@@ -52,7 +53,7 @@ private:
     void onSeatTypeChosen(int position);
     void showEnabling();
 
-    SeatTable &m_seats;
+    const SeatTable &m_seats;
     const SeatTypeTable &m_seatTypes;
     const PlayGuideTable &m_playGuides;
     int m_index = -1;
@@ -74,10 +75,11 @@ private:
     QLineEdit *m_memo = nullptr;
 };
 
-// Opens the sales input for one seat; true when it ended with OK (the seats are
-// then written). The panel's button, the sales input command and the
-// reservation list open it through here.
-bool RunSalesInput(SeatTable &seats, const SeatTypeTable &seatTypes,
-                   const PlayGuideTable &playGuides, int seatIndex, QWidget *parent);
+// Opens the sales input for one seat; what it ended with OK with, nothing when
+// cancelled. The document opens it through here for the panel's button, the
+// sales input command and the reservation list, and writes the sale.
+std::optional<SalesInput> RunSalesInput(const SeatTable &seats, const SeatTypeTable &seatTypes,
+                                        const PlayGuideTable &playGuides, int seatIndex,
+                                        QWidget *parent);
 
 } // namespace trovell

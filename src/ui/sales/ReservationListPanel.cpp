@@ -100,7 +100,8 @@ ReservationListPanel::ReservationListPanel(CTavikDoc *doc, CTavikView *view, QWi
     // A seat map made only to show the list's pop-up menu.
     m_menuMap = new SeatMapWnd(this, 0);
     SeatMapContext context;
-    context.seats = &doc->m_seats;
+    context.seats = &doc->Seats();
+    context.edits = doc;
     context.mode = [] { return int(ReservationList); };
     m_menuMap->SetContext(std::move(context));
     m_menuMap->hide();
@@ -174,7 +175,7 @@ void ReservationListPanel::FocusSeatSearch()
 bool ReservationListPanel::SearchSeat(const QString &text)
 {
     QString message;
-    const int index = SearchedSeat(m_doc->m_seats, text, message);
+    const int index = SearchedSeat(m_doc->Seats(), text, message);
     if (index < 0) {
         ShowStatusMessage(message);
         return false;
@@ -260,7 +261,7 @@ void ReservationListPanel::FillList()
     m_grid->Clear();
     m_grid->hide();
     m_passed->hide();
-    const SeatTable &seats = m_doc->m_seats;
+    const SeatTable &seats = m_doc->Seats();
     if (seats.GetCount() == 0) {
         m_grid->SetRows(0);
         return;
@@ -278,13 +279,24 @@ void ReservationListPanel::FillList()
     QApplication::restoreOverrideCursor();
 }
 
+void ReservationListPanel::SeatsChanged(const ChangedSeats &seats, SeatChanges what)
+{
+    if (seats.all || (what & (SeatChange::Layout | SeatChange::Tables | SeatChange::Header))) {
+        FillList();
+        return;
+    }
+    for (const int32_t seat : seats.seats)
+        if (const int row = RowOfSeat(seat); row >= 0)
+            FillRow(row, seat);
+}
+
 void ReservationListPanel::FillRow(int row, int seatIndex)
 {
-    const SeatTable &seats = m_doc->m_seats;
+    const SeatTable &seats = m_doc->Seats();
     if (seatIndex < 0 || seatIndex >= seats.GetCount())
         return;
     const ListRow cells =
-        MakeListRow(seatIndex, seats.SeatAt(seatIndex), m_doc->m_seatTypes, m_doc->m_playGuides);
+        MakeListRow(seatIndex, seats.SeatAt(seatIndex), m_doc->SeatTypes(), m_doc->PlayGuides());
     QString texts[kListColumnCount];
     for (int c = 0; c < kListColumnCount; ++c)
         texts[c] = cellText(cells[size_t(c)]);
@@ -308,36 +320,22 @@ QString ReservationListPanel::cellText(const std::string &sjis)
     return m_cellTexts.emplace(sjis, Cell(sjis)).first->second;
 }
 
-ListRow ReservationListPanel::rowCells(int row) const
-{
-    ListRow cells;
-    for (int c = 0; c < kListColumnCount; ++c)
-        cells[size_t(c)] = ui::ToSjis(m_grid->TextMatrix(row, c));
-    return cells;
-}
-
-void ReservationListPanel::WriteBackRow(int row)
+int ReservationListPanel::seatOfRow(int row) const
 {
     if (row < kFirstSeatRow || row >= m_grid->Rows())
-        return;
+        return -1;
     bool ok = false;
     const int index = m_grid->TextMatrix(row, ListIndex).toInt(&ok);
-    SeatTable &seats = m_doc->m_seats;
-    if (!ok || index < 0 || index >= seats.GetCount())
+    return ok && index >= 0 && index < m_doc->Seats().GetCount() ? index : -1;
+}
+
+void ReservationListPanel::WriteCell(int row, int col, const QString &text)
+{
+    const int index = seatOfRow(row);
+    if (index < 0)
         return;
-    SeatRecord stored;
-    seats.GetSeat(index, stored);
-    const WriteBackResult result = trovell::WriteBackRow(rowCells(row), stored, m_doc->m_seatTypes,
-                                                         m_doc->m_playGuides, today());
-    if (!result.changed) {
-        // The cells the rules filled in stay as they are until the row is
-        // next filled.
-        for (int c = 0; c < kListColumnCount; ++c)
-            m_grid->SetTextMatrix(row, c, Cell(result.cells[size_t(c)]));
-        return;
-    }
-    seats.SetSeat(result.record, index);
-    FillRow(row, index);
+    if (m_doc->SetListCell(index, col, ui::ToSjis(text), today()))
+        FillRow(row, index);
     restoreCell();
 }
 
@@ -358,8 +356,7 @@ int ReservationListPanel::ClearCurrentCell()
         restoreCell();
         return 1;
     }
-    m_grid->SetTextMatrix(row, col, QString());
-    WriteBackRow(row);
+    WriteCell(row, col, QString());
     return 0;
 }
 
@@ -549,10 +546,8 @@ void ReservationListPanel::commitDate()
     const QString text = Cell(ListDateText(FromQDate(m_date->date())));
     const int row = m_editRow;
     closeEditor();
-    if (text != m_grid->TextMatrix(row, m_editCol)) {
-        m_grid->SetTextMatrix(row, m_editCol, text);
-        WriteBackRow(row);
-    }
+    if (text != m_grid->TextMatrix(row, m_editCol))
+        WriteCell(row, m_editCol, text);
     m_editRow = m_editCol = -1;
     m_committing = false;
 }
@@ -567,8 +562,7 @@ void ReservationListPanel::commitList()
     const int row = m_editRow;
     closeEditor();
     if (chosen >= 0 && chosen < labels.size())
-        m_grid->SetTextMatrix(row, m_editCol, labels[chosen]);
-    WriteBackRow(row);
+        WriteCell(row, m_editCol, labels[chosen]);
     m_editRow = m_editCol = -1;
     m_committing = false;
 }
@@ -581,8 +575,7 @@ void ReservationListPanel::commitEdit()
     const QString text = m_edit->text();
     const int row = m_editRow;
     closeEditor();
-    m_grid->SetTextMatrix(row, m_editCol, text);
-    WriteBackRow(row);
+    WriteCell(row, m_editCol, text);
     m_editRow = m_editCol = -1;
     m_committing = false;
 }
@@ -681,10 +674,10 @@ bool ReservationListPanel::eventFilter(QObject *watched, QEvent *event)
 void ReservationListPanel::ExtractSeats()
 {
     CommitEditors();
-    CExtractDlg dlg(m_doc->m_seatTypes, this);
+    CExtractDlg dlg(m_doc->SeatTypes(), this);
     if (ui::RunModal(&dlg) != QDialog::Accepted)
         return;
-    FillExtracted(ExtractSeatIndexes(m_doc->m_seats, dlg.Conditions()));
+    FillExtracted(ExtractSeatIndexes(m_doc->Seats(), dlg.Conditions()));
 }
 
 void ReservationListPanel::FillExtracted(const std::vector<int> &seatIndexes)
@@ -709,7 +702,7 @@ void ReservationListPanel::FillExtracted(const std::vector<int> &seatIndexes)
     m_grid->SetTopRow(kFirstSeatRow);
     m_passed->setText(QStringLiteral("抽出した座席　%1席（全%2席）")
                           .arg(seatIndexes.size())
-                          .arg(m_doc->m_seats.GetCount()));
+                          .arg(m_doc->Seats().GetCount()));
     m_passed->show();
     placePassed();
     m_grid->show();

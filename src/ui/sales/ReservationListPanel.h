@@ -33,6 +33,7 @@ public:
 
     void ShowSeat(int index) override;
     void Reload() override { FillList(); }
+    void SeatsChanged(const ChangedSeats &seats, SeatChanges what) override;
     // The grid's title row and seat rows, as the printed list takes them.
     std::unique_ptr<ListPrintSource> ListRowsForPrinting() const override;
 
@@ -40,21 +41,22 @@ public:
     void FillList();
     // Writes one row from one seat.
     void FillRow(int row, int seatIndex);
-    // Reads a row's cells back into its seat; stores it when anything differs.
-    void WriteBackRow(int row);
+    // Writes a cell's new text into the seat of its row: that field and what
+    // the list's rules tie to it.
+    void WriteCell(int row, int col, const QString &text);
     // The clear command: 0 cleared, 1 already empty, -1 a column that cannot be
     // cleared (each with its message).
-    int ClearCurrentCell();
+    int ClearCurrentCell() override;
     // The seat of the current row, -1 above the seat rows. An open editor
     // commits first.
-    int CurrentSeatIndex();
+    int CurrentSeatIndex() override;
     // Sets up the columns and makes n + 1 rows.
     void SetupGrid(int n);
 
     // The extraction (command 32816): runs the extraction dialog and, on "抽出",
     // refills the grid with the seats that meet its conditions. The seats and
     // the map are not touched; the next FillList shows every seat again.
-    void ExtractSeats();
+    void ExtractSeats() override;
     // Refills the grid with these seats (in table order), one new row each at
     // the end, and shows how many there are.
     void FillExtracted(const std::vector<int> &seatIndexes);
@@ -119,7 +121,7 @@ private:
     void closeEditor();
     void limitEdit(const QString &text);
     CalendarDate today() const;
-    ListRow rowCells(int row) const;
+    int seatOfRow(int row) const;
     // A cell's text for the grid.
     QString cellText(const std::string &sjis);
 

@@ -145,7 +145,7 @@ QWidget *ReservationPanel::buildSeatDetails()
 QWidget *ReservationPanel::buildLegends()
 {
     m_legends =
-        new ui::SeatLegends(m_doc->m_seatTypes, m_doc->m_playGuides, QStringLiteral("座席種類"),
+        new ui::SeatLegends(m_doc->SeatTypes(), m_doc->PlayGuides(), QStringLiteral("座席種類"),
                             QStringLiteral("ﾌﾟﾚｲｶﾞｲﾄﾞ"), kSalesFace, m_side);
     return m_legends;
 }
@@ -196,7 +196,7 @@ void ReservationPanel::ShowPerformance()
 {
     ShowStatusMessage(QString()); // a search's message is about the seats as they were
     HallHeader header;
-    m_doc->m_seats.GetHeader(header);
+    m_doc->Seats().GetHeader(header);
     m_performanceName->setText(ui::FromField(header.performanceName));
     m_hallName->setText(ui::FromField(header.hallName));
     // A date or time too short to be one leaves what the field showed.
@@ -238,7 +238,7 @@ int ReservationPanel::PlayGuidePage() const
 void ReservationPanel::ShowSeat(int index)
 {
     m_shownSeat = index;
-    const SeatTable &seats = m_doc->m_seats;
+    const SeatTable &seats = m_doc->Seats();
     SeatRecord seat;
     SeatTable::InitSeat(seat);
     seat.floor = 0;
@@ -254,7 +254,7 @@ void ReservationPanel::ShowSeat(int index)
     } else {
         SeatTypeEntry e;
         std::memset(&e, 0, sizeof e);
-        m_doc->m_seatTypes.GetSeatType(seat.seatType, e);
+        m_doc->SeatTypes().GetSeatType(seat.seatType, e);
         m_seatType->setText(ui::FromField(e.name));
     }
     if (seat.playGuide < 0) {
@@ -262,7 +262,7 @@ void ReservationPanel::ShowSeat(int index)
     } else {
         PlayGuideEntry g;
         std::memset(&g, 0, sizeof g);
-        m_doc->m_playGuides.GetPlayGuide(seat.playGuide, g);
+        m_doc->PlayGuides().GetPlayGuide(seat.playGuide, g);
         m_playGuide->setText(ui::FromField(g.name));
     }
     m_reservationDate->setText(
@@ -275,7 +275,7 @@ void ReservationPanel::ShowSeat(int index)
 
 void ReservationPanel::OnSalesInput()
 {
-    SeatTable &seats = m_doc->m_seats;
+    const SeatTable &seats = m_doc->Seats();
     const int index = SalesInputSeat(seats);
     if (index < 0) {
         ui::ShowMessage(window(), QStringLiteral("入力する座席を指定してください。"));
@@ -284,7 +284,7 @@ void ReservationPanel::OnSalesInput()
     // The command gives the dialog the current seat: the first selected seat
     // becomes current when there was none.
     if (seats.GetCurrent() != index)
-        seats.SetCurrent(index);
+        m_doc->SetCurrentSeat(index);
     CommandTable::Instance().Run(cmd::SalesInput);
 }
 
@@ -296,7 +296,7 @@ void ReservationPanel::FocusSeatSearch()
 
 bool ReservationPanel::SearchSeat(const QString &text)
 {
-    SeatTable &seats = m_doc->m_seats;
+    const SeatTable &seats = m_doc->Seats();
     QString message;
     const int index = SearchedSeat(seats, text, message);
     if (index < 0) {
@@ -305,8 +305,8 @@ bool ReservationPanel::SearchSeat(const QString &text)
     }
 
     // Like a click on the seat: it alone is picked.
-    seats.ClearSelection();
-    seats.SetCurrent(index);
+    m_doc->ClearSelection();
+    m_doc->SetCurrentSeat(index);
     const SeatRecord &seat = seats.SeatAt(index);
     if (m_map->GetFloor() != 0 && m_map->GetFloor() != seat.floor)
         m_mapControls->ShowFloor(seat.floor);

@@ -4,7 +4,6 @@
 #include "doc/CommandIds.h"
 #include "doc/CommandTable.h"
 #include "doc/Dialogs.h"
-#include "sales/ReservationListPanel.h"
 #include "view/CNewFileDlg.h"
 #include "view/ModePanel.h"
 #include "view/SeatMapWnd.h"
@@ -41,6 +40,7 @@ CTavikView::CTavikView(CTavikDoc *doc, ViewFrame *frame, const PanelMakers &pane
     }
     m_printing = std::make_unique<ViewPrinter>(this);
     m_doc->SetView(this);
+    connect(m_doc, &CTavikDoc::seatsChanged, this, &CTavikView::OnSeatsChanged);
     registerCommands();
     LayoutPanels();
 }
@@ -84,7 +84,7 @@ bool CTavikView::askSaveAndForget()
         return false;
     if (a == ui::Answer::Yes && !m_doc->SaveBeforeLeaving())
         return false;
-    m_doc->m_seats.ClearUndo();
+    m_doc->ClearUndo();
     return true;
 }
 
@@ -124,7 +124,7 @@ void CTavikView::SwitchMode(int newMode)
         return;
     const int oldMode = m_mode;
     m_mode = newMode;
-    if (!KeepsOpenFile(m_doc->m_seats, oldMode, newMode))
+    if (!KeepsOpenFile(m_doc->Seats(), oldMode, newMode))
         openForMode(oldMode);
     finishModeChange();
 }
@@ -148,15 +148,68 @@ void CTavikView::OnFileNew()
         // that a later save writes it as what it is.
         if (result != 0)
             m_mode = oldMode;
-    } else if (!KeepsOpenFile(m_doc->m_seats, oldMode, m_mode)) {
+    } else if (!KeepsOpenFile(m_doc->Seats(), oldMode, m_mode)) {
         openForMode(oldMode);
     }
     finishModeChange();
 }
 
+namespace {
+
+enum SeatKind : uint8_t { KindNeither = 0, KindSold = 1, KindForSale = 2 };
+
+SeatKind KindOf(const SeatRecord &s)
+{
+    if (IsSold(s))
+        return KindSold;
+    return s.seatType != kUnusedSeatType ? KindForSale : KindNeither;
+}
+
+} // namespace
+
+void CTavikView::recount()
+{
+    const SeatTable &seats = m_doc->Seats();
+    m_seatKinds.resize(std::size_t(seats.GetCount()));
+    m_sold = m_forSale = 0;
+    for (int i = 0; i < seats.GetCount(); ++i) {
+        const SeatKind kind = KindOf(seats.SeatAt(i));
+        m_seatKinds[std::size_t(i)] = kind;
+        m_sold += kind == KindSold;
+        m_forSale += kind == KindForSale;
+    }
+}
+
+void CTavikView::recount(const std::vector<int32_t> &changed)
+{
+    const SeatTable &seats = m_doc->Seats();
+    if (m_seatKinds.size() != std::size_t(seats.GetCount())) {
+        recount();
+        return;
+    }
+    for (const int32_t i : changed) {
+        if (i < 0 || i >= seats.GetCount())
+            continue;
+        uint8_t &was = m_seatKinds[std::size_t(i)];
+        m_sold -= was == KindSold;
+        m_forSale -= was == KindForSale;
+        was = KindOf(seats.SeatAt(i));
+        m_sold += was == KindSold;
+        m_forSale += was == KindForSale;
+    }
+}
+
+void CTavikView::showCounts()
+{
+    if (m_mode == Reservation && m_frame)
+        m_frame->SetStatusText(
+            2,
+            QStringLiteral("販売済席数　%1席　残り販売可能席数 %2席").arg(m_sold).arg(m_forSale));
+}
+
 void CTavikView::OnUpdate(UpdateHint hint)
 {
-    SeatTable &seats = m_doc->m_seats;
+    const SeatTable &seats = m_doc->Seats();
     if (m_frame) {
         m_frame->SetStatusText(1, QStringLiteral("全座席数　%1席").arg(seats.GetCount()));
         m_frame->SetStatusText(2, QString());
@@ -177,37 +230,45 @@ void CTavikView::OnUpdate(UpdateHint hint)
     case ReservationList: panel->Reload(); break;
     default: break;
     }
-    if (m_mode == Reservation && m_frame) {
-        int sold = 0;
-        int forSale = 0;
-        for (const SeatRecord &s : seats.Seats()) {
-            if (IsSold(s))
-                ++sold;
-            else if (s.seatType != kUnusedSeatType)
-                ++forSale;
-        }
-        m_frame->SetStatusText(
-            2, QStringLiteral("販売済席数　%1席　残り販売可能席数 %2席").arg(sold).arg(forSale));
-    }
+    recount();
+    showCounts();
     SeatPicked(seats.GetCurrent());
-    seats.RefreshRowLabels();
+    m_doc->RefreshRowLabels();
+}
+
+void CTavikView::OnSeatsChanged(const ChangedSeats &seats, SeatChanges what)
+{
+    if (seats.all) {
+        recount();
+        if (m_frame)
+            m_frame->SetStatusText(1,
+                                   QStringLiteral("全座席数　%1席").arg(m_doc->Seats().GetCount()));
+    } else {
+        recount(seats.seats);
+    }
+    if (what & (SeatChange::Sales | SeatChange::Looks | SeatChange::Layout | SeatChange::Tables))
+        showCounts();
+    if (ModePanel *panel = CurrentPanel())
+        panel->SeatsChanged(seats, what);
+    if (what.testFlag(SeatChange::Layout))
+        m_doc->RefreshRowLabels();
 }
 
 int CTavikView::ListCurrentSeat()
 {
-    auto *list = qobject_cast<ReservationListPanel *>(Panel(ReservationList));
+    ModePanel *list = Panel(ReservationList);
     return list ? list->CurrentSeatIndex() : -1;
 }
 
 void CTavikView::ClearListCell()
 {
-    if (auto *list = qobject_cast<ReservationListPanel *>(Panel(ReservationList)))
+    if (ModePanel *list = Panel(ReservationList))
         list->ClearCurrentCell();
 }
 
 void CTavikView::ExtractListSeats()
 {
-    if (auto *list = qobject_cast<ReservationListPanel *>(Panel(ReservationList)))
+    if (ModePanel *list = Panel(ReservationList))
         list->ExtractSeats();
 }
 

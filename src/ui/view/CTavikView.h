@@ -7,6 +7,7 @@
 // document changes and writes the seat counts into the status bar.
 
 #include "doc/DocumentView.h"
+#include "doc/SeatChanges.h"
 #include "model/EditMode.h"
 #include "view/PanelMakers.h"
 
@@ -14,7 +15,9 @@
 #include <QWidget>
 
 #include <array>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 class QStackedLayout;
 
@@ -50,6 +53,12 @@ public:
     void OnFileNew();
     // A document update: redraw at the current zoom, or reload everything.
     void OnUpdate(UpdateHint hint) override;
+    // Seats of the document changed: the current panel and the status bar's
+    // counts follow the changed seats.
+    void OnSeatsChanged(const ChangedSeats &seats, SeatChanges what);
+    // The counts the status bar shows: seats sold, and seats left for sale.
+    int SoldCount() const { return m_sold; }
+    int ForSaleCount() const { return m_forSale; }
     // A seat was picked on a map (-1: none): the current mode's panel shows it.
     void SeatPicked(int index);
 
@@ -97,6 +106,10 @@ private:
     void openForMode(int oldMode);
     void finishModeChange();
     void registerCommands();
+    // The seat counts: all again, or only the changed seats'.
+    void recount();
+    void recount(const std::vector<int32_t> &seats);
+    void showCounts();
 
     CTavikDoc *m_doc;
     ViewFrame *m_frame;
@@ -109,6 +122,11 @@ private:
     // Indexed by mode.
     std::array<ModePanel *, 4> m_panels{};
     std::unique_ptr<ViewPrinter> m_printing;
+    // What each seat counts as (sold, for sale, neither), to keep the counts
+    // by the changed seats.
+    std::vector<uint8_t> m_seatKinds;
+    int m_sold = 0;
+    int m_forSale = 0;
 };
 
 } // namespace trovell

@@ -25,9 +25,10 @@ SeatMapParts InstallSeatMap(ModePanel *panel, SeatMapOptions options)
 
     SeatMapContext ctx;
     if (doc) {
-        ctx.seats = &doc->m_seats;
-        ctx.seatTypes = &doc->m_seatTypes;
-        ctx.playGuides = &doc->m_playGuides;
+        ctx.seats = &doc->Seats();
+        ctx.edits = doc;
+        ctx.seatTypes = &doc->SeatTypes();
+        ctx.playGuides = &doc->PlayGuides();
     }
     ctx.colors = &CurrentAppState().m_settings;
     if (view) {
@@ -42,12 +43,6 @@ SeatMapParts InstallSeatMap(ModePanel *panel, SeatMapOptions options)
         QObject::connect(map, &SeatMapWnd::statusText, view, [view](int pane, const QString &text) {
             if (ViewFrame *frame = view->Frame())
                 frame->SetStatusText(pane, text);
-        });
-    }
-    if (doc) {
-        QObject::connect(map, &SeatMapWnd::seatsMoved, doc, [doc] {
-            doc->m_seats.BuildRowLabels();
-            doc->UpdateAllViews(UpdateHint::Redraw);
         });
     }
     map->SetContext(std::move(ctx));

@@ -5,6 +5,7 @@
 #include "model/SeatTable.h"
 #include "model/SeatTypeTable.h"
 #include "doc/Dialogs.h"
+#include "doc/SeatEdits.h"
 #include "render/UiText.h"
 #include "model/EditMode.h"
 
@@ -522,20 +523,23 @@ void SeatMapWnd::updateBandOutline(const QRect &band)
 
 void SeatMapWnd::setCurrentSeat(int oldIndex, int newIndex)
 {
-    m_ctx.seats->SetCurrent(newIndex >= 0 ? newIndex : -1);
+    if (m_ctx.edits)
+        m_ctx.edits->SetCurrentSeat(newIndex >= 0 ? newIndex : -1);
     updateSeat(oldIndex);
     updateChanged();
 }
 
 void SeatMapWnd::setSelected(int index, int value)
 {
-    m_ctx.seats->SetSelected(index, value);
+    if (m_ctx.edits)
+        m_ctx.edits->SetSeatSelected(index, value);
     updateChanged();
 }
 
 void SeatMapWnd::clearSelection()
 {
-    m_ctx.seats->ClearSelection();
+    if (m_ctx.edits)
+        m_ctx.edits->ClearSelection();
     updateChanged();
 }
 
@@ -550,10 +554,8 @@ void SeatMapWnd::selectBand(const WorldPoint &from, const WorldPoint &to)
     auto near = [](int64_t v) { return std::clamp<int64_t>(v, -kBandReach, kBandReach) - 3; };
     m_banded.clear();
     m_index.SeatsIn(near(x1), near(y1), near(x2), near(y2), m_floor, m_banded);
-    // The seats' positions do not move while flags are set, so the list stays
-    // valid through the loop.
-    for (const int32_t i : m_banded)
-        m_ctx.seats->SetSelected(i, 1);
+    if (m_ctx.edits)
+        m_ctx.edits->SelectSeats(m_banded);
     updateChanged();
 }
 
@@ -643,11 +645,9 @@ void SeatMapWnd::moveStep(const QPoint &pos)
     // A movement within one world unit changes nothing and records no step.
     if (dx == 0 && dy == 0)
         return;
-    SeatRecord seat;
-    m_ctx.seats->GetSeat(c, seat);
-    seat.x += dx;
-    seat.y += dy;
-    m_ctx.seats->SetSeat(seat, c);
+    if (!m_ctx.edits)
+        return;
+    m_ctx.edits->MoveSeat(c, dx, dy);
     m_movedInDrag = true;
     ++m_dragSteps;
     m_outlineSeat = c;
@@ -704,8 +704,11 @@ void SeatMapWnd::mouseReleaseEvent(QMouseEvent *event)
         m_movedInDrag = false;
         SetToolMode(SelectTool);
         SetZoom(GetZoom());
-        if (moved)
+        if (moved) {
+            if (m_ctx.edits)
+                m_ctx.edits->FinishMoves();
             emit seatsMoved();
+        }
         return;
     }
     if (m_anchorSet) {
@@ -858,10 +861,9 @@ void SeatMapWnd::cancelDrag()
     if (m_toolMode != MoveTool)
         return;
     // The seat goes back where the drag found it, with no step left to undo.
-    for (; m_dragSteps > 0 && m_ctx.seats->GetUndoCount() > 0; --m_dragSteps)
-        m_ctx.seats->Undo();
+    if (m_ctx.edits && m_dragSteps > 0)
+        m_ctx.edits->TakeBackMoves(m_dragSteps);
     m_dragSteps = 0;
-    m_ctx.seats->ClearRedo();
     if (m_outlineSeat >= 0)
         m_outlineSeat = -1;
     const bool moved = m_movedInDrag;

@@ -36,6 +36,7 @@ class QLabel;
 
 namespace trovell {
 
+class SeatEdits;
 class SeatTable;
 class SeatTypeTable;
 class PlayGuideTable;
@@ -44,7 +45,10 @@ struct AppSettings;
 // What the map reads from the document, the view and the application.
 struct SeatMapContext
 {
-    SeatTable *seats = nullptr;
+    const SeatTable *seats = nullptr;
+    // Where the map's clicks, selections and drags go; nullptr: a map that
+    // only shows.
+    SeatEdits *edits = nullptr;
     const SeatTypeTable *seatTypes = nullptr;
     const PlayGuideTable *playGuides = nullptr;
     const AppSettings *colors = nullptr; // nullptr: the default colours

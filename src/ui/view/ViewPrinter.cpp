@@ -86,7 +86,7 @@ std::unique_ptr<ViewPrinter::Job> ViewPrinter::makeJob()
 {
     auto job = std::make_unique<Job>();
     CTavikDoc *doc = m_view->Document();
-    doc->m_seats.GetHeader(job->header);
+    doc->Seats().GetHeader(job->header);
     const int mode = m_view->GetMode();
     job->input.list = mode == ReservationList;
     if (job->input.list) {
@@ -96,14 +96,14 @@ std::unique_ptr<ViewPrinter::Job> ViewPrinter::makeJob()
             job->rows = panel->ListRowsForPrinting();
         if (!job->rows)
             job->rows =
-                std::make_unique<SeatListSource>(doc->m_seats, doc->m_seatTypes, doc->m_playGuides);
+                std::make_unique<SeatListSource>(doc->Seats(), doc->SeatTypes(), doc->PlayGuides());
         job->input.header = &job->header;
         job->input.rows = job->rows.get();
     } else {
-        doc->m_seats.RefreshRowLabels();
-        job->input.chart.seats = &doc->m_seats;
-        job->input.chart.seatTypes = &doc->m_seatTypes;
-        job->input.chart.playGuides = &doc->m_playGuides;
+        doc->RefreshRowLabels();
+        job->input.chart.seats = &doc->Seats();
+        job->input.chart.seatTypes = &doc->SeatTypes();
+        job->input.chart.playGuides = &doc->PlayGuides();
         job->input.chart.colors = SeatMapColors::From(CurrentAppState().m_settings);
         job->input.chart.reservationMode = mode == Reservation;
     }

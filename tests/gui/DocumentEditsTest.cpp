@@ -1,0 +1,192 @@
+// The document as the only way in: the layers above it read its tables const,
+// every edit goes through its operations, records undo and tells the views
+// which seats changed and how; the status bar's counts follow those seats.
+
+#include "AppTestSupport.h"
+
+#include "doc/SeatChanges.h"
+#include "model/ReservationRows.h"
+#include "model/SalesCodes.h"
+#include "model/SalesInput.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSignalSpy>
+
+#include <type_traits>
+#include <utility>
+
+namespace trovell::test {
+namespace {
+
+// Whether doc.m_seats can be named from here (access is checked in SFINAE).
+template <typename T, typename = void>
+struct TablesReachable : std::false_type
+{
+};
+template <typename T>
+struct TablesReachable<T, std::void_t<decltype(std::declval<T &>().m_seats)>> : std::true_type
+{
+};
+
+TEST(DocumentAccess, TheTablesAreReachableOnlyConstAboveTheDocument)
+{
+    static_assert(!TablesReachable<CTavikDoc>::value);
+    static_assert(std::is_same_v<decltype(std::declval<CTavikDoc &>().Seats()), const SeatTable &>);
+    static_assert(
+        std::is_same_v<decltype(std::declval<CTavikDoc &>().SeatTypes()), const SeatTypeTable &>);
+    static_assert(
+        std::is_same_v<decltype(std::declval<CTavikDoc &>().PlayGuides()), const PlayGuideTable &>);
+
+    // No file of the layers above the document holds a table it could write,
+    // casts a table's constness away or takes the tests' way to the tables.
+    const QRegularExpression writable(QStringLiteral(
+        R"((?<!const )(?<!const trovell::)\b(SeatTable|SeatTypeTable|PlayGuideTable)\s*[&*])"));
+    const QRegularExpression forbidden(QStringLiteral(
+        R"(DocumentTestAccess|const_cast<\s*(const\s+)?(trovell::)?(SeatTable|SeatTypeTable|PlayGuideTable))"));
+    int files = 0;
+    for (const char *layer : {"ui", "app"}) {
+        QDirIterator it(QStringLiteral(TROVELL_SOURCE_DIR "/src/") + QLatin1String(layer),
+                        {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+            const QString text = QString::fromUtf8(file.readAll());
+            ++files;
+            const auto w = writable.match(text);
+            EXPECT_FALSE(w.hasMatch()) << path.toStdString() << ": " << w.captured().toStdString();
+            const auto f = forbidden.match(text);
+            EXPECT_FALSE(f.hasMatch()) << path.toStdString() << ": " << f.captured().toStdString();
+        }
+    }
+    EXPECT_GT(files, 50);
+}
+
+class DocumentEditsTest : public AppTest
+{
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        Start();
+        WritePerformance("春の公演", 10);
+        View()->SetMode(Reservation);
+        HallHeader h;
+        DocumentTestAccess::Seats(*Doc()).GetHeader(h);
+        ASSERT_EQ(Doc()->OpenPerformance(sjis::Text("春の公演_200405181830")), 0);
+        Doc()->UpdateAllViews(UpdateHint::Reload);
+        spy = std::make_unique<QSignalSpy>(Doc(), &CTavikDoc::seatsChanged);
+    }
+
+    // The seats and the flags of the last seatsChanged; every earlier one is
+    // dropped.
+    std::pair<ChangedSeats, SeatChanges> Told()
+    {
+        EXPECT_FALSE(spy->isEmpty());
+        if (spy->isEmpty())
+            return {};
+        const QList<QVariant> last = spy->takeLast();
+        spy->clear();
+        return {last[0].value<ChangedSeats>(), last[1].value<SeatChanges>()};
+    }
+    static std::vector<int32_t> Seats(std::initializer_list<int32_t> list) { return list; }
+
+    std::unique_ptr<QSignalSpy> spy;
+};
+
+TEST_F(DocumentEditsTest, EachEditRecordsUndoAndTellsTheSeatsItChanged)
+{
+    SalesInput sale;
+    sale.reservationMethod = ReservationPhone;
+    sale.reservationDate = EncodeSalesDate({2004, 5, 1});
+    ASSERT_EQ(Doc()->ApplySale({2, 5}, sale), 2);
+    auto [seats, what] = Told();
+    EXPECT_FALSE(seats.all);
+    EXPECT_EQ(seats.seats, Seats({2, 5}));
+    EXPECT_TRUE(what.testFlag(SeatChange::Sales));
+    EXPECT_FALSE(what.testFlag(SeatChange::Layout));
+    EXPECT_EQ(Doc()->Seats().GetUndoCount(), 2);
+    EXPECT_EQ(Doc()->Seats().SeatAt(5).reservationMethod, ReservationPhone);
+
+    // One cell of the list: that seat alone; a cell that changes nothing
+    // writes and tells nothing.
+    EXPECT_TRUE(Doc()->SetListCell(3, ListMemo, sjis::Text("窓側"), {2004, 5, 2}));
+    std::tie(seats, what) = Told();
+    EXPECT_EQ(seats.seats, Seats({3}));
+    EXPECT_EQ(Doc()->Seats().GetUndoCount(), 3);
+    EXPECT_FALSE(Doc()->SetListCell(3, ListMemo, sjis::Text("窓側"), {2004, 5, 2}));
+    EXPECT_TRUE(spy->isEmpty());
+    EXPECT_EQ(Doc()->Seats().GetUndoCount(), 3);
+
+    // The current seat and the selection: both seats told, no undo.
+    Doc()->SetCurrentSeat(7);
+    Doc()->SetCurrentSeat(4);
+    std::tie(seats, what) = Told();
+    EXPECT_EQ(seats.seats, Seats({4, 7}));
+    EXPECT_EQ(what, SeatChanges(SeatChange::Selection));
+    Doc()->SelectSeats({8, 9});
+    std::tie(seats, what) = Told();
+    EXPECT_EQ(seats.seats, Seats({8, 9}));
+    EXPECT_EQ(Doc()->Seats().GetUndoCount(), 3);
+
+    // Undo tells the seat it put back.
+    CommandTable::Instance().Run(cmd::EditUndo);
+    std::tie(seats, what) = Told();
+    EXPECT_TRUE(seats.Contains(3));
+    EXPECT_FALSE(seats.Contains(2));
+    EXPECT_EQ(GetText(Doc()->Seats().SeatAt(3).memo), "");
+
+    // New seat types: every seat looks different.
+    SeatTypeTable types = Doc()->SeatTypes();
+    SeatTypeEntry e;
+    types.GetSeatType(0, e);
+    e.price = 4321;
+    types.SetSeatType(e, 0);
+    Doc()->ReplaceSeatTypes(types);
+    std::tie(seats, what) = Told();
+    EXPECT_TRUE(seats.all);
+    EXPECT_TRUE(what.testFlag(SeatChange::Tables));
+
+    // A drag: the layout, told once it ends, one undo step per step.
+    const int undo = Doc()->Seats().GetUndoCount();
+    Doc()->MoveSeat(1, 3, 0);
+    Doc()->MoveSeat(1, 3, 0);
+    Doc()->FinishMoves();
+    std::tie(seats, what) = Told();
+    EXPECT_TRUE(seats.all);
+    EXPECT_TRUE(what.testFlag(SeatChange::Layout));
+    EXPECT_EQ(Doc()->Seats().GetUndoCount(), undo + 2);
+    EXPECT_EQ(Doc()->Seats().SeatAt(1).x, 10 + 6);
+    Doc()->TakeBackMoves(2);
+    EXPECT_EQ(Doc()->Seats().SeatAt(1).x, 10);
+    EXPECT_EQ(Doc()->Seats().GetRedoCount(), 0);
+}
+
+TEST_F(DocumentEditsTest, TheStatusBarCountsFollowTheChangedSeats)
+{
+    EXPECT_EQ(Frame()->StatusText(2), Utf("販売済席数　0席　残り販売可能席数 10席"));
+    SalesInput sale;
+    sale.reservationMethod = ReservationDirect;
+    Doc()->ApplySale({0, 1, 2}, sale);
+    EXPECT_EQ(Frame()->StatusText(2), Utf("販売済席数　3席　残り販売可能席数 7席"));
+    EXPECT_EQ(View()->SoldCount(), 3);
+
+    // Back to unsold through the list's cell, and a seat taken out of sale.
+    Doc()->SetListCell(1, ListReservationMethod, ReservationMethodText(ReservationNone),
+                       {2004, 5, 2});
+    SeatRecord unused = Doc()->Seats().SeatAt(9);
+    unused.seatType = kUnusedSeatType;
+    Doc()->SetSeats({9}, {unused});
+    EXPECT_EQ(Frame()->StatusText(2), Utf("販売済席数　2席　残り販売可能席数 7席"));
+
+    // Undo of every step counts as a fresh count would.
+    while (Doc()->Seats().GetUndoCount() > 0)
+        CommandTable::Instance().Run(cmd::EditUndo);
+    EXPECT_EQ(Frame()->StatusText(2), Utf("販売済席数　0席　残り販売可能席数 10席"));
+}
+
+} // namespace
+} // namespace trovell::test
