@@ -110,8 +110,7 @@ void Complain(const std::string &line)
 }
 
 // Hands the tickets' seats over and saves as a window does.
-bool MarkDelivered(Performance &p, const IssueResult &plan, const SeatTypeTable &seatTypes,
-                   const PlayGuideTable &playGuides, const std::string &path)
+bool MarkDelivered(Performance &p, const IssueResult &plan, const std::string &path)
 {
     SharedFile shared;
     shared.SetBase(OpenTables{p.table}, p.files);
@@ -119,8 +118,7 @@ bool MarkDelivered(Performance &p, const IssueResult &plan, const SeatTypeTable 
     bool any = false;
     for (const IssuedTicket &ticket : plan.tickets) {
         const SeatRecord &seat = p.table.Seats()[std::size_t(ticket.seat)];
-        const WriteBackResult result = HandOverTicket(ticket.seat, seat, seatTypes, playGuides,
-                                                      today.value_or(CalendarDate{}));
+        const ListCellResult result = HandOverTicket(seat, today.value_or(CalendarDate{}));
         if (result.changed) {
             p.table.SetSeat(result.record, ticket.seat);
             any = true;
@@ -239,7 +237,7 @@ int RunTickets(const Args &args)
         json += "}";
     }
     json += "]}\n";
-    const bool delivered = !markDelivered || MarkDelivered(p, plan, seatTypes, playGuides, *file);
+    const bool delivered = !markDelivered || MarkDelivered(p, plan, *file);
     if (!WriteOut(json))
         throw CliError("出力を書き込めません");
     return delivered ? kExitOk : kExitDamaged;

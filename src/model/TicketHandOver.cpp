@@ -4,17 +4,12 @@
 
 namespace trovell {
 
-WriteBackResult HandOverTicket(int index, const SeatRecord &seat, const SeatTypeTable &seatTypes,
-                               const PlayGuideTable &playGuides, const CalendarDate &today)
+ListCellResult HandOverTicket(const SeatRecord &seat, const CalendarDate &today)
 {
-    if (!IsSold(seat) || seat.deliveryMethod != DeliveryNone) {
-        WriteBackResult unchanged;
-        unchanged.record = seat;
-        return unchanged;
-    }
-    ListRow cells = MakeListRow(index, seat, seatTypes, playGuides);
-    cells[ListDeliveryMethod] = DeliveryMethodText(DeliveryDirect, CodeTexts::ReservationList);
-    return WriteBackRow(cells, seat, seatTypes, playGuides, today);
+    if (!IsSold(seat) || seat.deliveryMethod != DeliveryNone)
+        return ListCellResult{seat, false};
+    return ApplyListCell(seat, ListDeliveryMethod,
+                         DeliveryMethodText(DeliveryDirect, CodeTexts::ReservationList), today);
 }
 
 } // namespace trovell

@@ -1,8 +1,8 @@
 #pragma once
 
 // Handing a printed ticket over: a sold seat not yet handed over gets
-// "直接受渡" as its delivery method, written back as the reservation list
-// writes an edited row, so that the seat's other fields follow the list's rules.
+// "直接受渡" as its delivery method, written as the reservation list writes
+// that cell, so that nothing else of the seat changes.
 
 #include "model/ReservationRows.h"
 
@@ -10,7 +10,6 @@ namespace trovell {
 
 // The seat as handed over; changed is false for a seat that is not sold or
 // already handed over.
-WriteBackResult HandOverTicket(int index, const SeatRecord &seat, const SeatTypeTable &seatTypes,
-                               const PlayGuideTable &playGuides, const CalendarDate &today);
+ListCellResult HandOverTicket(const SeatRecord &seat, const CalendarDate &today);
 
 } // namespace trovell
