@@ -1,13 +1,16 @@
 // The seat map over any hall or performance file: the extent of every floor
 // holds its seats whatever their positions (any int32), zoom 1.0 shows the
 // extent, the smallest and the largest zoom give a sound viewport and sound
-// scroll bars, and the map paints into a small image at each zoom.
+// scroll bars, and the map paints into a small image at each zoom. The printed
+// chart of the same file puts every seat of floors 1 to 5 on its page and draws
+// into a small image.
 
 #include "FuzzSupport.h"
 #include "model/SeatMapGeometry.h"
 #include "model/SeatPositionIndex.h"
 #include "model/SeatTable.h"
 #include "model/SeatTypeTable.h"
+#include "render/SeatChart.h"
 #include "render/SeatMapPainter.h"
 
 #include <QGuiApplication>
@@ -96,5 +99,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             requireSoundBars(g);
         }
     }
+    // The printed chart: every seat of a floor lies on the page.
+    table.BuildRowLabels();
+    ChartInput chartInput;
+    chartInput.seats = &table;
+    chartInput.seatTypes = &types;
+    chartInput.playGuides = &guides;
+    const LogicalPage page{209900, 296900};
+    const SeatChart chart(chartInput, page);
+    for (int i = 0; i < table.GetCount(); ++i) {
+        const SeatRecord &s = table.SeatAt(i);
+        if (s.floor < 1 || s.floor > kMaxFloor)
+            continue;
+        const int64_t dx = int64_t(s.x) - chart.Bounds().minX;
+        const int64_t dy = int64_t(s.y) - chart.Bounds().minY;
+        for (const QPoint p : {chart.ChartToPage(dx, dy), chart.ChartToPage(dx + 9, dy + 8)})
+            fuzz::Require(p.x() >= 0 && p.x() <= page.width && p.y() >= 0 && p.y() <= page.height,
+                          "a seat off the printed chart");
+    }
+    for (const SeatChart::RowLabelPlace &place : chart.RowLabelPlaces()) {
+        if (!place.shown)
+            continue;
+        const double x = (place.left + chart.LeftSpan()) * chart.ScaleX();
+        fuzz::Require(x >= 0 && x <= page.width, "a row label off the printed chart");
+    }
+    QImage sheet(60, 85, QImage::Format_RGB32);
+    QPainter sheetPainter(&sheet);
+    MapPage(sheetPainter, page, QRect(0, 0, sheet.width(), sheet.height()));
+    chart.DrawSeatChart(sheetPainter);
     return 0;
 }

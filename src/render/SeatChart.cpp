@@ -11,6 +11,8 @@
 #include <QPen>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -21,6 +23,12 @@ namespace trovell {
 namespace {
 
 constexpr int kFloors = 5;
+// The width of a byte of a label in chart units: a seat label takes a third of
+// the 7 units of its box, a row label half of a 7-unit box.
+constexpr double kSeatLabelUnits = 7.0 / 3;
+constexpr double kRowLabelUnits = 3.5;
+// Chart units kept free between a label and the page's edge.
+constexpr double kLabelClearance = 3;
 
 template <std::size_t N>
 QString Field(const char (&field)[N])
@@ -78,10 +86,14 @@ SeatChart::SeatChart(const ChartInput &input, const LogicalPage &page) : m_in(in
             if (s.floor < 1 || s.floor > kFloors)
                 continue;
             FloorBounds &f = m_floors[s.floor - 1];
-            f.maxX = std::max(f.maxX, int(s.x));
-            f.minX = std::min(f.minX, int(s.x));
-            f.maxY = std::max(f.maxY, int(s.y));
-            f.minY = std::min(f.minY, int(s.y));
+            if (f.seats == 0) {
+                f.minX = f.maxX = s.x;
+                f.minY = f.maxY = s.y;
+            }
+            f.maxX = std::max<int64_t>(f.maxX, s.x);
+            f.minX = std::min<int64_t>(f.minX, s.x);
+            f.maxY = std::max<int64_t>(f.maxY, s.y);
+            f.minY = std::min<int64_t>(f.minY, s.y);
             ++f.seats;
         }
     }
@@ -89,6 +101,10 @@ SeatChart::SeatChart(const ChartInput &input, const LogicalPage &page) : m_in(in
     for (const FloorBounds &f : m_floors) {
         if (f.seats == 0)
             continue;
+        if (m_bounds.seats == 0) {
+            m_bounds = f;
+            continue;
+        }
         m_bounds.maxX = std::max(m_bounds.maxX, f.maxX);
         m_bounds.minX = std::min(m_bounds.minX, f.minX);
         m_bounds.maxY = std::max(m_bounds.maxY, f.maxY);
@@ -122,9 +138,20 @@ SeatChart::SeatChart(const ChartInput &input, const LogicalPage &page) : m_in(in
     m_titleBytes = ui::SjisLength(m_title);
     m_secondBytes = ui::SjisLength(m_secondLine);
 
-    // Scales.
-    m_scaleX = double(m_page.width) / double(m_bounds.maxX - m_bounds.minX + 30);
-    m_scaleY = double(m_page.height) / double(m_bounds.maxY + 10 * m_headerLines);
+    // Scales: by what is drawn. The seats are shifted so that the leftmost and
+    // topmost lies at chart (0, 0); the page holds 10 units to the left of it
+    // (more when row labels reach further), the seats' width and 20 units to
+    // the right of the last seat (more when labels reach further), and below the
+    // title block the seats' height and the last row's 10 units.
+    const bool any = m_bounds.seats > 0;
+    const double width = any ? double(m_bounds.maxX - m_bounds.minX) : 0.0;
+    const double height = any ? double(m_bounds.maxY - m_bounds.minY) + 10 : 0.0;
+    double leftmost = -10;
+    double rightmost = width + 20;
+    placeRowLabels(leftmost, rightmost);
+    m_leftSpan = -leftmost;
+    m_scaleX = double(m_page.width) / (rightmost - leftmost);
+    m_scaleY = double(m_page.height) / (height + 10 * m_headerLines);
 
     // The seat type named as not in use (the last of that name).
     if (m_performance && m_in.seatTypes) {
@@ -138,11 +165,89 @@ SeatChart::SeatChart(const ChartInput &input, const LogicalPage &page) : m_in(in
     }
 }
 
-QPoint SeatChart::ChartToPage(int x, int y) const
+QPoint SeatChart::ChartToPage(int64_t x, int64_t y) const
 {
     if (m_page.width == 0 || m_page.height == 0)
         return QPoint(0, 0);
-    return QPoint(Trunc((x + 10) * m_scaleX), Trunc((y + 10 * m_headerLines) * m_scaleY));
+    // Truncated toward zero; far-off points (seats of no floor) are clamped.
+    auto truncated = [](double v) {
+        constexpr double kLimit = 1 << 30;
+        return static_cast<int>(std::clamp(v, -kLimit, kLimit));
+    };
+    return QPoint(truncated((double(x) + m_leftSpan) * m_scaleX),
+                  truncated((double(y) + 10 * m_headerLines) * m_scaleY));
+}
+
+// A row label beside its row's end lies right of the last seat or left of the
+// first, where it may reach as far as it needs; one in an aisle lies between
+// two seats and is drawn smaller when the aisle is too narrow for it. Seats are
+// found by their rows' y: a label covers seats from 7 units above to 7 below.
+void SeatChart::placeRowLabels(double &leftmost, double &rightmost)
+{
+    m_rowPlaces.clear();
+    if (!m_in.seats || m_bounds.seats == 0)
+        return;
+    const SeatTable &table = *m_in.seats;
+    const int64_t x0 = m_bounds.minX;
+    const int64_t y0 = m_bounds.minY;
+    std::vector<std::pair<int64_t, int64_t>> cells; // (y, x) of every seat, shifted
+    cells.reserve(static_cast<std::size_t>(table.GetCount()));
+    for (int i = 0, n = table.GetCount(); i < n; ++i) {
+        const SeatRecord &s = table.SeatAt(i);
+        const int64_t dx = int64_t(s.x) - x0;
+        cells.emplace_back(int64_t(s.y) - y0, dx);
+        // A seat label runs from 2 units into its cell, 7/3 units a byte.
+        const double label = double(dx) + 2 + kSeatLabelUnits * double(::strnlen(s.seatLabel, 8));
+        rightmost = std::max(rightmost, label + kLabelClearance);
+    }
+    std::sort(cells.begin(), cells.end());
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    const std::vector<RowLabel> &labels = table.RowLabels();
+    m_rowPlaces.resize(labels.size());
+    for (std::size_t k = 0; k < labels.size(); ++k) {
+        const RowLabel &r = labels[k];
+        const int64_t x = int64_t(r.x) - x0;
+        const int64_t y = int64_t(r.y) - y0;
+        // The free stretch around the label: from two units after the frame of
+        // the nearest seat to its left to two before that of the nearest to its
+        // right (a frame runs from 1 to 8 units into its 10-unit cell).
+        double freeLeft = -kInfinity;
+        double freeRight = kInfinity;
+        for (int64_t yy = y - 7; yy <= y + 7; ++yy) {
+            // The first seat of that row whose middle lies right of the anchor.
+            const auto it =
+                std::upper_bound(cells.begin(), cells.end(), std::pair<int64_t, int64_t>(yy, x));
+            if (it != cells.end() && it->first == yy)
+                freeRight = std::min(freeRight, double(it->second) - 1);
+            if (it != cells.begin() && std::prev(it)->first == yy)
+                freeLeft = std::max(freeLeft, double(std::prev(it)->second) + 10);
+        }
+        const double width = kRowLabelUnits * double(::strnlen(r.label, sizeof r.label));
+        RowLabelPlace &place = m_rowPlaces[k];
+        place.left = double(x) + 1;
+        if (freeRight - freeLeft <= 1)
+            continue; // on a seat
+        const double room = freeRight - freeLeft;
+        const bool seatRight = freeRight == double(x) + 9; // the label starts a row
+        const bool seatLeft = freeLeft == double(x);       // the label ends a row
+        if (place.left < freeLeft || place.left + width > freeRight) {
+            if (freeLeft == -kInfinity || (seatRight && !seatLeft && freeRight != kInfinity))
+                place.left = freeRight - width;
+            else if (freeRight == kInfinity || (seatLeft && !seatRight))
+                place.left = std::max(place.left, freeLeft);
+            else
+                place.left = freeLeft + (room - width) / 2;
+            if (width > room) {
+                place.size = room / width;
+                place.left = freeLeft;
+            } else {
+                place.left = std::clamp(place.left, freeLeft, freeRight - width);
+            }
+        }
+        place.shown = true;
+        leftmost = std::min(leftmost, place.left - kLabelClearance);
+        rightmost = std::max(rightmost, place.left + width * place.size + kLabelClearance);
+    }
 }
 
 std::vector<int> SeatChart::LabelledFloors() const
@@ -248,12 +353,16 @@ void SeatChart::drawTitle(QPainter &painter, std::vector<DrawnText> *record,
 void SeatChart::drawFloorLabels(QPainter &painter, std::vector<DrawnText> *record) const
 {
     const int height = Trunc(5 * m_scaleY);
-    const int width = Trunc(5 * m_scaleX - m_scaleX - 3);
+    // As wide as 4 chart units a byte, but never wider than the page.
+    const int bytes = ui::SjisLength(QStringLiteral("↓ 1階席 ↓"));
+    const int width = std::min(Trunc(5 * m_scaleX - m_scaleX - 3), m_page.width / (bytes + 1));
     painter.setFont(ui::GothicFont(height, width, 200));
     painter.setPen(Qt::black);
     for (int f : LabelledFloors()) {
         const FloorBounds &b = m_floors[f - 1];
-        const int top = ChartToPage(b.minX, b.minY - 20).y();
+        // Ten units above the floor's first row, which lies where the seats
+        // were shifted to.
+        const int top = ChartToPage(0, b.minY - m_bounds.minY - 10).y();
         if (top <= 0)
             continue; // a box without height
         const QString text = QStringLiteral("↓ %1階席 ↓").arg(f);
@@ -280,8 +389,8 @@ void SeatChart::drawSeats(QPainter &painter, QRgb noTypeFrame) const
     const SeatTable &table = *m_in.seats;
     for (int i = 0, n = table.GetCount(); i < n; ++i) {
         const SeatRecord &s = table.SeatAt(i);
-        const int dx = s.x - m_bounds.minX;
-        const int dy = s.y - m_bounds.minY;
+        const int64_t dx = int64_t(s.x) - m_bounds.minX;
+        const int64_t dy = int64_t(s.y) - m_bounds.minY;
         const QPoint a = ChartToPage(dx, dy);
         const QPoint b = ChartToPage(dx + 9, dy + 8);
         const bool hollow =
@@ -332,8 +441,8 @@ void SeatChart::drawSoldMarks(QPainter &painter) const
         const SeatRecord &s = table.SeatAt(i);
         if (s.reservationMethod < 1)
             continue;
-        const int dx = s.x - m_bounds.minX;
-        const int dy = s.y - m_bounds.minY;
+        const int64_t dx = int64_t(s.x) - m_bounds.minX;
+        const int64_t dy = int64_t(s.y) - m_bounds.minY;
         painter.drawLine(ChartToPage(dx, dy), ChartToPage(dx + 9, dy + 8));
         painter.drawLine(ChartToPage(dx + 9, dy), ChartToPage(dx, dy + 8));
     }
@@ -367,8 +476,8 @@ void SeatChart::drawLabels(QPainter &painter, std::vector<DrawnText> *record) co
     // Seat labels: the seat label alone, in a box from (2, 1) to (9, 8) of the cell.
     for (int i = 0, n = table.GetCount(); i < n; ++i) {
         const SeatRecord &s = table.SeatAt(i);
-        const int dx = s.x - m_bounds.minX;
-        const int dy = s.y - m_bounds.minY;
+        const int64_t dx = int64_t(s.x) - m_bounds.minX;
+        const int64_t dy = int64_t(s.y) - m_bounds.minY;
         const QPoint a = ChartToPage(dx + 2, dy + 1);
         const QPoint b = ChartToPage(dx + 9, dy + 8);
         const int cw = (b.x() - a.x()) / 3;
@@ -380,19 +489,30 @@ void SeatChart::drawLabels(QPainter &painter, std::vector<DrawnText> *record) co
         painter.drawText(QPointF(a.x(), a.y() + ascent), text);
         Record(record, text, QRect(a, a), ch, cw);
     }
-    // Row labels, at the size a 7 × 7 box gives.
+    // Row labels, at the size a 7 × 7 box gives, where placeRowLabels put them.
     const QPoint a = ChartToPage(0, 0);
     const QPoint b = ChartToPage(7, 7);
     const int cw = (b.x() - a.x()) / 2;
     const int ch = std::min(b.y() - a.y(), 2 * cw);
     if (cw <= 0 || ch <= 0)
         return;
-    useFont(ch, cw);
-    for (const RowLabel &r : table.RowLabels()) {
-        const QPoint at = ChartToPage(r.x - m_bounds.minX + 1, r.y - m_bounds.minY + 1);
+    const std::vector<RowLabel> &labels = table.RowLabels();
+    for (std::size_t k = 0; k < labels.size() && k < m_rowPlaces.size(); ++k) {
+        const RowLabel &r = labels[k];
+        const RowLabelPlace &place = m_rowPlaces[k];
+        if (!place.shown)
+            continue;
+        const int w = Trunc(cw * place.size);
+        const int h = std::min(Trunc(ch * place.size), 2 * w);
+        if (w < 1 || h < 1)
+            continue;
+        useFont(h, w);
+        const int64_t y = int64_t(r.y) - m_bounds.minY + 1;
+        const QPoint at(Trunc((place.left + m_leftSpan) * m_scaleX),
+                        ChartToPage(0, y).y() + (ch - h) / 2);
         const QString &text = textOf(r.label);
         painter.drawText(QPointF(at.x(), at.y() + ascent), text);
-        Record(record, text, QRect(at, at), ch, cw);
+        Record(record, text, QRect(at, at), h, w);
     }
 }
 

@@ -19,6 +19,7 @@
 #include <QString>
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 class QPainter;
@@ -43,21 +44,38 @@ class SeatChart
 public:
     static constexpr QRgb kNoTypeFrame = qRgb(150, 150, 150);
 
+    // The bounds of seat positions (any int32, so their differences are kept in
+    // 64 bits). Without seats they keep their starting values.
     struct FloorBounds
     {
-        int maxX = 0;
-        int minX = 9999;
-        int maxY = 0;
-        int minY = 9999;
+        int64_t maxX = 0;
+        int64_t minX = 9999;
+        int64_t maxY = 0;
+        int64_t minY = 9999;
         int seats = 0;
+    };
+
+    // Where a row label is drawn, in chart units (shifted as the seats are): its
+    // left edge, and the share of the row labels' font it is drawn at (1 when it
+    // fits beside its seats, less in a narrow aisle). Labels that would lie on a
+    // seat whatever their size are not drawn.
+    struct RowLabelPlace
+    {
+        double left = 0;
+        double size = 1;
+        bool shown = false;
     };
 
     // Works out the bounds, header, scales and legend of the chart for a page.
     SeatChart(const ChartInput &input, const LogicalPage &page);
 
-    // Chart units to logical units: chart x 0 lies 10 units right of the page's
-    // left edge, chart y 0 just below the title block.
-    QPoint ChartToPage(int x, int y) const;
+    // Chart units to logical units: chart x 0 lies LeftSpan() units right of the
+    // page's left edge (10, or more when row labels stand out further to the
+    // left), chart y 0 just below the title block. The page holds the seats,
+    // their seat and row labels and a margin: every seat and label is on it.
+    // Any position maps to a point (far-off ones clamped), never overflowing.
+    QPoint ChartToPage(int64_t x, int64_t y) const;
+    double LeftSpan() const { return m_leftSpan; }
     // Draws the whole chart. When record is given, every text drawn is added
     // to it.
     void DrawSeatChart(QPainter &painter, std::vector<DrawnText> *record = nullptr) const;
@@ -70,10 +88,13 @@ public:
     int NotInUseType() const { return m_notInUse; }
     const QString &Title() const { return m_title; }
     const QString &SecondLine() const { return m_secondLine; }
+    // The places of the table's row labels, in the table's order.
+    const std::vector<RowLabelPlace> &RowLabelPlaces() const { return m_rowPlaces; }
     // The floors that get a label above them.
     std::vector<int> LabelledFloors() const;
 
 private:
+    void placeRowLabels(double &leftmost, double &rightmost);
     void drawLegend(QPainter &painter, std::vector<DrawnText> *record) const;
     void drawTitle(QPainter &painter, std::vector<DrawnText> *record, QRgb &noTypeFrame) const;
     void drawFloorLabels(QPainter &painter, std::vector<DrawnText> *record) const;
@@ -88,6 +109,8 @@ private:
     int m_headerLines = 2;
     double m_scaleX = 0;
     double m_scaleY = 0;
+    double m_leftSpan = 10;
+    std::vector<RowLabelPlace> m_rowPlaces;
     int m_notInUse = -1;
     bool m_performance = false;
     QString m_title;

@@ -2,13 +2,22 @@
 // output without a display.
 
 #include "CliProcess.h"
+#include "model/SeatTable.h"
+#include "model/ShiftJis.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <regex>
 #include <cstdlib>
 #include <filesystem>
+#include <cstring>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -48,6 +57,34 @@ protected:
         in.read(bytes.data(), std::streamsize(n));
         bytes.resize(size_t(in.gcount()));
         return bytes;
+    }
+
+    // The words pdftotext finds on the first page, with their boxes in points.
+    struct Word
+    {
+        std::string text;
+        double x0, y0, x1, y1;
+    };
+    std::vector<Word> Words(const std::string &pdf, double &pageWidth, double &pageHeight)
+    {
+        const std::string out = Path("bbox.html");
+        const std::string command = "pdftotext -bbox -f 1 -l 1 '" + pdf + "' '" + out + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        std::ifstream in(out);
+        const std::string html((std::istreambuf_iterator<char>(in)), {});
+        std::smatch m;
+        pageWidth = pageHeight = 0;
+        if (std::regex_search(html, m,
+                              std::regex("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\"")))
+            pageWidth = std::stod(m[1]), pageHeight = std::stod(m[2]);
+        std::vector<Word> words;
+        const std::regex word("<word xMin=\"([0-9.-]+)\" yMin=\"([0-9.-]+)\" xMax=\"([0-9.-]+)\" "
+                              "yMax=\"([0-9.-]+)\">([^<]*)</word>");
+        for (auto it = std::sregex_iterator(html.begin(), html.end(), word);
+             it != std::sregex_iterator(); ++it)
+            words.push_back({(*it)[5], std::stod((*it)[1]), std::stod((*it)[2]),
+                             std::stod((*it)[3]), std::stod((*it)[4])});
+        return words;
     }
 
     fs::path m_dir;
@@ -150,6 +187,80 @@ TEST_F(CliPdfTest, ResultsThatCannotBeWrittenExitOneAndSayWhy)
     for (const auto &entry : fs::directory_iterator(m_dir))
         EXPECT_EQ(entry.path().filename().string().rfind(".trovell-save.", 0), std::string::npos)
             << entry.path();
+}
+
+// The chart is scaled by what it draws: seats above y 10 or at the ends of the
+// int32 range stay on the page, each with its seat label, and the row and
+// floor labels stay inside the page.
+TEST_F(CliPdfTest, EverySeatOfEveryFloorIsOnThePageWithItsLabel)
+{
+    const std::string generated = Path("g.HAL");
+    ASSERT_EQ(Cli({"generate", "--name", "H", "--out", generated, "--floor", "10x10"}).exitCode, 0);
+    struct Case
+    {
+        const char *name;
+        std::function<void(SeatTable &)> change;
+        bool labels; // seat labels big enough to print
+    };
+    const Case cases[] = {
+        {"the first seat at y -50",
+         [](SeatTable &t) {
+             SeatRecord s = t.SeatAt(0);
+             s.y = -50;
+             t.SetSeat(s, 0);
+         },
+         true},
+        {"seats at the ends of the range",
+         [](SeatTable &t) {
+             SeatRecord s = t.SeatAt(0);
+             s.x = INT_MIN;
+             s.y = INT_MIN;
+             t.SetSeat(s, 0);
+             s = t.SeatAt(99);
+             s.x = INT_MAX;
+             s.y = INT_MAX;
+             t.SetSeat(s, 99);
+         },
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SeatTable table;
+        ASSERT_EQ(table.LoadFile(generated), 0);
+        c.change(table);
+        const std::string hall = Path("h.HAL");
+        ASSERT_EQ(table.SaveFile(hall), 0);
+        const std::string pdf = Path("chart.pdf");
+        const test::CliRun run = Cli({"chart", hall, "--mode", "hall", "--pdf", pdf});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        double width = 0;
+        double height = 0;
+        const std::vector<Word> words = Words(pdf, width, height);
+        ASSERT_GT(width, 0);
+        for (const Word &w : words) {
+            EXPECT_GE(w.x0, 0) << w.text;
+            EXPECT_LE(w.x1, width) << w.text;
+            EXPECT_GE(w.y0, 0) << w.text;
+            EXPECT_LE(w.y1, height) << w.text;
+        }
+        auto count = [&](const std::string &text) {
+            return std::count_if(words.begin(), words.end(),
+                                 [&](const Word &w) { return w.text == text; });
+        };
+        if (!c.labels)
+            continue; // far too small to print: only their arithmetic is checked
+        EXPECT_EQ(count("1階席"), 1);
+        // Every seat label of the hall ("1" to "10" once in each of the ten
+        // rows) and every row label (the rows are numbered too).
+        table.BuildRowLabels();
+        std::map<std::string, int> expected;
+        for (int i = 0; i < table.GetCount(); ++i)
+            ++expected[sjis::ToUtf8(table.SeatAt(i).seatLabel)];
+        for (const RowLabel &r : table.RowLabels())
+            ++expected[sjis::ToUtf8(std::string(r.label, ::strnlen(r.label, sizeof r.label)))];
+        for (const auto &[text, n] : expected)
+            EXPECT_EQ(count(text), n) << text;
+    }
 }
 
 } // namespace

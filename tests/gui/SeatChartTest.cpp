@@ -4,10 +4,12 @@
 #include "PrintoutTestSupport.h"
 
 #include "model/SeatGenerator.h"
+#include "render/UiText.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace trovell::test {
 namespace {
@@ -333,6 +335,92 @@ TEST_F(SeatChartTest, SeatLabelsAreLeftOutWhenTheirFontWouldBeBelowOneUnit)
         RenderChart(Input(), c.page, 300, &drawn);
         EXPECT_EQ(Texts(drawn).contains(QStringLiteral("2")), c.labels) << c.page.width;
     }
+}
+
+// Row labels stand where they cover no seat and stay on the page: a long label
+// at a row's left end ends before its first seat, one at the right end makes
+// room for itself, and one in an aisle too narrow for it is drawn smaller. The
+// layout is the sample hall's: boxes beside the last rows of a block.
+TEST_F(SeatChartTest, RowLabelsCoverNoSeatAndStayOnThePage)
+{
+    for (int r = 0; r < 3; ++r)
+        for (int i = 0; i < 5; ++i)
+            Add(Seat(1, r + 1, i + 1, 10 + 10 * i, 10 + 10 * r, r == 0 ? "A" : r == 1 ? "B" : "C"));
+    for (int i = 0; i < 4; ++i) {
+        Add(Seat(1, 4, i + 1, 100 + 10 * i, 30, "BOX-A"));
+        Add(Seat(1, 5, i + 1, 100 + 10 * i, 40, "BOX-B"));
+    }
+    // On floor 2, a one-column aisle in row "LONGROW", too narrow for its label.
+    for (int i = 0; i < 6; ++i)
+        Add(Seat(2, 6, i + 1, 10 + 10 * i + (i >= 3 ? 10 : 0), 80, "LONGROW"));
+    for (const bool landscape : {false, true}) {
+        const LogicalPage page = A4Page(landscape);
+        const SeatChart chart(Input(), page);
+        std::vector<DrawnText> drawn;
+        RenderChart(Input(), page, 1000, &drawn);
+        int rowLabels = 0;
+        std::vector<int> longWidths;
+        for (const DrawnText &t : drawn) {
+            if (!t.text.startsWith(QLatin1Char('B')) && !t.text.startsWith(QLatin1Char('L')) &&
+                t.text != QStringLiteral("A") && t.text != QStringLiteral("C"))
+                continue;
+            ++rowLabels;
+            if (t.text == QStringLiteral("LONGROW"))
+                longWidths.push_back(t.width);
+            const int left = t.box.left();
+            const int right = left + ui::SjisLength(t.text) * t.width;
+            const int top = t.box.top();
+            const int bottom = top + t.height;
+            EXPECT_GE(left, 0) << t.text.toStdString();
+            EXPECT_LE(right, page.width) << t.text.toStdString();
+            for (int i = 0; i < table.GetCount(); ++i) {
+                const SeatRecord &s = table.SeatAt(i);
+                const QPoint a =
+                    chart.ChartToPage(s.x - chart.Bounds().minX + 1, s.y - chart.Bounds().minY + 1);
+                const QPoint b =
+                    chart.ChartToPage(s.x - chart.Bounds().minX + 8, s.y - chart.Bounds().minY + 8);
+                const bool apart =
+                    right <= a.x() || left >= b.x() || bottom <= a.y() || top >= b.y();
+                EXPECT_TRUE(apart) << t.text.toStdString() << " over seat " << i;
+            }
+        }
+        EXPECT_EQ(rowLabels, 13); // both ends of six rows, and the aisle's
+        std::sort(longWidths.begin(), longWidths.end());
+        ASSERT_EQ(longWidths.size(), 3u);
+        EXPECT_LT(longWidths[0], longWidths[1]); // the aisle's, drawn smaller
+        EXPECT_EQ(longWidths[1], longWidths[2]);
+    }
+}
+
+// Seats at the ends of the int32 range: the chart's arithmetic holds (the
+// sanitizers watch it) and every seat's cell lies on the page, the first one
+// at the top left and the last at the bottom right.
+TEST_F(SeatChartTest, SeatsAtTheEndsOfTheRangeLieOnThePage)
+{
+    const int ends[][2] = {
+        {INT32_MIN, INT32_MIN}, {0, 0}, {INT32_MAX - 9, INT32_MAX - 8}, {INT32_MAX, INT32_MAX}};
+    for (const auto &e : ends)
+        Add(Seat(1, 1, 1, e[0], e[1]));
+    const LogicalPage page = A4Page();
+    const SeatChart chart(Input(), page);
+    for (int i = 0; i < table.GetCount(); ++i) {
+        const SeatRecord &s = table.SeatAt(i);
+        const int64_t dx = int64_t(s.x) - chart.Bounds().minX;
+        const int64_t dy = int64_t(s.y) - chart.Bounds().minY;
+        for (const QPoint p : {chart.ChartToPage(dx, dy), chart.ChartToPage(dx + 9, dy + 8)}) {
+            EXPECT_GE(p.x(), 0) << i;
+            EXPECT_LE(p.x(), page.width) << i;
+            EXPECT_GE(p.y(), 0) << i;
+            EXPECT_LE(p.y(), page.height) << i;
+        }
+    }
+    const QPoint first = chart.ChartToPage(0, 0);
+    const QPoint last =
+        chart.ChartToPage(int64_t(INT32_MAX) - INT32_MIN, int64_t(INT32_MAX) - INT32_MIN);
+    EXPECT_LT(first.x(), page.width / 10);
+    EXPECT_GT(last.x(), page.width * 9 / 10);
+    EXPECT_GT(last.y(), page.height * 9 / 10);
+    RenderChart(Input(), page, 300); // draws without overflowing
 }
 
 } // namespace
