@@ -37,6 +37,13 @@ public:
     // one's; nothing when cancelled (nothing is written).
     virtual std::optional<std::vector<bool>>
     ResolveConflicts(QWidget *parent, const std::vector<MergeConflictRow> &rows) = 0;
+    // The same for income and expense entries of the totals that both windows
+    // changed.
+    virtual std::optional<std::vector<bool>>
+    ResolveEntryConflicts(QWidget *parent, const std::vector<MergeConflictRow> &rows)
+    {
+        return ResolveConflicts(parent, rows);
+    }
     // The other side added, removed or moved seats.
     virtual LayoutAnswer AskLayoutChanged(QWidget *parent, bool hall) = 0;
     // A new performance (or hall) name to save this window's version under;

@@ -95,6 +95,7 @@ struct TotalSheet
 {
     TotalEntries income;
     TotalEntries expense;
+    bool operator==(const TotalSheet &) const = default;
 };
 
 // "TOTAL.CSV" in a performance's folder (UTF-8 path).

@@ -11,11 +11,14 @@
 #include "model/SeatTypeTable.h"
 #include "render/UiText.h"
 #include "sales/CEntryInputDlg.h"
+#include "sales/CMergeConflictDlg.h"
 #include "sales/CSalesTotalsDlg.h"
 #include "sales/TotalsGridModel.h"
 #include "platform/QtDialogs.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QTableWidget>
 #include <QFile>
 #include <QJsonArray>
 #include <QLineEdit>
@@ -444,6 +447,88 @@ TEST_F(SalesTotalsTest, TheExportButtonsSayWhatTheyDo)
     // The two save buttons say which figures each saves.
     EXPECT_NE(tips[0], tips[2]);
     EXPECT_TRUE(tips[2].contains(u"収入"_qs) && tips[2].contains(u"支出"_qs));
+}
+
+// Two windows keep the entries of one performance: both sides' new entries
+// stay, and one entry changed in both is asked about.
+TEST_F(SalesTotalsTest, TwoWindowsSavingEntriesMergeThemAndAskAboutAnEntryChangedInBoth)
+{
+    const std::string total = m_folder + "/TOTAL.CSV";
+    auto addAndSave = [this](CSalesTotalsDlg &dlg, const QString &what, const QString &amount) {
+        Pick(dlg.IncomeView(), 1);
+        m_dialogs.QueueDialog(Enter(what, amount, QString()));
+        Click(dlg, 1019);
+        m_dialogs.QueueAnswer(ui::Answer::Yes);
+        dlg.accept();
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    };
+    {
+        auto a = Open();
+        auto b = Open();
+        addAndSave(*a, u"A窓口収入"_qs, u"1000"_qs);
+        addAndSave(*b, u"B窓口収入"_qs, u"2000"_qs);
+    }
+    EXPECT_EQ(Bytes(total),
+              sjis::Text("収入:\r\nA窓口収入,1000,\r\nB窓口収入,2000,\r\n寄付,30000,協賛会\r\n"
+                         "物販,0,\r\n支出:\r\n会場費,50000,\r\n印刷費,-500,返金\r\n"));
+
+    // Both change 寄付 (entry 3); B also deletes 物販, which A left alone.
+    auto a = Open();
+    auto b = Open();
+    auto edit = [this](CSalesTotalsDlg &dlg, const QString &amount) {
+        Pick(dlg.IncomeView(), 3);
+        m_dialogs.QueueDialog(Enter(u"寄付"_qs, amount, u"協賛会"_qs));
+        Click(dlg, 1180);
+    };
+    edit(*a, u"31000"_qs);
+    m_dialogs.QueueAnswer(ui::Answer::Yes);
+    a->accept();
+    ASSERT_EQ(a->result(), QDialog::Accepted);
+    edit(*b, u"32000"_qs);
+    Pick(b->IncomeView(), 4);
+    m_dialogs.QueueAnswer(ui::Answer::Yes); // delete 物販
+    Click(*b, 1016);
+
+    QStringList shown;
+    QString explanation;
+    auto answer = [&](const char *choice) {
+        return [&shown, &explanation, choice](QDialog *dlg) {
+            auto *conflicts = qobject_cast<CMergeConflictDlg *>(dlg);
+            if (!conflicts)
+                return int(QDialog::Rejected);
+            shown.clear();
+            for (int c = 0; c < conflicts->List()->columnCount(); ++c)
+                if (conflicts->List()->item(0, c))
+                    shown << conflicts->List()->item(0, c)->text();
+            explanation = conflicts->Explanation();
+            if (std::string(choice) == "cancel")
+                return int(QDialog::Rejected);
+            conflicts->Choice(0)->setCurrentIndex(CMergeConflictDlg::KeepTheirs);
+            return int(QDialog::Accepted);
+        };
+    };
+    // Cancelled: nothing is written and B stays open with its entries.
+    const std::string afterA = Bytes(total);
+    m_dialogs.QueueAnswer(ui::Answer::Yes);
+    m_dialogs.QueueDialog(answer("cancel"));
+    b->accept();
+    EXPECT_NE(b->result(), QDialog::Accepted);
+    EXPECT_EQ(Bytes(total), afterA);
+    EXPECT_EQ(m_dialogs.DialogsRun().count(u"CMergeConflictDlg"_qs), 1);
+    ASSERT_EQ(shown.size(), 6); // item, floor, row, seat (empty), theirs, mine
+    EXPECT_EQ(shown[0], u"収入"_qs);
+    EXPECT_EQ(shown[4], u"寄付 / 31,000 / 協賛会"_qs);
+    EXPECT_EQ(shown[5], u"寄付 / 32,000 / 協賛会"_qs);
+    EXPECT_TRUE(explanation.contains(u"収入・支出"_qs));
+
+    // Keeping A's version: B's deletion of 物販 is kept too.
+    m_dialogs.QueueAnswer(ui::Answer::Yes);
+    m_dialogs.QueueDialog(answer("theirs"));
+    b->accept();
+    EXPECT_EQ(b->result(), QDialog::Accepted);
+    EXPECT_EQ(Bytes(total),
+              sjis::Text("収入:\r\nA窓口収入,1000,\r\nB窓口収入,2000,\r\n寄付,31000,協賛会\r\n"
+                         "支出:\r\n会場費,50000,\r\n印刷費,-500,返金\r\n"));
 }
 
 TEST_F(SalesTotalsTest, AFailedSaveKeepsTheDialogOpenWithItsEntriesAndTheOldFile)

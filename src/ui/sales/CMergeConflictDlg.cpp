@@ -30,17 +30,21 @@ QTableWidgetItem *cell(const QString &text)
 
 } // namespace
 
-CMergeConflictDlg::CMergeConflictDlg(const std::vector<MergeConflictRow> &rows, QWidget *parent)
+CMergeConflictDlg::CMergeConflictDlg(const std::vector<MergeConflictRow> &rows, QWidget *parent,
+                                     const QString &explanation)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("CMergeConflictDlg"));
     setWindowTitle(QStringLiteral("ほかのウィンドウでの変更"));
     auto *layout = new QVBoxLayout(this);
 
-    m_text = new QLabel(QStringLiteral(
-        "保存しようとした座席のうち、次の座席はほかのウィンドウでも変更され、先に保存されました。\n"
-        "座席ごとに、どちらの内容を残すかを選んでください。キャンセルすると何も保存しません"
-        "（この画面の変更はそのまま残ります）。"));
+    m_text = new QLabel(
+        !explanation.isEmpty()
+            ? explanation
+            : QStringLiteral("保存しようとした座席のうち、次の座席はほかのウィンドウでも変更され、"
+                             "先に保存されました。\n"
+                             "座席ごとに、どちらの内容を残すかを選んでください。キャンセルすると"
+                             "何も保存しません（この画面の変更はそのまま残ります）。"));
     m_text->setWordWrap(true);
     layout->addWidget(m_text);
 
@@ -155,6 +159,20 @@ public:
     ResolveConflicts(QWidget *parent, const std::vector<MergeConflictRow> &rows) override
     {
         CMergeConflictDlg dlg(rows, parent);
+        if (ui::RunModal(&dlg) != QDialog::Accepted)
+            return std::nullopt;
+        return dlg.TakeTheirs();
+    }
+
+    std::optional<std::vector<bool>>
+    ResolveEntryConflicts(QWidget *parent, const std::vector<MergeConflictRow> &rows) override
+    {
+        CMergeConflictDlg dlg(
+            rows, parent,
+            QStringLiteral("保存しようとした収入・支出のうち、次の項目はほかのウィンドウでも"
+                           "変更され、先に保存されました。\n"
+                           "項目ごとに、どちらの内容を残すかを選んでください。キャンセルすると"
+                           "何も保存しません（この画面の変更はそのまま残ります）。"));
         if (ui::RunModal(&dlg) != QDialog::Accepted)
             return std::nullopt;
         return dlg.TakeTheirs();

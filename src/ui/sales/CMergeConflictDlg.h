@@ -36,8 +36,9 @@ public:
     // Entries of each row's choice.
     enum Keep { KeepMine = 0, KeepTheirs = 1 };
 
-    explicit CMergeConflictDlg(const std::vector<MergeConflictRow> &rows,
-                               QWidget *parent = nullptr);
+    // explanation: the text above the list; empty for the seats' text.
+    explicit CMergeConflictDlg(const std::vector<MergeConflictRow> &rows, QWidget *parent = nullptr,
+                               const QString &explanation = {});
 
     // true for each row that keeps the other window's version.
     std::vector<bool> TakeTheirs() const;

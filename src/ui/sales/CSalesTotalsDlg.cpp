@@ -8,7 +8,9 @@
 #include "platform/ControlId.h"
 #include "platform/DialogButtons.h"
 #include "render/UiText.h"
+#include "model/TotalsMerge.h"
 #include "sales/CEntryInputDlg.h"
+#include "sales/CMergeConflictDlg.h"
 #include "sales/TotalsGridModel.h"
 
 #include <QDir>
@@ -137,6 +139,7 @@ CSalesTotalsDlg::CSalesTotalsDlg(const SeatTable &seats, const SeatTypeTable &ty
     setWindowTitle(QStringLiteral("売上集計"));
 
     ReadTotalFile(TotalFilePath(m_folder), m_sheet);
+    m_base = m_sheet;
     const TotalsGrids grids = BuildTotalsGrids(seats, types, m_sheet);
     m_ticketTotal = grids.ticketTotal;
     m_income.entries = &m_sheet.income;
@@ -389,16 +392,66 @@ void CSalesTotalsDlg::accept()
     switch (
         ui::Ask(this, QStringLiteral("保存します。よろしいですか？"), ui::Buttons::YesNoCancel)) {
     case ui::Answer::Yes:
-        // A file that cannot be written keeps the dialog open with its entries,
-        // so that nothing typed is lost.
-        if (!SaveTotalFile(TotalFilePath(m_folder), m_sheet)) {
-            ui::ShowMessage(this, QStringLiteral("ファイルを保存できませんでした。"));
-            return;
-        }
-        QDialog::accept();
+        if (saveMerged())
+            QDialog::accept();
         return;
     case ui::Answer::No: QDialog::accept(); return;
     default: return;
+    }
+}
+
+namespace {
+
+QString EntriesText(const TotalEntries &entries)
+{
+    if (entries.empty())
+        return QStringLiteral("（削除）");
+    QStringList parts;
+    for (const TotalEntry &e : entries) {
+        QStringList cells{ui::FromSjis(e.description), ui::FromSjis(e.amount)};
+        if (!e.note.empty())
+            cells << ui::FromSjis(e.note);
+        parts << cells.join(QStringLiteral(" / "));
+    }
+    return parts.join(QStringLiteral("、"));
+}
+
+} // namespace
+
+bool CSalesTotalsDlg::saveMerged()
+{
+    // Another window may have saved the entries since this one read them: the
+    // save merges under the folder's lock, and what both changed is asked.
+    TotalSheet base = m_base;
+    TotalSheet mine = m_sheet;
+    for (;;) {
+        const TotalSaveReport report = SaveTotalsMerged(m_folder, base, mine);
+        switch (report.status) {
+        case TotalSaveStatus::Saved: return true;
+        case TotalSaveStatus::Busy:
+            ui::ShowMessage(this, QString::fromStdString(report.problem));
+            return false;
+        case TotalSaveStatus::Failed:
+            // The dialog stays open with its entries, so that nothing typed is lost.
+            ui::ShowMessage(this, QStringLiteral("ファイルを保存できませんでした。"));
+            return false;
+        case TotalSaveStatus::Conflicts: break;
+        }
+        std::vector<MergeConflictRow> rows;
+        for (const TotalConflict &c : report.conflicts) {
+            MergeConflictRow row;
+            row.item = c.expense ? QStringLiteral("支出") : QStringLiteral("収入");
+            row.theirs = EntriesText(c.theirs);
+            row.mine = EntriesText(c.mine);
+            rows.push_back(row);
+        }
+        const std::optional<std::vector<bool>> choice =
+            ProgramMergeDialogs().ResolveEntryConflicts(this, rows);
+        if (!choice)
+            return false;
+        // Settled against what the file held, which is the next save's base.
+        mine = MergeTotalSheets(base, mine, report.theirs, *choice).sheet;
+        base = report.theirs;
     }
 }
 

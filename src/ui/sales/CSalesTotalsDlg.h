@@ -84,10 +84,14 @@ private:
     void writeTicketAndOpen();
     void saveBalanceAs();
     QString askCsvName(const QString &filter);
+    // Writes the entries, merged with another window's save since they were
+    // read; false when nothing was written (reported, or cancelled).
+    bool saveMerged();
 
     std::string m_folder;
     std::string m_key;
     TotalSheet m_sheet;
+    TotalSheet m_base; // the entries as read when the dialog opened
     int64_t m_ticketTotal = 0;
     TotalsGridModel *m_ticketModel = nullptr;
     TotalsGridModel *m_balanceModel = nullptr;
