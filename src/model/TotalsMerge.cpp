@@ -21,9 +21,8 @@ std::vector<int> Matches(const TotalEntries &base, const TotalEntries &side)
     std::vector<std::vector<int>> length(n + 1, std::vector<int>(m + 1, 0));
     for (std::size_t i = n; i-- > 0;)
         for (std::size_t j = m; j-- > 0;)
-            length[i][j] = base[i] == side[j]
-                               ? length[i + 1][j + 1] + 1
-                               : std::max(length[i + 1][j], length[i][j + 1]);
+            length[i][j] = base[i] == side[j] ? length[i + 1][j + 1] + 1
+                                              : std::max(length[i + 1][j], length[i][j + 1]);
     std::vector<int> match(n, -1);
     std::size_t i = 0, j = 0;
     while (i < n && j < m) {
@@ -67,8 +66,7 @@ class ListMerge
 public:
     ListMerge(bool expense, const std::vector<bool> &takeTheirs, std::size_t firstChoice,
               std::vector<TotalConflict> &conflicts)
-        : m_expense(expense), m_takeTheirs(takeTheirs), m_next(firstChoice),
-          m_conflicts(conflicts)
+        : m_expense(expense), m_takeTheirs(takeTheirs), m_next(firstChoice), m_conflicts(conflicts)
     {
     }
 
@@ -164,8 +162,8 @@ private:
                 if (pair[k] >= 0)
                     continue;
                 for (std::size_t j = 0; j < side.size(); ++j) {
-                    const bool same = pass == 0 ? side[j] == base[k]
-                                                : side[j].description == base[k].description;
+                    const bool same =
+                        pass == 0 ? side[j] == base[k] : side[j].description == base[k].description;
                     if (!used[j] && same) {
                         pair[k] = static_cast<int>(j);
                         used[j] = true;
@@ -203,7 +201,8 @@ private:
             const bool theirsKept = t >= 0 && theirs[std::size_t(t)] == base[k];
             const std::size_t mi = m0 + std::size_t(std::max(m, 0));
             const std::size_t ti = t0 + std::size_t(std::max(t, 0));
-            if (theirsKept || (m >= 0 && t >= 0 && mine[std::size_t(m)] == theirs[std::size_t(t)]) ||
+            if (theirsKept ||
+                (m >= 0 && t >= 0 && mine[std::size_t(m)] == theirs[std::size_t(t)]) ||
                 (m < 0 && t < 0)) {
                 if (m >= 0)
                     takeMine(mi, mi + 1, out);
@@ -225,8 +224,7 @@ private:
             if (inMine[k] < 0)
                 settle(k); // deleted here
         for (std::size_t j = 0; j < theirs.size(); ++j)
-            if (!theirsPaired[j] &&
-                std::find(mine.begin(), mine.end(), theirs[j]) == mine.end())
+            if (!theirsPaired[j] && std::find(mine.begin(), mine.end(), theirs[j]) == mine.end())
                 takeTheirs(t0 + j, t0 + j + 1, out); // added there
     }
 

@@ -52,11 +52,11 @@ enum class TotalSaveStatus {
 struct TotalSaveReport
 {
     TotalSaveStatus status = TotalSaveStatus::Failed;
-    bool merged = false;      // the file held another side's changes, now merged in
-    TotalSheet theirs;        // what the file held (as kept), for settling conflicts
-    TotalSheet written;       // what was written
+    bool merged = false; // the file held another side's changes, now merged in
+    TotalSheet theirs;   // what the file held (as kept), for settling conflicts
+    TotalSheet written;  // what was written
     std::vector<TotalConflict> conflicts;
-    std::string problem;      // UTF-8, for Busy and Failed
+    std::string problem; // UTF-8, for Busy and Failed
 };
 
 // Saves mine into "TOTAL.CSV" of the performance folder under the folder's lock
