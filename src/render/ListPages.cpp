@@ -9,6 +9,8 @@
 #include <QPen>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <map>
 
 namespace trovell {
@@ -27,6 +29,45 @@ void Draw(QPainter &painter, const QRect &box, const QString &text, std::vector<
         const QFont f = painter.font();
         record->push_back({text, box, f.pixelSize(), 0});
     }
+}
+
+// The smallest text height of the list in logical units: 5 points on the
+// device. A printer or PDF page says how large a point is through its
+// resolution and the page mapping; on any other device (an image) a logical
+// unit is taken as the micrometre it stands for on paper.
+int SmallestTextHeight(const QPainter &painter)
+{
+    constexpr double kPoints = 5;
+    const QPaintDevice *device = painter.device();
+    const double scale = std::abs(painter.combinedTransform().m22());
+    if (device && device->devType() != QInternal::Image && device->devType() != QInternal::Pixmap &&
+        scale > 0 && device->logicalDpiY() > 0)
+        return static_cast<int>(std::ceil(kPoints * device->logicalDpiY() / 72.0 / scale));
+    return static_cast<int>(std::ceil(kPoints * 25400.0 / 72.0 * 1.02));
+}
+
+// Where a text too long for one line is broken in two: near the middle of its
+// bytes, after "、" or before an opening bracket when one lies close by.
+int BreakIndex(const QString &text)
+{
+    const int total = ListTextBytes(text);
+    int best = 1;
+    int bestScore = INT_MAX;
+    int bytes = 0;
+    for (int i = 0; i + 1 < static_cast<int>(text.size()); ++i) {
+        bytes += ListTextBytes(text.mid(i, 1));
+        if (text[i].isHighSurrogate())
+            continue;
+        const QChar next = text[i + 1];
+        const bool natural = text[i] == QChar(0x3001) || text[i] == QLatin1Char(' ') ||
+                             next == QLatin1Char('(') || next == QChar(0xFF08);
+        const int score = std::abs(2 * bytes - total) - (natural ? 6 : 0);
+        if (score < bestScore) {
+            bestScore = score;
+            best = i + 1;
+        }
+    }
+    return best;
 }
 
 void DrawElided(QPainter &painter, const QRect &box, const QString &text,
@@ -144,7 +185,10 @@ void DrawListPage(QPainter &painter, const LogicalPage &page, const HallHeader &
     painter.setBackgroundMode(Qt::TransparentMode);
     painter.setPen(Qt::black);
     PageFonts fonts;
-    const QFont &normal = fonts.Get(u, u - u / 3);
+    // Body text u high, but never below the smallest height a page may carry.
+    const int smallest = SmallestTextHeight(painter);
+    const int normalHeight = std::max(u, smallest);
+    const QFont &normal = fonts.Get(normalHeight, normalHeight - normalHeight / 3);
 
     // Title block.
     painter.setFont(fonts.Get(2 * u, 2 * u - u / 3));
@@ -161,7 +205,7 @@ void DrawListPage(QPainter &painter, const LogicalPage &page, const HallHeader &
     const QPen rule = PagePen(painter, Qt::black, 5);
 
     const std::vector<int> &edges = ListColumnEdges();
-    const int normalWidth = u - u / 3;
+    const int normalWidth = normalHeight - normalHeight / 3;
     painter.setPen(Qt::black);
     // The title row fills its frame; the k-th seat row of the page runs from
     // (4 + k) r to (5 + k) r.
@@ -175,13 +219,31 @@ void DrawListPage(QPainter &painter, const LogicalPage &page, const HallHeader &
             const int left = edges[c - 1] * u;
             const int width = (edges[c] - edges[c - 1]) * u;
             const int bytes = ListTextBytes(text);
-            if (bytes * normalWidth > width) {
-                const int K = width / bytes;
-                painter.setFont(fonts.Get(K, K - K / 4));
-            } else {
+            if (bytes * normalWidth <= width) {
                 painter.setFont(normal);
+                Draw(painter, QRect(left, top, width, r), text, record);
+                continue;
             }
-            Draw(painter, QRect(left, top, width, r), text, record);
+            // Too wide: smaller, but never below the smallest height; below it,
+            // two lines, each cut short if even that is not enough.
+            const int K = width / bytes;
+            if (K >= smallest) {
+                painter.setFont(fonts.Get(K, K - K / 4));
+                Draw(painter, QRect(left, top, width, r), text, record);
+                continue;
+            }
+            const int at = BreakIndex(text);
+            const QString lines[2] = {text.left(at), text.mid(at)};
+            const int longer = std::max(ListTextBytes(lines[0]), ListTextBytes(lines[1]));
+            // As high as half the row allows, and as narrow as the lines need
+            // (down to a third of the height a byte).
+            const int h = std::max(smallest, std::min(r / 2, normalHeight));
+            const int room = width - u / 5;
+            const int w = std::clamp(room / std::max(1, longer), std::max(1, h / 3), h - h / 3);
+            painter.setFont(fonts.Get(h, w));
+            const int half = r / 2;
+            DrawElided(painter, QRect(left, top, width, half), lines[0], record);
+            DrawElided(painter, QRect(left, top + half, width, r - half), lines[1], record);
         }
         const QString memo = rows.Cell(row, kMemoColumn);
         if (!memo.isEmpty()) {

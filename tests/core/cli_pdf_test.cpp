@@ -263,5 +263,38 @@ TEST_F(CliPdfTest, EverySeatOfEveryFloorIsOnThePageWithItsLabel)
     }
 }
 
+// The printed list of the sample performance: no text below 5 points (long
+// payment methods and play guides take two lines instead) and every text
+// inside the page, upright and on its side.
+TEST_F(CliPdfTest, EveryListTextIsAtLeastFivePointsAndInsideThePage)
+{
+    ASSERT_EQ(Cli({"demo", Path("demo")}).exitCode, 0);
+    std::string ply;
+    for (const auto &e : fs::recursive_directory_iterator(Path("demo")))
+        if (e.path().extension() == ".PLY")
+            ply = e.path().string();
+    ASSERT_FALSE(ply.empty());
+    for (const bool landscape : {false, true}) {
+        std::vector<std::string> args = {"list", ply, "--pdf", Path("list.pdf")};
+        if (landscape)
+            args.push_back("--landscape");
+        ASSERT_EQ(Cli(args).exitCode, 0);
+        double width = 0;
+        double height = 0;
+        const std::vector<Word> words = Words(Path("list.pdf"), width, height);
+        ASSERT_GT(words.size(), 100u);
+        bool twoLines = false;
+        for (const Word &w : words) {
+            EXPECT_GE(w.y1 - w.y0, 5.0) << w.text;
+            EXPECT_GE(w.x0, 0) << w.text;
+            EXPECT_LE(w.x1, width) << w.text;
+            EXPECT_GE(w.y0, 0) << w.text;
+            EXPECT_LE(w.y1, height) << w.text;
+            twoLines = twoLines || w.text == "(支払い予定）";
+        }
+        EXPECT_TRUE(twoLines) << "当日窓口(支払い予定） on two lines";
+    }
+}
+
 } // namespace
 } // namespace trovell

@@ -119,7 +119,7 @@ TEST_F(ListPagesTest, TheSecondLineEndsWhereThePerformanceHasNoDateOrTime)
         EXPECT_EQ(ListSecondLine(MakeHeader(c.date, c.time)), Utf(c.line));
 }
 
-TEST_F(ListPagesTest, WideCellsShrinkAndALongMemoIsCut)
+TEST_F(ListPagesTest, WideCellsShrinkOrTakeTwoLinesAndALongMemoIsCut)
 {
     std::vector<ListRow> rows = ListSeatRows(1);
     std::string memo;
@@ -133,10 +133,19 @@ TEST_F(ListPagesTest, WideCellsShrinkAndALongMemoIsCut)
         return std::find_if(drawn.begin(), drawn.end(),
                             [&](const DrawnText &t) { return t.text.startsWith(prefix); });
     };
+    // 20 bytes in a box 6 u wide would be 0.3 u high on one line, below the
+    // smallest height: two lines instead, each as high as half the row allows.
     auto type = find(Utf("とても長い"));
     ASSERT_NE(type, drawn.end());
-    const int K = 6 * u / 20; // 20 bytes in a box 6 u wide
-    EXPECT_EQ(type->height, K);
+    EXPECT_EQ(type->text, Utf("とても長い"));
+    ASSERT_NE(type + 1, drawn.end());
+    EXPECT_EQ((type + 1)->text, Utf("席種の名前"));
+    const int r = MeasureListPage(A4Page()).rowHeight;
+    for (auto line : {type, type + 1}) {
+        EXPECT_EQ(line->height, std::min(u, r / 2));
+        EXPECT_GE(line->height, 1764); // 5 points on paper
+    }
+    EXPECT_EQ((type + 1)->box.top(), type->box.top() + r / 2);
     auto fits = find(QStringLiteral("8000"));
     ASSERT_NE(fits, drawn.end());
     EXPECT_EQ(fits->height, u);

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QPdfWriter>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <filesystem>
@@ -98,6 +99,40 @@ TEST_F(PdfFileTest, APaintingThatCannotStartWritesNothing)
     EXPECT_FALSE(result.why.empty());
     EXPECT_EQ(Bytes(path), "old");
     EXPECT_TRUE(OnlyTheTarget(dir.Path()));
+}
+
+// Wide page margins shrink the logical page's units on paper; the list's texts
+// still stay at 5 points or more, measured in the PDF file.
+TEST_F(PdfFileTest, WideMarginsKeepTheListTextsAtFivePoints)
+{
+    TempFolder dir;
+    const std::string path = dir.File("list.pdf");
+    const ListRow titles = ListTitles();
+    std::vector<ListRow> rows = ListSeatRows(3);
+    rows[1][ListPaymentMethod] = sjis::Text("当日窓口(支払い予定）");
+    rows[2][ListPlayGuide] = sjis::Text("市民会館チケット窓口");
+    const ListRowsSource source(titles, rows);
+    HallHeader header{};
+    PrintoutInput input;
+    input.list = true;
+    input.header = &header;
+    input.rows = &source;
+    PageMargins margins;
+    margins.left = margins.right = margins.top = margins.bottom = 2500; // 25 mm
+    ASSERT_TRUE(WritePrintoutPdf(path, PdfSetup(), input, margins).ok);
+    const QString bbox =
+        RunTool(QStringLiteral("pdftotext"),
+                {QStringLiteral("-bbox"), QString::fromStdString(path), QStringLiteral("-")});
+    const QRegularExpression word(
+        QStringLiteral("yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"([0-9.]+)\">([^<]*)<"));
+    int words = 0;
+    for (auto it = word.globalMatch(bbox); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        ++words;
+        EXPECT_GE(m.captured(2).toDouble() - m.captured(1).toDouble(), 5.0)
+            << m.captured(3).toStdString();
+    }
+    EXPECT_GT(words, 40);
 }
 
 } // namespace
