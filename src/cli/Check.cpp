@@ -11,11 +11,11 @@
 
 namespace trovell::cli {
 
-int RunCheck(const Args &args)
+namespace {
+
+int RunCheck(const ParsedArgs &args)
 {
-    if (args.size() != 1 || args[0].empty())
-        throw CliError("check にはファイルを一つ指定してください");
-    const std::string &path = args[0];
+    const std::string path = args.Positional(0);
     // Only a regular file, opened without waiting on a FIFO.
     const int fd = OpenRegularFile(path);
     std::FILE *file = fd < 0 ? nullptr : ::fdopen(fd, "rb");
@@ -35,6 +35,21 @@ int RunCheck(const Args &args)
     if (!WriteOut(text))
         throw CliError("出力を書き込めません");
     return report.problems.empty() ? kExitOk : kExitDamaged;
+}
+
+} // namespace
+
+const CommandSpec &CheckCommand()
+{
+    static const CommandSpec spec{
+        "check",
+        "FILE",
+        "ファイルが壊れていないか調べ、問題を一行ずつ書きます（問題があれば終了コード 1）。\n",
+        {},
+        {"FILE"},
+        1,
+        RunCheck};
+    return spec;
 }
 
 } // namespace trovell::cli

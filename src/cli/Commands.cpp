@@ -90,37 +90,6 @@ FloorLayout ParseFloor(const std::string &text)
 
 } // namespace
 
-// "--key value" or "--key=value"; advances i past what it used.
-bool TakeOption(const Args &args, size_t &i, const char *key, std::string &value)
-{
-    const std::string &arg = args[i];
-    const size_t keyLength = std::strlen(key);
-    if (arg == key) {
-        if (i + 1 >= args.size())
-            throw CliError(std::string(key) + " の後に値がありません");
-        value = args[i + 1];
-        i += 2;
-        return true;
-    }
-    if (arg.size() > keyLength && arg.compare(0, keyLength, key) == 0 && arg[keyLength] == '=') {
-        value = arg.substr(keyLength + 1);
-        i += 1;
-        return true;
-    }
-    return false;
-}
-
-namespace {
-
-std::string OneFile(const Args &args, const char *command)
-{
-    if (args.size() != 1 || args[0].empty())
-        throw CliError(std::string(command) + " にはファイルを一つ指定してください");
-    return args[0];
-}
-
-} // namespace
-
 // Loads a hall or performance file; throws when it cannot be opened. Returns
 // whether the file was whole.
 bool Load(SeatTable &table, const std::string &path)
@@ -217,10 +186,7 @@ int WriteResult(const std::string &out, const std::string &path, const SeatTable
 {
     if (!WriteOut(out))
         throw CliError("出力を書き込めません");
-    if (whole)
-        return kExitOk;
-    ReportDamaged(path, table);
-    return kExitDamaged;
+    return ReportIfDamaged(path, table, whole);
 }
 
 int ReportIfDamaged(const std::string &path, const SeatTable &table, bool whole)
@@ -231,33 +197,22 @@ int ReportIfDamaged(const std::string &path, const SeatTable &table, bool whole)
     return kExitDamaged;
 }
 
+namespace {
+
 // Writes the file as the hall wizard's Finish saves a new hall: an emptied table,
 // a header with only the hall name, the floors after the summary rule, the
 // seats in the order they were generated.
-int RunGenerate(const Args &args)
+int RunGenerate(const ParsedArgs &args)
 {
-    std::optional<std::string> name;
-    std::optional<std::string> out;
-    FloorLayouts floors{};
-    size_t floorCount = 0;
-    for (size_t i = 0; i < args.size();) {
-        std::string value;
-        if (TakeOption(args, i, "--name", value)) {
-            name = value;
-        } else if (TakeOption(args, i, "--out", value)) {
-            out = value;
-        } else if (TakeOption(args, i, "--floor", value)) {
-            if (floorCount == floors.size())
-                throw CliError("--floor は 5 つ（1 階から 5 階）までです");
-            floors[floorCount++] = ParseFloor(value);
-        } else {
-            throw CliError("generate の引数が正しくありません: " + args[i]);
-        }
-    }
+    const std::optional<std::string> name = args.Value("--name");
+    const std::optional<std::string> out = args.Value("--out");
     if (!name || !out)
-        throw CliError("generate には --name と --out が必要です");
-    if (out->empty())
-        throw CliError("--out のファイル名が空です");
+        throw UsageError("generate には --name と --out が必要です");
+    FloorLayouts floors{};
+    if (args.Values("--floor").size() > floors.size())
+        throw UsageError("--floor は 5 つ（1 階から 5 階）までです");
+    for (std::size_t k = 0; k < args.Values("--floor").size(); ++k)
+        floors[k] = ParseFloor(args.Values("--floor")[k]);
 
     const std::optional<std::string> hallName = sjis::FromUtf8(*name);
     if (!hallName)
@@ -297,9 +252,9 @@ int RunGenerate(const Args &args)
     return kExitOk;
 }
 
-int RunDump(const Args &args)
+int RunDump(const ParsedArgs &args)
 {
-    const std::string path = OneFile(args, "dump");
+    const std::string path = args.Positional(0);
     SeatTable table;
     const bool whole = Load(table, path);
     const FileFields fields = ReadFileFields(path);
@@ -331,9 +286,9 @@ int RunDump(const Args &args)
     return WriteResult(out, path, table, whole);
 }
 
-int RunRowLabels(const Args &args)
+int RunRowLabels(const ParsedArgs &args)
 {
-    const std::string path = OneFile(args, "rowlabels");
+    const std::string path = args.Positional(0);
     SeatTable table;
     const bool whole = Load(table, path);
     table.BuildRowLabels();
@@ -359,35 +314,14 @@ int RunRowLabels(const Args &args)
 // The reservation list of a performance file, with the seat types and play
 // guides of the file's folder: one JSON array of cells per seat, or with --csv
 // the title row and the rows as a Shift-JIS CSV file.
-int RunList(const Args &args)
+int RunList(const ParsedArgs &args)
 {
-    std::optional<std::string> path;
-    std::optional<std::string> csv;
-    std::optional<std::string> pdf;
-    bool landscape = false;
-    for (size_t i = 0; i < args.size();) {
-        std::string value;
-        if (TakeOption(args, i, "--csv", value)) {
-            if (value.empty())
-                throw CliError("--csv のファイル名が空です");
-            csv = value;
-        } else if (TakeOption(args, i, "--pdf", value)) {
-            if (value.empty())
-                throw CliError("--pdf のファイル名が空です");
-            pdf = value;
-        } else if (args[i] == "--landscape") {
-            landscape = true;
-            ++i;
-        } else if (!path && !args[i].empty() && args[i][0] != '-') {
-            path = args[i++];
-        } else {
-            throw CliError("list の引数が正しくありません: " + args[i]);
-        }
-    }
-    if (!path)
-        throw CliError("list には公演ファイルを一つ指定してください");
+    const std::optional<std::string> path = args.Positional(0);
+    const std::optional<std::string> csv = args.Value("--csv");
+    const std::optional<std::string> pdf = args.Value("--pdf");
+    const bool landscape = args.Has("--landscape");
     if (landscape && !pdf)
-        throw CliError("--landscape は --pdf と一緒に指定してください");
+        throw UsageError("--landscape は --pdf と一緒に指定してください");
 
     SeatTable table;
     const bool whole = Load(table, *path);
@@ -424,10 +358,7 @@ int RunList(const Args &args)
         int error = 0;
         if (!WriteExportFile(*csv, ListCsvText(rows), &error))
             return ReportWriteFailure(*csv, WriteErrorText(error));
-        if (whole)
-            return kExitOk;
-        ReportDamaged(*path, table);
-        return kExitDamaged;
+        return ReportIfDamaged(*path, table, whole);
     }
     std::string out;
     out.reserve(16 + rows.size() * 200);
@@ -445,54 +376,60 @@ int RunList(const Args &args)
     return WriteResult(out, *path, table, whole);
 }
 
-const char *UsageText()
+} // namespace
+
+const CommandSpec &GenerateCommand()
 {
-    return "使い方:\n"
-           "  trovell-cli generate --name NAME --out FILE "
-           "[--floor ROWSxSEATS[:ROWKIND:SEATKIND[:restart]]]...\n"
-           "      会場ファイルを作ります。--floor は 1 階から順に 5 つまで。\n"
-           "      ROWKIND, SEATKIND: 0 = 数字, 1 = 五十音, 2 = アルファベット（既定 0）。\n"
-           "      restart: この階の列番号を 1 から数え直します。\n"
-           "  trovell-cli dump FILE        ファイルの中身を JSON で出力します。\n"
-           "  trovell-cli rowlabels FILE   列名ラベルを JSON で出力します。\n"
-           "  trovell-cli check FILE       ファイルが壊れていないか調べます。\n"
-           "  trovell-cli totals FOLDER [--ticket-csv OUT] [--balance-csv OUT]\n"
-           "      公演フォルダーの売上集計（チケット、収入、支出、収支）を JSON で出力します。\n"
-           "      --ticket-csv: チケット売上集計を、--balance-csv: 収入・支出・収支計を CSV "
-           "に書きます。\n"
-           "  trovell-cli extract FILE.PLY [--cond JSON]\n"
-           "      条件に合う座席の配列番号を JSON の配列で出力します。条件: seatTypes, "
-           "reservation,\n"
-           "      payment, delivery（コードの配列）, playGuide（0 有, 1 無, 2 全て）,\n"
-           "      reservationRange, paymentRange（[[年,月,日],[年,月,日]]）, enteredBy, memo。\n"
-           "  trovell-cli set FILE --seat INDEX FIELD=VALUE...\n"
-           "      座席 INDEX（0 から）の販売情報を書き換えて保存します。FIELD は dump の名前:\n"
-           "      reservationMethod, reservationDate (YYYY-MM-DD), paymentMethod, paymentDate,\n"
-           "      deliveryMethod, seatType, playGuide, enteredBy, memo。paid "
-           "は入金方法から決まります。\n"
-           "      ほかで同じ座席が変えられていたときは何も書かずに終了コード 1 で終わります。\n"
-           "  trovell-cli demo FOLDER\n"
-           "      見本のデータ（2 階建ての会場、販売の進んだ公演、収入と支出）を FOLDER の\n"
-           "      DATA に作ります。Trovell を FOLDER で起動すると開けます。\n"
-           "  trovell-cli list FILE.PLY [--csv OUT] [--pdf OUT [--landscape]]\n"
-           "      予約状況一覧の行を JSON で出力します（席種とプレイガイドは同じフォルダの\n"
-           "      RESEVESYS.DAT と PLAYGUIDE.DAT）。--csv: 見出し行と行を Shift-JIS の CSV "
-           "に書きます。\n"
-           "      --pdf: 印刷する予約状況一覧のページを PDF に書きます。\n"
-           "  trovell-cli chart FILE --pdf OUT [--mode hall|performance|reservation]\n"
-           "              [--paper A4|A3|B4] [--landscape]\n"
-           "      座席表を PDF で出力します（reservation では販売済みの席に×）。\n"
-           "  trovell-cli tickets FILE.PLY --pdf OUT [--seats 1,2,5-9 | --all-sold]\n"
-           "              [--stock A4x10|WxHmm] [--mark-delivered]\n"
-           "      販売済みの座席（既定は全部、--seats は 0 から数えた番号）のチケットを PDF に\n"
-           "      書き、券番号を CHECKIN.CSV に記録します（同じ座席の前のチケットは無効）。\n"
-           "      A4x10: A4 に 10 枚と切り取り線、WxHmm: その大きさの用紙に 1 枚ずつ。\n"
-           "      --mark-delivered: 未渡しの座席を直接受渡にして保存します。\n"
-           "  trovell-cli checkin FILE.PLY TOKEN\n"
-           "      入場確認。0 = 入場できます, 1 = 入場済み・無効・偽造（理由は stderr）。\n"
-           "  trovell-cli checkins FILE.PLY  入場記録を JSON で出力します。\n"
-           "終了コード: 0 = 成功, 1 = ファイルが壊れている, 2 = "
-           "使い方の誤りまたは開けないファイル\n";
+    static const CommandSpec spec{
+        "generate",
+        "--name NAME --out FILE [--floor ROWSxSEATS[:ROWKIND:SEATKIND[:restart]]]...",
+        "会場ファイルを、会場ウィザードの完了と同じように作ります。\n"
+        "--floor は 1 階から順に 5 つまで。ROWKIND, SEATKIND: 0 = 数字, 1 = 五十音,\n"
+        "2 = アルファベット（既定 0）。restart: この階の列番号を 1 から数え直します。\n",
+        {{"--name", "NAME", "会場名（Shift-JIS で 255 バイトまで）"},
+         {"--out", "FILE", "書き込む会場ファイル"},
+         {"--floor", "ROWSxSEATS[:ROWKIND:SEATKIND[:restart]]", "一つの階の列数と席数", true}},
+        {},
+        0,
+        RunGenerate};
+    return spec;
+}
+
+const CommandSpec &DumpCommand()
+{
+    static const CommandSpec spec{
+        "dump",
+        "FILE",
+        "ファイルの中身（大きさの欄、ヘッダー、全座席の全項目）を JSON で出力します。\n",
+        {},
+        {"FILE"},
+        1,
+        RunDump};
+    return spec;
+}
+
+const CommandSpec &RowLabelsCommand()
+{
+    static const CommandSpec spec{
+        "rowlabels", "FILE",      "座席表に描く列名ラベルを JSON で出力します。\n", {}, {"FILE"},
+        1,           RunRowLabels};
+    return spec;
+}
+
+const CommandSpec &ListCommand()
+{
+    static const CommandSpec spec{
+        "list",
+        "FILE.PLY [--csv OUT] [--pdf OUT [--landscape]]",
+        "予約状況一覧の行を JSON で出力します。\n"
+        "席種とプレイガイドは同じフォルダーの RESEVESYS.DAT と PLAYGUIDE.DAT から読みます。\n",
+        {{"--csv", "OUT", "見出し行と行を Shift-JIS の CSV に書きます"},
+         {"--pdf", "OUT", "印刷する予約状況一覧のページを PDF に書きます"},
+         {"--landscape", "", "PDF を横向きにします"}},
+        {"FILE.PLY"},
+        1,
+        RunList};
+    return spec;
 }
 
 } // namespace trovell::cli

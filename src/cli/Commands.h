@@ -1,9 +1,11 @@
 #pragma once
 
-// The commands of trovell-cli. Each takes the arguments after the command name,
-// writes its result to stdout (UTF-8) and returns the exit code; a usage error or
-// a file that cannot be opened throws CliError, which main reports on one line.
+// The commands of trovell-cli. Each is a CommandSpec (CommandLine.h) whose
+// handler takes the parsed arguments, writes its result to stdout (UTF-8) and
+// returns the exit code; a usage error or a file that cannot be opened throws
+// CliError (or UsageError), which main reports on one line.
 
+#include "cli/CommandLine.h"
 #include "model/ReservationRows.h"
 
 #include <stdexcept>
@@ -33,29 +35,17 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-using Args = std::vector<std::string>;
+// Every command, and the one of a name (nullptr when there is none).
+const std::vector<const CommandSpec *> &AllCommands();
+const CommandSpec *FindCommand(std::string_view name);
 
-int RunGenerate(const Args &args);
-int RunDump(const Args &args);
-int RunRowLabels(const Args &args);
-int RunCheck(const Args &args);
-int RunTotals(const Args &args);
-int RunExtract(const Args &args);
-
-// "--key value" or "--key=value" at args[i]; advances i past what it used.
-bool TakeOption(const Args &args, size_t &i, const char *key, std::string &value);
-int RunList(const Args &args);
-
-// set FILE --seat INDEX FIELD=VALUE...: changes sales fields of one seat and
-// saves under the folder's lock, merging what others saved meanwhile; 1 when
-// the seat was changed elsewhere too (nothing written).
-int RunSet(const Args &args);
-// Makes a sample data folder (a hall, a performance with sales, totals) in FOLDER.
-int RunDemo(const Args &args);
+// The overview of every command, several lines.
+std::string UsageText();
+// "trovell-cli VERSION".
+std::string VersionText();
 
 // The printouts as PDF files: the seat chart, and the reservation list's pages
 // for the list command.
-int RunChart(const Args &args);
 enum class PdfPage { A4, A3, B4 };
 PdfPage ParsePaper(const std::string &name);
 // The printed list of the rows (the titles first) on A4; false when the file
@@ -67,18 +57,9 @@ bool WriteListPdf(const std::string &out, const HallHeader &header,
 // platform when there is no display.
 void EnsureGuiApp();
 
-// Tickets of a performance as PDF, and the door: tickets, checkin, checkins
-// (TicketCommands.cpp).
-int RunTickets(const Args &args);
-int RunCheckin(const Args &args);
-int RunCheckins(const Args &args);
-
 // The exit code for a file read whole or in part (the problem then goes to
 // stderr).
 int ReportIfDamaged(const std::string &path, const SeatTable &table, bool whole);
-
-// The usage text, several lines.
-const char *UsageText();
 
 // Writes bytes to stdout; false when that failed.
 bool WriteOut(const std::string &text);

@@ -156,13 +156,9 @@ void WriteTotals(const std::string &folder)
         throw CliError("TOTAL.CSV を書き込めません");
 }
 
-} // namespace
-
-int RunDemo(const Args &args)
+int RunDemo(const ParsedArgs &args)
 {
-    if (args.size() != 1 || args[0].empty())
-        throw CliError("demo にはフォルダを一つ指定してください");
-    const std::string start = args[0];
+    const std::string start = args.Positional(0);
     if (std::filesystem::exists(HallFilePath(start, Sjis("見本ホール"))))
         throw CliError("見本はもうあります: " + start);
     CFileUtil files;
@@ -204,6 +200,22 @@ int RunDemo(const Args &args)
         throw CliError("公演ファイルを書き込めません");
     WriteTotals(folder);
     return kExitOk;
+}
+
+} // namespace
+
+const CommandSpec &DemoCommand()
+{
+    static const CommandSpec spec{
+        "demo",
+        "FOLDER",
+        "見本のデータを FOLDER の DATA に作ります。\n"
+        "2 階建ての会場、販売の進んだ公演、収入と支出。Trovell を FOLDER で起動すると開けます。\n",
+        {},
+        {"FOLDER"},
+        1,
+        RunDemo};
+    return spec;
 }
 
 } // namespace trovell::cli

@@ -1,188 +1,156 @@
 #include "cli/JsonRead.h"
 
-#include "cli/Commands.h"
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
-#include <cstdlib>
+#include <cctype>
 
 namespace trovell::cli {
 
 namespace {
 
-class Reader
+constexpr int kMaxDepth = 64;
+
+[[noreturn]] void Wrong(std::size_t at, const std::string &what)
+{
+    throw JsonError("JSON が正しくありません（" + std::to_string(at + 1) + " バイト目）: " + what);
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+bool IsJsonNumber(std::string_view n)
+{
+    std::size_t i = 0;
+    auto digits = [&] {
+        const std::size_t from = i;
+        while (i < n.size() && IsDigit(n[i]))
+            ++i;
+        return i > from;
+    };
+    if (i < n.size() && n[i] == '-')
+        ++i;
+    if (i < n.size() && n[i] == '0')
+        ++i;
+    else if (i >= n.size() || n[i] == '0' || !digits())
+        return false;
+    if (i < n.size() && n[i] == '.') {
+        ++i;
+        if (!digits())
+            return false;
+    }
+    if (i < n.size() && (n[i] == 'e' || n[i] == 'E')) {
+        ++i;
+        if (i < n.size() && (n[i] == '+' || n[i] == '-'))
+            ++i;
+        if (!digits())
+            return false;
+    }
+    return i == n.size();
+}
+
+// What Qt's parser accepts and JSON does not: checked on the text itself.
+class TextCheck
 {
 public:
-    explicit Reader(std::string_view text) : m_text(text) {}
+    explicit TextCheck(std::string_view text) : m_text(text) {}
 
-    JsonValue Document()
+    void Run()
     {
-        JsonValue v = Value(0);
-        Space();
-        if (m_at != m_text.size())
-            Wrong("値の後に余分な文字があります");
-        return v;
+        int depth = 0;
+        while (m_at < m_text.size()) {
+            const char c = m_text[m_at];
+            if (c == '"') {
+                String();
+            } else if (c == '[' || c == '{') {
+                if (++depth > kMaxDepth)
+                    Wrong(m_at, "入れ子が深すぎます");
+                ++m_at;
+            } else if (c == ']' || c == '}') {
+                --depth;
+                ++m_at;
+            } else if (c == '-' || c == '+' || c == '.' || IsDigit(c)) {
+                Number();
+            } else {
+                ++m_at; // space, separators and words are Qt's to judge
+            }
+        }
     }
 
 private:
-    [[noreturn]] void Wrong(const char *what)
+    void Number()
     {
-        throw CliError(std::string("JSON が正しくありません（") + std::to_string(m_at + 1) +
-                       " 文字目）: " + what);
-    }
-
-    void Space()
-    {
-        while (m_at < m_text.size() && (m_text[m_at] == ' ' || m_text[m_at] == '\t' ||
-                                        m_text[m_at] == '\n' || m_text[m_at] == '\r'))
+        const std::size_t begin = m_at;
+        // The whole word, so that 0x1 or 1e5f is one wrong number.
+        while (m_at < m_text.size() &&
+               (std::isalnum(static_cast<unsigned char>(m_text[m_at])) || m_text[m_at] == '-' ||
+                m_text[m_at] == '+' || m_text[m_at] == '.'))
             ++m_at;
+        if (!IsJsonNumber(m_text.substr(begin, m_at - begin)))
+            Wrong(begin,
+                  "数が正しくありません: " + std::string(m_text.substr(begin, m_at - begin)));
     }
 
-    bool Take(char c)
-    {
-        Space();
-        if (m_at < m_text.size() && m_text[m_at] == c) {
-            ++m_at;
-            return true;
-        }
-        return false;
-    }
-
-    bool Word(std::string_view w)
-    {
-        if (m_text.substr(m_at, w.size()) != w)
-            return false;
-        m_at += w.size();
-        return true;
-    }
-
-    JsonValue Value(int depth)
-    {
-        if (depth > 64)
-            Wrong("入れ子が深すぎます");
-        Space();
-        if (m_at >= m_text.size())
-            Wrong("値がありません");
-        JsonValue v;
-        const char c = m_text[m_at];
-        if (c == '{') {
-            ++m_at;
-            v.type = JsonValue::Type::Object;
-            if (Take('}'))
-                return v;
-            do {
-                Space();
-                if (m_at >= m_text.size() || m_text[m_at] != '"')
-                    Wrong("キーは文字列です");
-                std::string key = String();
-                if (!Take(':'))
-                    Wrong("':' がありません");
-                v.object[key] = Value(depth + 1);
-            } while (Take(','));
-            if (!Take('}'))
-                Wrong("'}' がありません");
-        } else if (c == '[') {
-            ++m_at;
-            v.type = JsonValue::Type::Array;
-            if (Take(']'))
-                return v;
-            do
-                v.array.push_back(Value(depth + 1));
-            while (Take(','));
-            if (!Take(']'))
-                Wrong("']' がありません");
-        } else if (c == '"') {
-            v.type = JsonValue::Type::String;
-            v.string = String();
-        } else if (Word("null")) {
-        } else if (Word("true")) {
-            v.type = JsonValue::Type::Boolean;
-            v.boolean = true;
-        } else if (Word("false")) {
-            v.type = JsonValue::Type::Boolean;
-        } else {
-            v.type = JsonValue::Type::Number;
-            const std::string rest(m_text.substr(m_at, 64));
-            char *end = nullptr;
-            v.number = std::strtod(rest.c_str(), &end);
-            if (end == rest.c_str() || !(c == '-' || (c >= '0' && c <= '9')))
-                Wrong("値が読めません");
-            m_at += static_cast<std::size_t>(end - rest.c_str());
-        }
-        return v;
-    }
-
-    unsigned Hex4()
+    // The four hex digits of a \u escape at m_at; -1 when they are not.
+    int Hex4()
     {
         if (m_at + 4 > m_text.size())
-            Wrong("\\u の後に 16 進 4 桁が必要です");
-        unsigned code = 0;
-        for (int k = 0; k < 4; ++k) {
-            const char h = m_text[m_at++];
-            code <<= 4;
-            if (h >= '0' && h <= '9')
-                code |= unsigned(h - '0');
-            else if (h >= 'a' && h <= 'f')
-                code |= unsigned(h - 'a' + 10);
-            else if (h >= 'A' && h <= 'F')
-                code |= unsigned(h - 'A' + 10);
-            else
-                Wrong("\\u の後に 16 進 4 桁が必要です");
+            return -1;
+        int code = 0;
+        for (std::size_t k = 0; k < 4; ++k) {
+            const char h = m_text[m_at + k];
+            const int digit = IsDigit(h)               ? h - '0'
+                              : (h >= 'a' && h <= 'f') ? h - 'a' + 10
+                              : (h >= 'A' && h <= 'F') ? h - 'A' + 10
+                                                       : -1;
+            if (digit < 0)
+                return -1;
+            code = code * 16 + digit;
         }
+        m_at += 4;
         return code;
     }
 
-    static void Utf8(std::string &out, unsigned code)
-    {
-        const int follow = code < 0x80 ? 0 : code < 0x800 ? 1 : code < 0x10000 ? 2 : 3;
-        static const unsigned lead[] = {0x00, 0xC0, 0xE0, 0xF0};
-        out += char(lead[follow] | (code >> (6 * follow)));
-        for (int k = follow - 1; k >= 0; --k)
-            out += char(0x80 | ((code >> (6 * k)) & 0x3F));
-    }
-
-    std::string String()
+    void String()
     {
         ++m_at; // the opening quote
-        std::string out;
-        while (true) {
-            if (m_at >= m_text.size())
-                Wrong("文字列が閉じていません");
-            const char c = m_text[m_at++];
-            if (c == '"')
-                return out;
+        while (m_at < m_text.size()) {
+            const char c = m_text[m_at];
+            if (c == '"') {
+                ++m_at;
+                return;
+            }
             if (static_cast<unsigned char>(c) < 0x20)
-                Wrong("文字列に制御文字があります");
+                Wrong(m_at, "文字列に制御文字があります");
             if (c != '\\') {
-                out += c;
+                ++m_at;
                 continue;
             }
-            if (m_at >= m_text.size())
-                Wrong("文字列が閉じていません");
-            const char e = m_text[m_at++];
-            switch (e) {
-            case '"': out += '"'; break;
-            case '\\': out += '\\'; break;
-            case '/': out += '/'; break;
-            case 'b': out += '\b'; break;
-            case 'f': out += '\f'; break;
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case 't': out += '\t'; break;
-            case 'u': {
-                unsigned code = Hex4();
-                if (code >= 0xD800 && code < 0xDC00) {
-                    if (!Word("\\u"))
-                        Wrong("サロゲートの対がありません");
-                    const unsigned low = Hex4();
-                    if (low < 0xDC00 || low >= 0xE000)
-                        Wrong("サロゲートの対がありません");
-                    code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
-                } else if (code >= 0xDC00 && code < 0xE000) {
-                    Wrong("サロゲートの対がありません");
-                }
-                Utf8(out, code);
-                break;
-            }
-            default: Wrong("文字列の \\ の後が正しくありません");
+            const std::size_t escape = m_at;
+            if (m_at + 1 >= m_text.size())
+                return; // unterminated: Qt says so
+            const char e = m_text[m_at + 1];
+            m_at += 2;
+            if (std::string_view("\"\\/bfnrt").find(e) != std::string_view::npos)
+                continue;
+            if (e != 'u')
+                Wrong(escape, "文字列の \\ の後が正しくありません");
+            const int code = Hex4();
+            if (code < 0)
+                Wrong(escape, "\\u の後に 16 進 4 桁が必要です");
+            if (code >= 0xDC00 && code < 0xE000)
+                Wrong(escape, "サロゲートの対がありません");
+            if (code >= 0xD800 && code < 0xDC00) {
+                if (m_text.substr(m_at, 2) != "\\u")
+                    Wrong(escape, "サロゲートの対がありません");
+                m_at += 2;
+                const int low = Hex4();
+                if (low < 0xDC00 || low >= 0xE000)
+                    Wrong(escape, "サロゲートの対がありません");
             }
         }
     }
@@ -191,11 +159,112 @@ private:
     std::size_t m_at = 0;
 };
 
+std::string QtProblem(QJsonParseError::ParseError error)
+{
+    switch (error) {
+    case QJsonParseError::UnterminatedObject: return "'}' がありません";
+    case QJsonParseError::MissingNameSeparator: return "':' がありません";
+    case QJsonParseError::UnterminatedArray: return "']' がありません";
+    case QJsonParseError::MissingValueSeparator: return "',' がありません";
+    case QJsonParseError::TerminationByNumber: return "数の途中で終わっています";
+    case QJsonParseError::IllegalNumber: return "数が正しくないか、大きすぎます";
+    case QJsonParseError::IllegalEscapeSequence: return "文字列の \\ の後が正しくありません";
+    case QJsonParseError::IllegalUTF8String: return "文字列に UTF-8 でないバイトがあります";
+    case QJsonParseError::UnterminatedString: return "文字列が閉じていません";
+    case QJsonParseError::MissingObject: return "',' の後に値がありません";
+    case QJsonParseError::DeepNesting: return "入れ子が深すぎます";
+    case QJsonParseError::DocumentTooLarge: return "大きすぎます";
+    case QJsonParseError::GarbageAtEnd: return "値の後に余分な文字があります";
+    case QJsonParseError::IllegalValue:
+    case QJsonParseError::NoError: break;
+    }
+    return "値が読めません";
+}
+
+JsonValue Convert(const QJsonValue &from)
+{
+    JsonValue to;
+    switch (from.type()) {
+    case QJsonValue::Bool:
+        to.type = JsonValue::Type::Boolean;
+        to.boolean = from.toBool();
+        break;
+    case QJsonValue::Double:
+        to.type = JsonValue::Type::Number;
+        to.number = from.toDouble();
+        break;
+    case QJsonValue::String:
+        to.type = JsonValue::Type::String;
+        to.string = from.toString().toStdString();
+        break;
+    case QJsonValue::Array: {
+        to.type = JsonValue::Type::Array;
+        const QJsonArray array = from.toArray();
+        to.array.reserve(std::size_t(array.size()));
+        for (const QJsonValue &item : array)
+            to.array.push_back(Convert(item));
+        break;
+    }
+    case QJsonValue::Object: {
+        to.type = JsonValue::Type::Object;
+        const QJsonObject object = from.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it)
+            to.object.emplace(it.key().toStdString(), Convert(it.value()));
+        break;
+    }
+    case QJsonValue::Null:
+    case QJsonValue::Undefined: break;
+    }
+    return to;
+}
+
 } // namespace
+
+const JsonValue &JsonValue::operator[](const std::string &key) const
+{
+    const auto it = object.find(key);
+    if (type != Type::Object || it == object.end())
+        throw JsonError("JSON に " + key + " がありません");
+    return it->second;
+}
+
+const JsonValue &JsonValue::operator[](std::size_t index) const
+{
+    if (type != Type::Array || index >= array.size())
+        throw JsonError("JSON の配列に " + std::to_string(index) + " 番目がありません");
+    return array[index];
+}
+
+int64_t JsonValue::Int() const
+{
+    if (type != Type::Number)
+        throw JsonError("JSON の値が数ではありません");
+    return static_cast<int64_t>(number);
+}
+
+const std::string &JsonValue::Str() const
+{
+    if (type != Type::String)
+        throw JsonError("JSON の値が文字列ではありません");
+    return string;
+}
 
 JsonValue ReadJson(std::string_view text)
 {
-    return Reader(text).Document();
+    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos)
+        Wrong(text.size(), "値がありません");
+    if (text[first] != '{' && text[first] != '[')
+        Wrong(first, "JSON のオブジェクトか配列ではありません");
+    TextCheck(text).Run();
+    QJsonParseError error;
+    const QJsonDocument document =
+        QJsonDocument::fromJson(QByteArray::fromRawData(text.data(), qsizetype(text.size())),
+                                &error);
+    if (error.error != QJsonParseError::NoError)
+        Wrong(std::size_t(error.offset), QtProblem(error.error));
+    return Convert(document.isArray() ? QJsonValue(document.array())
+                                      : QJsonValue(document.object()));
 }
 
 } // namespace trovell::cli

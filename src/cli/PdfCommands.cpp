@@ -62,7 +62,7 @@ PdfPage ParsePaper(const std::string &name)
         return PdfPage::A3;
     if (n == "b4")
         return PdfPage::B4;
-    throw CliError("--paper は A4, A3, B4 のどれかです: " + name);
+    throw UsageError("--paper は A4, A3, B4 のどれかです: " + name);
 }
 
 namespace {
@@ -105,37 +105,19 @@ bool WriteListPdf(const std::string &out, const HallHeader &header,
     return WritePdf(out, input, PdfPage::A4, landscape);
 }
 
-int RunChart(const Args &args)
+namespace {
+
+int RunChart(const ParsedArgs &args)
 {
-    std::optional<std::string> file;
-    std::optional<std::string> out;
-    std::optional<std::string> mode;
-    PdfPage paper = PdfPage::A4;
-    bool landscape = false;
-    for (size_t i = 0; i < args.size();) {
-        std::string value;
-        if (TakeOption(args, i, "--pdf", value)) {
-            out = value;
-        } else if (TakeOption(args, i, "--mode", value)) {
-            if (value != "hall" && value != "performance" && value != "reservation")
-                throw CliError("--mode は hall, performance, reservation のどれかです: " + value);
-            mode = value;
-        } else if (TakeOption(args, i, "--paper", value)) {
-            paper = ParsePaper(value);
-        } else if (args[i] == "--landscape") {
-            landscape = true;
-            ++i;
-        } else if (!args[i].empty() && args[i][0] != '-' && !file) {
-            file = args[i];
-            ++i;
-        } else {
-            throw CliError("chart の引数が正しくありません: " + args[i]);
-        }
-    }
-    if (!file)
-        throw CliError("chart には座席のファイルを一つ指定してください");
-    if (!out || out->empty())
-        throw CliError("chart には --pdf と出力するファイル名が必要です");
+    const std::optional<std::string> file = args.Positional(0);
+    const std::optional<std::string> out = args.Value("--pdf");
+    const std::optional<std::string> mode = args.Value("--mode");
+    if (!out)
+        throw UsageError("chart には --pdf と出力するファイル名が必要です");
+    if (mode && *mode != "hall" && *mode != "performance" && *mode != "reservation")
+        throw UsageError("--mode は hall, performance, reservation のどれかです: " + *mode);
+    const PdfPage paper = ParsePaper(args.Value("--paper").value_or("A4"));
+    const bool landscape = args.Has("--landscape");
 
     SeatTable table;
     const bool whole = Load(table, *file);
@@ -161,6 +143,24 @@ int RunChart(const Args &args)
     if (!WritePdf(*out, input, paper, landscape))
         return kExitWriteFailed;
     return ReportIfDamaged(*file, table, whole);
+}
+
+} // namespace
+
+const CommandSpec &ChartCommand()
+{
+    static const CommandSpec spec{
+        "chart",
+        "FILE --pdf OUT [--mode hall|performance|reservation] [--paper A4|A3|B4] [--landscape]",
+        "座席表を、印刷と同じ描き方で PDF に出力します（reservation では販売済みの席に印）。\n",
+        {{"--pdf", "OUT", "書き込む PDF ファイル"},
+         {"--mode", "MODE", "hall, performance, reservation（既定: 公演なら reservation）"},
+         {"--paper", "PAPER", "A4, A3, B4（既定 A4）"},
+         {"--landscape", "", "横向きにします"}},
+        {"FILE"},
+        1,
+        RunChart};
+    return spec;
 }
 
 } // namespace trovell::cli

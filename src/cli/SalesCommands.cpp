@@ -163,31 +163,11 @@ ExtractConditions ParseConditions(const std::string &json)
     return c;
 }
 
-} // namespace
-
-int RunTotals(const Args &args)
+int RunTotals(const ParsedArgs &args)
 {
-    std::string folder, ticketCsv, balanceCsv;
-    bool haveTicket = false, haveBalance = false;
-    for (size_t i = 0; i < args.size();) {
-        std::string value;
-        if (TakeOption(args, i, "--ticket-csv", value)) {
-            ticketCsv = value;
-            haveTicket = true;
-        } else if (TakeOption(args, i, "--balance-csv", value)) {
-            balanceCsv = value;
-            haveBalance = true;
-        } else if (folder.empty() && !args[i].empty() && args[i][0] != '-') {
-            folder = args[i++];
-        } else {
-            throw CliError("totals の引数が正しくありません: " + args[i]);
-        }
-    }
-    if (folder.empty())
-        throw CliError("totals には公演のフォルダーを一つ指定してください");
-    if ((haveTicket && ticketCsv.empty()) || (haveBalance && balanceCsv.empty()))
-        throw CliError("CSV の出力先のファイル名が空です");
-
+    const std::string folder = args.Positional(0);
+    const std::optional<std::string> ticketCsv = args.Value("--ticket-csv");
+    const std::optional<std::string> balanceCsv = args.Value("--balance-csv");
     const std::string plyPath = PerformanceFileIn(folder);
     SeatTable seats;
     const bool whole = Load(seats, plyPath);
@@ -197,11 +177,11 @@ int RunTotals(const Args &args)
     ReadTotalFile(TotalFilePath(folder), sheet);
     const TotalsGrids grids = BuildTotalsGrids(seats, types, sheet);
 
-    if (haveTicket && !WriteCsv(ticketCsv, {&grids.ticket}))
+    if (ticketCsv && !WriteCsv(*ticketCsv, {&grids.ticket}))
         return kExitWriteFailed;
-    if (haveBalance) {
+    if (balanceCsv) {
         const auto blocks = BalanceExportGrids(grids.income, grids.expense, grids.balance);
-        if (!WriteCsv(balanceCsv, {&blocks[0], &blocks[1], &blocks[2]}))
+        if (!WriteCsv(*balanceCsv, {&blocks[0], &blocks[1], &blocks[2]}))
             return kExitWriteFailed;
     }
 
@@ -217,20 +197,10 @@ int RunTotals(const Args &args)
     return WriteResult(out, plyPath, seats, whole);
 }
 
-int RunExtract(const Args &args)
+int RunExtract(const ParsedArgs &args)
 {
-    std::string file, cond = "{}";
-    for (size_t i = 0; i < args.size();) {
-        std::string value;
-        if (TakeOption(args, i, "--cond", value))
-            cond = value;
-        else if (file.empty() && !args[i].empty() && args[i][0] != '-')
-            file = args[i++];
-        else
-            throw CliError("extract の引数が正しくありません: " + args[i]);
-    }
-    if (file.empty())
-        throw CliError("extract には公演ファイル（.PLY）を一つ指定してください");
+    const std::string file = args.Positional(0);
+    const std::string cond = args.Value("--cond").value_or("{}");
     const ExtractConditions conditions = ParseConditions(cond);
     SeatTable seats;
     const bool whole = Load(seats, file);
@@ -243,6 +213,38 @@ int RunExtract(const Args &args)
     }
     out += "]\n";
     return WriteResult(out, file, seats, whole);
+}
+
+} // namespace
+
+const CommandSpec &TotalsCommand()
+{
+    static const CommandSpec spec{
+        "totals",
+        "FOLDER [--ticket-csv OUT] [--balance-csv OUT]",
+        "公演フォルダーの売上集計（チケット、収入、支出、収支）を JSON で出力します。\n",
+        {{"--ticket-csv", "OUT", "チケット売上集計を CSV に書きます"},
+         {"--balance-csv", "OUT", "収入・支出・収支計を CSV に書きます"}},
+        {"FOLDER"},
+        1,
+        RunTotals};
+    return spec;
+}
+
+const CommandSpec &ExtractCommand()
+{
+    static const CommandSpec spec{
+        "extract",
+        "FILE.PLY [--cond JSON]",
+        "条件に合う座席の配列番号を JSON の配列で出力します。\n"
+        "条件（JSON のオブジェクト）: seatTypes, reservation, payment, delivery（コードの配列）,\n"
+        "playGuide（0 有, 1 無, 2 全て）, reservationRange, paymentRange\n"
+        "（[[年,月,日],[年,月,日]]、両端を含む）, enteredBy, memo（含む文字列）。\n",
+        {{"--cond", "JSON", "抽出の条件（既定 {}: すべての座席）"}},
+        {"FILE.PLY"},
+        1,
+        RunExtract};
+    return spec;
 }
 
 } // namespace trovell::cli

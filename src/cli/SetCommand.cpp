@@ -3,6 +3,7 @@
 // does: under the folder's lock, merging what others saved in the meantime.
 
 #include "cli/Commands.h"
+#include "cli/SetArgs.h"
 
 #include "model/MergeText.h"
 #include "model/SalesInput.h"
@@ -11,17 +12,60 @@
 
 #include <charconv>
 #include <cstdio>
-#include <map>
+#include <cstring>
 #include <optional>
 
 namespace trovell::cli {
 
 namespace {
 
-// A bad field or value is a usage error: exit 2, nothing written.
-[[noreturn]] void Bad(const std::string &message)
+struct FieldInfo
 {
-    throw CliError(message);
+    SalesField field;
+    const char *name;
+    int32_t SeatRecord::*number; // nullptr for the texts
+    // The field whose change the sales rules carry into this one (itself when
+    // none).
+    SalesField tiedTo;
+};
+
+const FieldInfo kFieldInfo[] = {
+    {SalesField::ReservationMethod, "reservationMethod", &SeatRecord::reservationMethod,
+     SalesField::ReservationMethod},
+    {SalesField::ReservationDate, "reservationDate", &SeatRecord::reservationDate,
+     SalesField::ReservationMethod},
+    {SalesField::PaymentMethod, "paymentMethod", &SeatRecord::paymentMethod,
+     SalesField::PaymentMethod},
+    {SalesField::PaymentDate, "paymentDate", &SeatRecord::paymentDate, SalesField::PaymentMethod},
+    {SalesField::DeliveryMethod, "deliveryMethod", &SeatRecord::deliveryMethod,
+     SalesField::DeliveryMethod},
+    {SalesField::SeatType, "seatType", &SeatRecord::seatType, SalesField::SeatType},
+    {SalesField::PlayGuide, "playGuide", &SeatRecord::playGuide, SalesField::PlayGuide},
+    {SalesField::EnteredBy, "enteredBy", nullptr, SalesField::EnteredBy},
+    {SalesField::Memo, "memo", nullptr, SalesField::Memo},
+    {SalesField::Paid, "paid", &SeatRecord::paid, SalesField::PaymentMethod},
+};
+
+const FieldInfo *FindField(std::string_view name)
+{
+    for (const FieldInfo &info : kFieldInfo)
+        if (name == info.name)
+            return &info;
+    return nullptr;
+}
+
+const FieldInfo &InfoOf(SalesField field)
+{
+    return kFieldInfo[static_cast<std::size_t>(field)];
+}
+
+std::string FieldList()
+{
+    std::string out;
+    for (const FieldInfo &info : kFieldInfo)
+        if (info.field != SalesField::Paid)
+            out += std::string(out.empty() ? "" : ", ") + info.name;
+    return out;
 }
 
 int ParseInt(const std::string &field, const std::string &value, int low, int high)
@@ -30,8 +74,8 @@ int ParseInt(const std::string &field, const std::string &value, int low, int hi
     const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
     if (value.empty() || error != std::errc() || end != value.data() + value.size() ||
         number < low || number > high)
-        Bad(field + " は " + std::to_string(low) + " から " + std::to_string(high) +
-            " までの数です: " + value);
+        throw UsageError(field + " は " + std::to_string(low) + " から " + std::to_string(high) +
+                         " までの数です: " + value);
     return number;
 }
 
@@ -40,42 +84,137 @@ bool IsLeap(int year)
     return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
 }
 
-// YYYY-MM-DD, a real calendar date.
+// YYYY-MM-DD with four, two and two digits, a real calendar date.
 int32_t ParseDate(const std::string &field, const std::string &value)
 {
-    int year = 0, month = 0, day = 0;
-    char tail = 0;
-    const bool shaped =
-        value.size() == 10 && value[4] == '-' && value[7] == '-' &&
-        std::sscanf(value.c_str(), "%4d-%2d-%2d%c", &year, &month, &day, &tail) == 3;
+    bool shaped = value.size() == 10 && value[4] == '-' && value[7] == '-';
+    for (std::size_t k = 0; shaped && k < value.size(); ++k)
+        shaped = k == 4 || k == 7 || (value[k] >= '0' && value[k] <= '9');
+    const int year = shaped ? std::stoi(value.substr(0, 4)) : 0;
+    const int month = shaped ? std::stoi(value.substr(5, 2)) : 0;
+    const int day = shaped ? std::stoi(value.substr(8, 2)) : 0;
     static const int lengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (!shaped || year < 1 || month < 1 || month > 12 || day < 1 ||
         day > lengths[month - 1] + (month == 2 && IsLeap(year) ? 1 : 0))
-        Bad(field + " は YYYY-MM-DD の日付です: " + value);
+        throw UsageError(field + " は YYYY-MM-DD の日付です: " + value);
     return EncodeSalesDate({year, month, day});
 }
 
-std::string ParseText(const std::string &field, const std::string &value, std::size_t fieldSize)
+// C0 controls (line breaks, tab, ESC), DEL and the C1 controls of UTF-8 text.
+bool HasControlCharacter(std::string_view utf8)
 {
+    for (std::size_t k = 0; k < utf8.size(); ++k) {
+        const auto byte = static_cast<unsigned char>(utf8[k]);
+        if (byte < 0x20 || byte == 0x7F)
+            return true;
+        if (byte == 0xC2 && k + 1 < utf8.size() && static_cast<unsigned char>(utf8[k + 1]) < 0xA0)
+            return true;
+    }
+    return false;
+}
+
+std::size_t CharCount(std::string_view utf8)
+{
+    std::size_t n = 0;
+    for (const char c : utf8)
+        n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
+}
+
+// A text as the sales dialog's field takes it: no control characters, every
+// character in Shift-JIS, at most maxBytes bytes and maxChars characters.
+std::string ParseText(const std::string &field, const std::string &value, int maxBytes,
+                      int maxChars)
+{
+    if (HasControlCharacter(value))
+        throw UsageError(field + " に制御文字（改行、タブ、ESC など）は使えません");
     const std::optional<std::string> text = sjis::FromUtf8(value);
     if (!text)
-        Bad(field + " に Shift-JIS で表せない文字があります: " + value);
-    if (text->size() > fieldSize - 1)
-        Bad(field + " が長すぎます（Shift-JIS で " + std::to_string(fieldSize - 1) +
-            " バイトまで）");
+        throw UsageError(field + " に Shift-JIS で表せない文字があります: " + value);
+    if (text->size() > std::size_t(maxBytes) ||
+        (maxChars > 0 && CharCount(value) > std::size_t(maxChars)))
+        throw UsageError(field + " が長すぎます（" +
+                         (maxChars > 0 ? std::to_string(maxChars) + " 文字、" : std::string()) +
+                         "Shift-JIS で " + std::to_string(maxBytes) + " バイトまで）");
     return *text;
 }
 
-const char *const kFields[] = {"reservationMethod", "reservationDate", "paymentMethod",
-                               "paymentDate",       "deliveryMethod",  "seatType",
-                               "playGuide",         "enteredBy",       "memo"};
-
-std::string FieldList()
+// FIELD=VALUE; expected values may also name paid, and an empty date (no date).
+FieldValue ParseFieldValue(const std::string &arg, bool expected)
 {
-    std::string out;
-    for (const char *f : kFields)
-        out += std::string(out.empty() ? "" : ", ") + f;
+    const std::size_t eq = arg.find('=');
+    if (eq == std::string::npos || eq == 0)
+        throw UsageError("FIELD=VALUE の形ではありません: " + arg);
+    const std::string name = arg.substr(0, eq);
+    const std::string value = arg.substr(eq + 1);
+    const FieldInfo *info = FindField(name);
+    if (info && info->field == SalesField::Paid && !expected)
+        throw UsageError("paid は入金方法 (paymentMethod) から決まるため指定できません");
+    if (!info)
+        throw UsageError("変更できない項目です: " + name + "（" + FieldList() + "）");
+    FieldValue out;
+    out.field = info->field;
+    switch (info->field) {
+    case SalesField::ReservationMethod:
+        out.number = ParseInt(name, value, 0, kReservationMethodCount - 1);
+        break;
+    case SalesField::PaymentMethod:
+        out.number = ParseInt(name, value, 0, kPaymentMethodCount - 1);
+        break;
+    case SalesField::DeliveryMethod:
+        out.number = ParseInt(name, value, 0, kDeliveryMethodCount - 1);
+        break;
+    case SalesField::ReservationDate:
+    case SalesField::PaymentDate:
+        out.number = expected && value.empty() ? 0 : ParseDate(name, value);
+        break;
+    case SalesField::SeatType: out.number = ParseInt(name, value, -1, kSeatTypeCount - 1); break;
+    case SalesField::PlayGuide: out.number = ParseInt(name, value, -1, kPlayGuideCount - 1); break;
+    case SalesField::Paid: out.number = ParseInt(name, value, 0, 1); break;
+    case SalesField::EnteredBy: out.text = ParseText(name, value, kEnteredByMaxBytes, 0); break;
+    case SalesField::Memo: out.text = ParseText(name, value, kMemoMaxBytes, kMemoMaxChars); break;
+    }
     return out;
+}
+
+void AddOnce(std::vector<FieldValue> &values, const FieldValue &value, const char *what)
+{
+    for (const FieldValue &v : values)
+        if (v.field == value.field)
+            throw UsageError(std::string(FieldName(value.field)) + " が" + what +
+                             "二度指定されています");
+    values.push_back(value);
+}
+
+const FieldValue *Find(const std::vector<FieldValue> &values, SalesField field)
+{
+    for (const FieldValue &v : values)
+        if (v.field == field)
+            return &v;
+    return nullptr;
+}
+
+std::string TextOf(const SeatRecord &seat, SalesField field)
+{
+    return field == SalesField::Memo ? GetText(seat.memo) : GetText(seat.enteredBy);
+}
+
+// What the seat holds in a field, for a message (UTF-8).
+std::string ShownValue(const SeatRecord &seat, SalesField field)
+{
+    const FieldInfo &info = InfoOf(field);
+    if (!info.number)
+        return "\"" + sjis::ToUtf8(TextOf(seat, field)) + "\"";
+    const int32_t number = seat.*info.number;
+    if (field == SalesField::ReservationDate || field == SalesField::PaymentDate) {
+        const std::optional<CalendarDate> date = DecodeSalesDate(number);
+        if (number <= 0 || !date)
+            return "（日付なし）";
+        char text[16];
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d", date->year, date->month, date->day);
+        return text;
+    }
+    return std::to_string(number);
 }
 
 void ReportConflicts(const SaveReport &report, const SharedFile &shared, const SeatTable &mine)
@@ -85,7 +224,7 @@ void ReportConflicts(const SaveReport &report, const SharedFile &shared, const S
     here.seats = mine.Seats();
     std::string text;
     for (const MergeItem &item : report.conflicts) {
-        text += "trovell-cli: " + ItemName(item, shared.Theirs()) +
+        text += "trovell-cli: set: " + ItemName(item, shared.Theirs()) +
                 " はほかでも変更されています。何も書き込みませんでした。\n";
         text += "  ほか: " + ItemText(item, shared.Theirs()) + "\n";
         text += "  この変更: " + ItemText(item, here) + "\n";
@@ -93,142 +232,202 @@ void ReportConflicts(const SaveReport &report, const SharedFile &shared, const S
     std::fputs(text.c_str(), stderr);
 }
 
-} // namespace
-
-int RunSet(const Args &args)
+// The conditions of the request against the seat as the file holds it under
+// the lock: "" when the save may go on.
+std::string Refusal(const SetRequest &request, const TableState &disk)
 {
-    std::optional<std::string> path;
-    std::optional<int> seatIndex;
-    std::map<std::string, std::string> values;
-    std::vector<std::string> order;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string &arg = args[i];
-        if (arg == "--seat" || arg.rfind("--seat=", 0) == 0) {
-            std::string value;
-            if (arg == "--seat") {
-                if (i + 1 >= args.size())
-                    Bad("--seat の後に座席の番号がありません");
-                value = args[++i];
-            } else {
-                value = arg.substr(7);
-            }
-            seatIndex = ParseInt("--seat", value, 0, 1 << 30);
-        } else if (const size_t eq = arg.find('=');
-                   eq != std::string::npos && eq > 0 && arg[0] != '-') {
-            const std::string field = arg.substr(0, eq);
-            bool known = false;
-            for (const char *f : kFields)
-                known = known || field == f;
-            if (field == "paid")
-                Bad("paid は入金方法 (paymentMethod) から決まるため指定できません");
-            if (!known)
-                Bad("変更できない項目です: " + field + "（" + FieldList() + "）");
-            if (values.count(field))
-                Bad(field + " が二度指定されています");
-            values[field] = arg.substr(eq + 1);
-            order.push_back(field);
-        } else if (!path && !arg.empty() && arg[0] != '-') {
-            path = arg;
-        } else {
-            Bad("set の引数が正しくありません: " + arg);
-        }
-    }
-    if (!path || !seatIndex)
-        Bad("set にはファイルと --seat が必要です");
-    if (values.empty())
-        Bad("変更する項目がありません（FIELD=VALUE）");
+    const auto index = static_cast<std::size_t>(request.seat);
+    if (index >= disk.seats.size())
+        return std::string(); // the merge reports the changed layout
+    const SeatRecord &now = disk.seats[index];
+    const std::string seat = "座席 " + std::to_string(request.seat) + "（" +
+                             ItemName(MergeItem{MergePart::Seat, request.seat}, disk) + "）";
+    if (request.ifUnsold && now.reservationMethod != ReservationNone)
+        return seat +
+               "はもう販売済みです（reservationMethod=" + std::to_string(now.reservationMethod) +
+               "）。何も書き込みませんでした。";
+    for (const FieldValue &expected : request.expected)
+        if (!HoldsValue(now, expected))
+            return seat + "の " + FieldName(expected.field) + " は " +
+                   ShownValue(now, expected.field) +
+                   " で、--expect の値ではありません。何も書き込みませんでした。";
+    return std::string();
+}
 
+int RunSet(const ParsedArgs &args)
+{
+    const SetRequest request = ReadSetRequest(args);
     SeatTable table;
-    if (!Load(table, *path)) {
-        const std::string line = "trovell-cli: " + *path + ": " + table.GetLoadProblem() +
-                                 " 壊れたファイルには書き込みません。\n";
+    if (!Load(table, request.path)) {
+        const std::string line = "trovell-cli: set: " + request.path + ": " +
+                                 table.GetLoadProblem() + " 壊れたファイルには書き込みません。\n";
         std::fputs(line.c_str(), stderr);
         return kExitDamaged;
     }
-    if (*seatIndex >= table.GetCount())
-        Bad("座席 " + std::to_string(*seatIndex) + " はありません（座席は " +
-            std::to_string(table.GetCount()) + " 席）");
+    if (request.seat >= table.GetCount())
+        throw UsageError("座席 " + std::to_string(request.seat) + " はありません（座席は " +
+                         std::to_string(table.GetCount()) + " 席）");
 
     // Seat types and play guides that can be named must be in use.
-    const TableFiles files = FilesOfPath(*path);
+    const TableFiles files = FilesOfPath(request.path);
     SeatTypeTable seatTypes;
     PlayGuideTable playGuides;
-    const std::string folder = files.lockFolder;
-    const bool haveTypes = seatTypes.LoadSeatTypes(folder) == 0;
-    const bool haveGuides = playGuides.LoadPlayGuides(folder) == 0;
+    const bool haveTypes = seatTypes.LoadSeatTypes(files.lockFolder) == 0;
+    const bool haveGuides = playGuides.LoadPlayGuides(files.lockFolder) == 0;
+    if (const FieldValue *type = Find(request.changes, SalesField::SeatType)) {
+        SeatTypeEntry entry{};
+        seatTypes.GetSeatType(type->number, entry);
+        if (type->number >= 0 && haveTypes && !entry.used)
+            throw UsageError("席種 " + std::to_string(type->number) + " は使われていません");
+    }
+    if (const FieldValue *guide = Find(request.changes, SalesField::PlayGuide)) {
+        PlayGuideEntry entry{};
+        playGuides.GetPlayGuide(guide->number, entry);
+        if (guide->number >= 0 && haveGuides && !entry.used)
+            throw UsageError("プレイガイド " + std::to_string(guide->number) +
+                             " は使われていません");
+    }
 
-    SeatRecord seat;
-    table.GetSeat(*seatIndex, seat);
+    const SeatRecord seat = table.SeatAt(request.seat);
+    const FieldValue *method = Find(request.changes, SalesField::ReservationMethod);
+    const FieldValue *payment = Find(request.changes, SalesField::PaymentMethod);
+    if (Find(request.changes, SalesField::ReservationDate) &&
+        (method ? method->number : seat.reservationMethod) == ReservationNone)
+        throw UsageError("予約方法が未販売 (reservationMethod=0) の座席に予約日は付けられません");
+    if (Find(request.changes, SalesField::PaymentDate) &&
+        !KeepsPaymentDate(payment ? payment->number : seat.paymentMethod))
+        throw UsageError(
+            "入金方法が未入金か当日窓口 (paymentMethod=0, 3) の座席に入金日は付けられません");
+
     HallHeader header;
     table.GetHeader(header);
-    SalesInput input = SalesInputOf(seat, header, TodaySalesDate());
-    input.seatTypeChoosable = true;
-    std::optional<int32_t> reservationDate;
-    std::optional<int32_t> paymentDate;
-    for (const std::string &field : order) {
-        const std::string &value = values[field];
-        if (field == "reservationMethod") {
-            input.reservationMethod = ParseInt(field, value, 0, kReservationMethodCount - 1);
-        } else if (field == "paymentMethod") {
-            input.paymentMethod = ParseInt(field, value, 0, kPaymentMethodCount - 1);
-        } else if (field == "deliveryMethod") {
-            input.deliveryMethod = ParseInt(field, value, 0, kDeliveryMethodCount - 1);
-        } else if (field == "reservationDate") {
-            reservationDate = ParseDate(field, value);
-        } else if (field == "paymentDate") {
-            paymentDate = ParseDate(field, value);
-        } else if (field == "seatType") {
-            input.seatType = ParseInt(field, value, -1, kSeatTypeCount - 1);
-            SeatTypeEntry entry{};
-            seatTypes.GetSeatType(input.seatType, entry);
-            if (input.seatType >= 0 && haveTypes && !entry.used)
-                Bad("席種 " + value + " は使われていません");
-        } else if (field == "playGuide") {
-            const int guide = ParseInt(field, value, -1, kPlayGuideCount - 1);
-            PlayGuideEntry entry{};
-            playGuides.GetPlayGuide(guide, entry);
-            if (guide >= 0 && haveGuides && !entry.used)
-                Bad("プレイガイド " + value + " は使われていません");
-            seat.playGuide = guide;
-        } else if (field == "enteredBy") {
-            input.enteredBy = ParseText(field, value, sizeof seat.enteredBy);
-        } else if (field == "memo") {
-            input.memo = ParseText(field, value, sizeof seat.memo);
-        }
-    }
-    if (reservationDate) {
-        if (input.reservationMethod == ReservationNone)
-            Bad("予約方法が未販売 (reservationMethod=0) の座席に予約日は付けられません");
-        input.reservationDate = *reservationDate;
-    }
-    if (paymentDate) {
-        if (!KeepsPaymentDate(input.paymentMethod))
-            Bad("入金方法が未入金か当日窓口 (paymentMethod=0, 3) の座席に入金日は付けられません");
-        input.paymentDate = *paymentDate;
-    }
-    ApplySalesInput(input, seat);
-
     SharedFile shared;
     shared.SetBase(OpenTables{table}, files);
-    table.SetSeat(seat, *seatIndex);
-    const SaveReport report = shared.Save(OpenTables{table}, files, false);
+    table.SetSeat(ChangedSeat(seat, header, request.changes, TodaySalesDate()), request.seat);
+    const SaveReport report =
+        shared.Save(OpenTables{table}, files, false,
+                    [&request](const TableState &disk) { return Refusal(request, disk); });
     switch (report.status) {
     case SaveStatus::Saved: return kExitOk;
     case SaveStatus::Conflicts: ReportConflicts(report, shared, table); return kExitDamaged;
     case SaveStatus::LayoutChanged:
-        std::fputs(("trovell-cli: " + *path +
+        std::fputs(("trovell-cli: set: " + request.path +
                     ": 座席の配置がほかで変えられました。何も書き込みませんでした。\n")
                        .c_str(),
                    stderr);
         return kExitDamaged;
+    case SaveStatus::Refused:
     case SaveStatus::Busy:
     case SaveStatus::Failed: break;
     }
     const std::string line =
-        "trovell-cli: " + *path + ": " +
+        "trovell-cli: set: " + request.path + ": " +
         (report.problem.empty() ? std::string("書き込めませんでした。") : report.problem) + "\n";
     std::fputs(line.c_str(), stderr);
     return kExitDamaged;
+}
+
+} // namespace
+
+const char *FieldName(SalesField field)
+{
+    return InfoOf(field).name;
+}
+
+SetRequest ReadSetRequest(const ParsedArgs &args)
+{
+    SetRequest request;
+    request.path = args.Positional(0);
+    const std::optional<std::string> seat = args.Value("--seat");
+    if (!seat)
+        throw UsageError("set には --seat が必要です");
+    request.seat = ParseInt("--seat", *seat, 0, 1 << 30);
+    for (std::size_t k = 1; k < args.Positionals().size(); ++k)
+        AddOnce(request.changes, ParseFieldValue(args.Positionals()[k], false), "");
+    if (request.changes.empty())
+        throw UsageError("変更する項目がありません（FIELD=VALUE）");
+    for (const std::string &value : args.Values("--expect"))
+        AddOnce(request.expected, ParseFieldValue(value, true), " --expect に");
+    request.ifUnsold = args.Has("--if-unsold");
+    return request;
+}
+
+SeatRecord ChangedSeat(const SeatRecord &seat, const HallHeader &header,
+                       const std::vector<FieldValue> &changes, int32_t today)
+{
+    SalesInput input = SalesInputOf(seat, header, today);
+    input.seatTypeChoosable = true;
+    // What the dialog's rules make of the seat as it is: the fields where the
+    // changed seat differs from this one are the ones the changes reach.
+    SeatRecord tidied = seat;
+    ApplySalesInput(input, tidied);
+    int32_t playGuide = seat.playGuide;
+    for (const FieldValue &change : changes) {
+        switch (change.field) {
+        case SalesField::ReservationMethod: input.reservationMethod = change.number; break;
+        case SalesField::ReservationDate: input.reservationDate = change.number; break;
+        case SalesField::PaymentMethod: input.paymentMethod = change.number; break;
+        case SalesField::PaymentDate: input.paymentDate = change.number; break;
+        case SalesField::DeliveryMethod: input.deliveryMethod = change.number; break;
+        case SalesField::SeatType: input.seatType = change.number; break;
+        case SalesField::PlayGuide: playGuide = change.number; break;
+        case SalesField::EnteredBy: input.enteredBy = change.text; break;
+        case SalesField::Memo: input.memo = change.text; break;
+        case SalesField::Paid: break; // never a change
+        }
+    }
+    SeatRecord changed = seat;
+    ApplySalesInput(input, changed);
+    changed.playGuide = playGuide;
+
+    SeatRecord out = seat;
+    for (const FieldInfo &info : kFieldInfo) {
+        const bool reached = Find(changes, info.field) || Find(changes, info.tiedTo);
+        if (info.number) {
+            if (reached || changed.*info.number != tidied.*info.number)
+                out.*info.number = changed.*info.number;
+        } else if (info.field == SalesField::Memo) {
+            if (reached || std::memcmp(changed.memo, tidied.memo, sizeof changed.memo) != 0)
+                std::memcpy(out.memo, changed.memo, sizeof out.memo);
+        } else if (reached ||
+                   std::memcmp(changed.enteredBy, tidied.enteredBy, sizeof changed.enteredBy)) {
+            std::memcpy(out.enteredBy, changed.enteredBy, sizeof out.enteredBy);
+        }
+    }
+    return out;
+}
+
+bool HoldsValue(const SeatRecord &seat, const FieldValue &expected)
+{
+    const FieldInfo &info = InfoOf(expected.field);
+    if (!info.number)
+        return TextOf(seat, expected.field) == expected.text;
+    const int32_t now = seat.*info.number;
+    if (expected.field == SalesField::ReservationDate || expected.field == SalesField::PaymentDate)
+        return expected.number == 0 ? now <= 0 : now == expected.number;
+    return now == expected.number;
+}
+
+const CommandSpec &SetCommand()
+{
+    static const CommandSpec spec{
+        "set",
+        "FILE --seat INDEX [--if-unsold] [--expect FIELD=VALUE]... FIELD=VALUE...",
+        "座席 INDEX（0 から）の販売情報を、販売入力と同じ決まりで書き換えて保存します。\n"
+        "FIELD は dump の名前: reservationMethod, reservationDate (YYYY-MM-DD), paymentMethod,\n"
+        "paymentDate, deliveryMethod, seatType, playGuide, enteredBy, memo（50 文字まで）。\n"
+        "paid は入金方法から決まります。変わるのは指定した項目と、それに決まりで\n"
+        "付いてくる項目（予約方法の予約日、入金方法の入金日と入金済み）だけです。\n"
+        "ほかで同じ座席が変えられていたときや、--if-unsold, --expect の条件に保存の時点で\n"
+        "合わないときは、何も書かずに終了コード 1 で終わります。\n",
+        {{"--seat", "INDEX", "書き換える座席の配列番号（0 から）"},
+         {"--if-unsold", "", "保存の時点で座席が未販売のときだけ書きます"},
+         {"--expect", "FIELD=VALUE",
+          "保存の時点で FIELD が VALUE のときだけ書きます（空の日付は日付なし）", true}},
+        {"FILE", "FIELD=VALUE..."},
+        1,
+        RunSet};
+    return spec;
 }
 
 } // namespace trovell::cli

@@ -139,39 +139,19 @@ bool MarkDelivered(Performance &p, const IssueResult &plan, const std::string &p
     return false;
 }
 
-} // namespace
-
-int RunTickets(const Args &args)
+int RunTickets(const ParsedArgs &args)
 {
-    std::optional<std::string> file, out, seatList;
-    bool allSold = false, markDelivered = false;
-    QPageSize stock(QPageSize::A4);
-    for (size_t i = 0; i < args.size();) {
-        std::string value;
-        if (TakeOption(args, i, "--pdf", value)) {
-            out = value;
-        } else if (TakeOption(args, i, "--seats", value)) {
-            seatList = value;
-        } else if (TakeOption(args, i, "--stock", value)) {
-            stock = ParseStock(value);
-        } else if (args[i] == "--all-sold") {
-            allSold = true;
-            ++i;
-        } else if (args[i] == "--mark-delivered") {
-            markDelivered = true;
-            ++i;
-        } else if (!args[i].empty() && args[i][0] != '-' && !file) {
-            file = args[i++];
-        } else {
-            throw CliError("tickets の引数が正しくありません: " + args[i]);
-        }
-    }
-    if (!file)
-        throw CliError("tickets には公演のファイルを一つ指定してください");
-    if (!out || out->empty())
-        throw CliError("tickets には --pdf と出力するファイル名が必要です");
+    const std::optional<std::string> file = args.Positional(0);
+    const std::optional<std::string> out = args.Value("--pdf");
+    const std::optional<std::string> seatList = args.Value("--seats");
+    const bool allSold = args.Has("--all-sold");
+    const bool markDelivered = args.Has("--mark-delivered");
+    const QPageSize stock =
+        args.Has("--stock") ? ParseStock(*args.Value("--stock")) : QPageSize(QPageSize::A4);
+    if (!out)
+        throw UsageError("tickets には --pdf と出力するファイル名が必要です");
     if (seatList && allSold)
-        throw CliError("--seats と --all-sold は一緒に使えません");
+        throw UsageError("--seats と --all-sold は一緒に使えません");
 
     Performance p;
     if (!LoadPerformance(*file, p, "tickets"))
@@ -243,15 +223,13 @@ int RunTickets(const Args &args)
     return delivered ? kExitOk : kExitDamaged;
 }
 
-int RunCheckin(const Args &args)
+int RunCheckin(const ParsedArgs &args)
 {
-    if (args.size() != 2 || args[0].empty() || args[0][0] == '-')
-        throw CliError("checkin には公演のファイルとチケットの文字列を指定してください");
     Performance p;
-    if (!LoadPerformance(args[0], p, "checkin"))
+    if (!LoadPerformance(args.Positional(0), p, "checkin"))
         return kExitDamaged;
     TicketDoor door(p.files.lockFolder, p.key);
-    const DoorResult result = door.CheckIn(args[1], p.table);
+    const DoorResult result = door.CheckIn(args.Positional(1), p.table);
     const std::string place =
         result.seat >= 0 ? SeatPlaceText(p.table.Seats()[std::size_t(result.seat)]) : std::string();
     switch (result.verdict) {
@@ -268,16 +246,14 @@ int RunCheckin(const Args &args)
         return kExitDamaged;
     case DoorVerdict::Failed: break;
     }
-    Complain(args[0] + ": " + result.problem);
+    Complain(args.Positional(0) + ": " + result.problem);
     return kExitDamaged;
 }
 
-int RunCheckins(const Args &args)
+int RunCheckins(const ParsedArgs &args)
 {
-    if (args.size() != 1 || args[0].empty() || args[0][0] == '-')
-        throw CliError("checkins には公演のファイルを一つ指定してください");
     Performance p;
-    if (!LoadPerformance(args[0], p, "checkins"))
+    if (!LoadPerformance(args.Positional(0), p, "checkins"))
         return kExitDamaged;
     CheckinLog log;
     if (!ReadCheckins(p.files.lockFolder, log))
@@ -309,6 +285,48 @@ int RunCheckins(const Args &args)
     if (!WriteOut(json))
         throw CliError("出力を書き込めません");
     return kExitOk;
+}
+
+} // namespace
+
+const CommandSpec &TicketsCommand()
+{
+    static const CommandSpec spec{
+        "tickets",
+        "FILE.PLY --pdf OUT [--seats 1,2,5-9 | --all-sold] [--stock A4x10|WxHmm] "
+        "[--mark-delivered]",
+        "販売済みの座席のチケットを PDF に書き、券番号を CHECKIN.CSV に記録します。\n"
+        "同じ座席の前のチケットは無効になります。既定は販売済みの座席すべて。\n",
+        {{"--pdf", "OUT", "書き込む PDF ファイル"},
+         {"--seats", "LIST", "0 から数えた座席の番号（, と - で並べる。例 1,2,5-9）"},
+         {"--all-sold", "", "販売済みの座席すべて（既定）"},
+         {"--stock", "STOCK", "A4x10: A4 に 10 枚と切り取り線、WxHmm: その大きさに 1 枚ずつ"},
+         {"--mark-delivered", "", "未渡しの座席を直接受渡にして保存します"}},
+        {"FILE.PLY"},
+        1,
+        RunTickets};
+    return spec;
+}
+
+const CommandSpec &CheckinCommand()
+{
+    static const CommandSpec spec{
+        "checkin",
+        "FILE.PLY TOKEN",
+        "入場確認。0 = 入場できます, 1 = 入場済み・無効・偽造（理由は stderr）。\n",
+        {},
+        {"FILE.PLY", "TOKEN"},
+        2,
+        RunCheckin};
+    return spec;
+}
+
+const CommandSpec &CheckinsCommand()
+{
+    static const CommandSpec spec{"checkins", "FILE.PLY",   "入場記録を JSON で出力します。\n",
+                                  {},         {"FILE.PLY"}, 1,
+                                  RunCheckins};
+    return spec;
 }
 
 } // namespace trovell::cli

@@ -19,54 +19,48 @@ int Fail(const std::string &message)
     return kExitUsage;
 }
 
+int Print(const std::string &text)
+{
+    if (!WriteOut(text))
+        return Fail("出力を書き込めません");
+    return kExitOk;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc < 2)
-        return Fail(
-            "コマンドがありません（generate, dump, rowlabels, check, totals, "
-            "extract, set, demo, list, chart, tickets, checkin, checkins。--help で使い方）");
-    const std::string command = argv[1];
-    const Args args(argv + 2, argv + argc);
+    const Args all(argv + 1, argv + argc);
+    if (all.empty())
+        return Fail("コマンドがありません（trovell-cli --help で使い方）");
+    const std::string &name = all[0];
+    if (name == "--help" || name == "-h")
+        return Print(UsageText());
+    if (name == "--version")
+        return Print(VersionText());
+    if (name == "help") {
+        if (all.size() == 1)
+            return Print(UsageText());
+        const CommandSpec *command = all.size() == 2 ? FindCommand(all[1]) : nullptr;
+        if (!command)
+            return Fail("help の後にはコマンドを一つ指定してください（trovell-cli --help で一覧）");
+        return Print(CommandUsage(*command));
+    }
+    const CommandSpec *command = FindCommand(name);
+    if (!command)
+        return Fail("不明なコマンドです: " + name + "（trovell-cli --help で使い方）");
+    const Args args(all.begin() + 1, all.end());
+    if (HelpAsked(args))
+        return Print(CommandUsage(*command));
     try {
-        if (command == "generate")
-            return RunGenerate(args);
-        if (command == "dump")
-            return RunDump(args);
-        if (command == "rowlabels")
-            return RunRowLabels(args);
-        if (command == "check")
-            return RunCheck(args);
-        if (command == "totals")
-            return RunTotals(args);
-        if (command == "extract")
-            return RunExtract(args);
-        if (command == "set")
-            return RunSet(args);
-        if (command == "demo")
-            return RunDemo(args);
-        if (command == "list")
-            return RunList(args);
-        if (command == "chart")
-            return RunChart(args);
-        if (command == "tickets")
-            return RunTickets(args);
-        if (command == "checkin")
-            return RunCheckin(args);
-        if (command == "checkins")
-            return RunCheckins(args);
-        if (command == "--help" || command == "-h" || command == "help") {
-            if (!WriteOut(UsageText()))
-                return Fail("出力を書き込めません");
-            return kExitOk;
-        }
-        return Fail("不明なコマンドです: " + command + "（--help で使い方）");
+        return command->run(ParseArgs(*command, args));
+    } catch (const UsageError &error) {
+        return Fail(name + ": " + error.what() + "（trovell-cli " + name + " --help で使い方）");
     } catch (const CliError &error) {
-        return Fail(error.what());
+        return Fail(name + ": " + error.what());
     } catch (const std::bad_alloc &) {
-        return Fail("メモリが足りません");
+        return Fail(name + ": メモリが足りません");
     } catch (const std::exception &error) {
-        return Fail(error.what());
+        return Fail(name + ": " + error.what());
     }
 }

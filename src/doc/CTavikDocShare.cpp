@@ -297,7 +297,8 @@ int CTavikDoc::saveShared(const TableFiles &target, bool performance)
         case SaveStatus::Busy:
             ui::ShowMessage(DialogParent(), utf8(report.problem));
             return kSaveStopped;
-        case SaveStatus::Failed: return -1;
+        case SaveStatus::Failed:
+        case SaveStatus::Refused: return -1; // a window's save has no check
         }
     }
 }

@@ -306,7 +306,8 @@ bool SharedFile::readTheirs(TableState &theirs) const
     return true;
 }
 
-SaveReport SharedFile::Save(const OpenTables &mine, const TableFiles &target, bool keepMySelection)
+SaveReport SharedFile::Save(const OpenTables &mine, const TableFiles &target, bool keepMySelection,
+                            const SaveCheck &check)
 {
     SaveReport report;
     if (target.Empty())
@@ -317,24 +318,30 @@ SaveReport SharedFile::Save(const OpenTables &mine, const TableFiles &target, bo
         report.problem = lock.Problem();
         return report;
     }
-    if (HasBase() && target == m_files) {
-        TableState theirs;
-        if (readTheirs(theirs)) {
-            const TableSide base = SideOf(m_base);
-            const TableSide disk = SideOf(theirs);
-            if (!unchanged(base, disk)) {
-                MergeResult merge = MergeTables(base, sideOf(mine), disk, keepMySelection);
-                if (merge.layoutChanged || !merge.conflicts.empty()) {
-                    report.status =
-                        merge.layoutChanged ? SaveStatus::LayoutChanged : SaveStatus::Conflicts;
-                    report.conflicts = std::move(merge.conflicts);
-                    m_theirs = std::move(theirs);
-                    return report;
-                }
-                carryIntoUndo(mine.seats, merge.seatIndexes, m_base, theirs);
-                ApplyMerge(mine, merge);
-                report.merged = merge.HasChanges();
+    TableState theirs;
+    const bool read = HasBase() && target == m_files && readTheirs(theirs);
+    if (check) {
+        report.problem = check(read ? theirs : m_base);
+        if (!report.problem.empty()) {
+            report.status = SaveStatus::Refused;
+            return report;
+        }
+    }
+    if (read) {
+        const TableSide base = SideOf(m_base);
+        const TableSide disk = SideOf(theirs);
+        if (!unchanged(base, disk)) {
+            MergeResult merge = MergeTables(base, sideOf(mine), disk, keepMySelection);
+            if (merge.layoutChanged || !merge.conflicts.empty()) {
+                report.status =
+                    merge.layoutChanged ? SaveStatus::LayoutChanged : SaveStatus::Conflicts;
+                report.conflicts = std::move(merge.conflicts);
+                m_theirs = std::move(theirs);
+                return report;
             }
+            carryIntoUndo(mine.seats, merge.seatIndexes, m_base, theirs);
+            ApplyMerge(mine, merge);
+            report.merged = merge.HasChanges();
         }
     }
     if (!WriteTables(mine, target)) {

@@ -12,6 +12,7 @@
 #include "model/SeatTypeTable.h"
 #include "model/TableMerge.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,6 +62,7 @@ enum class SaveStatus {
     LayoutChanged, // the seats were added, removed or moved on one side; nothing written
     Busy,          // another save held the lock too long; nothing written
     Failed,        // the files could not be written (or the lock file made)
+    Refused,       // the save's check refused what the files held; nothing written
 };
 
 struct SaveReport
@@ -69,8 +71,13 @@ struct SaveReport
     // The disk held changes of another side that were merged in.
     bool merged = false;
     std::vector<MergeItem> conflicts;
-    std::string problem; // UTF-8, for Busy and Failed
+    std::string problem; // UTF-8, for Busy, Failed and Refused
 };
+
+// A condition a save checks under the lock against what the files hold at that
+// moment (before anything is merged): "" lets the save go on, any other text
+// (UTF-8) says why nothing was written.
+using SaveCheck = std::function<std::string(const TableState &disk)>;
 
 struct PickupReport
 {
@@ -94,7 +101,9 @@ public:
     // Saves the tables to target under the lock of its folder. When target is
     // the file of the base, what changed there since the base is merged in
     // first; keepMySelection keeps the tables' selection flags (a window's).
-    SaveReport Save(const OpenTables &mine, const TableFiles &target, bool keepMySelection);
+    // A check, when given, decides under the lock whether the save goes on.
+    SaveReport Save(const OpenTables &mine, const TableFiles &target, bool keepMySelection,
+                    const SaveCheck &check = {});
 
     // What the disk held at the last Save or PickUp that found conflicts or a
     // changed layout: the other side's version of each conflicting item.

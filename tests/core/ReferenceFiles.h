@@ -4,10 +4,9 @@
 // without the seat table's reader, so that the tests compare against the raw
 // bytes.
 
+#include "cli/JsonRead.h"
 #include "model/SeatRecord.h"
 #include "model/SeatTable.h"
-
-#include "TestJson.h"
 
 #include <cstring>
 #include <fstream>
@@ -53,9 +52,9 @@ inline void FillTable(SeatTable &table, const std::vector<SeatRecord> &seats)
         table.AddSeat(&seat);
 }
 
-inline testjson::Value ReadJson(const std::string &name)
+inline cli::JsonValue ReadJson(const std::string &name)
 {
-    return testjson::Parse(ReadBytes(ReferencePath(name)));
+    return cli::ReadJson(ReadBytes(ReferencePath(name)));
 }
 
 } // namespace trovell::testref

@@ -3,10 +3,9 @@
 // The sold performance of tests/fixtures/sales and the list rows it must show
 // (tests/gui includes this file as "../core/SalesFixture.h").
 
+#include "cli/JsonRead.h"
 #include "model/SeatTable.h"
 #include "model/SeatTypeTable.h"
-
-#include "TestJson.h"
 
 #include <gtest/gtest.h>
 
@@ -52,11 +51,11 @@ inline std::vector<std::vector<std::string>> ExpectedListRows()
     std::ifstream in(SalesFixturePath("list-rows.json"), std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
-    const testjson::Value json = testjson::Parse(bytes.str());
+    const cli::JsonValue json = cli::ReadJson(bytes.str());
     std::vector<std::vector<std::string>> rows;
-    for (const testjson::Value &row : json.items) {
+    for (const cli::JsonValue &row : json.array) {
         rows.emplace_back();
-        for (const testjson::Value &cell : row.items)
+        for (const cli::JsonValue &cell : row.array)
             rows.back().push_back(cell.Str());
     }
     return rows;

@@ -90,6 +90,77 @@ protected:
     fs::path m_dir;
 };
 
+const char *const kCommands[] = {"generate", "dump",    "rowlabels", "check", "totals",
+                                 "extract",  "set",     "demo",      "list",  "chart",
+                                 "tickets",  "checkin", "checkins"};
+
+TEST_F(CliTest, VersionAndEachCommandsUsageGoToStdoutWithExitZero)
+{
+    const CliRun version = Cli({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out.rfind("trovell-cli ", 0), 0u) << version.out;
+    EXPECT_EQ(CountLines(version.out), 1);
+    const CliRun overview = Cli({"--help"});
+    EXPECT_EQ(overview.exitCode, 0);
+    for (const char *command : kCommands) {
+        SCOPED_TRACE(command);
+        EXPECT_NE(overview.out.find(std::string("trovell-cli ") + command + " "),
+                  std::string::npos);
+        // --help wins wherever it stands, even among arguments that are wrong.
+        for (const std::vector<std::string> &args : {std::vector<std::string>{command, "--help"},
+                                                     {command, "-h"},
+                                                     {command, "--bogus", "x", "--help"},
+                                                     {"help", command}}) {
+            const CliRun run = Cli(args);
+            EXPECT_EQ(run.exitCode, 0) << run.err;
+            EXPECT_TRUE(run.err.empty()) << run.err;
+            EXPECT_EQ(run.out.rfind(std::string("使い方: trovell-cli ") + command, 0), 0u)
+                << run.out;
+            EXPECT_NE(run.out.find("--help"), std::string::npos);
+        }
+    }
+    // After "--" it is an argument like any other.
+    ExpectRefused({"dump", "--", "--help"});
+}
+
+TEST_F(CliTest, EveryCommandParsesItsArgumentsByTheSameRules)
+{
+    const std::string hall = testref::ReferencePath("two-floors.HAL");
+    struct Case
+    {
+        std::vector<std::string> args;
+        const char *message;
+    };
+    const Case cases[] = {
+        {{"set", hall, "--seat", "1", "--seat", "2", "memo=a"}, "--seat は一度だけ"},
+        {{"set", hall, "--seat=1", "--seat=1", "memo=a"}, "--seat は一度だけ"},
+        {{"chart", hall, "--pdf", Path("a.pdf"), "--pdf", Path("b.pdf")}, "--pdf は一度だけ"},
+        {{"extract", hall, "--cond", "{}", "--cond", "{}"}, "--cond は一度だけ"},
+        {{"generate", "--name", "A", "--name", "B", "--out", Path("x.HAL")}, "--name は一度だけ"},
+        {{"list", hall, "--csv", Path("a.csv"), "--csv=" + Path("b.csv")}, "--csv は一度だけ"},
+        {{"dump", hall, "--seat", "1"}, "不明なオプションです: --seat"},
+        {{"totals", "-x", hall}, "不明なオプションです: -x"},
+        {{"chart", hall, "--pdf", Path("a.pdf"), "--landscape=yes"}, "値を取りません"},
+        {{"extract", hall, "--cond"}, "--cond の後に JSON がありません"},
+        {{"list", hall, "--pdf="}, "--pdf の OUT が空です"},
+        {{"dump", hall, hall}, "余分な引数があります"},
+        {{"check"}, "FILE がありません"},
+        {{"dump", ""}, "FILE が空です"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        ExpectRefused(c.args);
+        const CliRun run = Cli(c.args);
+        const std::string head = "trovell-cli: " + c.args[0] + ": ";
+        EXPECT_EQ(run.err.rfind(head, 0), 0u) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("trovell-cli " + c.args[0] + " --help"), std::string::npos);
+    }
+    EXPECT_FALSE(fs::exists(Path("a.pdf")));
+    EXPECT_FALSE(fs::exists(Path("x.HAL")));
+    EXPECT_FALSE(fs::exists(Path("a.csv")));
+}
+
 TEST_F(CliTest, GenerateWritesTheReferenceHallsByteForByte)
 {
     struct Case
@@ -126,7 +197,7 @@ TEST_F(CliTest, GenerateAppliesTheSummaryRuleAndStopsAtAnEmptyFloor)
     ASSERT_EQ(gen.exitCode, 0) << gen.err;
     const CliRun dump = Cli({"dump", Path("h.HAL")});
     ASSERT_EQ(dump.exitCode, 0) << dump.err;
-    const testjson::Value hall = testjson::Parse(dump.out);
+    const cli::JsonValue hall = cli::ReadJson(dump.out);
     ASSERT_EQ(hall["count"].Int(), 3);
     EXPECT_EQ(hall["seats"][0]["x"].Int(), 0);
     EXPECT_EQ(hall["header"]["hallName"].Str(), "H");
@@ -136,7 +207,7 @@ TEST_F(CliTest, GenerateAppliesTheSummaryRuleAndStopsAtAnEmptyFloor)
     for (const char *name : {"Vol..2", "公演...", "..x"}) {
         const CliRun dotted = Cli({"generate", "--name", name, "--out", Path("dots.HAL")});
         ASSERT_EQ(dotted.exitCode, 0) << name << ": " << dotted.err;
-        EXPECT_EQ(testjson::Parse(Cli({"dump", Path("dots.HAL")}).out)["header"]["hallName"].Str(),
+        EXPECT_EQ(cli::ReadJson(Cli({"dump", Path("dots.HAL")}).out)["header"]["hallName"].Str(),
                   name);
     }
 
@@ -187,31 +258,31 @@ TEST_F(CliTest, DumpListsEveryFieldOfTheReferenceHall)
 {
     const CliRun run = Cli({"dump", testref::ReferencePath("three-floors-naming.HAL")});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    const testjson::Value dump = testjson::Parse(run.out);
-    const testjson::Value expected = testref::ReadJson("three-floors-naming.dump.json");
+    const cli::JsonValue dump = cli::ReadJson(run.out);
+    const cli::JsonValue expected = testref::ReadJson("three-floors-naming.dump.json");
     EXPECT_EQ(dump["formatNumber"].Int(), 1000);
     EXPECT_EQ(dump["headerSize"].Int(), 1028);
     EXPECT_EQ(dump["recordSize"].Int(), 660);
     EXPECT_EQ(dump["count"].Int(), 48);
     for (const char *key :
          {"hallName", "performanceName", "performanceDate", "startTime", "seatingKind"}) {
-        const testjson::Value &want = expected["header"][key];
-        const testjson::Value &got = dump["header"][key];
-        if (want.kind == testjson::Value::Kind::String)
+        const cli::JsonValue &want = expected["header"][key];
+        const cli::JsonValue &got = dump["header"][key];
+        if (want.type == cli::JsonValue::Type::String)
             EXPECT_EQ(got.Str(), want.Str()) << key;
         else
             EXPECT_EQ(got.Int(), want.Int()) << key;
     }
-    const testjson::Value &seats = dump["seats"];
+    const cli::JsonValue &seats = dump["seats"];
     ASSERT_EQ(seats.Size(), expected["seats"].Size());
     for (size_t i = 0; i < seats.Size(); ++i) {
-        const testjson::Value &want = expected["seats"][i];
-        const testjson::Value &got = seats[i];
+        const cli::JsonValue &want = expected["seats"][i];
+        const cli::JsonValue &got = seats[i];
         EXPECT_EQ(got.Size(), 19u);
-        for (const auto &[key, value] : want.members) {
+        for (const auto &[key, value] : want.object) {
             if (key == "index")
                 continue;
-            if (value.kind == testjson::Value::Kind::String)
+            if (value.type == cli::JsonValue::Type::String)
                 EXPECT_EQ(got[key].Str(), value.Str()) << i << " " << key;
             else
                 EXPECT_EQ(got[key].Int(), value.Int()) << i << " " << key;
@@ -232,7 +303,7 @@ TEST_F(CliTest, DumpEscapesTextsAndShowsInvalidBytesAsReplacement)
     const CliRun run = Cli({"dump", Path("t.HAL")});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find("\\u0001"), std::string::npos);
-    const testjson::Value dump = testjson::Parse(run.out);
+    const cli::JsonValue dump = cli::ReadJson(run.out);
     EXPECT_EQ(dump["seats"][0]["memo"].Str(), "a\"b\\c\nd\x01\xEF\xBF\xBD席");
     EXPECT_EQ(dump["seats"][0]["enteredBy"].Str(), "\xEF\xBF\xBD");
 }
@@ -268,9 +339,9 @@ TEST_F(CliTest, TextsThatFillTheirWholeFieldAreDumpedWholeAndWrittenBackUnchange
 
     const CliRun run = Cli({"dump", Path("full.HAL")});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    const testjson::Value dump = testjson::Parse(run.out);
+    const cli::JsonValue dump = cli::ReadJson(run.out);
     for (const Field &f : fields) {
-        const testjson::Value &v = f.header ? dump["header"][f.key] : dump["seats"][0][f.key];
+        const cli::JsonValue &v = f.header ? dump["header"][f.key] : dump["seats"][0][f.key];
         const std::string expected = std::string(f.key) == "rowLabel" ? std::string("ABCDEFGH")
                                                                       : std::string(f.size, f.fill);
         EXPECT_EQ(v.Str(), expected) << f.key;
@@ -307,12 +378,12 @@ TEST_F(CliTest, InvalidShiftJisInEveryTextFieldIsDumpedAsReplacement)
     const std::string r = "\xEF\xBF\xBD";
     const CliRun run = Cli({"dump", Path("bad.PLY")});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    const testjson::Value dump = testjson::Parse(run.out);
+    const cli::JsonValue dump = cli::ReadJson(run.out);
     EXPECT_EQ(dump["header"]["hallName"].Str(), "H" + r + " ");
     EXPECT_EQ(dump["header"]["performanceName"].Str(), r + r);
     EXPECT_EQ(dump["header"]["performanceDate"].Str(), "2004" + r);
     EXPECT_EQ(dump["header"]["startTime"].Str(), r);
-    const testjson::Value &s = dump["seats"][0];
+    const cli::JsonValue &s = dump["seats"][0];
     EXPECT_EQ(s["rowLabel"].Str(), r);
     EXPECT_EQ(s["seatLabel"].Str(), "1" + r);
     EXPECT_EQ(s["memo"].Str(), r);
@@ -321,7 +392,7 @@ TEST_F(CliTest, InvalidShiftJisInEveryTextFieldIsDumpedAsReplacement)
     const CliRun labels = Cli({"rowlabels", Path("bad.PLY")});
     ASSERT_EQ(labels.exitCode, 0) << labels.err;
     EXPECT_NE(labels.out.find(r), std::string::npos);
-    EXPECT_NO_THROW(testjson::Parse(labels.out));
+    EXPECT_NO_THROW(cli::ReadJson(labels.out));
     const CliRun check = Cli({"check", Path("bad.PLY")});
     EXPECT_EQ(check.exitCode, 0) << check.out;
 }
@@ -332,13 +403,13 @@ TEST_F(CliTest, RowLabelsOfTheReferenceHalls)
         SCOPED_TRACE(name);
         const CliRun run = Cli({"rowlabels", testref::ReferencePath(std::string(name) + ".HAL")});
         ASSERT_EQ(run.exitCode, 0) << run.err;
-        const testjson::Value labels = testjson::Parse(run.out);
-        const testjson::Value expected = testref::ReadJson(std::string(name) + ".rowlabels.json");
+        const cli::JsonValue labels = cli::ReadJson(run.out);
+        const cli::JsonValue expected = testref::ReadJson(std::string(name) + ".rowlabels.json");
         ASSERT_EQ(labels.Size(), expected.Size());
         for (size_t i = 0; i < labels.Size(); ++i) {
             EXPECT_EQ(labels[i].Size(), 5u);
-            for (const auto &[key, value] : expected[i].members) {
-                if (value.kind == testjson::Value::Kind::String)
+            for (const auto &[key, value] : expected[i].object) {
+                if (value.type == cli::JsonValue::Type::String)
                     EXPECT_EQ(labels[i][key].Str(), value.Str()) << i << key;
                 else
                     EXPECT_EQ(labels[i][key].Int(), value.Int()) << i << key;
@@ -437,14 +508,14 @@ TEST_F(CliTest, DamagedFilesNeverCrashAnyCommand)
             if (run.exitCode == 1) {
                 EXPECT_EQ(CountLines(run.err), 1) << command << run.err;
             }
-            EXPECT_NO_THROW(testjson::Parse(run.out)) << command;
+            EXPECT_NO_THROW(cli::ReadJson(run.out)) << command;
         }
     }
 
     // The truncated file keeps its whole records.
     const CliRun dump = Cli({"dump", Path("truncated.HAL")});
     EXPECT_EQ(dump.exitCode, 1);
-    const testjson::Value partial = testjson::Parse(dump.out);
+    const cli::JsonValue partial = cli::ReadJson(dump.out);
     EXPECT_EQ(partial["count"].Int(), 20);
     EXPECT_EQ(partial["seats"].Size(), 3u);
 
@@ -465,9 +536,9 @@ TEST_F(CliTest, TotalsPrintsTheFourGridsAndWritesBothExports)
                             "--balance-csv=" + Path("balance.csv")});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(run.err.empty()) << run.err;
-    const testjson::Value got = testjson::Parse(run.out);
-    const testjson::Value expected =
-        testjson::Parse(testref::ReadBytes(SalesFixturePath("totals.json")));
+    const cli::JsonValue got = cli::ReadJson(run.out);
+    const cli::JsonValue expected =
+        cli::ReadJson(testref::ReadBytes(SalesFixturePath("totals.json")));
     for (const char *grid : {"ticket", "income", "expense", "balance"}) {
         SCOPED_TRACE(grid);
         ASSERT_EQ(got[grid].Size(), expected[grid].Size());
@@ -496,7 +567,7 @@ TEST_F(CliTest, TotalsWithoutATotalFileShowsOneEmptyEntryEach)
         fs::copy_file(SalesFixturePath(kSoldFolder + "/" + file), folder / file);
     const CliRun run = Cli({"totals", folder.string()});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    const testjson::Value got = testjson::Parse(run.out);
+    const cli::JsonValue got = cli::ReadJson(run.out);
     ASSERT_EQ(got["income"].Size(), 3u);
     EXPECT_EQ(got["income"][1][1].Str(), "");
     EXPECT_EQ(got["expense"][2][1].Str(), "0");
@@ -514,8 +585,8 @@ TEST_F(CliTest, TotalsWithoutATotalFileShowsOneEmptyEntryEach)
 TEST_F(CliTest, ExtractPrintsTheSeatsEveryConditionKeeps)
 {
     const std::string file = SalesFixturePath(kSoldFolder + "/" + kSoldFolder + ".PLY");
-    const testjson::Value cases =
-        testjson::Parse(testref::ReadBytes(SalesFixturePath("extract.json")));
+    const cli::JsonValue cases =
+        cli::ReadJson(testref::ReadBytes(SalesFixturePath("extract.json")));
     // The conditions as the fixture writes them, one case a line.
     const std::vector<std::string> conds = {
         "{}",
@@ -532,8 +603,8 @@ TEST_F(CliTest, ExtractPrintsTheSeatsEveryConditionKeeps)
     for (std::size_t k = 0; k < conds.size(); ++k) {
         const CliRun run = Cli({"extract", file, "--cond", conds[k]});
         ASSERT_EQ(run.exitCode, 0) << conds[k] << run.err;
-        const testjson::Value got = testjson::Parse(run.out);
-        const testjson::Value &expected = cases[k]["indexes"];
+        const cli::JsonValue got = cli::ReadJson(run.out);
+        const cli::JsonValue &expected = cases[k]["indexes"];
         ASSERT_EQ(got.Size(), expected.Size()) << conds[k];
         for (std::size_t i = 0; i < got.Size(); ++i)
             EXPECT_EQ(got[i].Int(), expected[i].Int()) << conds[k];
@@ -542,7 +613,7 @@ TEST_F(CliTest, ExtractPrintsTheSeatsEveryConditionKeeps)
     const CliRun open = Cli(
         {"extract", file, "--cond", R"({"seatTypes": [], "reservationRange": null, "memo": ""})"});
     ASSERT_EQ(open.exitCode, 0) << open.err;
-    EXPECT_EQ(testjson::Parse(open.out).Size(), 34u);
+    EXPECT_EQ(cli::ReadJson(open.out).Size(), 34u);
 
     for (const char *bad :
          {"", "[1]", "{\"reservation\": [7]}", "{\"payment\": [1.5]}", "{\"playGuide\": 3}",
@@ -600,12 +671,12 @@ TEST_F(CliTest, ListShowsTheRowsOfTheSoldPerformance)
     const CliRun run = Cli({"list", test::SoldFile()});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(run.err.empty()) << run.err;
-    const testjson::Value json = testjson::Parse(run.out);
+    const cli::JsonValue json = cli::ReadJson(run.out);
     const auto expected = test::ExpectedListRows();
     ASSERT_EQ(json.Size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         std::vector<std::string> cells;
-        for (const testjson::Value &cell : json[i].items)
+        for (const cli::JsonValue &cell : json[i].array)
             cells.push_back(cell.Str());
         EXPECT_EQ(cells, expected[i]) << "seat " << i;
     }
@@ -659,7 +730,7 @@ TEST_F(CliTest, ListRefusalsAndAFolderWithoutItsTables)
     const CliRun run = Cli({"list", ply});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(CountLines(run.err), 2) << run.err;
-    const testjson::Value json = testjson::Parse(run.out);
+    const cli::JsonValue json = cli::ReadJson(run.out);
     EXPECT_EQ(json[1][4].Str(), "SS席");
     EXPECT_EQ(json.Size(), 34u);
 
@@ -680,7 +751,7 @@ TEST_F(CliTest, ListRefusalsAndAFolderWithoutItsTables)
     WriteFile(cut, bytes.substr(0, 1044 + 660 * 2 + 30));
     const CliRun damaged = Cli({"list", cut});
     EXPECT_EQ(damaged.exitCode, 1);
-    EXPECT_EQ(testjson::Parse(damaged.out).Size(), 2u);
+    EXPECT_EQ(cli::ReadJson(damaged.out).Size(), 2u);
 }
 
 } // namespace

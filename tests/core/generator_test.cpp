@@ -257,12 +257,12 @@ TEST(SeatGenerator, RecordsMatchTheReferenceFilesByteForByte)
 
 TEST(SeatGenerator, ReferenceListingsAgreeWithTheGeneratedValues)
 {
-    const testjson::Value dump = testref::ReadJson("three-floors-naming.dump.json");
+    const cli::JsonValue dump = testref::ReadJson("three-floors-naming.dump.json");
     SeatTable table;
     GenerateSeats(table, Floors({{3, 4, NamingHiragana, NamingAlphabet},
                                  {2, 3, NamingAlphabet, NamingNumber, true},
                                  {1, 30, NamingNumber, NamingAlphabet}}));
-    const testjson::Value &seats = dump["seats"];
+    const cli::JsonValue &seats = dump["seats"];
     ASSERT_EQ(seats.Size(), size_t(table.GetCount()));
     for (size_t i = 0; i < seats.Size(); ++i) {
         const SeatRecord &seat = table.SeatAt(int(i));

@@ -450,7 +450,7 @@ TEST(SeatLayout, RowLabelsOfTheReferenceHalls)
         testref::FillTable(table, testref::ReadRecords(testref::ReadBytes(
                                       testref::ReferencePath(std::string(name) + ".HAL"))));
         table.BuildRowLabels();
-        const testjson::Value expected = testref::ReadJson(std::string(name) + ".rowlabels.json");
+        const cli::JsonValue expected = testref::ReadJson(std::string(name) + ".rowlabels.json");
         ASSERT_EQ(expected.Size(), table.RowLabels().size());
         for (size_t i = 0; i < expected.Size(); ++i) {
             const RowLabel &label = table.RowLabels()[i];

@@ -1,6 +1,7 @@
 // The takings of a performance: ticket counts from the seats, the income and
 // expense entries and their file, the balance, and the CSV form of the grids.
 
+#include "cli/JsonRead.h"
 #include "model/CsvCell.h"
 #include "model/FileIo.h"
 #include "model/GridCsv.h"
@@ -12,7 +13,6 @@
 #include "ReferenceFiles.h"
 #include "SeatBuilders.h"
 #include "TempFolder.h"
-#include "TestJson.h"
 #include "WriteFaults.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +34,7 @@ std::string SalesFixture(const std::string &name)
 const std::string kSalesFolder = "冬の演奏会_202612241830";
 
 // A grid decoded to UTF-8 against a JSON array of rows of strings.
-void ExpectGridIs(const TextGrid &grid, const testjson::Value &rows)
+void ExpectGridIs(const TextGrid &grid, const cli::JsonValue &rows)
 {
     ASSERT_EQ(grid.size(), rows.Size());
     for (std::size_t r = 0; r < grid.size(); ++r) {
@@ -113,8 +113,7 @@ TEST(TotalsFixture, TheSoldPerformanceGivesTheExpectedGridsAndTicketFile)
     ASSERT_TRUE(ReadTotalFile(TotalFilePath(folder), sheet));
     const TotalsGrids grids = BuildTotalsGrids(seats, types, sheet);
 
-    const testjson::Value expected =
-        testjson::Parser(testref::ReadBytes(SalesFixture("totals.json"))).ParseDocument();
+    const cli::JsonValue expected = cli::ReadJson(testref::ReadBytes(SalesFixture("totals.json")));
     ExpectGridIs(grids.ticket, expected["ticket"]);
     ExpectGridIs(grids.income, expected["income"]);
     ExpectGridIs(grids.expense, expected["expense"]);

@@ -1,12 +1,12 @@
 // Which seats an extraction of the reservation list keeps.
 
+#include "cli/JsonRead.h"
 #include "model/SeatExtract.h"
 #include "model/SeatTable.h"
 #include "model/ShiftJis.h"
 
 #include "ReferenceFiles.h"
 #include "SeatBuilders.h"
-#include "TestJson.h"
 
 #include <gtest/gtest.h>
 
@@ -175,16 +175,15 @@ TEST(Extract, TheSoldPerformanceGivesTheExpectedSeats)
     const std::string folder = std::string(TROVELL_FIXTURES) + "/sales/冬の演奏会_202612241830";
     SeatTable table;
     ASSERT_EQ(table.LoadFile(folder + "/冬の演奏会_202612241830.PLY"), 0);
-    const testjson::Value cases =
-        testjson::Parser(testref::ReadBytes(std::string(TROVELL_FIXTURES) + "/sales/extract.json"))
-            .ParseDocument();
+    const cli::JsonValue cases =
+        cli::ReadJson(testref::ReadBytes(std::string(TROVELL_FIXTURES) + "/sales/extract.json"));
     ASSERT_GT(cases.Size(), 0u);
     for (std::size_t k = 0; k < cases.Size(); ++k) {
-        const testjson::Value &cond = cases[k]["cond"];
+        const cli::JsonValue &cond = cases[k]["cond"];
         ExtractConditions c;
         auto codes = [&cond](const char *key, auto &boxes) {
             if (cond.Has(key))
-                for (const auto &code : cond[key].items)
+                for (const auto &code : cond[key].array)
                     boxes[static_cast<std::size_t>(code.Int())] = true;
         };
         codes("seatTypes", c.seatTypes);
@@ -197,7 +196,7 @@ TEST(Extract, TheSoldPerformanceGivesTheExpectedSeats)
             if (!cond.Has(key))
                 return std::nullopt;
             const auto &r = cond[key];
-            auto day = [](const testjson::Value &d) {
+            auto day = [](const cli::JsonValue &d) {
                 return CalendarDate{int(d[0].Int()), int(d[1].Int()), int(d[2].Int())};
             };
             return DateRange{day(r[0]), day(r[1])};
@@ -209,7 +208,7 @@ TEST(Extract, TheSoldPerformanceGivesTheExpectedSeats)
         if (cond.Has("memo"))
             c.memo = Text(cond["memo"].Str());
         std::vector<int> expected;
-        for (const auto &i : cases[k]["indexes"].items)
+        for (const auto &i : cases[k]["indexes"].array)
             expected.push_back(static_cast<int>(i.Int()));
         EXPECT_EQ(ExtractSeatIndexes(table, c), expected) << "case " << k;
     }
