@@ -2,6 +2,7 @@
 // file of its own that defines its CommandSpec and handler.
 
 #include "cli/Commands.h"
+#include "cli/SetArgs.h"
 
 namespace trovell::cli {
 
@@ -11,7 +12,6 @@ const CommandSpec &RowLabelsCommand();
 const CommandSpec &CheckCommand();
 const CommandSpec &TotalsCommand();
 const CommandSpec &ExtractCommand();
-const CommandSpec &SetCommand();
 const CommandSpec &DemoCommand();
 const CommandSpec &ListCommand();
 const CommandSpec &ChartCommand();

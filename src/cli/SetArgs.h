@@ -44,6 +44,9 @@ struct SetRequest
     bool ifUnsold = false;
 };
 
+// The command, its handler and usage.
+const CommandSpec &SetCommand();
+
 // Reads the parsed arguments of set; throws UsageError naming what is wrong.
 SetRequest ReadSetRequest(const ParsedArgs &args);
 

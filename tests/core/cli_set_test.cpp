@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <thread>
 
@@ -45,6 +47,9 @@ protected:
 
 TEST_F(CliSetTest, WritesTheFieldsWithTheSalesInputRules)
 {
+    std::string fiftyChars; // as many as the sales dialog's memo takes
+    for (int k = 0; k < 50; ++k)
+        fiftyChars += "席";
     struct Case
     {
         std::vector<std::string> args;
@@ -86,6 +91,8 @@ TEST_F(CliSetTest, WritesTheFieldsWithTheSalesInputRules)
              EXPECT_EQ(s.reservationMethod, 0);
              EXPECT_EQ(s.reservationDate, 0);
          }},
+        {{"memo=" + fiftyChars},
+         [](const SeatRecord &s) { EXPECT_EQ(GetText(s.memo).size(), 100u); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -121,12 +128,34 @@ TEST_F(CliSetTest, ABadFieldOrValueExitsTwoAndWritesNothing)
         {"--seat", "-1", "reservationMethod=1"},
         {"reservationMethod=1"},
         {"--seat", "1"},
+        // What was let through before: a second --seat, a signed year, a memo
+        // longer than the sales dialog takes, control characters in the texts.
+        {"--seat", "1", "--seat", "2", "memo=a"},
+        {"--seat", "1", "reservationMethod=1", "reservationDate=+027-04-01"},
+        {"--seat", "1", "reservationMethod=1", "reservationDate=2027-4-01"},
+        {"--seat", "1", "reservationMethod=1", "reservationDate= 2027-04-1"},
+        {"--seat", "+1", "memo=a"},
+        {"--seat", "1", "memo=" + std::string(100, 'x')},
+        {"--seat", "1", "memo=a\rb"},
+        {"--seat", "1", "memo=a\nb"},
+        {"--seat", "1", "memo=a\x1b[31mb"},
+        {"--seat", "1", "enteredBy=\t"},
+        {"--seat", "1", "enteredBy=a\nb"},
+        {"--seat", "1", "enteredBy=a\x7f"},
+        {"--seat", "1", "enteredBy=a\xC2\x85"}, // NEXT LINE, a C1 control
+        // The conditions of the save.
+        {"--seat", "1", "--expect", "memo", "memo=a"},
+        {"--seat", "1", "--expect", "colour=1", "memo=a"},
+        {"--seat", "1", "--expect", "paid=2", "memo=a"},
+        {"--seat", "1", "--expect", "paid=0", "--expect", "paid=1", "memo=a"},
+        {"--seat", "1", "--if-unsold=1", "memo=a"},
     };
     for (const auto &args : cases) {
         SCOPED_TRACE(::testing::PrintToString(args));
         const CliRun run = Set(args);
         EXPECT_EQ(run.exitCode, 2);
-        EXPECT_EQ(run.err.rfind("trovell-cli: ", 0), 0u) << run.err;
+        EXPECT_EQ(run.err.rfind("trovell-cli: set: ", 0), 0u) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     }
     EXPECT_EQ(test::ReadBytes(files.tableFile), before);
 }
@@ -176,6 +205,113 @@ TEST_F(CliSetTest, ASeatChangedMeanwhileIsAConflictThatWritesNothing)
     EXPECT_EQ(other.exitCode, 0) << other.err;
     EXPECT_EQ(SeatOnDisk(7).reservationMethod, ReservationMail);
     EXPECT_EQ(SeatOnDisk(6).reservationMethod, ReservationDirect);
+}
+
+TEST_F(CliSetTest, AMemoAndAConcurrentSaleOfTheSameUnsoldSeatBothLand)
+{
+    // An unsold seat as new halls have it: no reservation date (-1).
+    ASSERT_EQ(SeatOnDisk(2).reservationDate, -1);
+    FolderLock lock;
+    ASSERT_TRUE(lock.Acquire(files.lockFolder));
+    const pid_t tool = Start({"--seat", "2", "memo=車椅子席"});
+    ASSERT_TRUE(WaitUntilSleeping(tool));
+    test::Window w;
+    w.Open(files);
+    w.Sell(2, ReservationDirect, "窓口");
+    ASSERT_TRUE(WriteTables(w.Tables(), files));
+    lock.Release();
+
+    const CliRun run = Finish(tool);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const SeatRecord seat = SeatOnDisk(2);
+    EXPECT_EQ(seat.reservationMethod, ReservationDirect);
+    EXPECT_EQ(seat.reservationDate, 12182026);
+    EXPECT_EQ(GetText(seat.enteredBy), sjis::Text("窓口"));
+    EXPECT_EQ(GetText(seat.memo), sjis::Text("車椅子席"));
+
+    // Alone, the memo leaves every other field as the file held it.
+    SeatRecord before = SeatOnDisk(3);
+    ASSERT_EQ(Set({"--seat", "3", "memo=x"}).exitCode, 0);
+    SetText(before.memo, "x");
+    const SeatRecord after = SeatOnDisk(3);
+    EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
+}
+
+TEST_F(CliSetTest, OfTwoSalesOfOneFreeSeatWithIfUnsoldOnlyOneLands)
+{
+    // Both tools read the file while the seat is free, then wait for the lock.
+    FolderLock lock;
+    ASSERT_TRUE(lock.Acquire(files.lockFolder));
+    const std::vector<std::string> names = {"一", "二"};
+    std::vector<pid_t> tools;
+    for (const std::string &name : names) {
+        const std::string out = tmp.File("out" + std::to_string(tools.size()));
+        tools.push_back(test::StartCli({"set", files.tableFile, "--seat", "4", "--if-unsold",
+                                        "reservationMethod=2", "enteredBy=" + name},
+                                       out, out + ".err"));
+        ASSERT_TRUE(WaitUntilSleeping(tools.back()));
+    }
+    const std::string free = test::ReadBytes(files.tableFile);
+    lock.Release();
+    std::vector<CliRun> runs;
+    for (std::size_t k = 0; k < tools.size(); ++k) {
+        const std::string out = tmp.File("out" + std::to_string(k));
+        runs.push_back(test::FinishCli(tools[k], out, out + ".err"));
+    }
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(std::count_if(runs.begin(), runs.end(),
+                            [](const CliRun &r) { return r.exitCode == 0; }),
+              1);
+    const CliRun &lost = runs[0].exitCode == 0 ? runs[1] : runs[0];
+    EXPECT_EQ(lost.exitCode, 1) << lost.err;
+    EXPECT_NE(lost.err.find("販売済み"), std::string::npos) << lost.err;
+    const SeatRecord seat = SeatOnDisk(4);
+    EXPECT_EQ(seat.reservationMethod, ReservationPhone);
+    EXPECT_EQ(GetText(seat.enteredBy), sjis::Text(names[runs[0].exitCode == 0 ? 0 : 1]));
+    EXPECT_NE(test::ReadBytes(files.tableFile), free);
+}
+
+TEST_F(CliSetTest, ExpectWritesOnlyWhenTheSeatHoldsEveryValue)
+{
+    ASSERT_EQ(Set({"--seat", "1", "reservationMethod=2", "reservationDate=2026-12-01",
+                   "paymentMethod=1", "memo=団体"})
+                  .exitCode,
+              0);
+    struct Case
+    {
+        std::vector<std::string> expect;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {{"reservationMethod=2"}, 0},
+        {{"reservationMethod=0"}, 1},
+        {{"--if-unsold"}, 1},
+        {{"reservationDate=2026-12-01", "paymentMethod=1", "paid=1"}, 0},
+        {{"reservationDate=2026-12-02"}, 1},
+        {{"paymentDate="}, 1}, // it has today's date
+        {{"deliveryMethod=0", "memo=団体", "enteredBy="}, 0},
+        {{"memo=団"}, 1},
+        {{"paid=0"}, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.expect));
+        std::vector<std::string> args{"--seat", "1"};
+        for (const std::string &e : c.expect) {
+            if (e != "--if-unsold")
+                args.push_back("--expect");
+            args.push_back(e);
+        }
+        args.push_back("enteredBy=確認");
+        const std::string before = test::ReadBytes(files.tableFile);
+        const CliRun run = Set(args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        if (c.exitCode == 0) {
+            EXPECT_EQ(GetText(SeatOnDisk(1).enteredBy), sjis::Text("確認"));
+            ASSERT_EQ(Set({"--seat", "1", "enteredBy="}).exitCode, 0);
+        } else {
+            EXPECT_EQ(test::ReadBytes(files.tableFile), before);
+        }
+    }
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "sales/CSalesInputDlg.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
@@ -298,6 +299,29 @@ TEST_F(SalesInputDlgTest, MemoStopsAtFiftyCharactersAndEnteredByAt255Bytes)
     m_seats.SetSeat(s, 1);
     ASSERT_TRUE(Run(1, [](CSalesInputDlg &d) { EXPECT_EQ(d.Field(1153)->text().size(), 120); }));
     EXPECT_EQ(GetText(m_seats.SeatAt(1).memo), stored);
+    dlg.close();
+}
+
+TEST_F(SalesInputDlgTest, LineBreaksTabsAndEscapesOfAPasteNeverEnterTheTexts)
+{
+    CSalesInputDlg dlg(m_seats, m_types, m_guides);
+    dlg.SetSeatIndex(0);
+    ShowActive(dlg);
+    for (const int id : {1153, 1221}) { // the memo, the entered-by name
+        SCOPED_TRACE(id);
+        QLineEdit *edit = dlg.Field(id);
+        edit->clear();
+        TypeInto(edit, Utf("受付"));
+        QApplication::clipboard()->setText(Utf("電話\r\n山田\t様\x1b[0m\u0085。\x7f"));
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(edit->text(), Utf("受付電話山田様[0m。"));
+        // So are those an input method commits, and what was there stays.
+        QInputMethodEvent commit;
+        commit.setCommitString(Utf("\n了"));
+        QApplication::sendEvent(edit, &commit);
+        EXPECT_EQ(edit->text(), Utf("受付電話山田様[0m。了"));
+    }
     dlg.close();
 }
 

@@ -30,16 +30,44 @@ QString LeftChars(const QString &text, int n)
     return text.left(i);
 }
 
+bool HasControl(const QString &text)
+{
+    for (QChar c : text)
+        if (c.category() == QChar::Other_Control)
+            return true;
+    return false;
+}
+
+// Whether a text may stand in the edit as it is.
+bool Fits(const QString &text, int maxBytes, int maxChars)
+{
+    return SjisLength(text) <= maxBytes && (maxChars < 0 || CharCount(text) <= maxChars) &&
+           !HasControl(text);
+}
+
 } // namespace
 
-QString FitSjisText(const QString &before, const QString &after, int maxBytes, int maxChars,
+QString WithoutControls(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text)
+        if (c.category() != QChar::Other_Control)
+            out += c;
+    return out;
+}
+
+QString FitSjisText(const QString &before, const QString &typed, int maxBytes, int maxChars,
                     int *cursor)
 {
-    if (SjisLength(after) <= maxBytes && (maxChars < 0 || CharCount(after) <= maxChars)) {
+    if (Fits(typed, maxBytes, maxChars)) {
         if (cursor)
-            *cursor = static_cast<int>(after.size());
-        return after;
+            *cursor = static_cast<int>(typed.size());
+        return typed;
     }
+    // Line breaks, tabs and escapes of a paste never enter a field: a stored
+    // text holds one line of printable characters.
+    const QString after = WithoutControls(typed);
     // The inserted part lies between the longest common head and tail of the
     // two texts (which must not overlap).
     qsizetype head = 0;
@@ -82,8 +110,7 @@ void KeepSjisText(QLineEdit *edit, int maxBytes, int maxChars)
     QObject::connect(edit, &QLineEdit::textChanged, edit,
                      [edit, maxBytes, maxChars, last](const QString &text) {
                          // Text the program puts in (a stored memo) stays whole.
-                         if (!edit->isModified() ||
-                             (SjisLength(text) <= maxBytes && CharCount(text) <= maxChars)) {
+                         if (!edit->isModified() || Fits(text, maxBytes, maxChars)) {
                              *last = text;
                              return;
                          }
@@ -103,7 +130,7 @@ void KeepSjisBytes(QLineEdit *edit, int maxBytes)
     auto last = std::make_shared<QString>(edit->text());
     QObject::connect(edit, &QLineEdit::textChanged, edit,
                      [edit, maxBytes, last](const QString &text) {
-                         if (SjisLength(text) <= maxBytes) {
+                         if (Fits(text, maxBytes, -1)) {
                              *last = text;
                              return;
                          }

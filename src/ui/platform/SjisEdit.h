@@ -1,8 +1,9 @@
 #pragma once
 
 // Text edits whose content must fit a fixed Shift-JIS field of the records: the
-// edit never holds more bytes than the field takes, and a double-byte character
-// is never cut in half.
+// edit never holds more bytes than the field takes, a double-byte character is
+// never cut in half, and control characters (line breaks, tabs, ESC) typed or
+// pasted are dropped. Every text field of the records is kept through here.
 
 #include <QString>
 
@@ -21,8 +22,12 @@ void KeepSjisBytes(QLineEdit *edit, int maxBytes);
 QString FitSjisEdit(const QString &before, const QString &after, int maxBytes, int *cursor);
 
 // The same with a limit of maxChars characters as well (maxChars < 0: none).
+// Either drops the control characters of after first.
 QString FitSjisText(const QString &before, const QString &after, int maxBytes, int maxChars,
                     int *cursor);
+
+// The text without its control characters (C0, DEL and C1).
+QString WithoutControls(const QString &text);
 
 // Keeps what the user types into the edit within maxBytes Shift-JIS bytes and
 // maxChars characters, cutting the inserted part at whole characters. Text the

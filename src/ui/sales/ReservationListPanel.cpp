@@ -528,9 +528,7 @@ void ReservationListPanel::limitEdit(const QString &text)
         m_editLast = text;
         return;
     }
-    QString kept = text;
-    if (ui::SjisLength(kept) > m_editMaxBytes)
-        kept = ui::FitSjisEdit(m_editLast, kept, m_editMaxBytes, nullptr);
+    const QString kept = ui::FitSjisEdit(m_editLast, text, m_editMaxBytes, nullptr);
     m_editLast = kept;
     if (kept != text) {
         const QSignalBlocker block(m_edit);
