@@ -128,18 +128,20 @@ void KeepSjisText(QLineEdit *edit, int maxBytes, int maxChars)
 void KeepSjisBytes(QLineEdit *edit, int maxBytes)
 {
     auto last = std::make_shared<QString>(edit->text());
-    QObject::connect(edit, &QLineEdit::textChanged, edit,
-                     [edit, maxBytes, last](const QString &text) {
-                         if (Fits(text, maxBytes, -1)) {
-                             *last = text;
-                             return;
-                         }
-                         int cursor = 0;
-                         const QString fitted = FitSjisEdit(*last, text, maxBytes, &cursor);
-                         *last = fitted;
-                         edit->setText(fitted);
-                         edit->setCursorPosition(cursor);
-                     });
+    QObject::connect(
+        edit, &QLineEdit::textChanged, edit, [edit, maxBytes, last](const QString &text) {
+            // Text the program puts in keeps its characters;
+            // what the user types or pastes loses its controls.
+            if (edit->isModified() ? Fits(text, maxBytes, -1) : SjisLength(text) <= maxBytes) {
+                *last = text;
+                return;
+            }
+            int cursor = 0;
+            const QString fitted = FitSjisEdit(*last, text, maxBytes, &cursor);
+            *last = fitted;
+            edit->setText(fitted);
+            edit->setCursorPosition(cursor);
+        });
     if (SjisLength(edit->text()) > maxBytes)
         edit->setText(FromSjis(ToSjisLimited(edit->text(), maxBytes)));
 }

@@ -2,8 +2,9 @@
 
 // Text edits whose content must fit a fixed Shift-JIS field of the records: the
 // edit never holds more bytes than the field takes, a double-byte character is
-// never cut in half, and control characters (line breaks, tabs, ESC) typed or
-// pasted are dropped. Every text field of the records is kept through here.
+// never cut in half, and control characters (line breaks, tabs, ESC) that the
+// user types or pastes are dropped. Every text field of the records is kept
+// through here.
 
 #include <QString>
 
