@@ -954,6 +954,7 @@ struct SeatMapPainter::Pass
     // right and for the rounding of the mapping.
     int64_t minX, maxX, minY, maxY;
     int current; // the table's current seat
+    const SeatPositionIndex &index;
 };
 
 void SeatMapPainter::Paint(QPainter &painter, const SeatMapScene &scene,
@@ -984,7 +985,8 @@ void SeatMapPainter::Paint(QPainter &painter, const SeatMapScene &scene,
                     area,        geometry.Zoom() == 1.0,
                     scene.floor, a.x - 12 - kLabelReach,
                     b.x + 2,     a.y - 12,
-                    b.y + 2,     table->GetCurrent()};
+                    b.y + 2,     table->GetCurrent(),
+                    index};
 
     // Seats far smaller than a pixel go straight into the image.
     m_surface = m_raster && !m_plain ? SurfaceOf(painter) : Surface{};
@@ -1333,6 +1335,13 @@ void SeatMapPainter::paintRowLabels(const Pass &pass)
         LabelSize size = RowLabelSize(box.width(), box.height());
         if (!size.Drawable())
             continue;
+        // A label too long for its box at the start of a row (a seat right of
+        // it, none left of it) ends where its box ends, before the row's first
+        // seat, instead of running over it.
+        const int textWidth = static_cast<int>(::strnlen(r.label, sizeof r.label)) * size.width;
+        if (textWidth > box.width() && pass.index.HitTestOnFloor(x + 15, y + 3, r.floor) >= 0 &&
+            pass.index.HitTestOnFloor(x - 5, y + 3, r.floor) < 0)
+            box.moveLeft(box.right() + 1 - textWidth);
         drawText(pass.painter, box.topLeft(), 0, FieldKey(r.label), nullptr, r.label, size);
     }
 }

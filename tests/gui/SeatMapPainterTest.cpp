@@ -599,3 +599,24 @@ TEST_F(SeatMapPainterTest, CellsOfTwoPixelsGiveThePixelsOfThePlainDrawing)
     }
     EXPECT_GE(small, 20);
 }
+
+// At zoom 1.0 a row label longer than its box ("BOX-A") at the start of a row
+// ends before the row's first seat instead of running over it; one that fits
+// ("A") stays where it always was.
+TEST_F(SeatMapPainterTest, ALongRowLabelAtARowsStartCoversNoSeat)
+{
+    for (int i = 0; i < 3; ++i)
+        m.Add(Seat(1, 1, i + 1, 10 * i, 10, "A"));
+    for (int i = 0; i < 3; ++i)
+        m.Add(Seat(1, 2, i + 1, 60 + 10 * i, 10, "BOX-A"));
+    m.table.BuildRowLabels();
+    m.scene.showSeatNumbers = false;
+    m.Zoom(1.0);
+    const QImage image = m.Render();
+    for (int i = 0; i < m.table.GetCount(); ++i)
+        EXPECT_TRUE(AllPixels(image, Interior(m.Cell(i)), kBackground)) << "seat " << i;
+    // The label is there, in the gap between the rows.
+    const QRect gap(m.Cell(2).right() + 2, m.Cell(3).top(),
+                    m.Cell(3).left() - m.Cell(2).right() - 3, m.Cell(3).height());
+    EXPECT_FALSE(AllPixels(image, gap, kBackground));
+}
