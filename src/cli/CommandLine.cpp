@@ -14,6 +14,18 @@ const OptionSpec *FindOption(const CommandSpec &spec, std::string_view name)
     return nullptr;
 }
 
+std::vector<std::string> Words(const std::string &text)
+{
+    std::vector<std::string> words;
+    std::size_t at = 0;
+    while ((at = text.find_first_not_of(' ', at)) != std::string::npos) {
+        const std::size_t end = text.find(' ', at);
+        words.push_back(text.substr(at, end - at));
+        at = end;
+    }
+    return words;
+}
+
 bool TakesAny(const CommandSpec &spec)
 {
     return !spec.positionals.empty() && spec.positionals.back().ends_with("...");
@@ -85,23 +97,26 @@ ParsedArgs ParseArgs(const CommandSpec &spec, const Args &args)
             const OptionSpec *option = FindOption(spec, name);
             if (!option)
                 throw UsageError("不明なオプションです: " + name);
-            std::string value;
-            if (option->valueName.empty()) {
-                if (eq != std::string::npos)
-                    throw UsageError(name + " は値を取りません: " + arg);
-            } else if (eq != std::string::npos) {
-                value = arg.substr(eq + 1);
-            } else if (i + 1 < args.size()) {
-                value = args[++i];
-            } else {
-                throw UsageError(name + " の後に " + option->valueName + " がありません");
-            }
-            if (!option->valueName.empty() && value.empty())
-                throw UsageError(name + " の " + option->valueName + " が空です");
+            const std::vector<std::string> valueNames = Words(option->valueName);
+            if (valueNames.empty() && eq != std::string::npos)
+                throw UsageError(name + " は値を取りません: " + arg);
             std::vector<std::string> &values = parsed.m_options[name];
             if (!values.empty() && !option->repeatable)
                 throw UsageError(name + " は一度だけ指定できます");
-            values.push_back(value);
+            if (valueNames.empty())
+                values.emplace_back();
+            for (std::size_t k = 0; k < valueNames.size(); ++k) {
+                std::string value;
+                if (k == 0 && eq != std::string::npos)
+                    value = arg.substr(eq + 1);
+                else if (i + 1 < args.size())
+                    value = args[++i];
+                else
+                    throw UsageError(name + " の後に " + valueNames[k] + " がありません");
+                if (value.empty())
+                    throw UsageError(name + " の " + valueNames[k] + " が空です");
+                values.push_back(value);
+            }
             continue;
         }
         if (parsed.m_positionals.size() >= spec.positionals.size() && !TakesAny(spec))

@@ -9,7 +9,9 @@
 //
 // The rules are the same for every command: "--name VALUE" or "--name=VALUE",
 // a flag without a value, "--" ends the options, an option that takes one value
-// may be given once, and "--help" (or "-h") anywhere prints the command's usage.
+// may be given once, an option of several values ("--db URL KEY") takes that
+// many arguments after it, and "--help" (or "-h") anywhere prints the command's
+// usage.
 
 #include <map>
 #include <optional>
@@ -32,9 +34,11 @@ public:
 
 struct OptionSpec
 {
-    std::string name;      // "--seat"
-    std::string valueName; // "INDEX"; empty for a flag, which takes no value
-    std::string help;      // one line
+    std::string name; // "--seat"
+    // "INDEX"; empty for a flag, which takes no value. Several words ("URL KEY")
+    // make an option of that many values, the arguments that follow it.
+    std::string valueName;
+    std::string help; // one line
     bool repeatable = false;
 };
 
@@ -60,7 +64,8 @@ public:
     bool Has(std::string_view option) const;
     // The value of an option given once (the parser refuses it twice).
     std::optional<std::string> Value(std::string_view option) const;
-    // Every value of a repeatable option, in order.
+    // Every value of a repeatable option, in order; the values of an option of
+    // several values (all of them, in order, for each time it is given).
     const std::vector<std::string> &Values(std::string_view option) const;
     const std::vector<std::string> &Positionals() const { return m_positionals; }
     // The positional argument at index, "" when not given.

@@ -16,6 +16,7 @@
 
 #include <QAbstractButton>
 #include <QCalendarWidget>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QJsonArray>
@@ -351,6 +352,15 @@ TEST_F(ReservationListTest, TheEditBoxKeepsWhatFitsAndEscapeLeavesTheCell)
     EXPECT_FALSE(AnyEditorOpen());
     EXPECT_EQ(ui::FromField(SeatOf(3).enteredBy), Utf("鈴木"));
     EXPECT_EQ(Grid()->Row(), 6);
+
+    // A pasted line break, tab or escape never reaches the seat.
+    OpenCell(3, ListMemo);
+    QApplication::clipboard()->setText(Utf("二階\r\n\t席\x1b"));
+    QTest::keyClick(List()->EditBox(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(List()->EditBox()->text(), Utf("二階席"));
+    QTest::keyClick(List()->EditBox(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(ui::FromField(SeatOf(3).memo), Utf("二階席"));
 }
 
 TEST_F(ReservationListTest, TwoSeatTypesOfOneNameKeepEachSeatsOwn)
