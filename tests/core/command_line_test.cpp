@@ -15,23 +15,22 @@ using cli::UsageError;
 
 const CommandSpec &Sample()
 {
-    static const CommandSpec spec{"sample",
-                                  "FILE [ITEM]... [--db URL KEY] [--tag T]... [--all]",
-                                  "A command to parse.\n",
-                                  {{"--db", "URL KEY", "where"},
-                                   {"--tag", "T", "a tag", true},
-                                   {"--all", "", "everything"}},
-                                  {"FILE", "ITEM..."},
-                                  1,
-                                  nullptr};
+    static const CommandSpec spec{
+        "sample",
+        "FILE [ITEM]... [--db URL KEY] [--tag T]... [--all]",
+        "A command to parse.\n",
+        {{"--db", "URL KEY", "where"}, {"--tag", "T", "a tag", true}, {"--all", "", "everything"}},
+        {"FILE", "ITEM..."},
+        1,
+        nullptr};
     return spec;
 }
 
 TEST(CommandLine, ReadsOptionsOfOneOrSeveralValuesFlagsAndPositionals)
 {
-    const cli::ParsedArgs a = ParseArgs(
-        Sample(), {"f", "--db", "postgres://h/d", "k1", "x", "--tag=a", "--tag", "b", "--all",
-                   "--", "--tag", "-y"});
+    const cli::ParsedArgs a =
+        ParseArgs(Sample(), {"f", "--db", "postgres://h/d", "k1", "x", "--tag=a", "--tag", "b",
+                             "--all", "--", "--tag", "-y"});
     EXPECT_EQ(a.Values("--db"), (std::vector<std::string>{"postgres://h/d", "k1"}));
     EXPECT_EQ(a.Values("--tag"), (std::vector<std::string>{"a", "b"}));
     EXPECT_TRUE(a.Has("--all"));
@@ -67,8 +66,7 @@ TEST(CommandLine, RefusesWhatDoesNotFitTheCommand)
             ParseArgs(Sample(), c.args);
             ADD_FAILURE() << "accepted";
         } catch (const UsageError &error) {
-            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos)
-                << error.what();
+            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
         }
     }
     const std::string usage = cli::CommandUsage(Sample());
