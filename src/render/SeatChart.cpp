@@ -296,7 +296,7 @@ void SeatChart::drawLegend(QPainter &painter, std::vector<DrawnText> *record) co
     if (u > 10 * m_scaleY)
         s = Trunc(10 * m_scaleY);
     const int pitch = 20 * u;
-    painter.setFont(ui::GothicFont(s, s - s / 4, 200));
+    const QFont normal = ui::GothicFont(s, s - s / 4, 200);
     painter.setPen(Qt::black);
     const int rowY[2] = {Trunc(20 * m_scaleY), Trunc(30 * m_scaleY)};
     int rowX[2] = {0, 0};
@@ -312,8 +312,22 @@ void SeatChart::drawLegend(QPainter &painter, std::vector<DrawnText> *record) co
         rowX[row] += pitch;
         painter.fillRect(QRect(x, y, s, s), QColor(ToRgb(e.colour)));
         const QString text = QStringLiteral("%1：%2円").arg(Field(e.name)).arg(e.price);
-        TextAt(painter, QPoint(x + 2 * s, y), text);
-        Record(record, text, QRect(x + 2 * s, y, 0, 0), s, s - s / 4);
+        // A long name is drawn narrower, down to a third of its height a byte,
+        // and cut short beyond that: it never runs into the next item or off
+        // the page.
+        const int room = pitch - 2 * s - u / 2;
+        const int bytes = std::max(1, ui::SjisLength(text));
+        int width = s - s / 4;
+        if (bytes * width > room) {
+            width = std::max(std::max(1, s / 3), room / bytes);
+            painter.setFont(ui::GothicFont(s, width, 200));
+        } else {
+            painter.setFont(normal);
+        }
+        const QString shown =
+            painter.fontMetrics().elidedText(text, Qt::ElideRight, std::max(0, room));
+        TextAt(painter, QPoint(x + 2 * s, y), shown);
+        Record(record, shown, QRect(x + 2 * s, y, 0, 0), s, width);
     }
 }
 

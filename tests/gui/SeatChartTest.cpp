@@ -423,5 +423,38 @@ TEST_F(SeatChartTest, SeatsAtTheEndsOfTheRangeLieOnThePage)
     RenderChart(Input(), page, 300); // draws without overflowing
 }
 
+// Long seat-type names in the legend stay within their item's pitch and the
+// page: narrower, then cut short.
+TEST_F(SeatChartTest, LongLegendNamesStayInTheirPlaceAndOnThePage)
+{
+    SetPerformanceHeader(table, "大ホール", "春の演奏会");
+    AddRow(1, 1, 10, 3, 0);
+    for (int i = 0; i < 5; ++i) {
+        SeatTypeEntry e{};
+        types.GetSeatType(i, e);
+        SetText(e.name, sjis::Text(i % 2 == 0 ? "とても長い名前の席種とても長い名前の席種"
+                                              : "中くらいの席種名"));
+        e.price = 123456;
+        types.SetSeatType(e, i);
+    }
+    const LogicalPage page = A4Page();
+    const SeatChart chart(Input(), page);
+    std::vector<DrawnText> drawn;
+    RenderChart(Input(), page, 1000, &drawn);
+    const int u = page.width / 100;
+    int items = 0;
+    for (const DrawnText &t : drawn) {
+        if (t.box.top() != static_cast<int>(20 * chart.ScaleY()))
+            continue;
+        ++items;
+        const int column = t.box.left() / (20 * u);
+        const int right = t.box.left() + ui::SjisLength(t.text) * t.width;
+        EXPECT_LE(right, (column + 1) * 20 * u) << t.text.toStdString();
+        EXPECT_LE(right, page.width) << t.text.toStdString();
+        EXPECT_GE(t.width, t.height / 3) << t.text.toStdString();
+    }
+    EXPECT_EQ(items, 5);
+}
+
 } // namespace
 } // namespace trovell::test
