@@ -17,6 +17,8 @@
 #include "platform/QtDialogs.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QTableWidget>
 #include <QFile>
@@ -641,6 +643,22 @@ TEST_F(SalesTotalsTest, AnAmountBeyondThirtyTwoBitsIsKeptReadEditedAndSaved)
     m_dialogs.QueueAnswer(ui::Answer::Yes);
     dlg->accept();
     EXPECT_EQ(Bytes(total), sjis::Text("収入:\r\n助成金,3000000000,県\r\n,,\r\n支出:\r\n"));
+}
+
+TEST(EntryInputCheck, APastedLineBreakNeverSplitsAnEntry)
+{
+    EnsureGuiApp();
+    ui::ScriptedDialogs dialogs;
+    CEntryInputDlg dlg;
+    dlg.show();
+    for (QLineEdit *edit : {dlg.DescriptionEdit(), dlg.NoteEdit()}) {
+        edit->setFocus();
+        QApplication::clipboard()->setText(Utf("協賛金\r\n（商店会）\t"));
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(edit->text(), Utf("協賛金（商店会）"));
+        QTest::keyClick(edit, Qt::Key_A);
+        EXPECT_EQ(edit->text(), Utf("協賛金（商店会）a")); // the cursor stays at the end
+    }
 }
 
 TEST(EntryInputCheck, AmountsCommasAndTheTotalName)

@@ -125,6 +125,19 @@ void KeepSjisText(QLineEdit *edit, int maxBytes, int maxChars)
                      });
 }
 
+void KeepOneLine(QLineEdit *edit)
+{
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &text) {
+        if (!HasControl(text))
+            return;
+        const int cursor = edit->cursorPosition();
+        const int dropped =
+            int(text.left(cursor).size() - WithoutControls(text.left(cursor)).size());
+        edit->setText(WithoutControls(text));
+        edit->setCursorPosition(cursor - dropped);
+    });
+}
+
 void KeepSjisBytes(QLineEdit *edit, int maxBytes)
 {
     auto last = std::make_shared<QString>(edit->text());

@@ -30,6 +30,10 @@ QString FitSjisText(const QString &before, const QString &after, int maxBytes, i
 // The text without its control characters (C0, DEL and C1).
 QString WithoutControls(const QString &text);
 
+// Drops the control characters of what the user types or pastes into an edit
+// that has no Shift-JIS limit of its own (the KeepSjis functions do it too).
+void KeepOneLine(QLineEdit *edit);
+
 // Keeps what the user types into the edit within maxBytes Shift-JIS bytes and
 // maxChars characters, cutting the inserted part at whole characters. Text the
 // program sets (setText) is left whole, so a longer stored text can be shown and

@@ -6,6 +6,7 @@
 #include "model/ShiftJis.h"
 #include "platform/ControlId.h"
 #include "platform/DialogButtons.h"
+#include "platform/SjisEdit.h"
 #include "render/UiText.h"
 
 #include <QFormLayout>
@@ -36,6 +37,9 @@ CEntryInputDlg::CEntryInputDlg(QWidget *parent) : QDialog(parent)
     m_amount = makeEdit(this, "amount", 1245, 120);
     m_amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_note = makeEdit(this, "note", 1007, 260);
+    // "TOTAL.CSV" holds an entry on one line: a pasted line break would split it.
+    ui::KeepOneLine(m_description);
+    ui::KeepOneLine(m_note);
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("摘　要"), m_description);
