@@ -11,9 +11,11 @@
 #include "doc/CommandTable.h"
 #include "platform/ControlId.h"
 #include "sales/CMergeConflictDlg.h"
+#include "sales/CheckinWindow.h"
 #include "doc/Dialogs.h"
 #include "view/CTavikView.h"
 #include "view/ModePanel.h"
+#include "view/TicketPrinting.h"
 #include "model/EditMode.h"
 
 #include "app/HelpWindow.h"
@@ -152,6 +154,8 @@ void CMainFrame::createMenus()
                         sep,
                         c(cmd::FilePrint),
                         c(cmd::FilePrintPreview),
+                        c(cmd::TicketPrint),
+                        c(cmd::TicketPreview),
                         c(cmd::FilePrintSetup),
                         c(cmd::FilePageSetup),
                         sep,
@@ -164,6 +168,7 @@ void CMainFrame::createMenus()
                         sep,
                         c(cmd::SalesInput),
                         c(cmd::SalesTotals),
+                        c(cmd::CheckinWindow),
                         c(cmd::ListSalesInput),
                         c(cmd::EditClear),
                         c(cmd::SeatSearch),
@@ -177,6 +182,7 @@ void CMainFrame::createMenus()
                         c(cmd::ShowSeatNumbers),
                         c(cmd::ShowSeatTypes),
                         c(cmd::ShowPlayGuides),
+                        c(cmd::ShowEntered),
                         sep,
                         c(cmd::SeatExtract),
                         sep,
@@ -241,6 +247,20 @@ void CMainFrame::createStatusBar()
         bar->addPermanentWidget(m_panes[i]);
 }
 
+void CMainFrame::OnCheckinWindow()
+{
+    if (!m_checkin) {
+        m_checkin = new CheckinWindow(m_doc, this);
+        connect(m_checkin, &CheckinWindow::admitted, this,
+                [this] { m_view->RefreshEnteredSeats(); });
+    } else {
+        m_checkin->Reset();
+    }
+    m_checkin->show();
+    m_checkin->raise();
+    m_checkin->activateWindow();
+}
+
 void CMainFrame::registerCommands()
 {
     CommandTable &t = CommandTable::Instance();
@@ -264,6 +284,9 @@ void CMainFrame::registerCommands()
             return id != 0 && CommandTable::Instance().IsEnabled(id);
         });
     t.Register(cmd::NextPane, owner, [this] { focusOtherPane(); });
+    t.Register(
+        cmd::CheckinWindow, owner, [this] { OnCheckinWindow(); },
+        [this] { return m_view && m_view->Tickets().CanPrint(); });
     t.Register(cmd::PrevPane, owner, [this] { focusOtherPane(); });
 }
 

@@ -17,6 +17,7 @@ namespace trovell {
 
 class CTavikDoc;
 class CTavikView;
+class CheckinWindow;
 
 class CMainFrame : public QMainWindow, public ViewFrame
 {
@@ -30,6 +31,9 @@ public:
 
     CTavikDoc *Document() const { return m_doc; }
     CTavikView *View() const { return m_view; }
+    // "入場確認": the door's window, made when first asked for (nullptr before).
+    CheckinWindow *Checkin() const { return m_checkin; }
+    void OnCheckinWindow();
 
     // Writes text into status-bar pane 1, 2 or 3; other panes are left alone.
     void SetStatusText(int pane, const QString &text) override;
@@ -90,6 +94,7 @@ private:
     QToolBar *m_toolBar = nullptr;
     QLabel *m_panes[5] = {};
     QTimer *m_idleTimer = nullptr;
+    CheckinWindow *m_checkin = nullptr;
 };
 
 // Registers the texts, status prompts and shortcuts of every command.

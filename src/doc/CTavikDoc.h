@@ -21,6 +21,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -184,6 +185,10 @@ public:
     void OnSalesTotals();
     void OnEditClear();
     void OnSeatExtract();
+    // Records the printed tickets' seats as handed over, by the reservation
+    // list's rules, as one undo step; seats not sold or already handed over
+    // stay as they are. The number of seats changed.
+    int HandOverTickets(const std::vector<int> &seats);
 
 signals:
     void titleChanged(const QString &title);

@@ -12,7 +12,9 @@
 #include "model/SalesInput.h"
 #include "model/SeatAssignment.h"
 #include "model/SeatCommands.h"
+#include "model/TicketHandOver.h"
 
+#include <QDate>
 #include <QPointF>
 
 #include <algorithm>
@@ -268,6 +270,28 @@ void CTavikDoc::OnRedo()
 {
     RedoSeatChange(m_seats, GetMode());
     tell(SeatChange::Sales | SeatChange::Looks | SeatChange::Selection, {m_seats.GetCurrent()});
+}
+
+int CTavikDoc::HandOverTickets(const std::vector<int> &seats)
+{
+    const QDate now = QDate::currentDate();
+    const CalendarDate today{now.year(), now.month(), now.day()};
+    std::vector<std::pair<int, SeatRecord>> changes;
+    for (const int index : seats) {
+        if (index < 0 || index >= m_seats.GetCount())
+            continue;
+        const ListCellResult result = HandOverTicket(m_seats.SeatAt(index), today);
+        if (result.changed)
+            changes.emplace_back(index, result.record);
+    }
+    if (changes.empty())
+        return 0;
+    m_seats.RecordUndo(-1, UndoGroup::Begin, UndoKind::Modified);
+    for (const auto &[index, record] : changes)
+        m_seats.SetSeat(record, index);
+    m_seats.RecordUndo(-1, UndoGroup::End, UndoKind::Modified);
+    tell(SeatChange::Sales);
+    return static_cast<int>(changes.size());
 }
 
 } // namespace trovell

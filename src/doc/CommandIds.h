@@ -43,6 +43,12 @@ constexpr int ListSalesInput = 32830;
 constexpr int SalesTotals = 32834;
 constexpr int SeatExtract = 32816;
 constexpr int SeatSearch = 32901; // our own: focus the seat search field
+// Tickets (our own): print and preview the tickets of the sold seats picked,
+// the door's check-in window, the entered seats on the reservation map.
+constexpr int TicketPrint = 32902;
+constexpr int TicketPreview = 32903;
+constexpr int CheckinWindow = 32904;
+constexpr int ShowEntered = 32905;
 
 // View
 constexpr int ViewToolbar = 59392;

@@ -8,10 +8,14 @@
 #include "view/ModePanel.h"
 #include "view/SeatMapWnd.h"
 #include "view/ViewFrame.h"
+#include "view/TicketPrinting.h"
 #include "view/ViewPrinter.h"
+
+#include "model/CheckinLog.h"
 
 #include <QDialog>
 #include <QStackedLayout>
+#include <QTimer>
 
 #include <utility>
 
@@ -39,6 +43,10 @@ CTavikView::CTavikView(CTavikDoc *doc, ViewFrame *frame, const PanelMakers &pane
         m_stack->addWidget(panel);
     }
     m_printing = std::make_unique<ViewPrinter>(this);
+    m_tickets = std::make_unique<TicketPrinting>(this);
+    m_enteredTimer = new QTimer(this);
+    m_enteredTimer->setInterval(3000);
+    connect(m_enteredTimer, &QTimer::timeout, this, [this] { RefreshEnteredSeats(); });
     m_doc->SetView(this);
     connect(m_doc, &CTavikDoc::seatsChanged, this, &CTavikView::OnSeatsChanged);
     registerCommands();
@@ -234,6 +242,8 @@ void CTavikView::OnUpdate(UpdateHint hint)
     showCounts();
     SeatPicked(seats.GetCurrent());
     m_doc->RefreshRowLabels();
+    if (m_enteredShown && hint == UpdateHint::Reload)
+        RefreshEnteredSeats();
 }
 
 void CTavikView::OnSeatsChanged(const ChangedSeats &seats, SeatChanges what)
@@ -378,6 +388,45 @@ void CTavikView::registerCommands()
     t.Register(cmd::FilePrint, owner, [this] { m_printing->OnPrint(true); });
     t.Register(cmd::FilePrintDirect, owner, [this] { m_printing->OnPrint(false); });
     t.Register(cmd::FilePrintPreview, owner, [this] { m_printing->OnPrintPreview(); });
+    // Tickets: of a performance, in the reservation and list modes.
+    const auto canPrintTickets = [this] { return m_tickets->CanPrint(); };
+    t.Register(
+        cmd::TicketPrint, owner, [this] { m_tickets->OnPrint(); }, canPrintTickets);
+    t.Register(
+        cmd::TicketPreview, owner, [this] { m_tickets->OnPreview(); }, canPrintTickets);
+    t.Register(
+        cmd::ShowEntered, owner, [this] { ToggleEnteredSeats(); },
+        [this] { return m_mode == Reservation && m_tickets->CanPrint(); },
+        [this] { return m_enteredShown; });
+}
+
+void CTavikView::ToggleEnteredSeats()
+{
+    m_enteredShown = !m_enteredShown;
+    if (m_enteredShown)
+        m_enteredTimer->start();
+    else
+        m_enteredTimer->stop();
+    RefreshEnteredSeats();
+}
+
+void CTavikView::RefreshEnteredSeats()
+{
+    ModePanel *panel = Panel(Reservation);
+    SeatMapWnd *map = panel ? panel->Map() : nullptr;
+    if (!map)
+        return;
+    std::vector<int> entered;
+    if (m_enteredShown && m_tickets->CanPrint()) {
+        CheckinLog log;
+        if (ReadCheckins(m_tickets->Folder(), log)) {
+            const SeatTable &seats = m_doc->Seats();
+            for (int i = 0; i < seats.GetCount(); ++i)
+                if (IsSold(seats.SeatAt(i)) && log.CurrentEntry(i))
+                    entered.push_back(i);
+        }
+    }
+    map->SetEnteredSeats(std::move(entered));
 }
 
 } // namespace trovell

@@ -20,6 +20,7 @@
 #include <vector>
 
 class QStackedLayout;
+class QTimer;
 
 namespace trovell {
 
@@ -27,6 +28,7 @@ class CTavikDoc;
 class ModePanel;
 class ViewFrame;
 class ViewPrinter;
+class TicketPrinting;
 
 class CTavikView : public QWidget, public DocumentView
 {
@@ -97,6 +99,14 @@ public:
 
     // The print state: margins, printer and the print commands.
     ViewPrinter &Printing() const { return *m_printing; }
+    // The tickets' printing.
+    TicketPrinting &Tickets() const { return *m_tickets; }
+    // The switch that marks the seats let in at the door on the reservation
+    // map; while on, the door's record is looked at every few seconds.
+    bool IsEnteredShown() const { return m_enteredShown; }
+    void ToggleEnteredSeats();
+    // Reads the door's record again and marks its seats (when the switch is on).
+    void RefreshEnteredSeats();
 
 private:
     // Asks to save; false when the user cancelled. Yes saves, Yes and No empty
@@ -127,6 +137,9 @@ private:
     std::vector<uint8_t> m_seatKinds;
     int m_sold = 0;
     int m_forSale = 0;
+    std::unique_ptr<TicketPrinting> m_tickets;
+    bool m_enteredShown = false;
+    QTimer *m_enteredTimer = nullptr;
 };
 
 } // namespace trovell

@@ -388,6 +388,30 @@ void SeatMapWnd::paintEvent(QPaintEvent *event)
         for (const QRect &r : areas)
             m_painter.Paint(painter, s, m_geometry, client, r, m_index);
     }
+    if (!m_entered.empty()) {
+        const QRect bounds = region.boundingRect();
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(kEnteredMark));
+        for (const int index : m_entered) {
+            if (index < 0 || index >= seatCount())
+                continue;
+            const SeatRecord &seat = m_ctx.seats->SeatAt(index);
+            if (s.floor != 0 && seat.floor != s.floor)
+                continue;
+            const QRect cell = SeatMapPainter::CellRect(m_geometry, client, seat.x, seat.y);
+            if (!cell.intersects(bounds))
+                continue;
+            // In the cell's lower right, so that the seat's label stays readable.
+            const int small = std::min(cell.width(), cell.height());
+            const int side = std::max(3, small / 2);
+            const int inset = std::max(1, small / 10);
+            painter.drawEllipse(QRect(cell.right() - inset - side + 1,
+                                      cell.bottom() - inset - side + 1, side, side));
+        }
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setBrush(Qt::NoBrush);
+    }
     if (m_outlineSeat >= 0 && m_outlineSeat < seatCount()) {
         const SeatRecord &seat = m_ctx.seats->SeatAt(m_outlineSeat);
         SeatMapPainter::DrawMoveOutline(painter, s.colors, m_geometry, client, seat.x, seat.y);
@@ -415,6 +439,14 @@ void SeatMapWnd::paintEvent(QPaintEvent *event)
         if (m_drawnCurrents.size() > 64)
             updateAll();
     }
+}
+
+void SeatMapWnd::SetEnteredSeats(std::vector<int> seats)
+{
+    if (seats == m_entered)
+        return;
+    m_entered = std::move(seats);
+    viewport()->update();
 }
 
 SeatMapWnd::Shown SeatMapWnd::shownNow() const

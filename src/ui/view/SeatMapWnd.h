@@ -113,6 +113,11 @@ public:
     QRect ShownBand() const { return m_bandShown ? m_shownBand : QRect(); }
     // The seat whose move outline shows (-1: none).
     int OutlinedSeat() const { return m_outlineSeat; }
+    // Seats let in at the door, marked over the map with a green disc (empty:
+    // none marked).
+    void SetEnteredSeats(std::vector<int> seats);
+    const std::vector<int> &EnteredSeats() const { return m_entered; }
+    static constexpr QRgb kEnteredMark = qRgb(30, 160, 60);
 
     // The pop-up menu of a mode: its resource number and items.
     static int MenuId(int mode);
@@ -220,6 +225,7 @@ private:
     QRect m_shownBand;
     bool m_bandShown = false;
     int m_outlineSeat = -1;
+    std::vector<int> m_entered;
     bool m_movedInDrag = false;
     int m_dragSteps = 0; // seat changes the drag recorded, undone by Esc
     int m_wheelZoom = 0; // Ctrl+wheel angle not yet used
