@@ -6,6 +6,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,6 +27,28 @@ ReadFaultHook &readFaultHook()
 {
     static ReadFaultHook hook;
     return hook;
+}
+
+UniqueTailHook &uniqueTailHook()
+{
+    static UniqueTailHook hook;
+    return hook;
+}
+
+std::string randomTail()
+{
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    unsigned char bytes[6];
+    if (::getentropy(bytes, sizeof bytes) != 0) {
+        // Names need not be secret: O_EXCL keeps a guessed one harmless.
+        thread_local std::mt19937 spare{std::random_device{}()};
+        for (unsigned char &b : bytes)
+            b = static_cast<unsigned char>(spare());
+    }
+    std::string tail;
+    for (unsigned char b : bytes)
+        tail += kLetters[b % (sizeof kLetters - 1)];
+    return tail;
 }
 
 std::string folderOf(const std::string &path)
@@ -59,7 +82,8 @@ std::string tempStemOf(const std::string &base)
     return base.substr(0, n);
 }
 
-// The mode a new file gets from the process's umask; mkstemp makes 0600.
+// The mode a new file gets from the process's umask; a temporary file is made
+// with 0600.
 mode_t newFileMode()
 {
     mode_t mask = ::umask(0);
@@ -84,10 +108,55 @@ void SetWriteFaultHook(WriteFaultHook hook)
     faultHook() = std::move(hook);
 }
 
+int CreateNewFile(const std::string &path, unsigned mode)
+{
+    if (path.empty()) {
+        errno = ENOENT;
+        return -1;
+    }
+    for (;;) {
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                              static_cast<mode_t>(mode));
+        if (fd >= 0 || errno != EINTR)
+            return fd;
+    }
+}
+
+int CreateUniqueFile(const std::string &stemPath, std::string &madePath, unsigned mode)
+{
+    constexpr int kAttempts = 100;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        const UniqueTailHook &hook = uniqueTailHook();
+        const std::string path = stemPath + "." + (hook ? hook(attempt) : randomTail());
+        const int fd = CreateNewFile(path, mode);
+        if (fd >= 0) {
+            madePath = path;
+            return fd;
+        }
+        if (errno != EEXIST)
+            return -1;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+void SetUniqueTailHook(UniqueTailHook hook)
+{
+    uniqueTailHook() = std::move(hook);
+}
+
 bool IsTemporaryFileName(std::string_view name)
 {
-    return name.size() > kTemporaryPrefix.size() &&
-           name.substr(0, kTemporaryPrefix.size()) == kTemporaryPrefix;
+    if (name.size() > kTemporaryPrefix.size() &&
+        name.substr(0, kTemporaryPrefix.size()) == kTemporaryPrefix)
+        return true;
+    // Earlier versions made the lock file under ".trovell-lock-HOST-PID.new";
+    // one a killed attempt left is swept up like the others.
+    constexpr std::string_view kOldLockStart = ".trovell-lock-";
+    constexpr std::string_view kOldLockEnd = ".new";
+    return name.size() > kOldLockStart.size() + kOldLockEnd.size() &&
+           name.substr(0, kOldLockStart.size()) == kOldLockStart &&
+           name.substr(name.size() - kOldLockEnd.size()) == kOldLockEnd;
 }
 
 void RemoveStaleTemporaryFiles(const std::string &folder)
@@ -166,12 +235,11 @@ bool AtomicFile::fault(FileStep step)
 // Makes the temporary file and takes its lock. A stale-file sweep of another
 // save may open the new file before the lock is taken, and remove it: then the
 // lock cannot be had or the file has no name any more, and another is made.
-bool AtomicFile::makeTemporary(const std::string &pattern)
+bool AtomicFile::makeTemporary(const std::string &stem)
 {
     for (int attempt = 0; attempt < 8; ++attempt) {
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        const int fd = ::mkstemp(name.data());
+        std::string name;
+        const int fd = CreateUniqueFile(stem, name);
         if (fd < 0) {
             noteError(errno);
             return false;
@@ -185,7 +253,7 @@ bool AtomicFile::makeTemporary(const std::string &pattern)
         // after the stream is closed, until the file is renamed.
         m_lock = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
         m_file = m_lock < 0 ? nullptr : ::fdopen(fd, "wb");
-        m_temp = name.data();
+        m_temp = name;
         if (!m_file) {
             noteError(errno);
             ::close(fd);
@@ -208,9 +276,9 @@ bool AtomicFile::Open()
     }
     std::string folder = folderOf(m_target);
     RemoveStaleTemporaryFiles(folder);
-    std::string pattern = (folder == "/" ? std::string() : folder) + "/" +
-                          std::string(kTemporaryPrefix) + tempStemOf(base) + ".XXXXXX";
-    if (!makeTemporary(pattern)) {
+    const std::string stem = (folder == "/" ? std::string() : folder) + "/" +
+                             std::string(kTemporaryPrefix) + tempStemOf(base);
+    if (!makeTemporary(stem)) {
         Discard();
         return false;
     }
@@ -371,6 +439,18 @@ bool IsRealFolder(const std::string &path)
         bare.pop_back();
     struct stat st;
     return !bare.empty() && ::lstat(bare.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string RealPathOf(const std::string &path)
+{
+    if (path.empty())
+        return path;
+    char *real = ::realpath(path.c_str(), nullptr);
+    if (!real)
+        return path;
+    std::string out = real;
+    std::free(real);
+    return out;
 }
 
 bool ReadWholeFile(const std::string &path, std::string &out, std::size_t maxBytes)

@@ -32,9 +32,30 @@ enum class FileStep { Open, Write, Flush, Sync, Close, Rename };
 using WriteFaultHook = std::function<bool(FileStep step, const std::string &targetPath)>;
 void SetWriteFaultHook(WriteFaultHook hook);
 
+// Making files. Every file the program creates is made by one of these two:
+// never one that exists already and never through a link planted where it
+// goes (O_CREAT | O_EXCL | O_NOFOLLOW), so that a link or a special file in a
+// shared data folder cannot make a save write elsewhere. A whole new version
+// of a file that may exist is written through AtomicFile, whose temporary
+// file CreateUniqueFile makes.
+//
+// Creates path as a new file open for reading and writing. The descriptor
+// (closed on exec), or -1 with errno set (EEXIST when anything is there, a
+// dangling link included).
+int CreateNewFile(const std::string &path, unsigned mode = 0644);
+// Creates a new file named stemPath + "." + six random letters and digits, as
+// CreateNewFile does, trying other tails while a name is taken. The
+// descriptor, with the name in madePath, or -1 with errno set.
+int CreateUniqueFile(const std::string &stemPath, std::string &madePath, unsigned mode = 0600);
+// Tests choose the tails CreateUniqueFile tries (attempt 0, 1, ...), to plant
+// something where a temporary file goes. Empty = random tails.
+using UniqueTailHook = std::function<std::string(int attempt)>;
+void SetUniqueTailHook(UniqueTailHook hook);
+
 // The prefix of every temporary file a save makes.
 constexpr std::string_view kTemporaryPrefix = ".trovell-save.";
-// True when a file or folder name is that of a save's temporary file.
+// True when a file or folder name is that of a save's temporary file (the
+// folder lock's included).
 bool IsTemporaryFileName(std::string_view name);
 // Removes the temporary files in folder that no running save holds: those left
 // by saves that were killed. Every save calls it for its target's folder.
@@ -76,7 +97,7 @@ public:
 private:
     bool fault(FileStep step);
     void noteError(int error);
-    bool makeTemporary(const std::string &pattern);
+    bool makeTemporary(const std::string &stem);
 
     std::string m_target;
     std::string m_temp;
@@ -113,6 +134,12 @@ int OpenRegularFile(const std::string &path);
 // performance's folder refuses a link, as deleting it does: the files would
 // land wherever the link leads.
 bool IsRealFolder(const std::string &path);
+
+// The path with every link in it followed (realpath), or path itself when it
+// cannot be followed (it names nothing). A file named by a path that a user
+// gives is locked, read and written where it really is, never replaced by a
+// copy in a link's place.
+std::string RealPathOf(const std::string &path);
 
 // Reads a regular file, at most maxBytes of it (the rest is left unread); false
 // when it cannot be opened or read.
