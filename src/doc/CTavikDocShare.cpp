@@ -298,6 +298,13 @@ int CTavikDoc::saveShared(const TableFiles &target, bool performance)
             ui::ShowMessage(DialogParent(), utf8(report.problem));
             return kSaveStopped;
         case SaveStatus::Failed:
+            // Something in the lock file's place (a folder, say): the lock
+            // names it and says what to do.
+            if (!report.lockBlocked)
+                return -1;
+            ui::ShowMessage(DialogParent(),
+                            QStringLiteral("保存できませんでした。\n") + utf8(report.problem));
+            return kSaveStopped;
         case SaveStatus::Refused: return -1; // a window's save has no check
         }
     }

@@ -316,6 +316,7 @@ SaveReport SharedFile::Save(const OpenTables &mine, const TableFiles &target, bo
     if (!lock.Acquire(target.lockFolder)) {
         report.status = lock.TimedOut() ? SaveStatus::Busy : SaveStatus::Failed;
         report.problem = lock.Problem();
+        report.lockBlocked = lock.Blocked();
         return report;
     }
     TableState theirs;

@@ -72,6 +72,9 @@ struct SaveReport
     bool merged = false;
     std::vector<MergeItem> conflicts;
     std::string problem; // UTF-8, for Busy, Failed and Refused
+    // Failed because something in the lock file's place is not a lock file;
+    // problem names it and says what to do.
+    bool lockBlocked = false;
 };
 
 // A condition a save checks under the lock against what the files hold at that

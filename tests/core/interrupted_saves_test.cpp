@@ -8,6 +8,7 @@
 #include "model/DataListing.h"
 #include "model/FileIo.h"
 #include "model/FolderLock.h"
+#include "model/PerformanceFiles.h"
 #include "model/SeatTable.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +91,63 @@ TEST(InterruptedSaves, KilledSavesLeaveNothingThatLooksLikeDataAndTheNextSaveSwe
     EXPECT_EQ(tmp.Names(), std::vector<std::string>{"h.HAL"});
 }
 
+// Lock attempts killed at any step (making the lock's temporary file, locking,
+// writing, linking it into place, removing its temporary name, releasing)
+// leave nothing the lists show, and the next save removes what they left, as
+// it removes what an earlier version of the program left under its old name.
+TEST(InterruptedSaves, KilledLockAttemptsLeaveNothingListedAndTheNextSaveSweepsUp)
+{
+    TempFolder tmp;
+    const std::string path = tmp.File("h.HAL");
+    ASSERT_EQ(HallOf(3, 1).SaveFile(path), 0);
+    const std::string oldName = ".trovell-lock-vm-31770.new";
+    test::WriteBytes(tmp.File(oldName), "vm 31770\n");
+    std::mt19937 random(20270103);
+    int leftTemporary = 0;
+    for (int round = 0; round < 40; ++round) {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            (void)!::write(ready[1], "r", 1);
+            for (;;) {
+                FolderLock lock;
+                lock.Acquire(tmp.Path());
+            }
+        }
+        char byte;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+        ::close(ready[0]);
+        ::close(ready[1]);
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        for (const std::string &name : tmp.Names())
+            leftTemporary += name != oldName && IsTemporaryFileName(name);
+        ASSERT_EQ(DataNames(tmp), std::vector<std::string>{"h"}) << "round " << round;
+    }
+    EXPECT_GT(leftTemporary, 0) << "no lock attempt was cut half way";
+    // A performance folder in the same state is deleted whole.
+    const std::string show = tmp.File("show");
+    ASSERT_EQ(::mkdir(show.c_str(), 0700), 0);
+    for (const std::string &name : tmp.Names())
+        if (IsTemporaryFileName(name))
+            test::WriteBytes(show + "/" + name, "left");
+    test::WriteBytes(show + "/show.PLY", "x");
+    EXPECT_TRUE(DeletePerformanceFolder(show));
+    EXPECT_FALSE(std::filesystem::exists(show));
+
+    // The next save, under the lock as a window's save: a lock file a killed
+    // holder left is taken over, the temporary files are swept.
+    {
+        FolderLock lock;
+        ASSERT_TRUE(lock.Acquire(tmp.Path())) << lock.Problem();
+        ASSERT_EQ(HallOf(3, 2).SaveFile(path), 0);
+    }
+    EXPECT_EQ(tmp.Names(), std::vector<std::string>{"h.HAL"});
+}
+
 TEST(InterruptedSaves, ASaveSweepsStaleTemporaryFilesButNotOneARunningSaveHolds)
 {
     TempFolder tmp;
@@ -136,10 +194,11 @@ TEST(InterruptedSaves, TemporaryFilesAndTheLockAreNeverListed)
 
 TEST(InterruptedSaves, TemporaryFileNamesAreToldFromData)
 {
-    for (const char *name : {".trovell-save.h.HAL.a1B2c3", ".trovell-save.x"})
+    for (const char *name : {".trovell-save.h.HAL.a1B2c3", ".trovell-save.x",
+                             ".trovell-save.lock-vm-31770.Ab12Cd", ".trovell-lock-vm-31770.new"})
         EXPECT_TRUE(IsTemporaryFileName(name)) << name;
-    for (const char *name :
-         {"h.HAL", ".h.HAL.a1B2c3", ".trovell-save.", "trovell-save.h.HAL", "A_200405181830"})
+    for (const char *name : {"h.HAL", ".h.HAL.a1B2c3", ".trovell-save.", "trovell-save.h.HAL",
+                             "A_200405181830", ".trovell-lock", ".trovell-lock-.new"})
         EXPECT_FALSE(IsTemporaryFileName(name)) << name;
 }
 

@@ -15,13 +15,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace trovell {
@@ -117,17 +121,129 @@ TEST(NonRegularFiles, EveryReaderRefusesAtOnceWhatIsNotARegularFile)
     }
 }
 
-TEST(NonRegularFiles, AFifoWhereTheFolderLockGoesMakesASaveWaitNoLongerThanItsLimit)
+// Whatever is where the folder lock goes, taking the lock ends within its
+// limit: what holds nothing (a FIFO, a socket, a link that leads nowhere) is
+// removed and the lock taken; what may be the user's (a folder and what is in
+// it, a device, a link to something that exists) stays, and the save fails at
+// once with the path and what to do. Both ways of judging a lock file left
+// over (advisory locks, or host and process) are tried.
+struct LockPathCase
 {
-    TempFolder tmp;
-    ASSERT_EQ(::mkfifo(tmp.File(FolderLock::kFileName).c_str(), 0600), 0);
-    const std::string folder = tmp.Path();
-    const auto code = RunInChild([&] {
-        FolderLock lock;
-        return lock.Acquire(folder, std::chrono::milliseconds(200)) ? 1 : 0;
-    });
-    ASSERT_TRUE(code.has_value()) << "taking the lock hung";
-    EXPECT_EQ(*code, 0); // held by something else: the save reports that
+    const char *name;
+    std::function<bool(const std::string &lockPath, const std::string &folder)> make;
+    bool taken; // the lock is taken; otherwise the save fails at once
+};
+
+void setTime(const std::string &path, time_t when)
+{
+    struct timespec times[2] = {{when, 0}, {when, 0}};
+    ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
+}
+
+bool makeSocket(const std::string &path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    struct sockaddr_un address
+    {
+    };
+    address.sun_family = AF_UNIX;
+    if (fd < 0 || path.size() >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const bool bound = ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    ::close(fd);
+    return bound;
+}
+
+const LockPathCase kLockPaths[] = {
+    {"dangling link",
+     [](const std::string &p, const std::string &) { return ::symlink("nowhere", p.c_str()) == 0; },
+     true},
+    {"link loop",
+     [](const std::string &p, const std::string &) { return ::symlink(p.c_str(), p.c_str()) == 0; },
+     true},
+    {"FIFO",
+     [](const std::string &p, const std::string &) { return ::mkfifo(p.c_str(), 0600) == 0; },
+     true},
+    {"socket", [](const std::string &p, const std::string &) { return makeSocket(p); }, true},
+    {"lock file dated in the future whose content says it is old",
+     [](const std::string &p, const std::string &) {
+         test::WriteBytes(p, "far-away-host 12345 " + std::to_string(std::time(nullptr) - 3600) +
+                                 "\n");
+         setTime(p, std::time(nullptr) + 86400);
+         return true;
+     },
+     true},
+    {"folder with a file in it",
+     [](const std::string &p, const std::string &) {
+         return ::mkdir(p.c_str(), 0700) == 0 && (test::WriteBytes(p + "/keep", "k"), true);
+     },
+     false},
+    {"link to a folder",
+     [](const std::string &p, const std::string &folder) {
+         return ::mkdir((folder + "elsewhere").c_str(), 0700) == 0 &&
+                ::symlink((folder + "elsewhere").c_str(), p.c_str()) == 0;
+     },
+     false},
+    {"link to a device",
+     [](const std::string &p, const std::string &) {
+         return ::symlink("/dev/null", p.c_str()) == 0;
+     },
+     false},
+    {"empty lock file dated in the future",
+     [](const std::string &p, const std::string &) {
+         test::WriteBytes(p, "");
+         setTime(p, std::time(nullptr) + 86400);
+         return true;
+     },
+     false},
+};
+
+TEST(NonRegularFiles, WhateverIsWhereTheFolderLockGoesASaveEndsWithinItsLimit)
+{
+    for (const bool advisory : {true, false}) {
+        for (const LockPathCase &c : kLockPaths) {
+            SCOPED_TRACE(std::string(c.name) + (advisory ? ", advisory locks" : ", by host"));
+            TempFolder tmp;
+            const std::string folder = tmp.Path();
+            const std::string lockPath = tmp.File(FolderLock::kFileName);
+            ASSERT_TRUE(c.make(lockPath, folder));
+            struct stat before;
+            ASSERT_EQ(::lstat(lockPath.c_str(), &before), 0);
+            const std::string problemFile = tmp.File("problem.txt");
+            const auto code = RunInChild([&] {
+                FolderLock::SetAdvisoryLocking(advisory);
+                FolderLock lock;
+                const bool taken = lock.Acquire(folder, std::chrono::milliseconds(1000));
+                test::WriteBytes(problemFile, lock.Problem());
+                return taken ? 0 : lock.TimedOut() ? 2 : lock.Blocked() ? 1 : 3;
+            });
+            ASSERT_TRUE(code.has_value()) << "taking the lock hung or crashed";
+            const std::string problem = test::ReadBytes(problemFile);
+            struct stat after;
+            const bool stays = ::lstat(lockPath.c_str(), &after) == 0;
+            if (c.taken) {
+                EXPECT_EQ(*code, 0) << problem;
+                EXPECT_FALSE(stays) << "neither removed nor released";
+                continue;
+            }
+            // Without advisory locks a future-dated lock may be a live save of
+            // a host whose clock is fast: that one is waited for first.
+            const bool waits = !advisory && S_ISREG(before.st_mode);
+            EXPECT_EQ(*code, waits ? 2 : 1);
+            EXPECT_NE(problem.find(lockPath), std::string::npos) << problem;
+            EXPECT_NE(problem.find("もう一度保存してください"), std::string::npos) << problem;
+            ASSERT_TRUE(stays);
+            EXPECT_EQ(after.st_ino, before.st_ino);
+            if (S_ISDIR(before.st_mode)) {
+                EXPECT_EQ(test::ReadBytes(lockPath + "/keep"), "k");
+            }
+            const std::vector<std::string> names = tmp.Names();
+            EXPECT_TRUE(std::none_of(names.begin(), names.end(), [](const std::string &n) {
+                return IsTemporaryFileName(n);
+            })) << "a temporary file of the lock was left behind";
+        }
+    }
 }
 
 TEST(NonRegularFiles, TheSettingsReaderReadsNoMoreThanASaneSize)

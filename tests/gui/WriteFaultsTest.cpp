@@ -7,14 +7,21 @@
 
 #include "../core/WriteFaults.h"
 #include "doc/CommandIds.h"
+#include "model/FolderLock.h"
 #include "model/SeatTypeTable.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <functional>
 #include <map>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace trovell::test {
 namespace {
@@ -150,6 +157,60 @@ TEST_F(WriteFaultsTest, APerformanceSaveFailingAtAnyStepOfItsThreeFilesIsReporte
     for (const std::string &f : files)
         EXPECT_GE(faultsPerFile[f], 6) << f;
     std::printf("[ figures  ] %d write faults injected into the performance save\n", faults);
+}
+
+// Whatever is where the hall folder's lock goes, the Save command ends at once:
+// what holds nothing is removed and the hall saved; what may be the user's
+// stays, and the message names it and says what to do, with the changes kept.
+TEST_F(WriteFaultsTest, WhateverIsWhereTheLockGoesTheSaveEndsAtOnceAndSaysWhy)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<bool(const std::string &lockPath)> make;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"dangling link", [](const std::string &p) { return ::symlink("nowhere", p.c_str()) == 0; },
+         true},
+        {"FIFO", [](const std::string &p) { return ::mkfifo(p.c_str(), 0600) == 0; }, true},
+        {"folder", [](const std::string &p) { return ::mkdir(p.c_str(), 0700) == 0; }, false},
+        {"empty lock file dated in the future",
+         [](const std::string &p) {
+             std::ofstream(p).flush();
+             const time_t later = std::time(nullptr) + 86400;
+             const struct timespec times[2] = {{later, 0}, {later, 0}};
+             return ::utimensat(AT_FDCWD, p.c_str(), times, 0) == 0;
+         },
+         false},
+    };
+    Start();
+    const fs::path file = HallFilePath(StartFolder(), sjis::Text("大ホール"));
+    const std::string lockPath = (file.parent_path() / FolderLock::kFileName).string();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteHall("大ホール", 2, 3);
+        Doc()->OpenHall(sjis::Text("大ホール"));
+        MakeChange();
+        ASSERT_TRUE(c.make(lockPath));
+        const auto start = std::chrono::steady_clock::now();
+        SaveAnsweringYes();
+        // Far below the lock's wait for a save that holds it.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        EXPECT_EQ(Doc()->IsModified(), !c.saved);
+        if (c.saved) {
+            // The question alone: nothing went wrong.
+            EXPECT_EQ(Dialogs().MessageTexts().size(), 1);
+            EXPECT_FALSE(fs::exists(fs::symlink_status(lockPath)));
+            continue;
+        }
+        ASSERT_EQ(Dialogs().MessageTexts().size(), 2);
+        const QString message = Dialogs().MessageTexts().last();
+        EXPECT_TRUE(message.startsWith(QStringLiteral("保存できませんでした。")))
+            << message.toStdString();
+        EXPECT_TRUE(message.contains(QString::fromStdString(lockPath))) << message.toStdString();
+        fs::remove(lockPath);
+    }
 }
 
 } // namespace
