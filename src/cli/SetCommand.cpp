@@ -5,6 +5,7 @@
 #include "cli/Commands.h"
 #include "cli/SetArgs.h"
 
+#include "model/FileIo.h"
 #include "model/MergeText.h"
 #include "model/SalesInput.h"
 #include "model/SharedFile.h"
@@ -257,8 +258,11 @@ std::string Refusal(const SetRequest &request, const TableState &disk)
 int RunSet(const ParsedArgs &args)
 {
     const SetRequest request = ReadSetRequest(args);
+    // A link is followed once, here: the file it leads to is locked, read and
+    // written in its own folder, and the link stays a link.
+    const std::string file = RealPathOf(request.path);
     SeatTable table;
-    if (!Load(table, request.path)) {
+    if (!Load(table, file)) {
         const std::string line = "trovell-cli: set: " + request.path + ": " +
                                  table.GetLoadProblem() + " 壊れたファイルには書き込みません。\n";
         std::fputs(line.c_str(), stderr);
@@ -269,7 +273,7 @@ int RunSet(const ParsedArgs &args)
                          std::to_string(table.GetCount()) + " 席）");
 
     // Seat types and play guides that can be named must be in use.
-    const TableFiles files = FilesOfPath(request.path);
+    const TableFiles files = FilesOfPath(file);
     SeatTypeTable seatTypes;
     PlayGuideTable playGuides;
     const bool haveTypes = seatTypes.LoadSeatTypes(files.lockFolder) == 0;
