@@ -81,7 +81,8 @@ TEST(PlantedLinks, ALinkAtEveryTemporaryNameIsNeverFollowed)
         test::WriteBytes(victim, "outside the folder");
         // The first tails a temporary file tries are the planted ones.
         SetUniqueTailHook([](int attempt) {
-            return attempt < 2 ? "planted" + std::to_string(attempt) : "free" + std::to_string(attempt);
+            return attempt < 2 ? "planted" + std::to_string(attempt)
+                               : "free" + std::to_string(attempt);
         });
         std::vector<std::string> planted = {files.lockFolder + "/.trovell-lock-" +
                                             HostAndProcess() + ".new"};
