@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <random>
 #include <string>
 #include <sys/stat.h>
@@ -48,6 +49,33 @@ std::vector<std::string> DataNames(const TempFolder &tmp)
     return names;
 }
 
+// Runs step over and over in a child process and kills the child after the
+// given time, cutting whatever step was doing then. True when the child was
+// killed by the signal (not ended on its own).
+bool CutAfter(std::chrono::microseconds after, const std::function<void()> &step)
+{
+    int ready[2];
+    if (::pipe(ready) != 0)
+        return false;
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        return false;
+    if (pid == 0) {
+        (void)!::write(ready[1], "r", 1); // the steps start now
+        for (;;)
+            step();
+    }
+    char byte;
+    const bool started = ::read(ready[0], &byte, 1) == 1;
+    ::close(ready[0]);
+    ::close(ready[1]);
+    std::this_thread::sleep_for(after);
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return started && WIFSIGNALED(status);
+}
+
 TEST(InterruptedSaves, KilledSavesLeaveNothingThatLooksLikeDataAndTheNextSaveSweepsUp)
 {
     TempFolder tmp;
@@ -58,25 +86,8 @@ TEST(InterruptedSaves, KilledSavesLeaveNothingThatLooksLikeDataAndTheNextSaveSwe
     int killed = 0;
     int leftTemporary = 0; // rounds cut while a temporary file was being written
     for (int round = 0; round < 40; ++round) {
-        int ready[2];
-        ASSERT_EQ(::pipe(ready), 0);
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            SeatTable t = HallOf(kSeats, 2 + round);
-            (void)!::write(ready[1], "r", 1); // the saves start now
-            for (;;)
-                t.SaveFile(path);
-        }
-        char byte;
-        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-        ::close(ready[0]);
-        ::close(ready[1]);
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % 40000));
-        ::kill(pid, SIGKILL);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        killed += WIFSIGNALED(status);
+        SeatTable t = HallOf(kSeats, 2 + round);
+        killed += CutAfter(std::chrono::microseconds(random() % 40000), [&] { t.SaveFile(path); });
         leftTemporary += tmp.Names().size() > 1;
         // Whatever was cut: the data is the one hall file, whole.
         ASSERT_EQ(DataNames(tmp), std::vector<std::string>{"h"}) << "round " << round;
@@ -105,24 +116,10 @@ TEST(InterruptedSaves, KilledLockAttemptsLeaveNothingListedAndTheNextSaveSweepsU
     std::mt19937 random(20270103);
     int leftTemporary = 0;
     for (int round = 0; round < 40; ++round) {
-        int ready[2];
-        ASSERT_EQ(::pipe(ready), 0);
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            (void)!::write(ready[1], "r", 1);
-            for (;;) {
-                FolderLock lock;
-                lock.Acquire(tmp.Path());
-            }
-        }
-        char byte;
-        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-        ::close(ready[0]);
-        ::close(ready[1]);
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
+        CutAfter(std::chrono::microseconds(random() % 3000), [&] {
+            FolderLock lock;
+            lock.Acquire(tmp.Path());
+        });
         for (const std::string &name : tmp.Names())
             leftTemporary += name != oldName && IsTemporaryFileName(name);
         ASSERT_EQ(DataNames(tmp), std::vector<std::string>{"h"}) << "round " << round;
