@@ -34,6 +34,9 @@
 #include <QTest>
 #include <QUrl>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -604,6 +607,27 @@ TEST_F(SalesTotalsTest, TheThreeExportsWriteTheGridsAndReportFailures)
                                                      u"ファイルを保存できませんでした"_qs,
                                                      u"ファイルを保存できませんでした"_qs}));
     EXPECT_EQ(m_dialogs.OpenedUrls().size(), 1u);
+}
+
+// The save dialogs' exports never replace what is not a regular file at the
+// chosen name: a FIFO stays a FIFO, a link to a device stays a link.
+TEST_F(SalesTotalsTest, ExportsRefuseATargetThatIsNotARegularFile)
+{
+    auto dlg = Open();
+    const std::string fifo = ui::ToPath(m_dir.filePath(u"fifo.csv"_qs));
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string device = ui::ToPath(m_dir.filePath(u"null.csv"_qs));
+    ASSERT_EQ(::symlink("/dev/null", device.c_str()), 0);
+    for (const std::string &target : {fifo, device}) {
+        for (const int button : {1251, 1253}) {
+            m_dialogs.QueueSaveFileName(QString::fromStdString(target));
+            Click(*dlg, button);
+        }
+    }
+    EXPECT_EQ(m_dialogs.MessageTexts().count(u"ファイルを保存できませんでした"_qs), 4);
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_TRUE(fs::is_symlink(device));
+    EXPECT_TRUE(fs::is_character_file(device));
 }
 
 TEST_F(SalesTotalsTest, WithoutATotalFileEachListOffersOneEmptyEntry)
