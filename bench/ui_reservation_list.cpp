@@ -1,9 +1,10 @@
-// The reservation list at the largest hall the wizard makes: 50,000 seats, a
-// third of them sold. Filling the grid grows linearly with the seats; one cell
-// commit writes one seat and refills one row, not the grid; and painting the
-// grid draws only the rows that show, wherever it is scrolled. After an
-// extraction that keeps half the seats, the list is refilled as fast as it is
-// filled with those rows.
+// The reservation list at the largest hall the wizard makes, 50,000 seats, and
+// at 1,000,000, a third of them sold. The list is a model of the document's
+// seats: filling it costs what the rows on screen cost, one cell commit writes
+// one seat and redraws one row, painting draws only the rows that show,
+// wherever the list is scrolled, and a pickup of another window's changes
+// touches only the rows of the changed seats. Shown, the list adds little to
+// the memory of the seats themselves.
 
 #include "BenchApp.h"
 #include "doc/DocumentTestAccess.h"
@@ -11,10 +12,12 @@
 #include "model/SalesDate.h"
 #include "model/SeatExtract.h"
 #include "model/ShiftJis.h"
-#include "sales/CMSFlexGrid.h"
+#include "sales/ReservationListModel.h"
 #include "sales/ReservationListPanel.h"
+#include "sales/ReservationListView.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 
 #include <benchmark/benchmark.h>
@@ -81,7 +84,131 @@ struct ListFixture
         panel->resize(1200, 800);
         panel->SetToday({2026, 12, 18});
     }
+
+    // Shows the list with an extraction active; an image to paint it into.
+    QImage ShowExtraction(const ExtractConditions &conditions)
+    {
+        panel->show();
+        panel->Extract(conditions);
+        QApplication::processEvents();
+        return QImage(panel->size(), QImage::Format_RGB32);
+    }
 };
+
+// The resident memory of the process, in bytes.
+double ResidentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * 4096.0 : 0;
+}
+
+// Switching to the list: filled with every seat and painted once, as the view
+// shows it when the mode changes.
+void BM_ListSwitch(benchmark::State &state)
+{
+    ListFixture f(int(state.range(0)));
+    f.panel->show();
+    QApplication::processEvents();
+    QImage image(f.panel->size(), QImage::Format_RGB32);
+    for (auto _ : state) {
+        f.panel->FillList();
+        f.panel->render(&image);
+        benchmark::DoNotOptimize(image.bits());
+    }
+}
+BENCHMARK(BM_ListSwitch)->Arg(50000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// A pickup of ten seats another window changed, while the list is shown with
+// an extraction (half the seats): the merged seats are told to the list as
+// the document tells them, the list tests them against the extraction again
+// and paints.
+ExtractConditions HalfTheSeats();
+
+void BM_PickupList(benchmark::State &state)
+{
+    ListFixture f(int(state.range(0)));
+    QImage image = f.ShowExtraction(HalfTheSeats());
+    std::vector<int> seats;
+    for (int k = 0; k < 10; ++k)
+        seats.push_back(int(state.range(0)) / 10 * k + 7);
+    int turn = 0;
+    for (auto _ : state) {
+        std::vector<SeatRecord> records;
+        for (int i : seats) {
+            SeatRecord r = f.doc->Seats().SeatAt(i);
+            SetText(r.memo, (turn ^= 1) ? "a" : "b");
+            records.push_back(r);
+        }
+        f.doc->SetSeats(seats, records);
+        f.panel->render(&image);
+        benchmark::DoNotOptimize(image.bits());
+    }
+}
+BENCHMARK(BM_PickupList)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// Bytes, not time: the memory the seats of 1,000,000 take, alone and with the
+// list shown over them.
+void ResidentWith(benchmark::State &state, bool list)
+{
+    for (auto _ : state) {
+        EnsureApp();
+        const double before = ResidentBytes();
+        double bytes = 0;
+        {
+            ListFixture f(int(state.range(0)));
+            if (list) {
+                f.panel->show();
+                f.panel->FillList();
+                QImage image(f.panel->size(), QImage::Format_RGB32);
+                f.panel->render(&image);
+                QApplication::processEvents();
+            }
+            bytes = ResidentBytes() - before;
+        }
+        state.SetIterationTime(bytes * 1e-9);
+        state.counters["resident_MB"] = bytes / 1e6;
+    }
+}
+void BM_ListResident(benchmark::State &state)
+{
+    ResidentWith(state, true);
+}
+void BM_TableResident(benchmark::State &state)
+{
+    ResidentWith(state, false);
+}
+BENCHMARK(BM_ListResident)
+    ->Arg(1000000)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TableResident)
+    ->Arg(1000000)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(1)
+    ->Unit(benchmark::kMillisecond);
+
+// Every seat's row made as the list makes a row it shows: what a list that
+// copied its cells would do on every fill.
+void BM_MakeAllRows(benchmark::State &state)
+{
+    ListFixture f(int(state.range(0)));
+    for (auto _ : state) {
+        std::size_t bytes = 0;
+        const SeatTable &seats = f.doc->Seats();
+        for (int i = 0; i < seats.GetCount(); ++i)
+            bytes +=
+                MakeListRow(i, seats.SeatAt(i), f.doc->SeatTypes(), f.doc->PlayGuides())[ListMemo]
+                    .size();
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+BENCHMARK(BM_MakeAllRows)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 // The list filled again over a filled grid, as after an extraction or a
 // reload: the first fill, on a new grid, is left out, so that every iteration
@@ -93,7 +220,7 @@ void BM_FillList(benchmark::State &state)
     f.panel->FillList();
     for (auto _ : state) {
         f.panel->FillList();
-        benchmark::DoNotOptimize(f.panel->Grid()->Rows());
+        benchmark::DoNotOptimize(f.panel->Model()->rowCount());
     }
 }
 BENCHMARK(BM_FillList)->Arg(50000)->Arg(500000)->Unit(benchmark::kMillisecond);
@@ -103,7 +230,7 @@ void BM_CellCommit(benchmark::State &state)
 {
     ListFixture f(int(state.range(0)));
     f.panel->FillList();
-    const int row = int(state.range(0)) / 2 + 2;
+    const int row = int(state.range(0)) / 2;
     const QString memos[2] = {QStringLiteral("a"), QStringLiteral("b")};
     int turn = 0;
     for (auto _ : state)
@@ -112,14 +239,31 @@ void BM_CellCommit(benchmark::State &state)
 }
 BENCHMARK(BM_CellCommit)->Arg(50000)->Unit(benchmark::kMillisecond);
 
+// The same with the list shown at 1,000,000 seats and an extraction active,
+// painted after the commit as the screen shows it.
+void BM_CellCommitShown(benchmark::State &state)
+{
+    ListFixture f(int(state.range(0)));
+    QImage image = f.ShowExtraction(HalfTheSeats());
+    const int row = f.panel->Model()->rowCount() / 2;
+    const QString memos[2] = {QStringLiteral("a"), QStringLiteral("b")};
+    int turn = 0;
+    for (auto _ : state) {
+        f.panel->WriteCell(row, ListMemo, memos[turn ^= 1]);
+        f.panel->render(&image);
+        benchmark::DoNotOptimize(image.bits());
+    }
+}
+BENCHMARK(BM_CellCommitShown)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
 // The shown grid painted into an image, scrolled to the top or to the last row.
 void PaintGrid(benchmark::State &state, bool bottom)
 {
     ListFixture f(50000);
     f.panel->show();
     f.panel->FillList();
-    CMSFlexGrid *grid = f.panel->Grid();
-    grid->SetTopRow(bottom ? grid->Rows() - 1 : 2);
+    ReservationListView *grid = f.panel->List();
+    grid->SetTopRow(bottom ? grid->Rows() - 1 : 0);
     QApplication::processEvents();
     QImage image(grid->size(), QImage::Format_RGB32);
     for (auto _ : state) {
@@ -157,25 +301,19 @@ void BM_ExtractRefill(benchmark::State &state)
     const std::size_t passed = ExtractSeatIndexes(f.doc->Seats(), HalfTheSeats()).size();
     for (auto _ : state) {
         f.panel->FillExtracted(ExtractSeatIndexes(f.doc->Seats(), HalfTheSeats()));
-        if (f.panel->Grid()->Rows() != int(passed) + 2)
+        if (f.panel->Model()->rowCount() != int(passed))
             state.SkipWithError("the refill lost rows");
     }
 }
 BENCHMARK(BM_ExtractRefill)->Unit(benchmark::kMillisecond);
 
-void BM_FillListOfPassed(benchmark::State &state)
+// The extraction's pass over the seats alone.
+void BM_ExtractOnly(benchmark::State &state)
 {
-    ListFixture whole(50000);
-    ListFixture f(0);
-    for (int i : ExtractSeatIndexes(whole.doc->Seats(), HalfTheSeats()))
-        DocumentTestAccess::Seats(*f.doc).AddSeat(&DocumentTestAccess::Seats(*whole.doc).SeatAt(i));
-    // Filled once first, as the refill after the extraction fills a filled grid.
-    f.panel->FillList();
-    for (auto _ : state) {
-        f.panel->FillList();
-        benchmark::DoNotOptimize(f.panel->Grid()->Rows());
-    }
+    ListFixture f(50000);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ExtractSeatIndexes(f.doc->Seats(), HalfTheSeats()).size());
 }
-BENCHMARK(BM_FillListOfPassed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExtractOnly)->Unit(benchmark::kMillisecond);
 
 } // namespace

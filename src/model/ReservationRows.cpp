@@ -64,6 +64,12 @@ int ListColumnWidthTwips(int column)
     return column >= 0 && column < kListColumnCount ? kColumnWidths[column] : 0;
 }
 
+int ListColumnWidthPixels(int column)
+{
+    constexpr int kTwipsPerPixel = 15;
+    return ListColumnWidthTwips(column) / kTwipsPerPixel;
+}
+
 const std::string &PaidMark()
 {
     static const std::string mark = sjis::Text("○");

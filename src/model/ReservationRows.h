@@ -40,8 +40,10 @@ using ListRow = std::array<std::string, kListColumnCount>;
 // The titles of the columns.
 const ListRow &ListTitleRow();
 
-// Column widths in twips (15 to a pixel); the index column is hidden (0).
+// Column widths in twips (15 to a pixel), and in the pixels the screen shows
+// them with; the index column is hidden (0).
 int ListColumnWidthTwips(int column);
+int ListColumnWidthPixels(int column);
 
 // The cells of seat index's row.
 ListRow MakeListRow(int index, const SeatRecord &seat, const SeatTypeTable &seatTypes,

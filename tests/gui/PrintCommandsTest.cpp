@@ -306,9 +306,9 @@ TEST_F(PrintCommandsTest, TheToolAndThePrintPathMakeTheSamePages)
 namespace trovell::test {
 namespace {
 
-// The printed list takes the grid's rows as they stand: after the grid was
-// refilled with some seats only (as an extraction refills it), only those.
-TEST_F(PrintCommandsTest, TheListPrintsTheRowsTheGridShows)
+// The printed list takes the list's rows as they stand: after an extraction
+// kept some seats only, only those.
+TEST_F(PrintCommandsTest, TheListPrintsTheRowsTheListShows)
 {
     OpenPerformance(); // 72 seats: two pages
     View()->SetMode(ReservationList);
@@ -322,9 +322,7 @@ TEST_F(PrintCommandsTest, TheListPrintsTheRowsTheGridShows)
     EXPECT_EQ(rows->Cell(1, 3), QStringLiteral("1"));
 
     const int kept[] = {5, 30, 71};
-    list->SetupGrid(static_cast<int>(std::size(kept)) + 1);
-    for (size_t i = 0; i < std::size(kept); ++i)
-        list->FillRow(static_cast<int>(i) + 2, kept[i]);
+    list->FillExtracted({std::begin(kept), std::end(kept)});
     rows = list->ListRowsForPrinting();
     ASSERT_EQ(rows->SeatRowCount(), 3);
     for (int i = 0; i < 3; ++i)

@@ -10,15 +10,17 @@
 #include "model/SalesCodes.h"
 #include "render/UiText.h"
 #include "sales/CExtractDlg.h"
-#include "sales/CMSFlexGrid.h"
 #include "sales/CSalesInputDlg.h"
+#include "sales/ReservationListModel.h"
 #include "sales/ReservationListPanel.h"
+#include "sales/ReservationListView.h"
 
 #include <QAbstractButton>
 #include <QCalendarWidget>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
@@ -71,8 +73,23 @@ protected:
     {
         return qobject_cast<ReservationListPanel *>(View()->Panel(ReservationList));
     }
-    CMSFlexGrid *Grid() { return List()->Grid(); }
-    QString CellText(int row, int col) { return Grid()->TextMatrix(row, col); }
+    // The list's rows as these tests number them: 0 the title row, the seat
+    // rows from 2 on (seat i at i + 2 while every seat is listed), 1 for no
+    // seat row.
+    ReservationListView *ListView() { return List()->List(); }
+    int GridRows() { return List()->Model()->rowCount() + 2; }
+    int Row()
+    {
+        const int row = ListView()->CurrentRow();
+        return row < 0 ? 1 : row + 2;
+    }
+    int Col() { return ListView()->CurrentColumn(); }
+    QString CellText(int row, int col)
+    {
+        return List()->Model()->CellText(row == 0 ? -1 : row - 2, col);
+    }
+    // A cell's rectangle in the list view's own pixels.
+    QRect CellRectAt(int row, int col) { return ListView()->CellRect(row - 2, col); }
     SeatRecord SeatOf(int index)
     {
         SeatRecord s;
@@ -82,12 +99,20 @@ protected:
 
     void Press(int row, int col, bool twice, Qt::MouseButton button = Qt::LeftButton)
     {
-        if (row > 0)
-            Grid()->EnsureVisible(row, col);
-        const QPoint at = Grid()->CellRectAt(row, col).center();
-        QWidget *target = Grid()->childAt(at);
+        QPoint at;
+        if (row > 0) {
+            ListView()->EnsureVisible(row - 2, col);
+            at = CellRectAt(row, col).center();
+        } else {
+            QTableView *view = col < ReservationListView::kFixedColumns ? ListView()->FixedView()
+                                                                        : ListView()->View();
+            QHeaderView *titles = view->horizontalHeader();
+            at = titles->viewport()->mapTo(
+                ListView(), QPoint(titles->sectionViewportPosition(col) + 4, titles->height() / 2));
+        }
+        QWidget *target = ListView()->childAt(at);
         ASSERT_TRUE(target) << row << "," << col;
-        const QPoint p = target->mapFrom(Grid(), at);
+        const QPoint p = target->mapFrom(ListView(), at);
         if (twice)
             QTest::mouseDClick(target, button, Qt::NoModifier, p);
         else
@@ -127,20 +152,27 @@ protected:
 TEST_F(ReservationListTest, TheSoldPerformanceShowsTheExpectedRowsAsTheCommandLineDoes)
 {
     const auto expected = ExpectedListRows();
-    ASSERT_EQ(Grid()->Rows(), int(expected.size()) + 2);
-    EXPECT_TRUE(Grid()->isVisible());
-    EXPECT_EQ(Grid()->RowHeight(1), 0);
-    EXPECT_EQ(Grid()->ColWidth(0), 0);
-    EXPECT_EQ(Grid()->FixedCols(), 4);
+    ASSERT_EQ(GridRows(), int(expected.size()) + 2);
+    EXPECT_TRUE(ListView()->isVisible());
+    EXPECT_EQ(ListView()->ColumnWidth(0), 0);
+    // Floor, row and seat stay in place while the other columns scroll.
+    for (int c = 1; c < kListColumnCount; ++c) {
+        EXPECT_EQ(ListView()->FixedView()->isColumnHidden(c), c >= 4) << c;
+        EXPECT_EQ(ListView()->ColumnWidth(c), ListColumnWidthTwips(c) / 15) << c;
+    }
     EXPECT_EQ(CellText(0, 10), Utf("入金方法"));
     for (size_t i = 0; i < expected.size(); ++i)
         for (int c = 0; c < kListColumnCount; ++c)
             EXPECT_EQ(CellText(int(i) + 2, c).toStdString(), expected[i][size_t(c)])
                 << "seat " << i << " column " << c;
-    EXPECT_EQ(Grid()->Row(), 2);
-    EXPECT_EQ(Grid()->Col(), 4);
-    EXPECT_EQ(Grid()->Model()->EffectiveAlignment(5, ListAmount), int(FlexRightCenter));
-    EXPECT_EQ(Grid()->ColAlignment(7), int(FlexCenterBottom));
+    EXPECT_EQ(Row(), 2);
+    EXPECT_EQ(Col(), 4);
+    const ReservationListModel *model = List()->Model();
+    EXPECT_EQ(
+        model->data(model->index(3, ListAmount), Qt::TextAlignmentRole).value<Qt::Alignment>(),
+        Qt::AlignRight | Qt::AlignVCenter);
+    EXPECT_EQ(model->data(model->index(3, 7), Qt::TextAlignmentRole).value<Qt::Alignment>(),
+              Qt::AlignHCenter | Qt::AlignBottom);
 
     // trovell-cli list shows the same rows.
     QProcess cli;
@@ -170,8 +202,8 @@ TEST_F(ReservationListTest, TheReservationMethodFillsAndEmptiesTheDates)
     EXPECT_EQ(SeatOf(2).reservationDate, EncodeSalesDate(kToday));
     EXPECT_EQ(CellText(4, ListReservationDate), QStringLiteral("2026/12/18"));
     EXPECT_EQ(Doc()->Seats().GetUndoCount(), undo + 1);
-    EXPECT_EQ(Grid()->Row(), 4); // the edited cell stays current
-    EXPECT_EQ(Grid()->Col(), ListReservationMethod);
+    EXPECT_EQ(Row(), 4); // the edited cell stays current
+    EXPECT_EQ(Col(), ListReservationMethod);
 
     // Seat 1 is sold, paid and handed over; back to unsold resets it all.
     OpenCell(1, ListReservationMethod);
@@ -264,7 +296,7 @@ TEST_F(ReservationListTest, AnUnsoldRowOpensOnlyItsMethodNameAndMemo)
     ASSERT_TRUE(List()->DatePicker()->isVisible());
     EXPECT_EQ(List()->DatePicker()->date(), QDate(2026, 12, 2));
     // The editor lies over its cell.
-    const QRect cell = Grid()->CellRectAt(3, ListReservationDate).translated(Grid()->pos());
+    const QRect cell = CellRectAt(3, ListReservationDate).translated(ListView()->pos());
     EXPECT_LE(std::abs(List()->DatePicker()->geometry().left() - cell.left()), 2);
     EXPECT_LE(std::abs(List()->DatePicker()->geometry().top() - cell.top()), 2);
     EXPECT_TRUE(Dialogs().Messages().empty());
@@ -351,7 +383,7 @@ TEST_F(ReservationListTest, TheEditBoxKeepsWhatFitsAndEscapeLeavesTheCell)
     QApplication::processEvents();
     EXPECT_FALSE(AnyEditorOpen());
     EXPECT_EQ(ui::FromField(SeatOf(3).enteredBy), Utf("鈴木"));
-    EXPECT_EQ(Grid()->Row(), 6);
+    EXPECT_EQ(Row(), 6);
 
     // A pasted line break, tab or escape never reaches the seat.
     OpenCell(3, ListMemo);
@@ -393,13 +425,13 @@ TEST_F(ReservationListTest, TwoSeatTypesOfOneNameKeepEachSeatsOwn)
 TEST_F(ReservationListTest, TheTitleRowAndTheFixedColumnsLeadToColumnFour)
 {
     Press(5, ListPaymentMethod, false);
-    EXPECT_EQ(Grid()->Row(), 5);
+    EXPECT_EQ(Row(), 5);
     Press(7, ListRowLabel, false); // a fixed column
-    EXPECT_EQ(Grid()->Row(), 7);
-    EXPECT_EQ(Grid()->Col(), 4);
+    EXPECT_EQ(Row(), 7);
+    EXPECT_EQ(Col(), 4);
     Press(0, 9, false); // the title row
-    EXPECT_EQ(Grid()->Row(), 1);
-    EXPECT_EQ(Grid()->Col(), 4);
+    EXPECT_EQ(Row(), 1);
+    EXPECT_EQ(Col(), 4);
     EXPECT_EQ(List()->CurrentSeatIndex(), -1);
     Dialogs().ClearRecords();
     CommandTable::Instance().Run(cmd::ListSalesInput);
@@ -431,8 +463,8 @@ TEST_F(ReservationListTest, ClearingCellsAndThePopUpMenu)
         EXPECT_EQ(List()->ClearCurrentCell(), c.result) << c.col;
         EXPECT_EQ(Dialogs().MessageTexts(), c.message ? QStringList{Utf(c.message)} : QStringList())
             << c.col;
-        EXPECT_EQ(Grid()->Row(), c.seat + 2);
-        EXPECT_EQ(Grid()->Col(), c.col);
+        EXPECT_EQ(Row(), c.seat + 2);
+        EXPECT_EQ(Col(), c.col);
     }
     EXPECT_EQ(GetText(SeatOf(1).memo), "");
     EXPECT_EQ(CellText(3, ListPaid), Utf("○")); // the cell shows what the seat holds
@@ -513,11 +545,12 @@ TEST_F(ReservationListTest, TheListsSalesInputTakesInTheOpenEditAndRefillsTheLis
 TEST_F(ReservationListTest, ASeatsRowCanBeShownAndSelected)
 {
     ASSERT_TRUE(List()->ShowSeatRow(30));
-    EXPECT_EQ(Grid()->Row(), 32);
-    EXPECT_EQ(Grid()->Col(), 4);
-    EXPECT_EQ(Grid()->ColSel(), kListColumnCount - 1);
+    EXPECT_EQ(Row(), 32);
+    EXPECT_EQ(Col(), 4);
+    EXPECT_TRUE(ListView()->View()->selectionModel()->isSelected(
+        List()->Model()->index(30, kListColumnCount - 1)));
     EXPECT_EQ(List()->CurrentSeatIndex(), 30);
-    EXPECT_TRUE(Grid()->rect().intersects(Grid()->CellRectAt(32, 4)));
+    EXPECT_TRUE(ListView()->rect().intersects(CellRectAt(32, 4)));
     EXPECT_FALSE(List()->ShowSeatRow(99));
     EXPECT_EQ(List()->CurrentSeatIndex(), 30);
     EXPECT_EQ(List()->RowOfSeat(-1), -1);
@@ -527,7 +560,7 @@ TEST_F(ReservationListTest, APerformanceWithoutSeatsHidesTheGrid)
 {
     DocumentTestAccess::Seats(*Doc()).RemoveAllSeats();
     Doc()->UpdateAllViews(UpdateHint::Reload);
-    EXPECT_FALSE(Grid()->isVisible());
+    EXPECT_FALSE(ListView()->isVisible());
     EXPECT_EQ(List()->CurrentSeatIndex(), -1);
 }
 
@@ -552,20 +585,19 @@ TEST_F(ReservationListTest, AnExtractionRefillsTheListWithTheSeatsThatPassInTabl
     Dialogs().QueueDialog(ExtractWith({1239, 1244}));
     EXPECT_TRUE(CommandTable::Instance().Run(cmd::SeatExtract));
     EXPECT_EQ(Dialogs().DialogsRun().last(), QStringLiteral("CExtractDlg"));
-    ASSERT_EQ(Grid()->Rows(), 3);
+    ASSERT_EQ(GridRows(), 3);
     for (int c = 0; c < kListColumnCount; ++c)
         EXPECT_EQ(CellText(2, c).toStdString(), expected[25][size_t(c)]) << c;
     EXPECT_EQ(List()->PassedText(), Utf("抽出した座席　1席（全34席）"));
-    EXPECT_EQ(Grid()->Row(), 1);
-    EXPECT_EQ(Grid()->Col(), 4);
+    EXPECT_EQ(Row(), 1);
+    EXPECT_EQ(Col(), 4);
     EXPECT_EQ(List()->CurrentSeatIndex(), -1);
-    EXPECT_EQ(Grid()->RowHeight(1), 0);
 
     // Phone reservations: six seats, each row the seat's own.
     Dialogs().QueueDialog(ExtractWith({1239}));
     CommandTable::Instance().Run(cmd::SeatExtract);
     const std::vector<int> phone{1, 7, 13, 19, 25, 31};
-    ASSERT_EQ(Grid()->Rows(), int(phone.size()) + 2);
+    ASSERT_EQ(GridRows(), int(phone.size()) + 2);
     for (size_t k = 0; k < phone.size(); ++k)
         for (int c = 0; c < kListColumnCount; ++c)
             EXPECT_EQ(CellText(int(k) + 2, c).toStdString(), expected[size_t(phone[k])][size_t(c)])
@@ -574,7 +606,7 @@ TEST_F(ReservationListTest, AnExtractionRefillsTheListWithTheSeatsThatPassInTabl
     // No condition keeps every seat, in table order.
     Dialogs().QueueDialog(ExtractWith({}));
     CommandTable::Instance().Run(cmd::SeatExtract);
-    ASSERT_EQ(Grid()->Rows(), int(expected.size()) + 2);
+    ASSERT_EQ(GridRows(), int(expected.size()) + 2);
     for (size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ(CellText(int(i) + 2, 0), QString::number(i));
     EXPECT_EQ(List()->PassedText(), Utf("抽出した座席　34席（全34席）"));
@@ -582,15 +614,15 @@ TEST_F(ReservationListTest, AnExtractionRefillsTheListWithTheSeatsThatPassInTabl
     // Cancel leaves the list as it is; no seat passing leaves the title row.
     Dialogs().QueueDialog([](QDialog *) { return int(QDialog::Rejected); });
     CommandTable::Instance().Run(cmd::SeatExtract);
-    EXPECT_EQ(Grid()->Rows(), int(expected.size()) + 2);
+    EXPECT_EQ(GridRows(), int(expected.size()) + 2);
     Dialogs().QueueDialog(ExtractWith({1237, 1245})); // unsold and paid directly
     CommandTable::Instance().Run(cmd::SeatExtract);
-    EXPECT_EQ(Grid()->Rows(), 2);
+    EXPECT_EQ(GridRows(), 2);
     EXPECT_EQ(List()->PassedText(), Utf("抽出した座席　0席（全34席）"));
 
     // The next document update lists every seat again.
     Doc()->UpdateAllViews(UpdateHint::Reload);
-    EXPECT_EQ(Grid()->Rows(), int(expected.size()) + 2);
+    EXPECT_EQ(GridRows(), int(expected.size()) + 2);
     EXPECT_TRUE(List()->PassedText().isEmpty());
     EXPECT_FALSE(Doc()->IsModified());
 }
@@ -608,7 +640,7 @@ TEST_F(ReservationListTest, AnEditInAnExtractedListWritesTheSeatOfItsRow)
     EXPECT_EQ(std::memcmp(&before1, &after1, sizeof before1), 0);
     EXPECT_EQ(CellText(3, ListMemo), Utf("電話で変更"));
     // The edit writes through without ending the extraction.
-    EXPECT_EQ(Grid()->Rows(), 8);
+    EXPECT_EQ(GridRows(), 8);
     Press(3, ListSeatType, false);
     EXPECT_EQ(List()->CurrentSeatIndex(), 7);
     EXPECT_TRUE(Doc()->IsModified());
@@ -637,10 +669,171 @@ TEST_F(ReservationListTest, TheExtractedListHoldsTheSeatsTheCommandLineToolPrint
     ASSERT_TRUE(cli.waitForFinished(30000));
     ASSERT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
     const QJsonArray printed = QJsonDocument::fromJson(cli.readAllStandardOutput()).array();
-    ASSERT_EQ(Grid()->Rows(), printed.size() + 2);
+    ASSERT_EQ(GridRows(), printed.size() + 2);
     for (int k = 0; k < printed.size(); ++k)
         EXPECT_EQ(CellText(k + 2, 0), QString::number(printed[k].toInt()));
     EXPECT_EQ(printed.size(), 2);
+}
+
+// The list and another window on the same performance (here trovell-cli set,
+// which saves as a window does), and edits of one cell of a row whose other
+// fields the list cannot show as they are stored.
+class ReservationListFaultsTest : public ReservationListTest
+{
+protected:
+    // Another program saves fields of a seat into the open performance, and
+    // this window picks the save up.
+    void OtherWindowSets(int seat, const QStringList &fields)
+    {
+        QProcess cli;
+        cli.start(QString::fromUtf8(TROVELL_CLI),
+                  QStringList{QStringLiteral("set"),
+                              QString::fromStdString(
+                                  PerformanceFilePath(StartFolder(), sjis::Text(kKey))),
+                              QStringLiteral("--seat"), QString::number(seat)} +
+                      fields);
+        ASSERT_TRUE(cli.waitForFinished(20000));
+        ASSERT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+        ASSERT_TRUE(Doc()->PickUpOtherSaves());
+        QApplication::processEvents();
+    }
+    // Stores a seat as a file written elsewhere may hold it, as if just opened.
+    void StoreSeat(int index, const SeatRecord &seat)
+    {
+        DocumentTestAccess::Seats(*Doc()).SetSeat(seat, index);
+        DocumentTestAccess::Seats(*Doc()).ClearUndo();
+        Doc()->UpdateAllViews(UpdateHint::Reload);
+        QApplication::processEvents();
+    }
+    static std::string Kanji(int count)
+    {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += sjis::Text("字");
+        return text;
+    }
+};
+
+TEST_F(ReservationListFaultsTest, AnotherWindowsSaveKeepsTheExtractionAndItsCount)
+{
+    Dialogs().QueueDialog(ExtractWith({1239})); // phone reservations: six seats
+    CommandTable::Instance().Run(cmd::SeatExtract);
+    ASSERT_EQ(GridRows(), 6 + 2);
+    const QString count = List()->PassedText();
+    ASSERT_FALSE(count.isEmpty());
+
+    OtherWindowSets(2, {QStringLiteral("memo=別の窓口")}); // a seat not listed
+    EXPECT_EQ(GridRows(), 6 + 2);
+    EXPECT_EQ(List()->PassedText(), count);
+    EXPECT_EQ(CellText(3, 0), QStringLiteral("7"));
+
+    // A listed seat changed elsewhere shows its new fields in its row; one
+    // that now meets the conditions joins in its place.
+    OtherWindowSets(7, {QStringLiteral("memo=二階へ")});
+    EXPECT_EQ(CellText(3, ListMemo), Utf("二階へ"));
+    OtherWindowSets(2, {QStringLiteral("reservationMethod=2"),
+                        QStringLiteral("reservationDate=2026-12-01")});
+    EXPECT_EQ(GridRows(), 7 + 2);
+    EXPECT_EQ(CellText(3, 0), QStringLiteral("2"));
+    EXPECT_EQ(List()->PassedText(), Utf("抽出した座席　7席（全34席）"));
+}
+
+TEST_F(ReservationListFaultsTest, AnotherWindowsSaveKeepsWhatTheClerkIsTyping)
+{
+    OpenCell(4, ListMemo);
+    TypeInto(List()->EditBox(), Utf("打ちかけ"));
+    OtherWindowSets(9, {QStringLiteral("memo=別の席")});
+    ASSERT_TRUE(List()->EditBox()->isVisible());
+    EXPECT_EQ(List()->EditBox()->text(), Utf("打ちかけ"));
+
+    // The seat being edited changed elsewhere: still open, and the clerk is told.
+    OtherWindowSets(4, {QStringLiteral("enteredBy=別の係")});
+    ASSERT_TRUE(List()->EditBox()->isVisible());
+    EXPECT_EQ(List()->EditBox()->text(), Utf("打ちかけ"));
+    EXPECT_TRUE(Frame()->StatusText(0).contains(Utf("ほかの窓で変更されました")));
+    QTest::keyClick(List()->EditBox(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(ui::FromField(SeatOf(4).memo), Utf("打ちかけ"));
+    EXPECT_EQ(ui::FromField(SeatOf(4).enteredBy), Utf("別の係"));
+    EXPECT_EQ(CellText(6, ListMemo), Utf("打ちかけ"));
+}
+
+TEST_F(ReservationListFaultsTest, AMemoOfMoreThanFiftyCharactersSurvivesEveryEditOfItsRow)
+{
+    SeatRecord seat = SeatOf(1);
+    const std::string memo = Kanji(120);
+    SetText(seat.memo, memo);
+    StoreSeat(1, seat);
+
+    // Another cell of the row.
+    OpenCell(1, ListDeliveryMethod);
+    Choose(L(DeliveryMethodText(DeliveryAtBoxOffice, CodeTexts::ReservationList)));
+    EXPECT_EQ(SeatOf(1).deliveryMethod, int(DeliveryAtBoxOffice));
+    EXPECT_EQ(GetText(SeatOf(1).memo), memo);
+
+    // The memo's own editor takes it whole; Enter on it writes nothing.
+    const int undo = Doc()->Seats().GetUndoCount();
+    OpenCell(1, ListMemo);
+    EXPECT_EQ(ui::ToSjis(List()->EditBox()->text()), memo);
+    QTest::keyClick(List()->EditBox(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(GetText(SeatOf(1).memo), memo);
+    EXPECT_EQ(Doc()->Seats().GetUndoCount(), undo);
+
+    // Typing adds nothing beyond 50 characters; shortening is taken.
+    OpenCell(1, ListMemo);
+    QTest::keyClick(List()->EditBox(), Qt::Key_End);
+    QTest::keyClicks(List()->EditBox(), QStringLiteral("x"));
+    EXPECT_EQ(ui::ToSjis(List()->EditBox()->text()), memo);
+    QTest::keyClick(List()->EditBox(), Qt::Key_Backspace);
+    QTest::keyClick(List()->EditBox(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(GetText(SeatOf(1).memo), Kanji(119));
+}
+
+TEST_F(ReservationListFaultsTest, ADateTheListCannotShowIsShownRawAndKept)
+{
+    SeatRecord seat = SeatOf(1);
+    seat.reservationDate = 13012004; // month 13
+    StoreSeat(1, seat);
+    EXPECT_EQ(CellText(3, ListReservationDate), QStringLiteral("13012004"));
+
+    OpenCell(1, ListMemo);
+    TypeAndEnter(Utf("日付はそのまま"));
+    EXPECT_EQ(SeatOf(1).reservationDate, 13012004);
+    // The picker opened and left as it was writes nothing either.
+    const int undo = Doc()->Seats().GetUndoCount();
+    OpenCell(1, ListReservationDate);
+    ASSERT_TRUE(List()->DatePicker()->isVisible());
+    QTest::keyClick(List()->DatePicker(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(SeatOf(1).reservationDate, 13012004);
+    EXPECT_EQ(Doc()->Seats().GetUndoCount(), undo);
+    // Chosen anew, it is the new date.
+    OpenCell(1, ListReservationDate);
+    List()->DatePicker()->setDate(QDate(2026, 12, 5));
+    QTest::keyClick(List()->DatePicker(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(SeatOf(1).reservationDate, EncodeSalesDate({2026, 12, 5}));
+}
+
+TEST_F(ReservationListFaultsTest, AnEditWritesOnlyTheFieldsOfItsCell)
+{
+    // Pay on the day with a payment date, as older files hold it.
+    SeatRecord seat = SeatOf(1);
+    seat.paymentMethod = PaymentAtBoxOffice;
+    seat.paymentDate = EncodeSalesDate({2026, 12, 3});
+    seat.paid = 1;
+    seat.amount = 123; // not the seat type's price
+    StoreSeat(1, seat);
+    OpenCell(1, ListEnteredBy);
+    TypeAndEnter(Utf("佐藤"));
+    SeatRecord expected = seat;
+    SetText(expected.enteredBy, sjis::Text("佐藤"));
+    const SeatRecord after = SeatOf(1);
+    EXPECT_EQ(std::memcmp(&after, &expected, sizeof after), 0);
+    EXPECT_EQ(after.paymentDate, EncodeSalesDate({2026, 12, 3}));
+    EXPECT_EQ(after.amount, 123);
 }
 
 } // namespace

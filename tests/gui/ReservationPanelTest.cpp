@@ -10,7 +10,7 @@
 #include "performance/ColorSwatch.h"
 #include "performance/SeatLegends.h"
 #include "sales/CSalesInputDlg.h"
-#include "sales/CMSFlexGrid.h"
+#include "sales/ReservationListView.h"
 #include "sales/ReservationListPanel.h"
 #include "sales/ReservationPanel.h"
 #include "view/MapControls.h"
@@ -362,19 +362,19 @@ TEST_F(ReservationPanelTest, ListSeatSearchSelectsTheSeatRowOrSaysItIsMissing)
     Doc()->UpdateAllViews(UpdateHint::Reload);
     auto *list = View()->PanelOf<ReservationListPanel>(ReservationList);
     ASSERT_NE(list, nullptr);
-    CMSFlexGrid *grid = list->Grid();
+    ReservationListView *grid = list->List();
 
     // A seat of floor 2, typed full-width; the row is current and selected.
     TypeInto(list->SearchField(), Utf("２階　Ｂ列　３番"));
     QTest::keyClick(list->SearchField(), Qt::Key_Return);
-    EXPECT_EQ(grid->Row(), list->RowOfSeat(6));
+    EXPECT_EQ(grid->CurrentRow(), list->RowOfSeat(6));
     EXPECT_EQ(list->CurrentSeatIndex(), 6);
     EXPECT_EQ(Frame()->StatusText(0), CMainFrame::IdleText());
 
-    const int row = grid->Row();
+    const int row = grid->CurrentRow();
     EXPECT_FALSE(list->SearchSeat(Utf("1 Z 9")));
     EXPECT_EQ(Frame()->StatusText(0), Utf("1階 Z列 9番 の座席はありません。"));
-    EXPECT_EQ(grid->Row(), row);
+    EXPECT_EQ(grid->CurrentRow(), row);
 
     // Ctrl+F (the seat search command) reaches the list's field too.
     ShowActive(*Frame());

@@ -3,7 +3,7 @@
 #include "AppTestSupport.h"
 
 #include "doc/CommandIds.h"
-#include "sales/CMSFlexGrid.h"
+#include "sales/ReservationListView.h"
 #include "sales/ReservationListPanel.h"
 #include "sales/ReservationPanel.h"
 #include "view/ModePanel.h"
@@ -130,7 +130,7 @@ TEST_F(ShortcutsTest, DeleteInTheListClearsTheCurrentCell)
     int cleared = 0;
     QObject::connect(&CommandTable::Instance(), &CommandTable::commandRan, Frame(),
                      [&cleared](int id) { cleared += id == cmd::EditClear; });
-    QTableView *grid = list->Grid()->View();
+    QTableView *grid = list->List()->View();
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_Delete);
     EXPECT_EQ(cleared, 1);

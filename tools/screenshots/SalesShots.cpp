@@ -14,7 +14,7 @@
 #include "platform/ScriptedDialogs.h"
 #include "sales/CEntryInputDlg.h"
 #include "sales/CExtractDlg.h"
-#include "sales/CMSFlexGrid.h"
+#include "sales/ReservationListView.h"
 #include "sales/CMergeConflictDlg.h"
 #include "sales/CSalesTotalsDlg.h"
 #include "sales/ReservationListPanel.h"
@@ -79,11 +79,11 @@ void ShotReservationList(ShotSession &s)
     if (!list || sold < 0)
         return;
     list->ShowSeatRow(sold);
-    CMSFlexGrid *grid = list->Grid();
+    ReservationListView *grid = list->List();
     grid->SetCurrentCell(list->RowOfSeat(sold), ListPaymentMethod);
     grid->EnsureVisible(list->RowOfSeat(sold), ListPaymentMethod);
     s.Settle();
-    emit grid->DblClick();
+    emit grid->cellDoubleClicked(list->RowOfSeat(sold), ListPaymentMethod);
     s.Check(list->DropList()->isVisible(), QStringLiteral("the list's drop-down did not open"));
     s.Grab(s.Frame(), QStringLiteral("reservation-list-editor"));
     list->CancelEditors();

@@ -5,11 +5,11 @@
 #include "doc/CommandTable.h"
 #include "doc/Dialogs.h"
 #include "model/SalesCodes.h"
-#include "model/SeatExtract.h"
 #include "platform/SjisEdit.h"
 #include "render/UiText.h"
 #include "sales/CExtractDlg.h"
-#include "sales/CMSFlexGrid.h"
+#include "sales/ReservationListModel.h"
+#include "sales/ReservationListView.h"
 #include "sales/SeatSearchField.h"
 #include "view/SeatMapWnd.h"
 
@@ -20,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTableView>
 
 #include <algorithm>
 
@@ -27,9 +28,8 @@ namespace trovell {
 
 namespace {
 
-constexpr int kFirstSeatRow = 2;
 constexpr int kFirstEditableCol = ListSeatType;
-// How far inside the grid's right edge an editor ends (the scroll bar).
+// How far inside the list's right edge an editor ends (the scroll bar).
 constexpr int kEditorRightInset = 17;
 
 QString Cell(const std::string &sjis)
@@ -71,9 +71,10 @@ ReservationListPanel::ReservationListPanel(CTavikDoc *doc, CTavikView *view, QWi
 {
     setObjectName(QStringLiteral("dialog186"));
 
-    m_grid = new CMSFlexGrid(this);
-    m_grid->setObjectName(QStringLiteral("control1237"));
-    m_grid->hide();
+    m_model = new ReservationListModel(doc, this);
+    m_list = new ReservationListView(m_model, this);
+    m_list->setObjectName(QStringLiteral("control1237"));
+    m_list->hide();
     m_passed = new QLabel(this);
     m_passed->setObjectName(QStringLiteral("passedCount"));
     m_passed->hide();
@@ -87,11 +88,11 @@ ReservationListPanel::ReservationListPanel(CTavikDoc *doc, CTavikView *view, QWi
     m_date->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
     ui::TakeTyping(m_date);
     m_date->setDate(QDate::currentDate());
-    m_list = new QComboBox(this);
-    m_list->setObjectName(QStringLiteral("control1250"));
+    m_dropList = new QComboBox(this);
+    m_dropList->setObjectName(QStringLiteral("control1250"));
     m_edit = new QLineEdit(this);
     m_edit->setObjectName(QStringLiteral("control1153"));
-    for (QWidget *editor : {static_cast<QWidget *>(m_date), static_cast<QWidget *>(m_list),
+    for (QWidget *editor : {static_cast<QWidget *>(m_date), static_cast<QWidget *>(m_dropList),
                             static_cast<QWidget *>(m_edit)}) {
         editor->hide();
         editor->installEventFilter(this);
@@ -106,24 +107,29 @@ ReservationListPanel::ReservationListPanel(CTavikDoc *doc, CTavikView *view, QWi
     m_menuMap->SetContext(std::move(context));
     m_menuMap->hide();
 
-    connect(m_grid, &CMSFlexGrid::SelChange, this,
-            [this] { selectCell(m_grid->RowSel(), m_grid->ColSel()); });
-    connect(m_grid, &CMSFlexGrid::MouseDown, this, [this](Qt::MouseButton button) {
+    connect(m_list, &ReservationListView::currentMoved, this,
+            [this](int row, int col) { selectCell(row, col); });
+    connect(m_list, &ReservationListView::cellPressed, this,
+            [this](int row, int col, Qt::MouseButton button) {
+                CommitEditors();
+                selectCell(row, col);
+                if (button == Qt::RightButton)
+                    m_menuMap->ShowContextMenu(Qt::NoModifier, QPoint());
+            });
+    connect(m_list, &ReservationListView::cellDoubleClicked, this, [this](int row, int col) {
         CommitEditors();
-        selectCell(m_grid->MouseRow(), m_grid->MouseCol());
-        if (button == Qt::RightButton)
-            m_menuMap->ShowContextMenu(Qt::NoModifier, QPoint());
+        selectCell(row, col);
+        openEditor();
     });
-    connect(m_grid, &CMSFlexGrid::DblClick, this, [this] { openEditor(); });
-    connect(m_grid, &CMSFlexGrid::Scroll, this, [this] { placeOpenEditor(); });
-    connect(m_grid, &CMSFlexGrid::KeyDown, this, [this](int key, Qt::KeyboardModifiers) {
+    connect(m_list, &ReservationListView::scrolled, this, [this] { placeOpenEditor(); });
+    connect(m_list, &ReservationListView::keyPressed, this, [this](int key) {
         // The keyboard's way to the editors: Enter or F2 on a cell opens its editor.
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_F2)
             openEditor();
     });
 
     connect(m_edit, &QLineEdit::textChanged, this, [this](const QString &t) { limitEdit(t); });
-    connect(m_list, qOverload<int>(&QComboBox::activated), this, [this] {
+    connect(m_dropList, qOverload<int>(&QComboBox::activated), this, [this] {
         if (!m_listBrowsing)
             commitList();
     });
@@ -149,21 +155,16 @@ CalendarDate ReservationListPanel::today() const
     return m_today ? *m_today : FromQDate(QDate::currentDate());
 }
 
-void ReservationListPanel::placeGrid()
+void ReservationListPanel::placeList()
 {
     const int m = margin();
-    // The seat search sits above the grid.
+    // The seat search sits above the list.
     constexpr int kSearchHeight = 24;
     m_searchLabel->setGeometry(m, m, 64, kSearchHeight);
     m_search->setGeometry(m + 68, m, 220, kSearchHeight);
     const int top = m + kSearchHeight + 4;
-    m_grid->setGeometry(m, top, std::max(width() - 2 * m, 0), std::max(height() - top - 2 * m, 0));
+    m_list->setGeometry(m, top, std::max(width() - 2 * m, 0), std::max(height() - top - 2 * m, 0));
     placePassed();
-}
-
-QWidget *ReservationListPanel::MainPane() const
-{
-    return m_grid ? static_cast<QWidget *>(m_grid->View()) : nullptr;
 }
 
 void ReservationListPanel::FocusSeatSearch()
@@ -191,7 +192,7 @@ bool ReservationListPanel::SearchSeat(const QString &text)
 void ReservationListPanel::resizeEvent(QResizeEvent *event)
 {
     ModePanel::resizeEvent(event);
-    placeGrid();
+    placeList();
     placeOpenEditor();
 }
 
@@ -201,190 +202,165 @@ void ReservationListPanel::paintEvent(QPaintEvent *event)
     placeOpenEditor();
 }
 
-void ReservationListPanel::SetupGrid(int n)
-{
-    m_grid->SetScrollTrack(true);
-    CancelEditors();
-    placeGrid();
-    m_grid->SetCols(kListColumnCount);
-    m_grid->SetFixedRows(1);
-    m_grid->SetRows(n + 1);
-    const ListRow &titles = ListTitleRow();
-    for (int c = 0; c < kListColumnCount; ++c) {
-        m_grid->SetTextArray(c, Cell(titles[size_t(c)]));
-        m_grid->SetColWidth(c, ListColumnWidthTwips(c));
-    }
-    m_grid->SetRowHeight(1, 0);
-    m_grid->SetFixedCols(4);
-    for (int c = 1; c < kListColumnCount; ++c)
-        m_grid->SetColAlignment(c, FlexCenterBottom);
-}
-
 namespace {
 
-// The printed list reads the grid's cells as they stand: its title row and
-// its seat rows from row 2 on (after an extraction, only the rows it kept).
-class GridPrintSource : public ListPrintSource
+// The printed list reads the rows as the list shows them: its title row and
+// its seat rows (after an extraction, only the rows it kept).
+class ListModelPrintSource : public ListPrintSource
 {
 public:
-    explicit GridPrintSource(const CMSFlexGrid &grid) : m_grid(grid) {}
-    int SeatRowCount() const override { return std::max(0, m_grid.Rows() - kFirstSeatRow); }
+    explicit ListModelPrintSource(const ReservationListModel &model) : m_model(model) {}
+    int SeatRowCount() const override { return m_model.rowCount(); }
     QString Cell(int row, int column) const override
     {
-        if (column < 0 || column >= kListColumnCount)
+        if (row < 0 || row > SeatRowCount())
             return QString();
-        if (row == 0) {
-            if (m_grid.Rows() > 0 && column < m_grid.Cols())
-                return m_grid.TextMatrix(0, column);
-            return ui::FromSjis(ListTitleRow()[static_cast<std::size_t>(column)]);
-        }
-        if (row < 1 || row > SeatRowCount() || column >= m_grid.Cols())
-            return QString();
-        return m_grid.TextMatrix(row - 1 + kFirstSeatRow, column);
+        return m_model.CellText(row - 1, column);
     }
 
 private:
-    const CMSFlexGrid &m_grid;
+    const ReservationListModel &m_model;
 };
 
 } // namespace
 
 std::unique_ptr<ListPrintSource> ReservationListPanel::ListRowsForPrinting() const
 {
-    return std::make_unique<GridPrintSource>(*m_grid);
+    return std::make_unique<ListModelPrintSource>(*m_model);
 }
 
 void ReservationListPanel::FillList()
 {
     CancelEditors();
     ShowStatusMessage(QString()); // a search's message is about the list as it was
-    m_grid->Clear();
-    m_grid->hide();
+    m_extraction.reset();
     m_passed->hide();
-    const SeatTable &seats = m_doc->Seats();
-    if (seats.GetCount() == 0) {
-        m_grid->SetRows(0);
+    m_model->ShowAll();
+    placeList();
+    if (m_doc->Seats().GetCount() == 0) {
+        m_list->hide();
         return;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_grid->SetRedraw(false);
-    SetupGrid(seats.GetCount() + 1);
-    for (int i = 0; i < seats.GetCount(); ++i)
-        FillRow(i + kFirstSeatRow, i);
-    m_grid->SetRedraw(true);
-    rememberCell(kFirstSeatRow, kFirstEditableCol);
-    restoreCell();
-    m_grid->SetTopRow(kFirstSeatRow);
-    m_grid->show();
-    QApplication::restoreOverrideCursor();
+    m_list->SetCurrentCell(0, kFirstEditableCol);
+    m_list->SetTopRow(0);
+    m_list->show();
+}
+
+void ReservationListPanel::FillExtracted(const std::vector<int> &seatIndexes)
+{
+    CancelEditors();
+    m_model->ShowSeats(std::vector<int32_t>(seatIndexes.begin(), seatIndexes.end()));
+    placeList();
+    m_list->SetCurrentCell(-1, kFirstEditableCol);
+    m_list->SetTopRow(0);
+    showPassed();
+    m_list->show();
+}
+
+void ReservationListPanel::showPassed()
+{
+    m_passed->setText(QStringLiteral("抽出した座席　%1席（全%2席）")
+                          .arg(m_model->rowCount())
+                          .arg(m_doc->Seats().GetCount()));
+    m_passed->show();
+    placePassed();
+}
+
+void ReservationListPanel::retest(const ChangedSeats &seats)
+{
+    const SeatTable &table = m_doc->Seats();
+    if (seats.all) {
+        const std::vector<int> passed = ExtractSeatIndexes(table, *m_extraction);
+        const std::vector<int32_t> &shown = m_model->ShownSeats();
+        if (!std::equal(passed.begin(), passed.end(), shown.begin(), shown.end()))
+            m_model->ShowSeats(std::vector<int32_t>(passed.begin(), passed.end()));
+        return;
+    }
+    for (const int32_t seat : seats.seats) {
+        if (seat < 0 || seat >= table.GetCount())
+            continue;
+        if (PassesConditions(table.SeatAt(seat), *m_extraction))
+            m_model->ShowSeat(seat);
+        else if (seat != m_editSeat) // a seat being edited keeps its row
+            m_model->HideSeat(seat);
+    }
 }
 
 void ReservationListPanel::SeatsChanged(const ChangedSeats &seats, SeatChanges what)
 {
-    if (seats.all || (what & (SeatChange::Layout | SeatChange::Tables | SeatChange::Header))) {
-        FillList();
-        return;
+    const int current = m_model->SeatOfRow(m_list->CurrentRow());
+    const int col = m_list->CurrentColumn();
+    if (what.testFlag(SeatChange::Layout) ||
+        (m_model->ShowsAll() && m_model->rowCount() != m_doc->Seats().GetCount())) {
+        // The seats' indexes may have moved: the rows are made again.
+        CancelEditors();
+        if (m_extraction)
+            m_model->ShowSeats([&] {
+                const std::vector<int> passed = ExtractSeatIndexes(m_doc->Seats(), *m_extraction);
+                return std::vector<int32_t>(passed.begin(), passed.end());
+            }());
+        else
+            m_model->ShowAll();
+        m_list->setVisible(m_doc->Seats().GetCount() > 0);
+    } else {
+        // The list's own edit stays in its row, whatever the conditions say.
+        if (m_extraction && !m_writing)
+            retest(seats);
+        m_model->SeatsChanged(seats, what);
+        if (m_open != Editor::None && !m_writing && seats.Contains(m_editSeat))
+            ShowStatusMessage(QStringLiteral("編集中の座席がほかの窓で変更されました。"
+                                             "確定すると、この入力が保存時に照らし合わされます。"));
     }
-    for (const int32_t seat : seats.seats)
-        if (const int row = RowOfSeat(seat); row >= 0)
-            FillRow(row, seat);
+    if (m_extraction)
+        showPassed();
+    // The current cell stays on its seat while the seat is listed.
+    const int row = m_model->RowOfSeat(current);
+    if (row != m_list->CurrentRow() || row < 0)
+        m_list->SetCurrentCell(row, col);
+    placeOpenEditor();
 }
 
-void ReservationListPanel::FillRow(int row, int seatIndex)
+void ReservationListPanel::writeSeatCell(int seat, int col, const QString &text)
 {
-    const SeatTable &seats = m_doc->Seats();
-    if (seatIndex < 0 || seatIndex >= seats.GetCount())
+    if (seat < 0 || seat >= m_doc->Seats().GetCount())
         return;
-    const ListRow cells =
-        MakeListRow(seatIndex, seats.SeatAt(seatIndex), m_doc->SeatTypes(), m_doc->PlayGuides());
-    QString texts[kListColumnCount];
-    for (int c = 0; c < kListColumnCount; ++c)
-        texts[c] = cellText(cells[size_t(c)]);
-    m_grid->SetRowTexts(row, texts, kListColumnCount);
-    // Amounts are right-aligned.
-    m_grid->SetCellAlignmentAt(row, ListAmount, FlexRightCenter);
-}
-
-QString ReservationListPanel::cellText(const std::string &sjis)
-{
-    if (sjis.empty())
-        return QString();
-    if (std::all_of(sjis.begin(), sjis.end(), [](char c) { return (c & 0x80) == 0; }))
-        return QString::fromLatin1(sjis.data(), qsizetype(sjis.size()));
-    // Labels, names and memos repeat from row to row: converted once, the rows
-    // share one text.
-    if (const auto found = m_cellTexts.find(sjis); found != m_cellTexts.end())
-        return found->second;
-    if (m_cellTexts.size() > 16384)
-        m_cellTexts.clear();
-    return m_cellTexts.emplace(sjis, Cell(sjis)).first->second;
-}
-
-int ReservationListPanel::seatOfRow(int row) const
-{
-    if (row < kFirstSeatRow || row >= m_grid->Rows())
-        return -1;
-    bool ok = false;
-    const int index = m_grid->TextMatrix(row, ListIndex).toInt(&ok);
-    return ok && index >= 0 && index < m_doc->Seats().GetCount() ? index : -1;
+    m_writing = true;
+    m_doc->SetListCell(seat, col, ui::ToSjis(text), today());
+    m_writing = false;
 }
 
 void ReservationListPanel::WriteCell(int row, int col, const QString &text)
 {
-    const int index = seatOfRow(row);
-    if (index < 0)
-        return;
-    if (m_doc->SetListCell(index, col, ui::ToSjis(text), today()))
-        FillRow(row, index);
-    restoreCell();
+    writeSeatCell(m_model->SeatOfRow(row), col, text);
 }
 
 int ReservationListPanel::ClearCurrentCell()
 {
     CommitEditors();
-    const int col = m_grid->Col();
-    const int row = m_grid->Row();
-    const bool clearable = col == ListReservationDate || col == ListDeliveryMethod ||
-                           (col >= ListPaymentDate && col <= ListMemo);
-    if (!clearable || row < kFirstSeatRow) {
+    const int col = m_list->CurrentColumn();
+    const int row = m_list->CurrentRow();
+    const int seat = m_model->SeatOfRow(row);
+    if (!IsListClearColumn(col) || seat < 0) {
         ui::ShowMessage(window(), QStringLiteral("クリアーできない項目です"));
-        restoreCell();
         return -1;
     }
-    if (m_grid->TextMatrix(row, col).isEmpty()) {
+    if (m_model->CellText(row, col).isEmpty()) {
         ui::ShowMessage(window(), QStringLiteral("クリアーされています"));
-        restoreCell();
         return 1;
     }
-    WriteCell(row, col, QString());
+    writeSeatCell(seat, col, QString());
     return 0;
 }
 
 int ReservationListPanel::CurrentSeatIndex()
 {
     CommitEditors();
-    const int row = m_grid->Row();
-    if (row < kFirstSeatRow || row >= m_grid->Rows())
-        return -1;
-    bool ok = false;
-    const int index = m_grid->TextMatrix(row, ListIndex).toInt(&ok);
-    return ok ? index : -1;
+    return m_model->SeatOfRow(m_list->CurrentRow());
 }
 
 int ReservationListPanel::RowOfSeat(int seatIndex) const
 {
-    if (seatIndex < 0)
-        return -1;
-    const QString wanted = QString::number(seatIndex);
-    // The full list holds seat i in row i + 2; after an extraction the rows
-    // are searched.
-    const int direct = seatIndex + kFirstSeatRow;
-    if (direct < m_grid->Rows() && m_grid->TextMatrix(direct, ListIndex) == wanted)
-        return direct;
-    for (int row = kFirstSeatRow; row < m_grid->Rows(); ++row)
-        if (m_grid->TextMatrix(row, ListIndex) == wanted)
-            return row;
-    return -1;
+    return m_model->RowOfSeat(seatIndex);
 }
 
 bool ReservationListPanel::ShowSeatRow(int seatIndex)
@@ -393,110 +369,93 @@ bool ReservationListPanel::ShowSeatRow(int seatIndex)
     if (row < 0)
         return false;
     CommitEditors();
-    rememberCell(row, kFirstEditableCol);
-    m_grid->SetCurrentCell(row, kFirstEditableCol);
-    m_grid->SetColSel(kListColumnCount - 1);
-    m_grid->EnsureVisible(row, kFirstEditableCol);
-    m_grid->View()->setFocus();
+    m_list->SetCurrentCell(row, kFirstEditableCol);
+    m_list->SelectRowFrom(row, kFirstEditableCol);
+    m_list->EnsureVisible(row, kFirstEditableCol);
+    m_list->View()->setFocus();
     return true;
-}
-
-void ReservationListPanel::rememberCell(int row, int col)
-{
-    m_row = row;
-    m_col = col;
-}
-
-void ReservationListPanel::restoreCell()
-{
-    m_grid->SetCurrentCell(m_row, m_col);
 }
 
 void ReservationListPanel::selectCell(int row, int col)
 {
-    if (row < 0 || col < 0)
+    if (col < 0)
         return;
-    if (row < m_grid->FixedRows() || col < m_grid->FixedCols()) {
-        row = row == 0 ? 1 : row;
+    // The title row and the fixed columns are not cells of their own: the
+    // title row makes no seat row current, a fixed column the first
+    // column that scrolls.
+    if (row < 0 || col < ReservationListView::kFixedColumns)
         col = kFirstEditableCol;
-    }
-    rememberCell(row, col);
-    m_grid->SetCurrentCell(row, col);
+    m_list->SetCurrentCell(row, col);
 }
 
 QRect ReservationListPanel::editorRect() const
 {
-    // Over the cell, wherever the grid sits in the panel.
-    const QRect cell = m_grid->CellRectAt(m_editRow, m_editCol);
-    const int left = m_grid->x() + cell.left() - 1;
-    const int top = m_grid->y() + cell.top() - 1;
+    // Over the cell, wherever the list sits in the panel.
+    const QRect cell = m_list->CellRect(m_model->RowOfSeat(m_editSeat), m_editCol);
+    if (cell.isNull())
+        return QRect();
+    const int left = m_list->x() + cell.left() - 1;
+    const int top = m_list->y() + cell.top() - 1;
     int right = left + cell.width() + 2;
     const int bottom = top + cell.height() + 2;
-    right = std::min(right, m_grid->x() + m_grid->width() - kEditorRightInset);
+    right = std::min(right, m_list->x() + m_list->width() - kEditorRightInset);
     return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 void ReservationListPanel::openEditor()
 {
     CommitEditors();
-    const int row = m_grid->Row();
-    const int col = m_grid->Col();
-    if (row < kFirstSeatRow || row >= m_grid->Rows())
+    const int row = m_list->CurrentRow();
+    const int col = m_list->CurrentColumn();
+    const int seat = m_model->SeatOfRow(row);
+    if (seat < 0 || !IsListEditColumn(col))
         return;
-    Editor editor = Editor::None;
-    switch (col) {
-    case ListReservationMethod:
-    case ListDeliveryMethod:
-    case ListPaymentMethod: editor = Editor::List; break;
-    case ListReservationDate:
-    case ListPaymentDate: editor = Editor::Date; break;
-    case ListEnteredBy:
-    case ListMemo: editor = Editor::Edit; break;
-    default: return;
-    }
+    Editor editor = Editor::Edit;
+    if (col == ListReservationMethod || col == ListDeliveryMethod || col == ListPaymentMethod)
+        editor = Editor::List;
+    else if (col == ListReservationDate || col == ListPaymentDate)
+        editor = Editor::Date;
     // An unsold seat takes only its reservation method, name and memo.
-    const QString unsold = Cell(ReservationMethodText(ReservationNone));
-    const bool sold = m_grid->TextMatrix(row, ListReservationMethod) != unsold;
-    if (!sold && col != ListReservationMethod && col != ListEnteredBy && col != ListMemo)
+    const SeatRecord &record = m_doc->Seats().SeatAt(seat);
+    if (!IsSold(record) && col != ListReservationMethod && col != ListEnteredBy && col != ListMemo)
         return;
     // Money not yet in carries no payment date: its date waits for a paid method.
-    if (col == ListPaymentDate) {
-        const int payment =
-            FindPaymentMethod(ui::ToSjis(m_grid->TextMatrix(row, ListPaymentMethod)),
-                              CodeTexts::ReservationList);
-        if (!IsPaidPaymentMethod(payment))
-            return;
-    }
+    if (col == ListPaymentDate && !IsPaidPaymentMethod(record.paymentMethod))
+        return;
 
-    m_editRow = row;
+    m_editSeat = seat;
     m_editCol = col;
-    const QString text = m_grid->TextMatrix(row, col);
+    const QString text = m_model->CellText(row, col);
     QWidget *widget = nullptr;
     if (editor == Editor::Date) {
-        const std::optional<CalendarDate> date =
-            text.size() == 10 ? ParseListDate(ui::ToSjis(text)) : std::nullopt;
-        m_date->setDate(ToQDate(date ? *date : today()));
+        const std::optional<CalendarDate> date = ParseListDate(ui::ToSjis(text));
+        m_dateShown = ToQDate(date ? *date : today());
+        m_date->setDate(m_dateShown);
         widget = m_date;
     } else if (editor == Editor::List) {
-        m_list->clear();
+        m_dropList->clear();
         const QStringList labels = ListLabels(col);
-        m_list->addItems(labels);
+        m_dropList->addItems(labels);
         int chosen = 0;
         for (int i = 0; i < labels.size(); ++i)
             if (labels[i].startsWith(text)) {
                 chosen = i;
                 break;
             }
-        m_list->setCurrentIndex(chosen);
-        widget = m_list;
+        m_dropList->setCurrentIndex(chosen);
+        widget = m_dropList;
     } else {
+        // The edit takes the whole field; the memo's 50 characters limit only
+        // what is typed, as in the sales dialog.
         m_editMaxBytes = col == ListMemo ? int(sizeof(SeatRecord::memo)) - 1
                                          : int(sizeof(SeatRecord::enteredBy)) - 1;
-        // Every character Shift-JIS has is one UTF-16 unit, so the edit's own
-        // length limit counts the memo's characters.
-        m_edit->setMaxLength(col == ListMemo ? kMemoCharacters : 32767);
-        m_editLast.clear();
-        m_edit->setText(text);
+        m_editMaxChars = col == ListMemo ? kMemoCharacters : -1;
+        m_edit->setMaxLength(32767);
+        {
+            const QSignalBlocker block(m_edit);
+            m_edit->setText(text);
+        }
+        m_editLast = text;
         m_edit->selectAll();
         widget = m_edit;
     }
@@ -510,25 +469,26 @@ void ReservationListPanel::openEditor()
 void ReservationListPanel::placeOpenEditor()
 {
     QWidget *widget = m_open == Editor::Date   ? static_cast<QWidget *>(m_date)
-                      : m_open == Editor::List ? static_cast<QWidget *>(m_list)
+                      : m_open == Editor::List ? static_cast<QWidget *>(m_dropList)
                       : m_open == Editor::Edit ? static_cast<QWidget *>(m_edit)
                                                : nullptr;
     if (!widget || !widget->isVisible())
         return;
     const QRect rect = editorRect();
-    if (widget->geometry() != rect)
+    if (!rect.isNull() && widget->geometry() != rect)
         widget->setGeometry(rect);
 }
 
 void ReservationListPanel::limitEdit(const QString &text)
 {
-    // The memo keeps 50 characters and 247 bytes, the name 255 bytes; what
-    // does not fit is not taken, so the edit shows what will be stored.
+    // The memo keeps 247 bytes, the name 255 bytes; typing adds to the memo
+    // up to 50 characters. What does not fit is not taken, so the edit shows
+    // what will be stored.
     if (m_editMaxBytes <= 0) {
         m_editLast = text;
         return;
     }
-    const QString kept = ui::FitSjisEdit(m_editLast, text, m_editMaxBytes, nullptr);
+    const QString kept = ui::FitSjisText(m_editLast, text, m_editMaxBytes, m_editMaxChars, nullptr);
     m_editLast = kept;
     if (kept != text) {
         const QSignalBlocker block(m_edit);
@@ -541,12 +501,14 @@ void ReservationListPanel::commitDate()
     if (m_open != Editor::Date || m_committing)
         return;
     m_committing = true;
-    const QString text = Cell(ListDateText(FromQDate(m_date->date())));
-    const int row = m_editRow;
+    const QDate chosen = m_date->date();
+    const int seat = m_editSeat;
     closeEditor();
-    if (text != m_grid->TextMatrix(row, m_editCol))
-        WriteCell(row, m_editCol, text);
-    m_editRow = m_editCol = -1;
+    // A date left as the picker showed it is no edit: a stored date the list
+    // cannot show stays as it is.
+    if (chosen != m_dateShown)
+        writeSeatCell(seat, m_editCol, Cell(ListDateText(FromQDate(chosen))));
+    m_editSeat = m_editCol = -1;
     m_committing = false;
 }
 
@@ -556,12 +518,12 @@ void ReservationListPanel::commitList()
         return;
     m_committing = true;
     const QStringList labels = ListLabels(m_editCol);
-    const int chosen = m_list->currentIndex();
-    const int row = m_editRow;
+    const int chosen = m_dropList->currentIndex();
+    const int seat = m_editSeat;
     closeEditor();
     if (chosen >= 0 && chosen < labels.size())
-        WriteCell(row, m_editCol, labels[chosen]);
-    m_editRow = m_editCol = -1;
+        writeSeatCell(seat, m_editCol, labels[chosen]);
+    m_editSeat = m_editCol = -1;
     m_committing = false;
 }
 
@@ -571,10 +533,10 @@ void ReservationListPanel::commitEdit()
         return;
     m_committing = true;
     const QString text = m_edit->text();
-    const int row = m_editRow;
+    const int seat = m_editSeat;
     closeEditor();
-    WriteCell(row, m_editCol, text);
-    m_editRow = m_editCol = -1;
+    writeSeatCell(seat, m_editCol, text);
+    m_editSeat = m_editCol = -1;
     m_committing = false;
 }
 
@@ -582,12 +544,12 @@ void ReservationListPanel::closeEditor()
 {
     const Editor was = m_open;
     m_open = Editor::None;
-    for (QWidget *w : {static_cast<QWidget *>(m_date), static_cast<QWidget *>(m_list),
+    for (QWidget *w : {static_cast<QWidget *>(m_date), static_cast<QWidget *>(m_dropList),
                        static_cast<QWidget *>(m_edit)})
         if (w->isVisible())
             w->hide();
-    if (was != Editor::None && m_grid->isVisible())
-        m_grid->View()->setFocus(Qt::OtherFocusReason);
+    if (was != Editor::None && m_list->isVisible())
+        m_list->View()->setFocus(Qt::OtherFocusReason);
 }
 
 void ReservationListPanel::CommitEditors()
@@ -600,7 +562,7 @@ void ReservationListPanel::CommitEditors()
 void ReservationListPanel::CancelEditors()
 {
     closeEditor();
-    m_editRow = m_editCol = -1;
+    m_editSeat = m_editCol = -1;
 }
 
 namespace {
@@ -629,7 +591,7 @@ bool isListBrowsing(const QEvent *event)
 
 bool ReservationListPanel::eventFilter(QObject *watched, QEvent *event)
 {
-    const bool editor = watched == m_date || watched == m_list || watched == m_edit;
+    const bool editor = watched == m_date || watched == m_dropList || watched == m_edit;
     if (editor && event->type() == QEvent::FocusOut) {
         auto *focus = static_cast<QFocusEvent *>(event);
         // The date picker's calendar and the list's drop-down take the focus
@@ -640,7 +602,7 @@ bool ReservationListPanel::eventFilter(QObject *watched, QEvent *event)
                 [this] {
                     QWidget *now = QApplication::focusWidget();
                     const bool inside = now && (now == m_date || m_date->isAncestorOf(now) ||
-                                                now == m_list || now == m_edit);
+                                                now == m_dropList || now == m_edit);
                     if (!inside)
                         CommitEditors();
                 },
@@ -660,9 +622,9 @@ bool ReservationListPanel::eventFilter(QObject *watched, QEvent *event)
     // The closed list steps to another item on the arrow keys, a typed letter
     // or the wheel and reports it as chosen; the clerk is only looking through
     // the items then, so the choice waits for Enter or for leaving the list.
-    if (watched == m_list && !m_listBrowsing && isListBrowsing(event)) {
+    if (watched == m_dropList && !m_listBrowsing && isListBrowsing(event)) {
         m_listBrowsing = true;
-        static_cast<QObject *>(m_list)->event(event);
+        static_cast<QObject *>(m_dropList)->event(event);
         m_listBrowsing = false;
         return true;
     }
@@ -675,36 +637,13 @@ void ReservationListPanel::ExtractSeats()
     CExtractDlg dlg(m_doc->SeatTypes(), this);
     if (ui::RunModal(&dlg) != QDialog::Accepted)
         return;
-    FillExtracted(ExtractSeatIndexes(m_doc->Seats(), dlg.Conditions()));
+    Extract(dlg.Conditions());
 }
 
-void ReservationListPanel::FillExtracted(const std::vector<int> &seatIndexes)
+void ReservationListPanel::Extract(const ExtractConditions &conditions)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    CancelEditors();
-    m_grid->Clear();
-    m_grid->hide();
-    m_grid->SetRedraw(false);
-    SetupGrid(1);
-    // Each seat that passed gets a row of its own after the last, in table
-    // order; FillRow puts the seat's index into column 0, so that an edit of
-    // the row writes that seat. The rows are made in one step: added one at a
-    // time, each would be announced to both of the grid's views.
-    m_grid->SetRows(kFirstSeatRow + static_cast<int>(seatIndexes.size()));
-    int row = kFirstSeatRow;
-    for (int index : seatIndexes)
-        FillRow(row++, index);
-    m_grid->SetRedraw(true);
-    rememberCell(1, kFirstEditableCol);
-    restoreCell();
-    m_grid->SetTopRow(kFirstSeatRow);
-    m_passed->setText(QStringLiteral("抽出した座席　%1席（全%2席）")
-                          .arg(seatIndexes.size())
-                          .arg(m_doc->Seats().GetCount()));
-    m_passed->show();
-    placePassed();
-    m_grid->show();
-    QApplication::restoreOverrideCursor();
+    m_extraction = conditions;
+    FillExtracted(ExtractSeatIndexes(m_doc->Seats(), conditions));
 }
 
 QString ReservationListPanel::PassedText() const
@@ -712,7 +651,7 @@ QString ReservationListPanel::PassedText() const
     return m_passed->isHidden() ? QString() : m_passed->text();
 }
 
-// The count sits in the margin under the grid.
+// The count sits in the margin under the list.
 void ReservationListPanel::placePassed()
 {
     if (!m_passed)

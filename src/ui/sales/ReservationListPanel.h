@@ -1,18 +1,20 @@
 #pragma once
 
-// The reservation list (dialog 186): one grid row per seat of the performance
-// with its sales, and three editors laid over a cell while it is edited (a date
-// picker, a drop-down list and an edit box). A committed edit is written into
-// the seat at once, as one undo step.
+// The reservation list (dialog 186): one row per seat of the performance with
+// its sales, over a model of the document's seats, and three editors laid over
+// a cell while it is edited (a date picker, a drop-down list and an edit box).
+// A committed edit writes that cell's field into the seat at once, as one undo
+// step, through the document; the rows follow the document's changes of seats.
 
 #include "model/ReservationRows.h"
+#include "model/SeatExtract.h"
 #include "view/ModePanel.h"
 
+#include <QDate>
 #include <QString>
 
 #include <optional>
 #include <string>
-#include <unordered_map>
 
 class QComboBox;
 class QLabel;
@@ -21,7 +23,8 @@ class QLineEdit;
 
 namespace trovell {
 
-class CMSFlexGrid;
+class ReservationListModel;
+class ReservationListView;
 class SeatMapWnd;
 
 class ReservationListPanel : public ModePanel
@@ -33,32 +36,33 @@ public:
 
     void ShowSeat(int index) override;
     void Reload() override { FillList(); }
+    // Rows of changed seats show their seats anew; an extraction stays, the
+    // changed seats tested against its conditions again; an open editor stays
+    // open with what was typed.
     void SeatsChanged(const ChangedSeats &seats, SeatChanges what) override;
-    // The grid's title row and seat rows, as the printed list takes them.
+    // The title row and the rows shown, as the printed list takes them.
     std::unique_ptr<ListPrintSource> ListRowsForPrinting() const override;
 
-    // Rebuilds the grid from all seats; a performance without seats hides it.
+    // Shows every seat; a performance without seats hides the list.
     void FillList();
-    // Writes one row from one seat.
-    void FillRow(int row, int seatIndex);
-    // Writes a cell's new text into the seat of its row: that field and what
-    // the list's rules tie to it.
+    // Writes a cell's new text into the seat of its row (model row): that field
+    // and what the list's rules tie to it.
     void WriteCell(int row, int col, const QString &text);
     // The clear command: 0 cleared, 1 already empty, -1 a column that cannot be
     // cleared (each with its message).
     int ClearCurrentCell() override;
-    // The seat of the current row, -1 above the seat rows. An open editor
-    // commits first.
+    // The seat of the current row, -1 when no seat row is current. An open
+    // editor commits first.
     int CurrentSeatIndex() override;
-    // Sets up the columns and makes n + 1 rows.
-    void SetupGrid(int n);
 
     // The extraction (command 32816): runs the extraction dialog and, on "抽出",
-    // refills the grid with the seats that meet its conditions. The seats and
-    // the map are not touched; the next FillList shows every seat again.
+    // shows the seats that meet its conditions. The seats and the map are not
+    // touched; the next FillList shows every seat again.
     void ExtractSeats() override;
-    // Refills the grid with these seats (in table order), one new row each at
-    // the end, and shows how many there are.
+    // Shows the seats that meet the conditions, and keeps them as the
+    // extraction that the seats changed later are tested against.
+    void Extract(const ExtractConditions &conditions);
+    // Shows these seats (ascending table indexes) and how many there are.
     void FillExtracted(const std::vector<int> &seatIndexes);
     // The count of seats after an extraction ("" while every seat is listed).
     QString PassedText() const;
@@ -86,13 +90,13 @@ public:
     // The date that "today" means for the filled-in dates (tests set it).
     void SetToday(const CalendarDate &today) { m_today = today; }
 
-    CMSFlexGrid *Grid() const { return m_grid; }
-    QWidget *MainPane() const override;
+    ReservationListModel *Model() const { return m_model; }
+    ReservationListView *List() const { return m_list; }
     QDateEdit *DatePicker() const { return m_date; }
-    QComboBox *DropList() const { return m_list; }
+    QComboBox *DropList() const { return m_dropList; }
     QLineEdit *EditBox() const { return m_edit; }
-    // The cell an editor is open on, (-1, -1) when none is.
-    int EditRow() const { return m_editRow; }
+    // The seat and column an editor is open on, -1 when none is.
+    int EditSeat() const { return m_editSeat; }
     int EditCol() const { return m_editCol; }
 
 protected:
@@ -104,14 +108,11 @@ private:
     enum class Editor { None, Date, List, Edit };
 
     int margin() const { return width() / 100; }
-    void placeGrid();
-    // The current cell, made current again after writes.
-    void rememberCell(int row, int col);
-    void restoreCell();
-    // The selection rule for a cell the user reached.
+    void placeList();
+    // The selection rule for a cell the user reached (row -1: the title row).
     void selectCell(int row, int col);
     void openEditor();
-    // The editor's place over the cell it edits, cut short of the grid's
+    // The editor's place over the cell it edits, cut short of the list's
     // right edge (the drop-down list opens its own pop-up below).
     QRect editorRect() const;
     void placeOpenEditor();
@@ -120,35 +121,38 @@ private:
     void commitEdit();
     void closeEditor();
     void limitEdit(const QString &text);
+    // Writes a cell of a seat; the list's own writes are not news from elsewhere.
+    void writeSeatCell(int seat, int col, const QString &text);
     CalendarDate today() const;
-    int seatOfRow(int row) const;
-    // A cell's text for the grid.
-    QString cellText(const std::string &sjis);
-
+    // Tests the changed seats against the extraction's conditions again.
+    void retest(const ChangedSeats &seats);
+    void showPassed();
     void placePassed();
 
-    CMSFlexGrid *m_grid = nullptr;
+    ReservationListModel *m_model = nullptr;
+    ReservationListView *m_list = nullptr;
     QLabel *m_searchLabel = nullptr;
     QLineEdit *m_search = nullptr;
     QLabel *m_passed = nullptr; // how many seats an extraction kept
     QDateEdit *m_date = nullptr;
-    QComboBox *m_list = nullptr;
+    QComboBox *m_dropList = nullptr;
     QLineEdit *m_edit = nullptr;
     SeatMapWnd *m_menuMap = nullptr;
     Editor m_open = Editor::None;
-    int m_editRow = -1;
+    int m_editSeat = -1;
     int m_editCol = -1;
-    int m_row = 2;
-    int m_col = 4;
+    QDate m_dateShown; // the date the picker opened with
     int m_shownSeat = -1;
     bool m_committing = false;
+    bool m_writing = false; // the list's own write is being told
     // Set while the closed drop-down list steps through its items by key or
     // wheel: that is browsing, not choosing.
     bool m_listBrowsing = false;
     int m_editMaxBytes = 0;
+    int m_editMaxChars = -1;
     QString m_editLast;
     std::optional<CalendarDate> m_today;
-    std::unordered_map<std::string, QString> m_cellTexts;
+    std::optional<ExtractConditions> m_extraction;
 };
 
 } // namespace trovell
