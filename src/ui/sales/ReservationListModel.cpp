@@ -96,8 +96,7 @@ QVariant ReservationListModel::data(const QModelIndex &index, int role) const
     }
 }
 
-QVariant ReservationListModel::headerData(int section, Qt::Orientation orientation,
-                                          int role) const
+QVariant ReservationListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation != Qt::Horizontal)
         return {};

@@ -65,8 +65,8 @@ private:
 
     const CTavikDoc *m_doc;
     bool m_all = true;
-    int m_count = 0;                // rows while all seats are shown
-    std::vector<int32_t> m_seats;   // the rows' seats while not all are
+    int m_count = 0;              // rows while all seats are shown
+    std::vector<int32_t> m_seats; // the rows' seats while not all are
     // The last row made, kept for the other cells of the same row.
     mutable int m_madeSeat = -1;
     mutable ListRow m_made;

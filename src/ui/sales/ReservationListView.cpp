@@ -215,8 +215,7 @@ void ReservationListView::SelectRowFrom(int row, int col)
 {
     if (row < 0 || row >= Rows())
         return;
-    const QItemSelection cells(m_model->index(row, col),
-                               m_model->index(row, kListColumnCount - 1));
+    const QItemSelection cells(m_model->index(row, col), m_model->index(row, kListColumnCount - 1));
     m_view->selectionModel()->select(cells, QItemSelectionModel::ClearAndSelect);
 }
 
@@ -234,8 +233,8 @@ QRect ReservationListView::CellRect(int row, int col) const
 
 QPoint ReservationListView::CellAt(const QPoint &point) const
 {
-    for (const QTableView *view : {static_cast<const QTableView *>(m_fixed),
-                                   static_cast<const QTableView *>(m_view)}) {
+    for (const QTableView *view :
+         {static_cast<const QTableView *>(m_fixed), static_cast<const QTableView *>(m_view)}) {
         const QHeaderView *titles = view->horizontalHeader();
         const QPoint inTitles = titles->viewport()->mapFrom(this, point);
         if (titles->viewport()->rect().contains(inTitles)) {
