@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <random>
@@ -145,18 +146,30 @@ void SetUniqueTailHook(UniqueTailHook hook)
     uniqueTailHook() = std::move(hook);
 }
 
-bool IsTemporaryFileName(std::string_view name)
+namespace {
+
+// Earlier versions made the lock file under ".trovell-lock-HOST-PID.new",
+// without locking it at once; one a killed attempt left is swept up like the
+// others once it is old, so that a running earlier version on another machine
+// is not robbed of the file it is making.
+bool isOldLockTemporaryName(std::string_view name)
 {
-    if (name.size() > kTemporaryPrefix.size() &&
-        name.substr(0, kTemporaryPrefix.size()) == kTemporaryPrefix)
-        return true;
-    // Earlier versions made the lock file under ".trovell-lock-HOST-PID.new";
-    // one a killed attempt left is swept up like the others.
     constexpr std::string_view kOldLockStart = ".trovell-lock-";
     constexpr std::string_view kOldLockEnd = ".new";
     return name.size() > kOldLockStart.size() + kOldLockEnd.size() &&
            name.substr(0, kOldLockStart.size()) == kOldLockStart &&
            name.substr(name.size() - kOldLockEnd.size()) == kOldLockEnd;
+}
+
+constexpr int kOldLockTemporaryAge = 60; // seconds
+
+} // namespace
+
+bool IsTemporaryFileName(std::string_view name)
+{
+    return (name.size() > kTemporaryPrefix.size() &&
+            name.substr(0, kTemporaryPrefix.size()) == kTemporaryPrefix) ||
+           isOldLockTemporaryName(name);
 }
 
 void RemoveStaleTemporaryFiles(const std::string &folder)
@@ -178,7 +191,9 @@ void RemoveStaleTemporaryFiles(const std::string &folder)
         // A running save holds its lock until the file is renamed or removed;
         // the file is removed only while this lock is held, and only when the
         // name still leads to the file that was locked.
-        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
+        const bool young = isOldLockTemporaryName(entry->d_name) && ::fstat(fd, &held) == 0 &&
+                           std::time(nullptr) - held.st_mtime <= kOldLockTemporaryAge;
+        if (!young && ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
             ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.c_str(), &named) == 0 &&
             named.st_dev == held.st_dev && named.st_ino == held.st_ino)
             ::unlink(path.c_str());

@@ -405,10 +405,14 @@ FolderLock::Try FolderLock::tryOnce(Clock::time_point deadline)
     const std::string owner = OwnerText() + " " + std::to_string(std::time(nullptr)) + "\n";
     const std::size_t slash = m_path.rfind('/');
     const std::string folder = slash == std::string::npos ? "" : m_path.substr(0, slash + 1);
+    std::string stem = folder;
+    stem.append(kTemporaryPrefix);
+    stem.append("lock-");
+    stem.append(fileNamePart(hostName()));
+    stem.append("-");
+    stem.append(std::to_string(::getpid()));
     std::string temp;
-    int fd = CreateUniqueFile(folder + std::string(kTemporaryPrefix) + "lock-" +
-                                  fileNamePart(hostName()) + "-" + std::to_string(::getpid()),
-                              temp, 0644);
+    int fd = CreateUniqueFile(stem, temp, 0644);
     if (fd < 0) {
         m_problem = std::string("ロックファイルを作れません: ") + std::strerror(errno);
         return Try::Failed;

@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <ctime>
+#include <fcntl.h>
 #include <functional>
 #include <random>
 #include <string>
@@ -111,8 +113,15 @@ TEST(InterruptedSaves, KilledLockAttemptsLeaveNothingListedAndTheNextSaveSweepsU
     TempFolder tmp;
     const std::string path = tmp.File("h.HAL");
     ASSERT_EQ(HallOf(3, 1).SaveFile(path), 0);
+    // An earlier version's leftover of long ago, and the one an earlier
+    // version on another machine is making right now.
     const std::string oldName = ".trovell-lock-vm-31770.new";
     test::WriteBytes(tmp.File(oldName), "vm 31770\n");
+    const time_t longAgo = std::time(nullptr) - 600;
+    const struct timespec times[2] = {{longAgo, 0}, {longAgo, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, tmp.File(oldName).c_str(), times, 0), 0);
+    const std::string makingNow = ".trovell-lock-pc2-4711.new";
+    test::WriteBytes(tmp.File(makingNow), "");
     std::mt19937 random(20270103);
     int leftTemporary = 0;
     for (int round = 0; round < 40; ++round) {
@@ -121,7 +130,7 @@ TEST(InterruptedSaves, KilledLockAttemptsLeaveNothingListedAndTheNextSaveSweepsU
             lock.Acquire(tmp.Path());
         });
         for (const std::string &name : tmp.Names())
-            leftTemporary += name != oldName && IsTemporaryFileName(name);
+            leftTemporary += name != oldName && name != makingNow && IsTemporaryFileName(name);
         ASSERT_EQ(DataNames(tmp), std::vector<std::string>{"h"}) << "round " << round;
     }
     EXPECT_GT(leftTemporary, 0) << "no lock attempt was cut half way";
@@ -142,7 +151,7 @@ TEST(InterruptedSaves, KilledLockAttemptsLeaveNothingListedAndTheNextSaveSweepsU
         ASSERT_TRUE(lock.Acquire(tmp.Path())) << lock.Problem();
         ASSERT_EQ(HallOf(3, 2).SaveFile(path), 0);
     }
-    EXPECT_EQ(tmp.Names(), std::vector<std::string>{"h.HAL"});
+    EXPECT_EQ(tmp.Names(), (std::vector<std::string>{makingNow, "h.HAL"}));
 }
 
 TEST(InterruptedSaves, ASaveSweepsStaleTemporaryFilesButNotOneARunningSaveHolds)
