@@ -28,6 +28,19 @@ bool IsPerformanceMode(int mode)
     return mode == Reservation || mode == PerformanceCreation || mode == ReservationList;
 }
 
+// Whether the performance file holds a seat without a seat type (a file that
+// cannot be read holds none: its own open reports it).
+bool HasUntypedSeats(const std::string &tableFile)
+{
+    SeatTable probe;
+    if (tableFile.empty() || probe.LoadFile(tableFile) != 0)
+        return false;
+    for (const SeatRecord &s : probe.Seats())
+        if (s.seatType < 0)
+            return true;
+    return false;
+}
+
 bool IsKnownMode(int mode)
 {
     return mode == SeatCreation || IsPerformanceMode(mode);
@@ -119,6 +132,18 @@ int CTavikDoc::OpenFile()
         return -1;
     const QString chosen = choice->name;
 
+    // Reservations need a seat type on every seat: such a performance is not
+    // opened, and the document open until now stays.
+    if (mode == Reservation &&
+        HasUntypedSeats(PerformanceFilesOfStem(DataFolder(), choice->stem).tableFile)) {
+        ui::ShowMessage(DialogParent(),
+                        QStringLiteral("このファイルは席種指定していない座席が含まれています\n"
+                                       "「%1」は開きませんでした。公演作成ﾓｰﾄﾞで全ての座席に"
+                                       "席種を指定してから開いてください。")
+                            .arg(chosen));
+        return kOpenRefused;
+    }
+
     if (IsModified()) {
         ui::Answer a =
             ui::Ask(DialogParent(), QStringLiteral("ファイルが変更されています。保存しますか？"));
@@ -139,23 +164,6 @@ int CTavikDoc::OpenFile()
     } else {
         m_seats.ResetHeader();
         OpenPerformanceFiles(PerformanceFilesOfStem(DataFolder(), choice->stem), chosen);
-    }
-
-    if (mode == Reservation) {
-        bool untyped = false;
-        for (const SeatRecord &s : m_seats.Seats()) {
-            if (s.seatType < 0) {
-                untyped = true;
-                break;
-            }
-        }
-        if (untyped) {
-            ui::ShowMessage(DialogParent(),
-                            QStringLiteral("このファイルは席種指定していない座席が含まれています"));
-            forgetBase();
-            m_seats.RemoveAllSeats();
-            m_seats.ResetHeader();
-        }
     }
     return 0;
 }

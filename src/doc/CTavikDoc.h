@@ -107,8 +107,10 @@ public:
     bool IsModified() const { return m_seats.GetUndoCount() != 0; }
 
     // Let the user choose a hall (mode 0) or a performance (modes 1 to 3) and
-    // open it. 0 / -1.
+    // open it. 0 / -1; kOpenRefused when the chosen file cannot be worked on in
+    // the mode (said so; the open document stays as it was).
     int OpenFile();
+    static constexpr int kOpenRefused = -3;
     // Loads the hall file of the Shift-JIS hall name. 0.
     int OpenHall(const std::string &sjisName);
     // Loads the performance with the Shift-JIS key: play guides, seat types, seats.

@@ -1,11 +1,14 @@
 // The document: opening through dialog 142, saving, closing, damaged files.
 
 #include "AppTestSupport.h"
+
+#include "view/CNewFileDlg.h"
 #include "doc/DocumentTestAccess.h"
 
 #include "doc/CommandIds.h"
 #include "performance/CFileChoiceDlg.h"
 
+#include <QAbstractButton>
 #include <QDialog>
 #include <QListWidget>
 
@@ -95,22 +98,62 @@ TEST_F(DocumentTest, UnsavedChangesAreAskedAboutOnlyAfterAFileWasChosen)
     EXPECT_EQ(saved.GetCount(), 4);
 }
 
-TEST_F(DocumentTest, AReservationNeedsASeatTypeOnEverySeat)
+TEST_F(DocumentTest, AReservationNeedsASeatTypeOnEverySeatAndTheOpenFileStays)
 {
     WritePerformance("春の会", 5, 1);
+    WritePerformance("秋の会", 3);
     Start();
-    Dialogs().QueueDialog(Pick(Utf("春の会_200405181830")));
+    Dialogs().QueueDialog(Pick(Utf("秋の会_200405181830")));
     CommandTable::Instance().Run(cmd::ModeReservation);
+    ASSERT_EQ(Doc()->Seats().GetCount(), 3);
+    MakeChange();
+
+    // Refused before anything is asked or closed: the open performance and its
+    // change stay on screen.
+    Dialogs().QueueDialog(Pick(Utf("春の会_200405181830")));
+    EXPECT_EQ(Doc()->OpenFile(), CTavikDoc::kOpenRefused);
     EXPECT_EQ(Dialogs().MessageTexts(),
-              QStringList{Utf("このファイルは席種指定していない座席が含まれています")});
-    EXPECT_EQ(Doc()->Seats().GetCount(), 0);
+              QStringList{Utf("このファイルは席種指定していない座席が含まれています\n"
+                              "「春の会_200405181830」は開きませんでした。公演作成ﾓｰﾄﾞで"
+                              "全ての座席に席種を指定してから開いてください。")});
+    EXPECT_EQ(Doc()->Seats().GetCount(), 4);
+    EXPECT_TRUE(Doc()->IsModified());
+    EXPECT_EQ(Doc()->Title(), Utf("予約ﾓｰﾄﾞ　　    -  秋の会_200405181830"));
     EXPECT_EQ(View()->GetMode(), Reservation);
 
     // The same performance opens for performance creation.
+    Doc()->ClearUndo();
     Dialogs().QueueDialog(Pick(Utf("春の会_200405181830")));
     CommandTable::Instance().Run(cmd::ModePerformanceCreation);
     EXPECT_EQ(Doc()->Seats().GetCount(), 5);
     EXPECT_EQ(Doc()->Title(), Utf("公演作成ﾓｰﾄﾞ   -  春の会_200405181830"));
+}
+
+// From the start dialog, a performance that cannot be opened brings the start
+// dialog back.
+TEST_F(DocumentTest, AStartThatCannotOpenItsPerformanceShowsTheStartDialogAgain)
+{
+    WritePerformance("春の会", 5, 1);
+    Start();
+    auto choose = [](int button) {
+        return [button](QDialog *dlg) {
+            auto *start = qobject_cast<ui::CNewFileDlg *>(dlg);
+            if (!start)
+                return int(QDialog::Rejected);
+            start->Button(button)->click();
+            return start->result();
+        };
+    };
+    Dialogs().QueueDialog(choose(ui::CNewFileDlg::kEditReservations));
+    Dialogs().QueueDialog(Pick(Utf("春の会_200405181830")));
+    Dialogs().QueueDialog(choose(ui::CNewFileDlg::kCancel));
+    CommandTable::Instance().Run(cmd::FileNew);
+    EXPECT_TRUE(Dialogs().AllConsumed());
+    EXPECT_EQ(Dialogs().DialogsRun(),
+              (QStringList{u"CNewFileDlg"_s, u"CFileChoiceDlg"_s, u"CNewFileDlg"_s}));
+    ASSERT_EQ(Dialogs().MessageTexts().size(), 1);
+    EXPECT_TRUE(Dialogs().MessageTexts()[0].contains(Utf("開きませんでした")));
+    EXPECT_EQ(Doc()->Seats().GetCount(), 0);
 }
 
 TEST_F(DocumentTest, DeletingTheOpenPerformanceInTheChoiceEmptiesTheDocument)

@@ -96,10 +96,12 @@ bool CTavikView::askSaveAndForget()
     return true;
 }
 
-void CTavikView::openForMode(int oldMode)
+int CTavikView::openForMode(int oldMode)
 {
-    if (m_doc->OpenFile() != 0)
+    const int result = m_doc->OpenFile();
+    if (result != 0)
         m_mode = oldMode;
+    return result;
 }
 
 void CTavikView::finishModeChange()
@@ -141,11 +143,25 @@ void CTavikView::OnFileNew()
 {
     if (!askSaveAndForget())
         return;
-    ui::CNewFileDlg dlg(window());
-    if (ui::RunModal(&dlg) != QDialog::Accepted)
+    // A file that could not be opened brings the start dialog back.
+    for (;;) {
+        ui::CNewFileDlg dlg(window());
+        if (ui::RunModal(&dlg) != QDialog::Accepted)
+            return;
+        const int oldMode = m_mode;
+        m_mode = dlg.Mode();
+        if (!dlg.NewFile() && !KeepsOpenFile(m_doc->Seats(), oldMode, m_mode) &&
+            openForMode(oldMode) == CTavikDoc::kOpenRefused) {
+            finishModeChange();
+            continue;
+        }
+        startMode(dlg, oldMode);
         return;
-    const int oldMode = m_mode;
-    m_mode = dlg.Mode();
+    }
+}
+
+void CTavikView::startMode(const ui::CNewFileDlg &dlg, int oldMode)
+{
     if (dlg.NewFile()) {
         int result = -1;
         if (m_mode == SeatCreation)
@@ -156,8 +172,6 @@ void CTavikView::OnFileNew()
         // that a later save writes it as what it is.
         if (result != 0)
             m_mode = oldMode;
-    } else if (!KeepsOpenFile(m_doc->Seats(), oldMode, m_mode)) {
-        openForMode(oldMode);
     }
     finishModeChange();
 }

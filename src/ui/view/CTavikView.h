@@ -29,6 +29,9 @@ class ModePanel;
 class ViewFrame;
 class ViewPrinter;
 class TicketPrinting;
+namespace ui {
+class CNewFileDlg;
+}
 
 class CTavikView : public QWidget, public DocumentView
 {
@@ -113,8 +116,11 @@ private:
     // the undo history.
     bool askSaveAndForget();
     // Opens a file for the mode just set; restores oldMode when nothing opened.
-    void openForMode(int oldMode);
+    // The document's OpenFile result.
+    int openForMode(int oldMode);
     void finishModeChange();
+    // After the start dialog: a new hall or performance, or the file just opened.
+    void startMode(const ui::CNewFileDlg &dlg, int oldMode);
     void registerCommands();
     // The seat counts: all again, or only the changed seats'.
     void recount();
