@@ -19,6 +19,7 @@
 #include "model/ShiftJis.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -105,9 +106,23 @@ void BuildHall(SeatTable &table)
     table.BuildRowLabels();
 }
 
+// The calendar day `days` after (or before, when negative) a day.
+CalendarDate DaysAfter(const CalendarDate &day, int days)
+{
+    using namespace std::chrono;
+    const sys_days moved = sys_days(year_month_day(year(day.year), month(unsigned(day.month)),
+                                                   std::chrono::day(unsigned(day.day)))) +
+                           std::chrono::days(days);
+    const year_month_day ymd(moved);
+    return CalendarDate{int(ymd.year()), int(unsigned(ymd.month())), int(unsigned(ymd.day()))};
+}
+
 // Seat types by place (the reserved-seating defaults), play guides for a
 // share of the seats, and about a third of the seats sold with every method.
-void SellSeats(SeatTable &table, const HallHeader &header)
+// Every seat is reserved between two months and three days before the
+// performance, and paid (when it is) on the day of its reservation or within
+// ten days after, never on or after the day of the performance.
+void SellSeats(SeatTable &table, const HallHeader &header, const CalendarDate &performance)
 {
     static const char *const kNames[] = {"山田", "佐藤", "鈴木", "受付A", "受付B"};
     static const char *const kMemos[] = {
@@ -132,9 +147,12 @@ void SellSeats(SeatTable &table, const HallHeader &header)
             SalesInput input = SalesInputOf(seat, header, 0);
             const int n = i / 3;
             input.reservationMethod = 1 + n % (kReservationMethodCount - 1);
-            input.reservationDate = EncodeSalesDate({2027, 2 + n % 3, 1 + (n * 7) % 28});
+            const int before = 3 + (n * 7) % 58;
+            const CalendarDate reserved = DaysAfter(performance, -before);
+            input.reservationDate = EncodeSalesDate(reserved);
             input.paymentMethod = n % kPaymentMethodCount;
-            input.paymentDate = EncodeSalesDate({2027, 3 + n % 2, 1 + (n * 5) % 28});
+            input.paymentDate =
+                EncodeSalesDate(DaysAfter(reserved, std::min((n * 5) % 11, before - 1)));
             input.deliveryMethod = (n / 2) % kDeliveryMethodCount;
             input.enteredBy = Sjis(kNames[n % 5]);
             input.memo = Sjis(kMemos[n % 8]);
@@ -174,11 +192,12 @@ int RunDemo(const ParsedArgs &args)
         throw CliError("会場ファイルを書き込めません");
 
     SetText(header.performanceName, Sjis("春の演奏会"));
-    SetText(header.performanceDate, PerformanceDateText({2027, 4, 18}));
+    const CalendarDate day{2027, 4, 18};
+    SetText(header.performanceDate, PerformanceDateText(day));
     SetText(header.startTime, StartTimeText(14, 0));
     header.seatingKind = ReservedSeating;
     table.SetHeader(header);
-    SellSeats(table, header);
+    SellSeats(table, header, day);
 
     const std::string key = PerformanceKey(header);
     const std::string folder = PerformanceFolderPath(start, key);

@@ -70,6 +70,27 @@ TEST_F(DemoFolderTest, MakesASoundHallAndPerformanceWithSalesAndTotals)
     for (int m = 0; m < kReservationMethodCount; ++m)
         EXPECT_TRUE(methods[m]) << "reservation method " << m;
 
+    // A believable sale: paid on or after its reservation, every date before
+    // the performance of 2027/04/18.
+    auto day = [](int32_t salesDate) {
+        const std::optional<CalendarDate> d = DecodeSalesDate(salesDate);
+        return d ? d->year * 10000 + d->month * 100 + d->day : 0;
+    };
+    int paid = 0;
+    for (const SeatRecord &seat : seats.Seats()) {
+        if (!IsSold(seat))
+            continue;
+        const int reserved = day(seat.reservationDate);
+        EXPECT_GT(reserved, 20270101) << seat.reservationDate;
+        EXPECT_LT(reserved, 20270418) << seat.reservationDate;
+        if (seat.paymentDate > 0) {
+            ++paid;
+            EXPECT_GE(day(seat.paymentDate), reserved) << seat.paymentDate;
+            EXPECT_LT(day(seat.paymentDate), 20270418) << seat.paymentDate;
+        }
+    }
+    EXPECT_GT(paid, 20);
+
     TotalSheet sheet;
     ASSERT_TRUE(ReadTotalFile(TotalFilePath(PerformanceFolderPath(StartFolder(), sjis::Text(kKey))),
                               sheet));
