@@ -477,7 +477,7 @@ FolderLock::Try FolderLock::lookAtLockPath()
         return Try::Failed;
     }
     const std::string where = "「" + m_path + "」";
-    const std::string cannot = "は保存のためのロックファイルではないため、保存できません。";
+    const std::string cannot = "保存のためのロックファイルではないため、保存できません。";
 
     if (S_ISLNK(seen.st_mode)) {
         struct stat target;
