@@ -83,6 +83,11 @@ struct ListFixture
         panel = std::make_unique<ReservationListPanel>(doc.get(), nullptr);
         panel->resize(1200, 800);
         panel->SetToday({2026, 12, 18});
+        // As the view passes the document's changes on to the panel it shows.
+        QObject::connect(doc.get(), &CTavikDoc::seatsChanged, panel.get(),
+                         [this](const ChangedSeats &seats, SeatChanges what) {
+                             panel->SeatsChanged(seats, what);
+                         });
     }
 
     // Shows the list with an extraction active; an image to paint it into.

@@ -311,28 +311,37 @@ void Toggle(int &value)
 }
 } // namespace
 
+// The display switches and the colours are the view's: the document did not
+// change, so only the map draws again.
+void CTavikView::redrawMap()
+{
+    ModePanel *panel = CurrentPanel();
+    if (SeatMapWnd *map = panel ? panel->Map() : nullptr)
+        map->SetZoom(map->GetZoom());
+}
+
 void CTavikView::ToggleSeatNumbers()
 {
     Toggle(m_seatNumberHidden);
-    m_doc->UpdateAllViews(UpdateHint::Redraw);
+    redrawMap();
 }
 
 void CTavikView::ToggleSeatTypeColors()
 {
     Toggle(m_seatTypeColorHidden);
-    m_doc->UpdateAllViews(UpdateHint::Redraw);
+    redrawMap();
 }
 
 void CTavikView::TogglePlayGuides()
 {
     Toggle(m_playGuideHidden);
-    m_doc->UpdateAllViews(UpdateHint::Redraw);
+    redrawMap();
 }
 
 void CTavikView::OnOptions()
 {
     if (m_frame && m_frame->RunOptions())
-        m_doc->UpdateAllViews(UpdateHint::Redraw);
+        redrawMap();
 }
 
 void CTavikView::OnSeatMove()

@@ -122,6 +122,8 @@ private:
     // After the start dialog: a new hall or performance, or the file just opened.
     void startMode(const ui::CNewFileDlg &dlg, int oldMode);
     void registerCommands();
+    // Draws the current panel's map again (display switches, colours).
+    void redrawMap();
     // The seat counts: all again, or only the changed seats'.
     void recount();
     void recount(const std::vector<int32_t> &seats);
