@@ -187,5 +187,64 @@ TEST_P(FolderLockTest, ManyProcessesSavingInALoopLoseNoSale)
     EXPECT_FALSE(std::filesystem::exists(files.lockFolder + "/" + FolderLock::kFileName));
 }
 
+// The stale check's rules, case by case: what each kind of lock file left
+// in a folder is taken for.
+TEST(LockStaleCheck, EachLockFileIsJudgedByItsOwnerAndItsTimes)
+{
+    constexpr long long kNow = 1'800'000'000;
+    const std::string fresh = " " + std::to_string(kNow - 5) + "\n";
+    const std::string old = " " + std::to_string(kNow - 3600) + "\n";
+    struct Case
+    {
+        const char *name;
+        std::string content;
+        long long modifiedAgo; // seconds before now; negative: in the future
+        int advisory;
+        bool alive;
+        LockVerdict verdict;
+    };
+    const Case cases[] = {
+        {"held by a running program", "pc 7" + old, 3600, 0, false, LockVerdict::Held},
+        {"free, with an owner", "pc 7" + fresh, 0, 1, true, LockVerdict::Stale},
+        {"free and empty, being made", "", 1, 1, true, LockVerdict::Held},
+        {"free and empty, old", "", 3600, 1, true, LockVerdict::Stale},
+        {"free and empty, dated in the future", "", -86400, 1, true, LockVerdict::Future},
+        {"this host, process gone", "here 7" + fresh, 0, -1, false, LockVerdict::Stale},
+        {"this host, process running", "here 7" + fresh, 0, -1, true, LockVerdict::Held},
+        {"this host, process id taken again long after", "here 7" + old, 3600, -1, true,
+         LockVerdict::Stale},
+        {"this host, dated ahead by this host's own clock",
+         "here 7 " + std::to_string(kNow + 86400), 3600, -1, true, LockVerdict::Stale},
+        {"another host, recent", "far 7" + fresh, 5, -1, true, LockVerdict::Held},
+        {"another host, old", "far 7\n", 3600, -1, true, LockVerdict::Stale},
+        {"another host, old by its content, dated in the future", "far 7" + old, -86400, -1, true,
+         LockVerdict::Stale},
+        {"another host, old by its content, just written (a slow clock)", "far 7" + old, 5, -1,
+         true, LockVerdict::Held},
+        {"another host, dated in the future, no time inside", "far 7\n", -86400, -1, true,
+         LockVerdict::Future},
+        {"another host, dated in the future, taken just now", "far 7" + fresh, -86400, -1, true,
+         LockVerdict::Held},
+        {"unreadable owner, old", "\x01\x02 x y z", 3600, -1, true, LockVerdict::Stale},
+    };
+    for (const Case &c : cases) {
+        LockFileFacts facts;
+        facts.content = c.content;
+        facts.now = kNow;
+        facts.modified = kNow - c.modifiedAgo;
+        facts.advisory = c.advisory;
+        facts.ownHost = "here";
+        const bool alive = c.alive;
+        EXPECT_EQ(JudgeLockFile(facts, [alive](long long) { return alive; }), c.verdict) << c.name;
+    }
+    const LockOwner owner = ParseLockOwner("pc-1 4242 1800000000\nrest");
+    EXPECT_EQ(owner.host, "pc-1");
+    EXPECT_EQ(owner.pid, 4242);
+    EXPECT_EQ(owner.since, 1800000000);
+    EXPECT_EQ(ParseLockOwner("pc-1 4242\n").since, -1); // written by earlier versions
+    for (const char *bad : {"", "pc", "pc -1", "pc 0", "pc 12x", " 12", "pc 1 2 3"})
+        EXPECT_TRUE(ParseLockOwner(bad).host.empty()) << bad;
+}
+
 } // namespace
 } // namespace trovell
