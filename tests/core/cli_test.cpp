@@ -549,12 +549,8 @@ TEST_F(CliTest, TotalsPrintsTheFourGridsAndWritesBothExports)
     EXPECT_EQ(testref::ReadBytes(Path("ticket.csv")),
               testref::ReadBytes(SalesFixturePath("TICKET.CSV")));
     EXPECT_EQ(testref::ReadBytes(Path("balance.csv")),
-              sjis::Text("収入詳細\r\n摘要,金額,備考\r\n寄付,30000,協賛会\r\n物販,0,\r\n"
-                         "合計,30000,\r\n\r\n"
-                         "支出詳細\r\n摘要,金額,備考\r\n会場費,50000,\r\n印刷費,-500,返金\r\n"
-                         "合計,49500,\r\n\r\n"
-                         "収支計\r\n項目,金額\r\nチケット売上合計,170000\r\n収入合計,30000\r\n"
-                         "支出合計,49500\r\n差額,150500\r\n"));
+              testref::ReadBytes(SalesFixturePath("BALANCE.CSV")));
+
     // Nothing is written into the performance's folder.
     EXPECT_FALSE(fs::exists(folder + "/TICKET.CSV"));
 }

@@ -581,12 +581,8 @@ TEST_F(SalesTotalsTest, TheThreeExportsWriteTheGridsAndReportFailures)
     Click(*dlg, 1253);
     // Each block says which it is: the two entry grids have the same titles.
     EXPECT_EQ(Bytes(ui::ToPath(m_dir.filePath(u"balance.csv"_qs))),
-              sjis::Text("収入詳細\r\n摘要,金額,備考\r\n寄付,30000,協賛会\r\n物販,0,\r\n"
-                         "合計,30000,\r\n\r\n"
-                         "支出詳細\r\n摘要,金額,備考\r\n会場費,50000,\r\n印刷費,-500,返金\r\n"
-                         "合計,49500,\r\n\r\n"
-                         "収支計\r\n項目,金額\r\nチケット売上合計,170000\r\n収入合計,30000\r\n"
-                         "支出合計,49500\r\n差額,150500\r\n"));
+              Bytes(FixturePath("BALANCE.CSV")));
+
     EXPECT_TRUE(m_dialogs.MessageTexts().isEmpty());
 
     // Cancelling the file dialog writes nothing and says nothing.
