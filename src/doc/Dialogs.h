@@ -49,9 +49,12 @@ public:
     // colour marked as chosen.
     virtual std::optional<QColor> ChooseColor(QWidget *parent, const QColor &initial,
                                               bool preselect) = 0;
-    // A file-save dialog; empty when cancelled.
+    // A file-save dialog; empty when cancelled. A name typed without an extension
+    // gets defaultSuffix (without the dot; empty: none) before the dialog asks
+    // whether to replace an existing file, so the answer is the final name:
+    // the caller must not change it.
     virtual QString SaveFileName(QWidget *parent, const QString &caption, const QString &path,
-                                 const QString &filter) = 0;
+                                 const QString &filter, const QString &defaultSuffix) = 0;
     // Opens a file or web address with the desktop; false when it could not.
     virtual bool OpenWithDesktop(const QUrl &url) = 0;
     // Whether a printer can print the program's pages: it must draw stretched

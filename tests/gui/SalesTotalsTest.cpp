@@ -20,8 +20,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QTableWidget>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QJsonDocument>
@@ -30,6 +31,7 @@
 #include <QProcess>
 #include <QStyle>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -563,11 +565,13 @@ TEST_F(SalesTotalsTest, AFailedSaveKeepsTheDialogOpenWithItsEntriesAndTheOldFile
 TEST_F(SalesTotalsTest, TheThreeExportsWriteTheGridsAndReportFailures)
 {
     auto dlg = Open();
-    const QString out = m_dir.filePath(u"集計"_qs);
-    // 1251: the ticket grid; a name without extension gets ".csv".
+    const QString out = m_dir.filePath(u"集計.csv"_qs);
+    // 1251: the ticket grid, into the file the dialog answered; the dialog adds
+    // ".csv" to a name typed without it.
     m_dialogs.QueueSaveFileName(out);
     Click(*dlg, 1251);
-    EXPECT_EQ(Bytes(ui::ToPath(out) + ".csv"), Bytes(FixturePath("TICKET.CSV")));
+    EXPECT_EQ(m_dialogs.LastSaveSuffix(), u"csv"_qs);
+    EXPECT_EQ(Bytes(ui::ToPath(out)), Bytes(FixturePath("TICKET.CSV")));
 
     // 1252: "TICKET.CSV" in the performance's folder, handed to the desktop.
     Click(*dlg, 1252);
@@ -579,6 +583,7 @@ TEST_F(SalesTotalsTest, TheThreeExportsWriteTheGridsAndReportFailures)
     // 1253: income, expense and balance, with an empty line between.
     m_dialogs.QueueSaveFileName(m_dir.filePath(u"balance.csv"_qs));
     Click(*dlg, 1253);
+    EXPECT_EQ(m_dialogs.LastSaveSuffix(), u"csv"_qs);
     // Each block says which it is: the two entry grids have the same titles.
     EXPECT_EQ(Bytes(ui::ToPath(m_dir.filePath(u"balance.csv"_qs))),
               Bytes(FixturePath("BALANCE.CSV")));
@@ -624,6 +629,53 @@ TEST_F(SalesTotalsTest, ExportsRefuseATargetThatIsNotARegularFile)
     EXPECT_TRUE(fs::is_fifo(fifo));
     EXPECT_TRUE(fs::is_symlink(device));
     EXPECT_TRUE(fs::is_character_file(device));
+}
+
+// The name the file dialog answers is the name written: a ".csv" added after
+// the dialog would write over "ticket.csv", which the dialog's question about
+// replacing a file never saw.
+TEST_F(SalesTotalsTest, AnExportWritesTheFileTheDialogAnsweredAndNoOther)
+{
+    auto dlg = Open();
+    const std::string existing = ui::ToPath(m_dir.filePath(u"ticket.csv"_qs));
+    test::WriteBytes(existing, "keep");
+    m_dialogs.QueueSaveFileName(m_dir.filePath(u"ticket"_qs));
+    Click(*dlg, 1251);
+    EXPECT_EQ(Bytes(existing), "keep");
+    EXPECT_EQ(Bytes(ui::ToPath(m_dir.filePath(u"ticket"_qs))), Bytes(FixturePath("TICKET.CSV")));
+}
+
+// The seam's own dialog gives the final name, suffix added, to the question
+// that it asks before replacing a file.
+TEST(SaveFileDialogTest, ATypedNameGetsTheDefaultSuffixBeforeTheDialogAnswers)
+{
+    EnsureGuiApp();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto dialog =
+        ui::MakeSaveFileDialog(nullptr, u"名前を付けて保存"_qs, dir.filePath(u"公演.csv"_qs),
+                               u"csv(*.csv)"_qs, u"csv"_qs);
+    EXPECT_EQ(dialog->defaultSuffix(), u"csv"_qs);
+    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
+    EXPECT_FALSE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+    dialog->show();
+    auto *name = dialog->findChild<QLineEdit *>(u"fileNameEdit"_qs);
+    ASSERT_TRUE(name);
+    struct Case
+    {
+        const char16_t *typed, *answered;
+    };
+    const Case cases[] = {{u"ticket", u"ticket.csv"},
+                          {u"ticket.csv", u"ticket.csv"},
+                          {u"ticket.txt", u"ticket.txt"}};
+    for (const Case &c : cases) {
+        name->setText(QString::fromUtf16(c.typed));
+        EXPECT_EQ(dialog->selectedFiles(),
+                  QStringList{QDir(dir.path()).filePath(QString::fromUtf16(c.answered))})
+            << QString::fromUtf16(c.typed).toStdString();
+    }
+    dialog->hide();
 }
 
 TEST_F(SalesTotalsTest, WithoutATotalFileEachListOffersOneEmptyEntry)

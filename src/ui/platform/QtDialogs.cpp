@@ -68,6 +68,21 @@ bool OpenFileWithDesktop(const QUrl &url, int waitMs)
     return true;
 }
 
+std::unique_ptr<QFileDialog> MakeSaveFileDialog(QWidget *parent, const QString &caption,
+                                                const QString &path, const QString &filter,
+                                                const QString &defaultSuffix)
+{
+    auto dialog = std::make_unique<QFileDialog>(parent, caption, path, filter);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setDefaultSuffix(defaultSuffix);
+    // Qt's dialog adds the suffix to the typed name before it asks whether to
+    // replace an existing file; a desktop dialog asks about the name as typed.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite, false);
+    return dialog;
+}
+
 namespace {
 
 class QtDialogs final : public DialogSeam
@@ -139,9 +154,14 @@ public:
     }
 
     QString SaveFileName(QWidget *parent, const QString &caption, const QString &path,
-                         const QString &filter) override
+                         const QString &filter, const QString &defaultSuffix) override
     {
-        return QFileDialog::getSaveFileName(parent, caption, path, filter);
+        const std::unique_ptr<QFileDialog> dialog =
+            MakeSaveFileDialog(parent, caption, path, filter, defaultSuffix);
+        MakeWindowModal(dialog.get());
+        if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+            return QString();
+        return dialog->selectedFiles().constFirst();
     }
 
     bool OpenWithDesktop(const QUrl &url) override { return OpenFileWithDesktop(url); }

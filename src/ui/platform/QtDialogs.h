@@ -3,8 +3,13 @@
 // Qt's message boxes, modal dialogs, menus and file and colour dialogs behind the
 // dialog seam of doc/Dialogs.h.
 
+#include <memory>
+
 class QDialog;
+class QFileDialog;
 class QMessageBox;
+class QString;
+class QWidget;
 class QUrl;
 
 namespace trovell::ui {
@@ -27,6 +32,13 @@ void FitMessageText(QMessageBox &box);
 // is false; Qt's call would only say that the opener was started. An opener
 // still running then keeps the program it started and is left to it.
 bool OpenFileWithDesktop(const QUrl &url, int waitMs = 1500);
+
+// The file-save dialog of the seam, set up but not shown: Qt's own dialog (the
+// desktop's would ask about replacing a file before the suffix is added), with
+// the default suffix and the question before an existing file is replaced.
+std::unique_ptr<QFileDialog> MakeSaveFileDialog(QWidget *parent, const QString &caption,
+                                                const QString &path, const QString &filter,
+                                                const QString &defaultSuffix);
 
 // Makes Qt's dialogs the standard seam (what answers while no test seam is
 // installed).

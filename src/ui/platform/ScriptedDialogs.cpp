@@ -105,8 +105,10 @@ std::optional<QColor> ScriptedDialogs::ChooseColor(QWidget *, const QColor &init
     return c;
 }
 
-QString ScriptedDialogs::SaveFileName(QWidget *, const QString &, const QString &, const QString &)
+QString ScriptedDialogs::SaveFileName(QWidget *, const QString &, const QString &, const QString &,
+                                      const QString &defaultSuffix)
 {
+    m_lastSaveSuffix = defaultSuffix;
     if (m_fileNames.empty())
         return {};
     QString n = m_fileNames.front();

@@ -53,6 +53,8 @@ public:
     // Whether the desktop opens what it is given (false: no browser).
     void SetDesktopOpens(bool opens) { m_desktopOpens = opens; }
     std::optional<QColor> LastColorInitial() const { return m_lastColorInitial; }
+    // The default suffix the last file-save dialog was asked with.
+    const QString &LastSaveSuffix() const { return m_lastSaveSuffix; }
     bool LastColorPreselected() const { return m_lastColorPreselect; }
     void ClearRecords();
     // Unused answers or handlers left at the end usually mean a test took a wrong
@@ -67,7 +69,7 @@ public:
     std::optional<QColor> ChooseColor(QWidget *parent, const QColor &initial,
                                       bool preselect) override;
     QString SaveFileName(QWidget *parent, const QString &caption, const QString &path,
-                         const QString &filter) override;
+                         const QString &filter, const QString &defaultSuffix) override;
     bool OpenWithDesktop(const QUrl &url) override;
     bool PrinterCanStretchImages(QPaintDevice *printer) override;
 
@@ -84,6 +86,7 @@ private:
     bool m_desktopOpens = true;
     std::optional<QColor> m_lastColorInitial;
     bool m_lastColorPreselect = false;
+    QString m_lastSaveSuffix;
     std::optional<bool> m_printerCanStretch;
 };
 

@@ -14,7 +14,6 @@
 #include "sales/TotalsGridModel.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -460,12 +459,12 @@ QString CSalesTotalsDlg::askCsvName(const QString &filter)
     QString start = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (start.isEmpty())
         start = QDir::homePath();
-    const QString name = ui::Dialogs().SaveFileName(
-        this, QStringLiteral("名前を付けて保存"),
-        QDir(start).filePath(ui::FromSjis(m_key) + QStringLiteral(".csv")), filter);
-    if (name.isEmpty() || !QFileInfo(name).suffix().isEmpty())
-        return name;
-    return name + QStringLiteral(".csv");
+    // The dialog adds ".csv" to a name typed without it, before it asks about
+    // replacing a file of that name.
+    return ui::Dialogs().SaveFileName(this, QStringLiteral("名前を付けて保存"),
+                                      QDir(start).filePath(ui::FromSjis(m_key) +
+                                                           QStringLiteral(".csv")),
+                                      filter, QStringLiteral("csv"));
 }
 
 void CSalesTotalsDlg::saveTicketAs()
