@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <QWheelEvent>
@@ -272,6 +273,47 @@ TEST_F(ReservationListTest, StepsThroughTheClosedListWaitForEnterOrLeaving)
         EXPECT_EQ(CellText(seat + 2, ListReservationMethod), c.chosen);
         EXPECT_EQ(Doc()->Seats().GetUndoCount(), undo + 1);
     }
+}
+
+TEST_F(ReservationListTest, TheWheelStepsTenRowsAndTheFixedColumnsStayWhileTheOthersScroll)
+{
+    // A list of about ten rows and half its columns.
+    ListView()->resize(500, 220);
+    QApplication::processEvents();
+    QWidget *rows = ListView()->View()->viewport();
+    auto turn = [rows](int angle) {
+        const QPoint at = rows->rect().center();
+        QWheelEvent wheel(at, rows->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(rows, &wheel);
+        QApplication::processEvents();
+    };
+    ASSERT_EQ(ListView()->TopRow(), 0);
+    turn(-120);
+    EXPECT_EQ(ListView()->TopRow(), 10);
+    turn(120);
+    turn(120);
+    EXPECT_EQ(ListView()->TopRow(), 0);
+
+    // An open editor moves with its cell.
+    OpenCell(12, ListMemo);
+    ASSERT_TRUE(List()->EditBox()->isVisible());
+    turn(-120);
+    const QRect cell = CellRectAt(14, ListMemo).translated(ListView()->pos());
+    EXPECT_LE(std::abs(List()->EditBox()->geometry().top() - cell.top()), 2);
+    List()->CancelEditors();
+
+    // Sideways, floor, row and seat stay where they are.
+    QScrollBar *across = ListView()->View()->horizontalScrollBar();
+    ASSERT_GT(across->maximum(), 0);
+    across->setValue(0);
+    QApplication::processEvents();
+    const QRect floor = CellRectAt(12, ListFloor);
+    const QRect memo = CellRectAt(12, ListMemo);
+    across->setValue(across->maximum());
+    QApplication::processEvents();
+    EXPECT_EQ(CellRectAt(12, ListFloor), floor);
+    EXPECT_LT(CellRectAt(12, ListMemo).left(), memo.left());
 }
 
 TEST_F(ReservationListTest, AnUnsoldRowOpensOnlyItsMethodNameAndMemo)

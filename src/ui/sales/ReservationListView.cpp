@@ -64,11 +64,6 @@ protected:
         m_owner->pressed(this, event->position().toPoint(), event->button(), true);
     }
     void mouseMoveEvent(QMouseEvent *event) override { event->accept(); }
-    void wheelEvent(QWheelEvent *event) override
-    {
-        m_owner->wheel(event->angleDelta().y());
-        event->accept();
-    }
     void keyPressEvent(QKeyEvent *event) override
     {
         emit m_owner->keyPressed(event->key());
@@ -96,6 +91,7 @@ ReservationListView::ReservationListView(ReservationListModel *model, QWidget *p
         view->setSelectionBehavior(QAbstractItemView::SelectItems);
         view->setSelectionMode(QAbstractItemView::ContiguousSelection);
         view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+        view->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
         view->setWordWrap(false);
         view->setCornerButtonEnabled(false);
         view->setAutoScroll(false);
@@ -110,6 +106,7 @@ ReservationListView::ReservationListView(ReservationListModel *model, QWidget *p
         titles->setSectionsClickable(false);
         titles->setDefaultAlignment(Qt::AlignCenter);
         titles->viewport()->installEventFilter(this);
+        view->viewport()->installEventFilter(this);
         for (int c = 0; c < kListColumnCount; ++c) {
             const int width = ListColumnWidthPixels(c);
             view->setColumnHidden(c, width == 0 || (view == m_fixed && c >= kFixedColumns));
@@ -261,8 +258,8 @@ void ReservationListView::SetTopRow(int row)
 {
     if (Rows() == 0)
         return;
-    row = std::clamp(row, 0, Rows() - 1);
-    m_view->verticalScrollBar()->setValue(row * RowHeight());
+    // The table scrolls by rows.
+    m_view->verticalScrollBar()->setValue(std::clamp(row, 0, Rows() - 1));
 }
 
 void ReservationListView::EnsureVisible(int row, int col)
@@ -297,6 +294,13 @@ void ReservationListView::wheel(int angle)
 
 bool ReservationListView::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Wheel &&
+        (watched == m_view->viewport() || watched == m_fixed->viewport())) {
+        auto *turn = static_cast<QWheelEvent *>(event);
+        wheel(turn->angleDelta().y());
+        turn->accept();
+        return true;
+    }
     const bool press = event->type() == QEvent::MouseButtonPress;
     if (press || event->type() == QEvent::MouseButtonDblClick) {
         for (QTableView *view :
