@@ -1,7 +1,8 @@
 // The printouts of the largest halls: the seat chart and the reservation list
 // written as PDF (into memory) at 5,000 and 50,000 seats, and the chart page
 // drawn at screen resolution against one screen paint of the same hall at the
-// smallest zoom the map's buttons reach.
+// smallest zoom the map's buttons reach. One A4 sheet of ten tickets against
+// one page of the list.
 
 #include "BenchApp.h"
 #include "model/SeatMapGeometry.h"
@@ -12,6 +13,8 @@
 #include "render/Printout.h"
 #include "render/SeatChart.h"
 #include "render/SeatMapPainter.h"
+#include "render/TicketPages.h"
+#include "render/TicketToken.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -150,6 +153,44 @@ void BM_ListPdf(benchmark::State &state)
     WritePdf(state, input);
 }
 BENCHMARK(BM_ListPdf)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+// One A4 sheet of ten tickets of sold seats, each with its QR code, as PDF.
+void BM_TicketsPdfPage(benchmark::State &state)
+{
+    Performance &h = Hall(5000);
+    HallHeader header;
+    h.table.GetHeader(header);
+    const QByteArray secret(kTicketSecretBytes, '\x21');
+    std::vector<TicketFace> faces;
+    for (int i = 0; i < h.table.GetCount() && faces.size() < 10; ++i) {
+        const SeatRecord &seat = h.table.SeatAt(i);
+        if (!IsSold(seat))
+            continue;
+        TicketClaim claim{i, seat.floor, seat.rowNo, seat.seatNo, uint32_t(1000 + i)};
+        faces.push_back(MakeTicketFace(header, seat, h.types, h.guides,
+                                       MakeTicketToken("Concert_200405181830", claim, secret)));
+    }
+    PrintoutInput input;
+    input.tickets = &faces;
+    WritePdf(state, input);
+}
+BENCHMARK(BM_TicketsPdfPage)->Unit(benchmark::kMillisecond);
+
+// One page of the printed list: the first 70 rows.
+void BM_ListPdfPage(benchmark::State &state)
+{
+    Performance &h = Hall(5000);
+    HallHeader header;
+    h.table.GetHeader(header);
+    const std::vector<ListRow> page(h.rows.begin(), h.rows.begin() + 70);
+    const ListRowsSource rows(h.titles, page);
+    PrintoutInput input;
+    input.list = true;
+    input.header = &header;
+    input.rows = &rows;
+    WritePdf(state, input);
+}
+BENCHMARK(BM_ListPdfPage)->Unit(benchmark::kMillisecond);
 
 // The chart page as the preview shows it: drawn into an image of the page.
 void BM_ChartPage(benchmark::State &state)

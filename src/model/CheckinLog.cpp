@@ -4,9 +4,12 @@
 #include "model/FolderLock.h"
 #include "model/ShiftJis.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace trovell {
@@ -104,25 +107,32 @@ CheckinLog CheckinLog::Parse(std::string_view bytes)
     CheckinLog log;
     const std::string title = CheckinTitleLine();
     const std::string_view titleText = std::string_view(title).substr(0, title.size() - 2);
-    bool first = true;
+    const std::size_t end = bytes.find('\n');
+    std::string_view first = bytes.substr(0, end);
+    if (!first.empty() && first.back() == '\r')
+        first.remove_suffix(1);
+    if (first == titleText)
+        bytes = end == std::string_view::npos ? std::string_view() : bytes.substr(end + 1);
+    log.AddLines(bytes);
+    return log;
+}
+
+void CheckinLog::AddLines(std::string_view bytes)
+{
     while (!bytes.empty()) {
         const std::size_t end = bytes.find('\n');
         std::string_view line = bytes.substr(0, end);
         bytes = end == std::string_view::npos ? std::string_view() : bytes.substr(end + 1);
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
-        if (line.empty() || (first && line == titleText)) {
-            first = false;
+        if (line.empty())
             continue;
-        }
-        first = false;
         CheckinEntry entry;
         if (ParseLine(line, entry))
-            log.Add(entry);
+            Add(entry);
         else
-            ++log.m_unread;
+            ++m_unread;
     }
-    return log;
 }
 
 void CheckinLog::Add(const CheckinEntry &entry)
@@ -231,11 +241,47 @@ bool ReadCheckins(const std::string &folder, CheckinLog &out)
     return true;
 }
 
+namespace {
+
+// Reads the file of the open descriptor from offset to its end.
+bool ReadFrom(int fd, unsigned long long offset, unsigned long long size, std::string &out)
+{
+    out.resize(std::size_t(size - offset));
+    std::size_t got = 0;
+    while (got < out.size()) {
+        const ssize_t n = ::pread(fd, out.data() + got, out.size() - got, off_t(offset + got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        got += std::size_t(n);
+    }
+    return true;
+}
+
+bool WriteAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        bytes.remove_prefix(std::size_t(n));
+    }
+    return true;
+}
+
+} // namespace
+
 CheckinUpdate UpdateCheckins(
     const std::string &folder,
-    const std::function<void(const CheckinLog &now, std::vector<CheckinEntry> &add)> &change)
+    const std::function<void(const CheckinLog &now, std::vector<CheckinEntry> &add)> &change,
+    CheckinCache *cache)
 {
     CheckinUpdate result;
+    CheckinCache local;
+    CheckinCache &known = cache ? *cache : local;
     FolderLock lock;
     if (!lock.Acquire(folder)) {
         result.busy = lock.TimedOut();
@@ -243,32 +289,93 @@ CheckinUpdate UpdateCheckins(
         return result;
     }
     const std::string path = JoinPath(folder, kCheckinFileName);
-    std::string bytes;
-    if (!ReadWholeFile(path, bytes)) {
-        if (::access(path.c_str(), F_OK) == 0) {
-            result.problem = "入場記録 (CHECKIN.CSV) を読めません";
+    const std::string unreadable = "入場記録 (CHECKIN.CSV) を読めません";
+    const std::string unwritable = "入場記録 (CHECKIN.CSV) を書き込めません";
+    // Never through a link, never waiting on a FIFO.
+    const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && errno != ENOENT) {
+        result.problem = unreadable;
+        return result;
+    }
+    if (fd < 0) {
+        // No file yet: it is made whole.
+        known = CheckinCache();
+        std::vector<CheckinEntry> add;
+        change(known.log, add);
+        if (add.empty()) {
+            result.done = true;
             return result;
         }
-        bytes.clear();
-    }
-    const CheckinLog now = CheckinLog::Parse(bytes);
-    std::vector<CheckinEntry> add;
-    change(now, add);
-    if (add.empty()) {
+        std::string bytes = CheckinTitleLine();
+        for (const CheckinEntry &entry : add)
+            bytes += CheckinLineText(entry);
+        RemoveStaleTemporaryFiles(folder);
+        if (!WriteFileAtomically(path, bytes)) {
+            result.problem = unwritable;
+            return result;
+        }
+        for (const CheckinEntry &entry : add)
+            known.log.Add(entry);
+        struct stat st
+        {
+        };
+        known.valid = ::stat(path.c_str(), &st) == 0 && st.st_size == off_t(bytes.size());
+        known.device = st.st_dev;
+        known.inode = st.st_ino;
+        known.size = bytes.size();
         result.done = true;
         return result;
     }
-    if (bytes.empty())
-        bytes = CheckinTitleLine();
-    else if (bytes.back() != '\n')
-        bytes += "\r\n";
-    for (const CheckinEntry &entry : add)
-        bytes += CheckinLineText(entry);
-    RemoveStaleTemporaryFiles(folder);
-    if (!WriteFileAtomically(path, bytes)) {
-        result.problem = "入場記録 (CHECKIN.CSV) を書き込めません";
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        result.problem = unreadable;
         return result;
     }
+    const unsigned long long size = (unsigned long long)st.st_size;
+    const bool tail =
+        known.valid && known.device == st.st_dev && known.inode == st.st_ino && known.size <= size;
+    std::string bytes;
+    if (!ReadFrom(fd, tail ? known.size : 0, size, bytes)) {
+        ::close(fd);
+        result.problem = unreadable;
+        return result;
+    }
+    if (tail) {
+        known.log.AddLines(bytes);
+    } else {
+        known.log = CheckinLog::Parse(bytes);
+        known.device = st.st_dev;
+        known.inode = st.st_ino;
+    }
+    // Where the file ends now: on a whole line, or inside one cut short.
+    const bool endsLine = size == 0 || (!bytes.empty() ? bytes.back() == '\n' : known.valid);
+    known.size = size;
+    known.valid = endsLine;
+
+    std::vector<CheckinEntry> add;
+    change(known.log, add);
+    if (add.empty()) {
+        ::close(fd);
+        result.done = true;
+        return result;
+    }
+    std::string lines = size == 0 ? CheckinTitleLine() : endsLine ? std::string() : "\r\n";
+    for (const CheckinEntry &entry : add)
+        lines += CheckinLineText(entry);
+    const bool written = WriteAll(fd, lines) && ::fdatasync(fd) == 0;
+    ::close(fd);
+    if (!written) {
+        known.valid = false; // read it whole next time
+        result.problem = unwritable;
+        return result;
+    }
+    for (const CheckinEntry &entry : add)
+        known.log.Add(entry);
+    known.size = size + lines.size();
+    known.valid = true;
     result.done = true;
     return result;
 }

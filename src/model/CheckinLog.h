@@ -14,8 +14,12 @@
 // that counts. The file is only ever added to: it is read, new lines are put
 // after what it held and the whole is written to a temporary file that is
 // renamed over it, all under the performance folder's lock, so that two doors
-// or a door and a box office never lose each other's lines. Lines that cannot
-// be read are kept as they are and count for nothing.
+// or a door and a box office never lose each other's lines. The file is made
+// whole through a temporary file; later lines are added at its end in one
+// write each and synced before the update counts as done, so that an entry
+// shown at the door is on the disk. A line cut short by a crash is never
+// joined to the next (that one starts on a line of its own) and, like any
+// line that cannot be read, is kept as it is and counts for nothing.
 
 #include <cstdint>
 #include <functional>
@@ -47,6 +51,8 @@ public:
 
     // Takes an entry as the file would list it next.
     void Add(const CheckinEntry &entry);
+    // Takes the entries of more lines of the file (after the title line).
+    void AddLines(std::string_view bytes);
 
     const std::vector<CheckinEntry> &Entries() const { return m_entries; }
     // The serial of the seat's valid ticket; 0 when none was printed.
@@ -95,6 +101,15 @@ std::string CheckinClockText(const std::string &time);
 // the file has none. false when the file is there but cannot be read.
 bool ReadCheckins(const std::string &folder, CheckinLog &out);
 
+// What a reader knew of the file when it last read or wrote it, so that the
+// next update reads only the lines added since. Empty: read it whole.
+struct CheckinCache
+{
+    bool valid = false;
+    unsigned long long device = 0, inode = 0, size = 0;
+    CheckinLog log;
+};
+
 struct CheckinUpdate
 {
     bool done = false;   // the file holds the new lines (or none were asked for)
@@ -105,8 +120,11 @@ struct CheckinUpdate
 // Under the folder's lock: reads the file, asks change which entries to add
 // (given what the file holds now) and writes the file with them after the old
 // lines. Nothing is written when change adds nothing.
+// With a cache, only the lines added since it was filled are read, and the
+// cache ends holding the file as written.
 CheckinUpdate UpdateCheckins(
     const std::string &folder,
-    const std::function<void(const CheckinLog &now, std::vector<CheckinEntry> &add)> &change);
+    const std::function<void(const CheckinLog &now, std::vector<CheckinEntry> &add)> &change,
+    CheckinCache *cache = nullptr);
 
 } // namespace trovell

@@ -160,13 +160,15 @@ DoorResult TicketDoor::CheckIn(std::string_view scanned, const SeatTable &seats)
     DoorResult result = judgeToken(scanned, seats, serial);
     if (result.verdict != DoorVerdict::Admitted)
         return result; // nothing is read or written for a text that is no ticket
-    const CheckinUpdate update =
-        UpdateCheckins(m_folder, [&](const CheckinLog &now, std::vector<CheckinEntry> &add) {
+    const CheckinUpdate update = UpdateCheckins(
+        m_folder,
+        [&](const CheckinLog &now, std::vector<CheckinEntry> &add) {
             result = Judge(scanned, seats, now);
             if (result.verdict == DoorVerdict::Admitted)
                 add.push_back({CheckinKind::Entered, result.seat, uint32_t(serial),
                                CheckinTimeNow(), ThisPcName()});
-        });
+        },
+        &m_cache);
     if (!update.done) {
         const int seat = result.seat;
         result = DoorResult();

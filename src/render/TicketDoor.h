@@ -94,6 +94,10 @@ public:
     DoorResult CheckIn(std::string_view scanned, const SeatTable &seats);
 
     const std::string &Folder() const { return m_folder; }
+    // The door's record as the last check-in left it (read again only where
+    // it grew since).
+    const CheckinLog &Log() const { return m_cache.log; }
+    bool HasLog() const { return m_cache.valid; }
 
 private:
     // The checks that need no check-ins: shape, performance, signature, seat.
@@ -103,6 +107,7 @@ private:
     std::string m_folder;
     std::string m_key;
     QByteArray m_secret;
+    CheckinCache m_cache;
 };
 
 } // namespace trovell

@@ -49,12 +49,14 @@ void DrawLine(QPainter &painter, const QRectF &box, const QString &text, int hei
         return;
     height = std::max(height, kTicketMinTextHeight);
     QFont font = ui::GothicFont(height, weight);
-    QFontMetricsF metrics(font);
-    while (metrics.horizontalAdvance(text) > box.width() && height > kTicketMinTextHeight) {
-        height = std::max(kTicketMinTextHeight, height * 9 / 10);
+    // Advances grow with the size: the size that fits is worked out from one
+    // measure.
+    const double wide = QFontMetricsF(font).horizontalAdvance(text);
+    if (wide > box.width()) {
+        height = std::max(kTicketMinTextHeight, int(std::floor(height * box.width() / wide)));
         font.setPixelSize(height);
-        metrics = QFontMetricsF(font);
     }
+    const QFontMetricsF metrics(font);
     const QString shown = metrics.horizontalAdvance(text) > box.width()
                               ? metrics.elidedText(text, Qt::ElideRight, box.width())
                               : text;
@@ -64,18 +66,22 @@ void DrawLine(QPainter &painter, const QRectF &box, const QString &text, int hei
         record->texts.push_back({shown, box.toRect(), height, 0});
 }
 
-// The token in lines of at most width, at 7 pt.
-QStringList TokenLines(const QString &token, double width, const QFont &font)
+// The token in lines of at most width, at 7 pt. The token is plain ASCII, so
+// each character's advance is added up without shaping the line.
+QStringList TokenLines(const QString &token, double width, const QFontMetricsF &metrics)
 {
-    const QFontMetricsF metrics(font);
     QStringList lines;
     QString line;
+    double used = 0;
     for (const QChar c : token) {
-        if (!line.isEmpty() && metrics.horizontalAdvance(line + c) > width) {
+        const double advance = metrics.horizontalAdvance(c);
+        if (!line.isEmpty() && used + advance > width) {
             lines << line;
             line.clear();
+            used = 0;
         }
         line += c;
+        used += advance;
     }
     if (!line.isEmpty())
         lines << line;
@@ -143,14 +149,15 @@ void DrawTicket(QPainter &painter, const QRectF &r, const TicketFace &face, Tick
 
     // The QR code and the token under it, at the right of the main part.
     const QFont tokenFont = ui::GothicFont(kTicketMinTextHeight, QFont::Normal);
+    const QFontMetricsF tokenMetrics(tokenFont);
     const double lineHeight = kTicketMinTextHeight * 1.15;
     double codeSide = std::min((tear - r.left()) * 0.38, r.height() - 2 * pad);
     QStringList lines;
     for (int round = 0; round < 3; ++round) {
-        lines = TokenLines(face.token, codeSide, tokenFont);
+        lines = TokenLines(face.token, codeSide, tokenMetrics);
         codeSide = std::min(codeSide, r.height() - 2 * pad - lines.size() * lineHeight);
     }
-    lines = TokenLines(face.token, codeSide, tokenFont);
+    lines = TokenLines(face.token, codeSide, tokenMetrics);
     const QRectF code(tear - pad - codeSide, r.top() + pad, codeSide, codeSide);
     DrawCode(painter, code, face.token.toStdString(), record);
     painter.setFont(tokenFont);

@@ -295,6 +295,40 @@ TEST(CheckinLog, TheFirstEntryOfTheValidSerialCountsAndStrangeLinesStay)
                                                     "2027/04/18 19:11:00", "door-1"}));
 }
 
+TEST(CheckinLog, AddedLinesNeverJoinALineCutShortAndACacheSeesOthersLines)
+{
+    SoldCopy p;
+    const std::string path = p.folder + "/" + kCheckinFileName;
+    const CheckinEntry issued{CheckinKind::Issued, 3, 7, "2027/04/18 18:00:00", "box"};
+    const CheckinEntry entered{CheckinKind::Entered, 3, 7, "2027/04/18 19:02:11", "door-1"};
+    // A crash cut the last line short.
+    WriteBytes(path, CheckinTitleLine() + CheckinLineText(issued) + "入場,3,7,2027/04");
+    CheckinCache cache;
+    auto add = [](const CheckinEntry &entry) {
+        return
+            [entry](const CheckinLog &, std::vector<CheckinEntry> &out) { out.push_back(entry); };
+    };
+    ASSERT_TRUE(UpdateCheckins(p.folder, add(entered), &cache).done);
+    EXPECT_EQ(p.Checkins(), CheckinTitleLine() + CheckinLineText(issued) + "入場,3,7,2027/04\r\n" +
+                                CheckinLineText(entered));
+    EXPECT_EQ(cache.log.EntryOf(3, 7)->pc, "door-1");
+    // Another door adds a line; the cache reads it, and the first entry counts.
+    const CheckinEntry other{CheckinKind::Issued, 4, 9, "2027/04/18 19:03:00", "box"};
+    ASSERT_TRUE(UpdateCheckins(p.folder, add(other)).done);
+    std::size_t seen = 0;
+    ASSERT_TRUE(UpdateCheckins(
+                    p.folder,
+                    [&seen](const CheckinLog &now, std::vector<CheckinEntry> &) {
+                        seen = now.Entries().size();
+                    },
+                    &cache)
+                    .done);
+    EXPECT_EQ(seen, 3u);
+    EXPECT_EQ(cache.log.CurrentSerial(4), 9u);
+    EXPECT_EQ(CheckinLog::Parse(p.Checkins()).Entries().size(), 3u);
+    EXPECT_EQ(CheckinLog::Parse(p.Checkins()).UnreadLines(), 1);
+}
+
 TEST(TicketSheet, OneLayoutOfThePageSize)
 {
     struct Case
