@@ -15,7 +15,7 @@
 #include "hall/HallWizard.h"
 #include "hall/SeatCreatePanel.h"
 #include "performance/CFileChoiceDlg.h"
-#include "performance/ColorSwatch.h"
+#include "controls/ColorSwatch.h"
 #include "performance/CPerformanceDlg.h"
 #include "performance/CPlayGuideDlg.h"
 #include "performance/CSeatTypeDlg.h"

@@ -12,7 +12,7 @@
 #include "performance/CPerformanceDlg.h"
 #include "performance/CPlayGuideDlg.h"
 #include "performance/CSeatTypeDlg.h"
-#include "performance/ColorSwatch.h"
+#include "controls/ColorSwatch.h"
 #include "performance/PerformancePanel.h"
 #include "view/SeatMapWnd.h"
 

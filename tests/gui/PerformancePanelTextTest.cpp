@@ -1,7 +1,7 @@
 // The performance panel's list places and detail texts.
 
 #include "model/SeatTypeTable.h"
-#include "performance/PerformancePanelText.h"
+#include "view/PerformancePanelText.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include "SeatMapTestSupport.h"
 
 #include "controls/CFlatButton.h"
-#include "performance/ColorSwatch.h"
-#include "performance/SeatLegends.h"
+#include "controls/ColorSwatch.h"
+#include "view/SeatLegends.h"
 #include "sales/CSalesInputDlg.h"
 #include "sales/ReservationListView.h"
 #include "sales/ReservationListPanel.h"

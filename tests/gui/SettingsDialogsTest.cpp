@@ -5,7 +5,7 @@
 #include "model/SeatRecord.h"
 #include "model/SeatTypeTable.h"
 #include "performance/CPlayGuideDlg.h"
-#include "performance/ColorSwatch.h"
+#include "controls/ColorSwatch.h"
 #include "performance/CSeatTypeDlg.h"
 #include "platform/ScriptedDialogs.h"
 #include "model/ShiftJis.h"

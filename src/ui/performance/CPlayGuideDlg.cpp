@@ -1,7 +1,7 @@
 #include "performance/CPlayGuideDlg.h"
 
 #include "model/SeatRecord.h"
-#include "performance/ColorSwatch.h"
+#include "controls/ColorSwatch.h"
 #include "platform/DialogButtons.h"
 #include "render/UiText.h"
 

@@ -2,7 +2,7 @@
 
 #include "model/NumberText.h"
 #include "model/SeatRecord.h"
-#include "performance/ColorSwatch.h"
+#include "controls/ColorSwatch.h"
 #include "platform/ControlId.h"
 #include "platform/DialogButtons.h"
 #include "doc/Dialogs.h"

@@ -1,6 +1,6 @@
 #include "performance/EntryRow.h"
 
-#include "performance/ColorSwatch.h"
+#include "controls/ColorSwatch.h"
 #include "platform/ControlId.h"
 #include "doc/Dialogs.h"
 #include "platform/SjisEdit.h"

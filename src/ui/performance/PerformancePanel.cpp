@@ -8,16 +8,17 @@
 #include "performance/CPerformanceDlg.h"
 #include "performance/CPlayGuideDlg.h"
 #include "performance/CSeatTypeDlg.h"
-#include "performance/ColorSwatch.h"
+#include "controls/ColorSwatch.h"
 #include "performance/CreatePerformance.h"
-#include "performance/PerformancePanelText.h"
+#include "view/PerformancePanelText.h"
 #include "model/SeatAssignment.h"
 #include "doc/Dialogs.h"
 #include "render/UiText.h"
-#include "performance/SeatLegends.h"
+#include "view/SeatLegends.h"
 
 #include "view/MapControls.h"
 #include "view/PanelParts.h"
+#include "view/PerformanceDetails.h"
 #include "view/SeatMapHost.h"
 #include "view/SeatMapWnd.h"
 
@@ -45,17 +46,6 @@ ui::CFlatButton *flatButton(const QString &text, const QString &name, QWidget *p
     b->setObjectName(name);
     b->setFocusPolicy(Qt::TabFocus);
     return b;
-}
-
-QLineEdit *readOnlyEdit(const QString &name, QWidget *parent, int width = 0)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(name);
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::ClickFocus);
-    if (width > 0)
-        e->setFixedWidth(width);
-    return e;
 }
 
 QComboBox *dropDownList(const QString &name, QWidget *parent)
@@ -102,31 +92,13 @@ PerformancePanel::~PerformancePanel() = default;
 
 QWidget *PerformancePanel::buildDetails()
 {
-    auto *box = new QGroupBox(QStringLiteral("公演"), m_side);
-    auto *grid = new QGridLayout(box);
-    grid->setVerticalSpacing(3);
-    m_performanceName = readOnlyEdit(QStringLiteral("edit1051"), box);
-    m_hallName = readOnlyEdit(QStringLiteral("edit1099"), box);
-    m_date = readOnlyEdit(QStringLiteral("edit1153"), box, 100);
-    m_time = readOnlyEdit(QStringLiteral("edit1154"), box, 60);
-    m_seating = new QLabel(box);
-    m_seating->setObjectName(QStringLiteral("static1211"));
-    m_change = flatButton(QStringLiteral("変更"), QStringLiteral("button1194"), box);
+    m_details = new ui::PerformanceDetails(QStringLiteral("公演"), {.date = 1153, .time = 1154},
+                                           ui::PerformanceDetails::SeatingLook::Label, m_side);
+    m_change = flatButton(QStringLiteral("変更"), QStringLiteral("button1194"), m_details);
     m_change->SetFaceColor(kSettingsFace);
     m_change->setFixedSize(64, 24);
-
-    grid->addWidget(new QLabel(QStringLiteral("公演名　　："), box), 0, 0);
-    grid->addWidget(m_performanceName, 0, 1, 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("会場名　　："), box), 1, 0);
-    grid->addWidget(m_hallName, 1, 1, 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("公演日　　："), box), 2, 0);
-    grid->addWidget(m_date, 2, 1);
-    grid->addWidget(m_seating, 2, 2, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("開演時間 ："), box), 3, 0);
-    grid->addWidget(m_time, 3, 1);
-    grid->addWidget(m_change, 3, 3, Qt::AlignRight);
-    grid->setColumnStretch(2, 1);
-    return box;
+    m_details->AddButton(m_change);
+    return m_details;
 }
 
 QWidget *PerformancePanel::buildSeatDetails()
@@ -134,11 +106,11 @@ QWidget *PerformancePanel::buildSeatDetails()
     auto *box = new QGroupBox(QStringLiteral("座席"), m_side);
     auto *grid = new QGridLayout(box);
     grid->setVerticalSpacing(3);
-    m_rowLabel = readOnlyEdit(QStringLiteral("edit1101"), box, 56);
-    m_seatLabel = readOnlyEdit(QStringLiteral("edit1102"), box, 56);
-    m_floor = readOnlyEdit(QStringLiteral("edit1007"), box, 36);
+    m_rowLabel = ui::ReadOnlyField(box, 1101, 56);
+    m_seatLabel = ui::ReadOnlyField(box, 1102, 56);
+    m_floor = ui::ReadOnlyField(box, 1007, 36);
     m_typeList = dropDownList(QStringLiteral("combo1048"), box);
-    m_price = readOnlyEdit(QStringLiteral("edit1049"), box, 90);
+    m_price = ui::ReadOnlyField(box, 1049, 90);
     m_price->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_guideList = dropDownList(QStringLiteral("combo1131"), box);
 
@@ -177,10 +149,10 @@ QWidget *PerformancePanel::buildLegends()
 QLineEdit *PerformancePanel::Field(int id) const
 {
     switch (id) {
-    case 1051: return m_performanceName;
-    case 1099: return m_hallName;
-    case 1153: return m_date;
-    case 1154: return m_time;
+    case 1051: return m_details->NameField();
+    case 1099: return m_details->HallField();
+    case 1153: return m_details->DateField();
+    case 1154: return m_details->TimeField();
     case 1101: return m_rowLabel;
     case 1102: return m_seatLabel;
     case 1007: return m_floor;
@@ -251,15 +223,10 @@ void PerformancePanel::RefreshFromDocument()
 
     HallHeader header;
     m_doc->Seats().GetHeader(header);
-    m_performanceName->setText(ui::FromField(header.performanceName));
-    m_hallName->setText(ui::FromField(header.hallName));
-    m_date->setText(perf::DateText(ui::FromField(header.performanceDate)));
-    if (auto time = perf::TimeText(ui::FromField(header.startTime)))
-        m_time->setText(*time);
-    m_seating->setText(perf::SeatingText(header.seatingKind));
+    m_details->Show(header, HoldsNoFile());
     if (HoldsNoFile()) {
-        // Closed: nothing of the closed performance or its seats stays.
-        for (QLineEdit *field : {m_time, m_floor, m_price, m_rowLabel, m_seatLabel})
+        // Closed: nothing of the closed performance's seats stays.
+        for (QLineEdit *field : {m_floor, m_price, m_rowLabel, m_seatLabel})
             field->clear();
     }
 
@@ -274,6 +241,11 @@ void PerformancePanel::ShowPlayGuidePage(int page)
 int PerformancePanel::PlayGuidePage() const
 {
     return m_legends->Page();
+}
+
+QLabel *PerformancePanel::SeatingLabel() const
+{
+    return m_details->SeatingLabel();
 }
 
 QLabel *PerformancePanel::SeatTypeLegendName(int row) const

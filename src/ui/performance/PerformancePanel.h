@@ -23,6 +23,7 @@ class MapControls;
 namespace ui {
 class CFlatButton;
 class ColorSwatch;
+class PerformanceDetails;
 class SeatLegends;
 } // namespace ui
 
@@ -67,7 +68,7 @@ public:
     QComboBox *SeatTypeList() const { return m_typeList; }
     QComboBox *PlayGuideList() const { return m_guideList; }
     QLineEdit *Field(int id) const;
-    QLabel *SeatingLabel() const { return m_seating; }
+    QLabel *SeatingLabel() const;
     QLabel *SeatTypeLegendName(int row) const;
     ui::ColorSwatch *SeatTypeLegendSwatch(int row) const;
     QLabel *PlayGuideLegendName(int row) const;
@@ -84,11 +85,7 @@ private:
 
     MapControls *m_mapControls = nullptr;
 
-    QLineEdit *m_performanceName = nullptr;
-    QLineEdit *m_hallName = nullptr;
-    QLineEdit *m_date = nullptr;
-    QLineEdit *m_time = nullptr;
-    QLabel *m_seating = nullptr;
+    ui::PerformanceDetails *m_details = nullptr;
     ui::CFlatButton *m_change = nullptr;
 
     QLineEdit *m_rowLabel = nullptr;

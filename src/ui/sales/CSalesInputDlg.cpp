@@ -4,7 +4,7 @@
 #include "model/NumberText.h"
 #include "model/SalesCodes.h"
 #include "model/SalesDate.h"
-#include "performance/PerformancePanelText.h"
+#include "view/PerformancePanelText.h"
 #include "platform/ControlId.h"
 #include "platform/DialogButtons.h"
 #include "doc/Dialogs.h"

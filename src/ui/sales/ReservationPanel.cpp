@@ -8,8 +8,7 @@
 #include "model/SalesCodes.h"
 #include "model/SalesInput.h"
 #include "model/SeatTable.h"
-#include "performance/PerformancePanelText.h"
-#include "performance/SeatLegends.h"
+#include "view/SeatLegends.h"
 #include "sales/SeatSearchField.h"
 #include "platform/ControlId.h"
 #include "doc/Dialogs.h"
@@ -17,6 +16,7 @@
 #include "view/CTavikView.h"
 #include "view/MapControls.h"
 #include "view/PanelParts.h"
+#include "view/PerformanceDetails.h"
 #include "view/SeatMapHost.h"
 #include "view/SeatMapWnd.h"
 
@@ -89,26 +89,10 @@ ReservationPanel::~ReservationPanel() = default;
 
 QWidget *ReservationPanel::buildDetails()
 {
-    auto *box = new QGroupBox(QStringLiteral("公演詳細情報"), m_side);
-    auto *grid = new QGridLayout(box);
-    grid->setVerticalSpacing(3);
-    m_performanceName = ui::ReadOnlyField(box, 1051);
-    m_hallName = ui::ReadOnlyField(box, 1099);
-    m_date = ui::ReadOnlyField(box, 1157, 100);
-    m_time = ui::ReadOnlyField(box, 1158, 60);
-    m_seating = ui::ReadOnlyField(box, 1211, 150);
-
-    grid->addWidget(new QLabel(QStringLiteral("公演名　　："), box), 0, 0);
-    grid->addWidget(m_performanceName, 0, 1, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("会場名　　："), box), 1, 0);
-    grid->addWidget(m_hallName, 1, 1, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("公演日　　："), box), 2, 0);
-    grid->addWidget(m_date, 2, 1);
-    grid->addWidget(new QLabel(QStringLiteral("開演時間 ："), box), 3, 0);
-    grid->addWidget(m_time, 3, 1);
-    grid->addWidget(m_seating, 4, 1, 1, 2, Qt::AlignLeft);
-    grid->setColumnStretch(2, 1);
-    return box;
+    m_details =
+        new ui::PerformanceDetails(QStringLiteral("公演詳細情報"), {.date = 1157, .time = 1158},
+                                   ui::PerformanceDetails::SeatingLook::Field, m_side);
+    return m_details;
 }
 
 QWidget *ReservationPanel::buildSeatDetails()
@@ -165,11 +149,11 @@ void ReservationPanel::followTotalsCommand()
 QLineEdit *ReservationPanel::Field(int id) const
 {
     switch (id) {
-    case 1051: return m_performanceName;
-    case 1099: return m_hallName;
-    case 1157: return m_date;
-    case 1158: return m_time;
-    case 1211: return m_seating;
+    case 1051: return m_details->NameField();
+    case 1099: return m_details->HallField();
+    case 1157: return m_details->DateField();
+    case 1158: return m_details->TimeField();
+    case 1211: return m_details->SeatingField();
     case 1101: return m_rowLabel;
     case 1102: return m_seatLabel;
     case 1007: return m_floor;
@@ -197,20 +181,7 @@ void ReservationPanel::ShowPerformance()
     ShowStatusMessage(QString()); // a search's message is about the seats as they were
     HallHeader header;
     m_doc->Seats().GetHeader(header);
-    m_performanceName->setText(ui::FromField(header.performanceName));
-    m_hallName->setText(ui::FromField(header.hallName));
-    // A date or time too short to be one leaves what the field showed.
-    const QString date = ui::FromField(header.performanceDate);
-    if (date.size() > 7)
-        m_date->setText(perf::DateText(date));
-    if (std::optional<QString> time = perf::TimeText(ui::FromField(header.startTime)))
-        m_time->setText(*time);
-    if (HoldsNoFile()) {
-        // Closed: nothing of the closed performance stays.
-        m_date->clear();
-        m_time->clear();
-    }
-    m_seating->setText(perf::SeatingText(header.seatingKind));
+    m_details->Show(header, HoldsNoFile());
     followTotalsCommand();
     m_legends->Draw();
 }

@@ -17,6 +17,7 @@ class MapControls;
 
 namespace ui {
 class CFlatButton;
+class PerformanceDetails;
 class SeatLegends;
 } // namespace ui
 
@@ -73,11 +74,7 @@ private:
     int m_shownSeat = -1;
 
     MapControls *m_mapControls = nullptr;
-    QLineEdit *m_performanceName = nullptr;
-    QLineEdit *m_hallName = nullptr;
-    QLineEdit *m_date = nullptr;
-    QLineEdit *m_time = nullptr;
-    QLineEdit *m_seating = nullptr;
+    ui::PerformanceDetails *m_details = nullptr;
 
     QLineEdit *m_search = nullptr;
     QLineEdit *m_rowLabel = nullptr;

@@ -1,7 +1,7 @@
-#include "performance/SeatLegends.h"
+#include "view/SeatLegends.h"
 
 #include "controls/CFlatButton.h"
-#include "performance/ColorSwatch.h"
+#include "controls/ColorSwatch.h"
 #include "platform/ControlId.h"
 #include "render/UiText.h"
 

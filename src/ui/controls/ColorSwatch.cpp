@@ -1,4 +1,4 @@
-#include "performance/ColorSwatch.h"
+#include "controls/ColorSwatch.h"
 
 #include <QPainter>
 

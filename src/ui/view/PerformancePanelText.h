@@ -1,8 +1,8 @@
 #pragma once
 
-// What the performance panel shows, apart from its widgets: the places of seat
-// types and play guides in its drop-down lists, and the texts of the
-// performance's details and of a seat's price.
+// What the performance and reservation panels and the sales dialog show, apart
+// from their widgets: the places of seat types and play guides in the drop-down
+// lists, and the texts of the performance's details and of a seat's price.
 //
 // The lists hold "指定なし" first and then the defined (used) entries in table
 // order, so a list position and a table index differ as soon as an entry in

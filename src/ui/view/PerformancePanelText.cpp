@@ -1,4 +1,4 @@
-#include "performance/PerformancePanelText.h"
+#include "view/PerformancePanelText.h"
 
 #include "model/NumberText.h"
 
