@@ -95,9 +95,6 @@ public:
     QDateEdit *DatePicker() const { return m_date; }
     QComboBox *DropList() const { return m_dropList; }
     QLineEdit *EditBox() const { return m_edit; }
-    // The seat and column an editor is open on, -1 when none is.
-    int EditSeat() const { return m_editSeat; }
-    int EditCol() const { return m_editCol; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

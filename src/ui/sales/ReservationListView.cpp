@@ -165,11 +165,6 @@ int ReservationListView::ColumnWidth(int col) const
     return m_view->isColumnHidden(col) ? 0 : m_view->columnWidth(col);
 }
 
-int ReservationListView::RowHeight() const
-{
-    return m_view->verticalHeader()->defaultSectionSize();
-}
-
 int ReservationListView::fixedWidth() const
 {
     int width = 0;
@@ -226,27 +221,6 @@ QRect ReservationListView::CellRect(int row, int col) const
     if (inViewport.isNull())
         return QRect();
     return QRect(view->viewport()->mapTo(this, inViewport.topLeft()), inViewport.size());
-}
-
-QPoint ReservationListView::CellAt(const QPoint &point) const
-{
-    for (const QTableView *view :
-         {static_cast<const QTableView *>(m_fixed), static_cast<const QTableView *>(m_view)}) {
-        const QHeaderView *titles = view->horizontalHeader();
-        const QPoint inTitles = titles->viewport()->mapFrom(this, point);
-        if (titles->viewport()->rect().contains(inTitles)) {
-            const int col = titles->logicalIndexAt(inTitles);
-            if (col >= 0)
-                return QPoint(col, -1);
-        }
-        const QPoint inView = view->viewport()->mapFrom(this, point);
-        if (!view->viewport()->rect().contains(inView))
-            continue;
-        const QModelIndex at = view->indexAt(inView);
-        if (at.isValid())
-            return QPoint(at.column(), at.row());
-    }
-    return QPoint(-1, -2);
 }
 
 int ReservationListView::TopRow() const

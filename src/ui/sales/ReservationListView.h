@@ -44,11 +44,7 @@ public:
     // A cell's rectangle in pixels relative to this widget (the fixed columns'
     // where they cover the others); null when the cell is not shown.
     QRect CellRect(int row, int col) const;
-    // The cell at a point of this widget: (column, row), row -1 on the title
-    // row, (-1, -2) off every cell.
-    QPoint CellAt(const QPoint &point) const;
     int ColumnWidth(int col) const;
-    int RowHeight() const;
 
     // The first row shown; scrolls it to the top.
     int TopRow() const;
