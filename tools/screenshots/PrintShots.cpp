@@ -7,7 +7,11 @@
 #include "model/EditMode.h"
 #include "platform/ScriptedDialogs.h"
 #include "view/CTavikView.h"
+#include "view/TicketPrinting.h"
 #include "view/ViewPrinter.h"
+#include "app/CMainFrame.h"
+#include "render/TicketDoor.h"
+#include "sales/CheckinWindow.h"
 
 #include <QDialog>
 #include <QPrintPreviewWidget>
@@ -16,9 +20,10 @@ namespace trovell {
 
 namespace {
 
-// Pictures the preview of the current mode's printout once its pages are laid
-// out, showing the whole first page.
-void GrabPreview(ShotSession &s, const QString &name, int expectedPages)
+// Pictures the preview of the current mode's printout (or of the command's
+// pages) once its pages are laid out, showing the whole first page.
+void GrabPreview(ShotSession &s, const QString &name, int expectedPages,
+                 int command = cmd::FilePrintPreview)
 {
     s.Dialogs().QueueDialog([&s, name, expectedPages](QDialog *dialog) {
         dialog->resize(900, 760);
@@ -35,7 +40,7 @@ void GrabPreview(ShotSession &s, const QString &name, int expectedPages)
         s.Grab(dialog, name);
         return int(QDialog::Rejected);
     });
-    CommandTable::Instance().Run(cmd::FilePrintPreview);
+    CommandTable::Instance().Run(command);
 }
 
 } // namespace
@@ -49,6 +54,31 @@ void TakePrintShots(ShotSession &s)
     s.Doc()->UpdateAllViews(UpdateHint::Reload); // the list fills its grid
     GrabPreview(s, QStringLiteral("print-preview-list"), view->Printing().PageCount());
     view->SetMode(Reservation);
+
+    // Tickets of ten sold seats on an A4 sheet, then the door letting one in.
+    CTavikDoc *doc = s.Doc();
+    std::vector<int> sold;
+    for (int i = 0; i < doc->Seats().GetCount() && sold.size() < 10; ++i)
+        if (IsSold(doc->Seats().SeatAt(i)))
+            sold.push_back(i);
+    for (const int i : sold)
+        doc->SetSeatSelected(i, 1);
+    const int tickets = static_cast<int>(view->Tickets().SeatsToPrint().size());
+    GrabPreview(s, QStringLiteral("ticket-preview"), (tickets + 9) / 10, cmd::TicketPreview);
+    const IssueResult issued =
+        IssueTickets(view->Tickets().Folder(), view->Tickets().Key(), doc->Seats(), sold);
+    s.Check(issued.done && !issued.tickets.empty(), QStringLiteral("no tickets issued"));
+    CommandTable::Instance().Run(cmd::CheckinWindow);
+    if (CheckinWindow *door = s.Frame()->Checkin()) {
+        if (!issued.tickets.empty())
+            door->Scan(issued.tickets[0].token);
+        s.Check(door->ResultIsGreen(), QStringLiteral("the door did not let the ticket in"));
+        s.Grab(door, QStringLiteral("checkin-window"));
+        door->close();
+    } else {
+        s.Fail(QStringLiteral("no check-in window"));
+    }
+    doc->ClearSelection();
 }
 
 } // namespace trovell
