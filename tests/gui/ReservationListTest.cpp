@@ -8,6 +8,7 @@
 #include "../core/SalesFixture.h"
 #include "model/ReservationRows.h"
 #include "model/SalesCodes.h"
+#include "model/SalesInput.h"
 #include "render/UiText.h"
 #include "sales/CExtractDlg.h"
 #include "sales/CSalesInputDlg.h"
@@ -798,6 +799,43 @@ TEST_F(ReservationListFaultsTest, AnotherWindowsSaveKeepsWhatTheClerkIsTyping)
     EXPECT_EQ(ui::FromField(SeatOf(4).memo), Utf("打ちかけ"));
     EXPECT_EQ(ui::FromField(SeatOf(4).enteredBy), Utf("別の係"));
     EXPECT_EQ(CellText(6, ListMemo), Utf("打ちかけ"));
+}
+
+// Two windows on one performance: the clerk filters and types in the list
+// while the other window sells and saves.
+TEST_F(ReservationListFaultsTest, AnotherWindowSellsAndSavesWhileTheClerkFiltersAndTypes)
+{
+    Dialogs().QueueDialog(ExtractWith({1239})); // phone reservations: seats 1, 7, 13, ...
+    CommandTable::Instance().Run(cmd::SeatExtract);
+    ASSERT_EQ(GridRows(), 6 + 2);
+    Press(3, ListMemo, true); // seat 7
+    TypeInto(List()->EditBox(), Utf("打ちかけ"));
+
+    // Made after the program's document answered the extraction command: the
+    // other window's document takes the commands over until it is gone.
+    CTavikDoc other;
+    ASSERT_EQ(other.OpenPerformance(sjis::Text(kKey)), 0);
+    SalesInput sale;
+    sale.reservationMethod = ReservationPhone;
+    sale.reservationDate = EncodeSalesDate({2026, 12, 17});
+    sale.enteredBy = sjis::Text("隣の窓口");
+    ASSERT_EQ(other.ApplySale({2, 8}, sale), 2);
+    ASSERT_EQ(other.SavePerformance(), 0);
+    ASSERT_TRUE(Doc()->PickUpOtherSaves());
+    QApplication::processEvents();
+
+    // The two seats sold by telephone join the extraction in their places; the
+    // typing goes on.
+    EXPECT_EQ(GridRows(), 8 + 2);
+    EXPECT_EQ(List()->PassedText(), Utf("抽出した座席　8席（全34席）"));
+    EXPECT_EQ(CellText(3, 0), QStringLiteral("2"));
+    ASSERT_TRUE(List()->EditBox()->isVisible());
+    EXPECT_EQ(List()->EditBox()->text(), Utf("打ちかけ"));
+    QTest::keyClick(List()->EditBox(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(ui::FromField(SeatOf(7).memo), Utf("打ちかけ"));
+    EXPECT_EQ(ui::FromField(SeatOf(8).enteredBy), Utf("隣の窓口"));
+    EXPECT_EQ(Doc()->Seats().GetUndoCount(), 1);
 }
 
 TEST_F(ReservationListFaultsTest, AMemoOfMoreThanFiftyCharactersSurvivesEveryEditOfItsRow)
