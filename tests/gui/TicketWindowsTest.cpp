@@ -258,6 +258,17 @@ TEST_F(TicketWindowsTest, TheDoorAdmitsOnceRefusesCopiesAndJunkAndCounts)
     EXPECT_EQ(door->ResultText(), QStringLiteral("このチケットは無効です"));
     EXPECT_EQ(ReadBytes(m_folder + "/" + kCheckinFileName), before);
     EXPECT_EQ(door->CountText(), QStringLiteral("入場済 1 / 販売済 8"));
+
+    // Another performance opened: the window is its door, and this
+    // performance's tickets are refused there.
+    WritePerformance("秋の演奏会", 6);
+    ASSERT_TRUE(Run(cmd::FileClose));
+    SeatTable other;
+    Doc()->OpenPerformance(PerformanceKey(SetPerformanceHeader(other, "大ホール", "秋の演奏会")));
+    ASSERT_EQ(Doc()->Seats().GetCount(), 6);
+    EXPECT_EQ(door->CountText(), QStringLiteral("入場済 0 / 販売済 0"));
+    door->Scan(issued.tickets[1].token);
+    EXPECT_EQ(door->ResultText(), QStringLiteral("このチケットは無効です"));
 }
 
 TEST_F(TicketWindowsTest, TheReservationMapMarksTheEnteredSeats)

@@ -428,6 +428,21 @@ TEST(TicketSheet, TenTicketsOfA4SitInTheirCellsWithCutMarks)
     const QStringList texts = Texts(drawing.texts);
     EXPECT_EQ(texts.count(QStringLiteral("半券")), 10);
     EXPECT_EQ(texts.count(faces[0].place), 2);
+
+    // Unreserved seating names no seat, on the ticket or its stub.
+    header.seatingKind = FreeSeating;
+    const TicketFace free = MakeTicketFace(header, p.seats.Seats()[0], seatTypes, playGuides,
+                                           std::string(kTicketTokenLength, 'Q'));
+    EXPECT_EQ(free.place, QStringLiteral("自由席"));
+    EXPECT_EQ(free.seatingKind, QStringLiteral("全席自由"));
+    TicketDrawing one;
+    QPicture freePicture;
+    QPainter freePainter(&freePicture);
+    DrawTicketPage(freePainter, LayOutTicketSheet(180, 70), {free}, 1, &one);
+    freePainter.end();
+    EXPECT_EQ(Texts(one.texts).count(QStringLiteral("自由席")), 2);
+    EXPECT_FALSE(Texts(one.texts).contains(QStringLiteral("1階")));
+    EXPECT_TRUE(one.cutMarks.empty());
 }
 
 TEST(TicketPdf, EveryCodeReadsBackAsTheTokenTheDoorAdmitsOnce)

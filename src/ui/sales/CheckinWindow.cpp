@@ -68,6 +68,11 @@ CheckinWindow::CheckinWindow(CTavikDoc *doc, QWidget *parent)
         m_scan->clear();
         Scan(std::string_view(text.constData(), std::size_t(text.size())));
     });
+    // Another performance opened (or the file closed): the door is that one's.
+    connect(doc, &CTavikDoc::updated, this, [this](UpdateHint hint) {
+        if (hint == UpdateHint::Reload)
+            Reset();
+    });
     Reset();
 }
 

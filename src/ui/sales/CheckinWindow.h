@@ -5,7 +5,8 @@
 // (green "入場できます") and refuses a copy ("既に入場済みです（19:02 に
 //入場）") or anything that is not a valid ticket of the open performance
 // ("このチケットは無効です"), in large letters with the seat, and counts
-// "入場済 N / 販売済 M". Entries are recorded in the performance's
+// "入場済 N / 販売済 M". It follows the document: opening another performance
+// makes it that performance's door. Entries are recorded in the performance's
 // "CHECKIN.CSV" under its folder's lock, so several doors can work at once.
 
 #include <QWidget>
