@@ -5,7 +5,6 @@
 #include "doc/Dialogs.h"
 #include "model/DataPaths.h"
 #include "model/EditMode.h"
-#include "render/PdfFile.h"
 #include "render/UiText.h"
 #include "view/CTavikView.h"
 #include "view/ModePanel.h"
@@ -13,8 +12,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QPdfWriter>
-#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
@@ -158,31 +155,17 @@ void TicketPrinting::OnPrint()
         printer.setOutputFileName(DefaultPdfPath());
     const LogicalPage page = ComputeLogicalPage(PaperOf(printer), kNoMargins);
     const int count = CountPages(job.input, page, true);
-    QPrintDialog dialog(&printer, parentWidget());
-    dialog.setObjectName(QStringLiteral("TicketPrintDialog"));
-    dialog.setWindowTitle(QStringLiteral("チケット印刷"));
-    dialog.setMinMax(1, count);
-    dialog.setFromTo(1, count);
-    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
-    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
-    if (ui::RunModal(&dialog) != QDialog::Accepted)
+    int from = 0;
+    int to = 0;
+    if (!m_view->Printing().AskPages(printer, count, QStringLiteral("TicketPrintDialog"),
+                                     QStringLiteral("チケット印刷"), from, to))
         return;
-    const int from = printer.printRange() == QPrinter::PageRange ? printer.fromPage() : 0;
-    const int to = printer.printRange() == QPrinter::PageRange ? printer.toPage() : 0;
     bool printed = false;
     QString why;
     if (printer.outputFormat() == QPrinter::PdfFormat) {
-        PdfSetup setup;
-        const QPageLayout layout = printer.pageLayout();
-        setup.pageSize = layout.pageSize();
-        setup.orientation = layout.orientation();
-        setup.resolution = printer.resolution();
-        setup.title = QStringLiteral("チケット");
         const PdfWriteResult written =
-            WritePdfFile(ui::ToPath(printer.outputFileName()), setup, [&](QPdfWriter &writer) {
-                const PrintResult result = PrintPages(writer, job.input, kNoMargins, from, to);
-                return result.started && result.finished ? result.pages : -1;
-            });
+            m_view->Printing().WriteToPdf(printer, job.input, kNoMargins, from, to,
+                                          QStringLiteral("チケット"));
         printed = written.ok;
         why = printer.outputFileName() + QLatin1Char('\n') + QString::fromStdString(written.why);
     } else {

@@ -121,17 +121,21 @@ int ViewPrinter::PageCount()
     return CountPages(job->input, Page(), !PaperOf(Printer()).landscape);
 }
 
-PrintResult ViewPrinter::printJob(const Job &job, QPagedPaintDevice &device, QPrinter &printer,
-                                  int from, int to)
+PageCheck ViewPrinter::printerCheck(QPrinter &printer) const
 {
     QWidget *parent = parentWidget();
-    auto check = [&printer, parent](int) {
+    return [&printer, parent](int) {
         if (ui::Dialogs().PrinterCanStretchImages(&printer))
             return true;
         ui::ShowMessage(parent, kCannotPrint, ui::Icon::Warning);
         return false;
     };
-    return PrintPages(device, job.input, m_margins, from, to, check);
+}
+
+PrintResult ViewPrinter::printJob(const Job &job, QPagedPaintDevice &device, QPrinter &printer,
+                                  int from, int to)
+{
+    return PrintPages(device, job.input, m_margins, from, to, printerCheck(printer));
 }
 
 PrintResult ViewPrinter::PrintTo(QPrinter &printer, int from, int to)
@@ -140,19 +144,44 @@ PrintResult ViewPrinter::PrintTo(QPrinter &printer, int from, int to)
     return printJob(*job, printer, printer, from, to);
 }
 
-PdfWriteResult ViewPrinter::PrintToPdf(QPrinter &printer, int from, int to)
+PdfWriteResult ViewPrinter::WriteToPdf(QPrinter &printer, const PrintoutInput &input,
+                                       const PageMargins &margins, int from, int to,
+                                       const QString &title, const PageCheck &check)
 {
-    const std::unique_ptr<Job> job = makeJob();
     PdfSetup setup;
     const QPageLayout layout = printer.pageLayout();
     setup.pageSize = layout.pageSize();
     setup.orientation = layout.orientation();
     setup.resolution = printer.resolution();
-    setup.title = printer.docName();
+    setup.title = title;
     return WritePdfFile(ui::ToPath(printer.outputFileName()), setup, [&](QPdfWriter &writer) {
-        const PrintResult printed = printJob(*job, writer, printer, from, to);
+        const PrintResult printed = PrintPages(writer, input, margins, from, to, check);
         return printed.started && printed.finished ? printed.pages : -1;
     });
+}
+
+PdfWriteResult ViewPrinter::PrintToPdf(QPrinter &printer, int from, int to)
+{
+    const std::unique_ptr<Job> job = makeJob();
+    return WriteToPdf(printer, job->input, m_margins, from, to, printer.docName(),
+                      printerCheck(printer));
+}
+
+bool ViewPrinter::AskPages(QPrinter &printer, int count, const QString &objectName,
+                           const QString &title, int &from, int &to)
+{
+    QPrintDialog dialog(&printer, parentWidget());
+    dialog.setObjectName(objectName);
+    dialog.setWindowTitle(title);
+    dialog.setMinMax(1, count);
+    dialog.setFromTo(1, count);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    if (ui::RunModal(&dialog) != QDialog::Accepted)
+        return false;
+    from = printer.printRange() == QPrinter::PageRange ? printer.fromPage() : 0;
+    to = printer.printRange() == QPrinter::PageRange ? printer.toPage() : 0;
+    return true;
 }
 
 void ViewPrinter::OnPageSetup()
@@ -203,22 +232,9 @@ void ViewPrinter::OnPrint(bool withDialog)
         printer.setOutputFileName(DefaultPdfPath());
     int from = 0;
     int to = 0;
-    if (withDialog) {
-        const int count = PageCount();
-        QPrintDialog dialog(&printer, parentWidget());
-        dialog.setObjectName(QStringLiteral("PrintDialog"));
-        dialog.setWindowTitle(QStringLiteral("印刷"));
-        dialog.setMinMax(1, count);
-        dialog.setFromTo(1, count);
-        dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
-        dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
-        if (ui::RunModal(&dialog) != QDialog::Accepted)
-            return;
-        if (printer.printRange() == QPrinter::PageRange) {
-            from = printer.fromPage();
-            to = printer.toPage();
-        }
-    }
+    if (withDialog && !AskPages(printer, PageCount(), QStringLiteral("PrintDialog"),
+                                QStringLiteral("印刷"), from, to))
+        return;
     if (printer.outputFormat() == QPrinter::PdfFormat) {
         const PdfWriteResult written = PrintToPdf(printer, from, to);
         if (!written.ok)

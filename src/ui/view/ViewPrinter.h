@@ -60,6 +60,18 @@ public:
     // paper; the painting's result, or why the file could not be written.
     PdfWriteResult PrintToPdf(QPrinter &printer, int from = 0, int to = 0);
 
+    // The print dialog for a printout of count pages, with the dialog's object
+    // name and title; false when it was cancelled. from and to are the pages
+    // asked for (0 and 0: all).
+    bool AskPages(QPrinter &printer, int count, const QString &objectName, const QString &title,
+                  int &from, int &to);
+    // Any printout's pages from to to into the PDF file the printer (in PDF
+    // mode) names, on its paper and at its resolution, written whole or not at
+    // all; check is asked before each page.
+    PdfWriteResult WriteToPdf(QPrinter &printer, const PrintoutInput &input,
+                              const PageMargins &margins, int from, int to, const QString &title,
+                              const PageCheck &check = {});
+
     // What the list printout draws: the rows the list shows. Unless set (the
     // tests), the reservation list's panel gives them; a panel without rows
     // leaves the printout to every seat of the performance, as the list shows
@@ -75,6 +87,7 @@ private:
     std::unique_ptr<Job> makeJob();
     PrintResult printJob(const Job &job, QPagedPaintDevice &device, QPrinter &printer, int from,
                          int to);
+    PageCheck printerCheck(QPrinter &printer) const;
     QWidget *parentWidget() const;
 
     CTavikView *m_view;
