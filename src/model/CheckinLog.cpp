@@ -280,6 +280,11 @@ CheckinUpdate UpdateCheckins(
     CheckinCache *cache)
 {
     CheckinUpdate result;
+    // A performance folder that is a link is refused, as saves refuse it.
+    if (!IsRealFolder(folder.empty() ? std::string(".") : folder)) {
+        result.problem = "公演のフォルダがないか、リンクです";
+        return result;
+    }
     CheckinCache local;
     CheckinCache &known = cache ? *cache : local;
     FolderLock lock;

@@ -1,5 +1,7 @@
 #include "render/TicketToken.h"
 
+#include "model/FileIo.h"
+
 #include <QCryptographicHash>
 #include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
@@ -156,6 +158,12 @@ bool LoadTicketSecret(const std::string &folder, bool create, QByteArray &secret
                       std::string &problem)
 {
     const std::string path = JoinPath(folder, kTicketSecretFileName);
+    // As saves do, a performance folder that is a link is refused: the secret
+    // would land wherever it leads.
+    if (!IsRealFolder(folder.empty() ? std::string(".") : folder)) {
+        problem = "公演のフォルダがないか、リンクです";
+        return false;
+    }
     struct stat st
     {
     };

@@ -228,6 +228,17 @@ TEST(TicketToken, TheSecretIsTheOwnersAloneAndMadeOnce)
     std::string problem;
     EXPECT_FALSE(LoadTicketSecret(p.folder, true, read, problem));
     EXPECT_FALSE(problem.empty());
+
+    // Nor is a performance folder that is a link: nothing is made or written
+    // where it leads.
+    const std::string elsewhere = p.temp.File("elsewhere");
+    std::filesystem::create_directory(elsewhere);
+    const std::string linked = p.temp.File("linked");
+    std::filesystem::create_directory_symlink(elsewhere, linked);
+    const IssueResult refused = IssueTickets(linked, p.key, p.seats, kSold);
+    EXPECT_FALSE(refused.done);
+    EXPECT_FALSE(refused.problem.empty());
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
 }
 
 TEST(TicketToken, TheSecretIsInNoListingOrExport)
