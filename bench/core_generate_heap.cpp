@@ -1,6 +1,7 @@
 // The heap GenerateSeats takes at its peak against the bytes of the seats it
 // makes, for a hall of 1,000,000 seats. This program counts every allocation
-// through its own operator new, so it holds this benchmark only.
+// through its own operator new, so it holds only benchmarks of the heap (and
+// trovell-cli set's, cli_set.cpp, whose time and heap are measured together).
 //
 // The two figures go to the gate as manual times of one nanosecond per byte:
 // BM_GeneratePeakHeap / BM_GeneratedSeatBytes is the ratio of the bytes.
@@ -47,6 +48,24 @@ void Release(void *p) noexcept
 }
 
 } // namespace
+
+namespace trovell::bench_heap {
+
+// For the other benchmarks of this program (cli_set.cpp).
+std::size_t LiveBytes()
+{
+    return g_live.load();
+}
+void ResetPeak()
+{
+    g_peak.store(g_live.load());
+}
+std::size_t PeakBytes()
+{
+    return g_peak.load();
+}
+
+} // namespace trovell::bench_heap
 
 void *operator new(std::size_t size)
 {

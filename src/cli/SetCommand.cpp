@@ -218,31 +218,31 @@ std::string ShownValue(const SeatRecord &seat, SalesField field)
     return std::to_string(number);
 }
 
-void ReportConflicts(const SaveReport &report, const SharedFile &shared, const SeatTable &mine)
+// The seat's conflicting fields, the file's and this change's: mine and theirs
+// hold the one seat.
+void ReportConflicts(const SaveReport &report, const TableState &theirs, const TableState &mine)
 {
-    TableState here;
-    here.header = shared.Base().header;
-    here.seats = mine.Seats();
     std::string text;
-    for (const MergeItem &item : report.conflicts) {
-        text += "trovell-cli: set: " + ItemName(item, shared.Theirs()) +
+    for (MergeItem item : report.conflicts) {
+        if (item.part == MergePart::Seat)
+            item.index = 0;
+        text += "trovell-cli: set: " + ItemName(item, theirs) +
                 " はほかでも変更されています。何も書き込みませんでした。\n";
-        text += "  ほか: " + ItemText(item, shared.Theirs()) + "\n";
-        text += "  この変更: " + ItemText(item, here) + "\n";
+        text += "  ほか: " + ItemText(item, theirs) + "\n";
+        text += "  この変更: " + ItemText(item, mine) + "\n";
     }
     std::fputs(text.c_str(), stderr);
 }
 
 // The conditions of the request against the seat as the file holds it under
-// the lock: "" when the save may go on.
+// the lock (the only seat of disk): "" when the save may go on.
 std::string Refusal(const SetRequest &request, const TableState &disk)
 {
-    const auto index = static_cast<std::size_t>(request.seat);
-    if (index >= disk.seats.size())
+    if (disk.seats.empty())
         return std::string(); // the merge reports the changed layout
-    const SeatRecord &now = disk.seats[index];
+    const SeatRecord &now = disk.seats.front();
     const std::string seat = "座席 " + std::to_string(request.seat) + "（" +
-                             ItemName(MergeItem{MergePart::Seat, request.seat}, disk) + "）";
+                             ItemName(MergeItem{MergePart::Seat, 0}, disk) + "）";
     if (request.ifUnsold && now.reservationMethod != ReservationNone)
         return seat +
                "はもう販売済みです（reservationMethod=" + std::to_string(now.reservationMethod) +
@@ -261,16 +261,28 @@ int RunSet(const ParsedArgs &args)
     // A link is followed once, here: the file it leads to is locked, read and
     // written in its own folder, and the link stays a link.
     const std::string file = RealPathOf(request.path);
-    SeatTable table;
-    if (!Load(table, file)) {
-        const std::string line = "trovell-cli: set: " + request.path + ": " +
-                                 table.GetLoadProblem() + " 壊れたファイルには書き込みません。\n";
-        std::fputs(line.c_str(), stderr);
-        return kExitDamaged;
+    // The seat and the header are read alone when the file has the layout a
+    // save writes; the save reads the whole file once, under the lock.
+    HallHeader header{};
+    int count = 0;
+    SeatRecord seat{};
+    if (!ReadOneSeat(file, request.seat, header, count, seat)) {
+        SeatTable table;
+        if (!Load(table, file)) {
+            const std::string line = "trovell-cli: set: " + request.path + ": " +
+                                     table.GetLoadProblem() +
+                                     " 壊れたファイルには書き込みません。\n";
+            std::fputs(line.c_str(), stderr);
+            return kExitDamaged;
+        }
+        count = table.GetCount();
+        if (request.seat < count)
+            seat = table.SeatAt(request.seat);
+        table.GetHeader(header);
     }
-    if (request.seat >= table.GetCount())
+    if (request.seat >= count)
         throw UsageError("座席 " + std::to_string(request.seat) + " はありません（座席は " +
-                         std::to_string(table.GetCount()) + " 席）");
+                         std::to_string(count) + " 席）");
 
     // Seat types and play guides that can be named must be in use.
     const TableFiles files = FilesOfPath(file);
@@ -292,7 +304,6 @@ int RunSet(const ParsedArgs &args)
                              " は使われていません");
     }
 
-    const SeatRecord seat = table.SeatAt(request.seat);
     const FieldValue *method = Find(request.changes, SalesField::ReservationMethod);
     const FieldValue *payment = Find(request.changes, SalesField::PaymentMethod);
     if (Find(request.changes, SalesField::ReservationDate) &&
@@ -303,17 +314,20 @@ int RunSet(const ParsedArgs &args)
         throw UsageError(
             "入金方法が未入金か当日窓口 (paymentMethod=0, 3) の座席に入金日は付けられません");
 
-    HallHeader header;
-    table.GetHeader(header);
-    SharedFile shared;
-    shared.SetBase(OpenTables{table}, files);
-    table.SetSeat(ChangedSeat(seat, header, request.changes, TodaySalesDate()), request.seat);
-    const SaveReport report =
-        shared.Save(OpenTables{table}, files, false,
-                    [&request](const TableState &disk) { return Refusal(request, disk); });
+    const SeatRecord changed = ChangedSeat(seat, header, request.changes, TodaySalesDate());
+    TableState theirs;
+    const SaveReport report = SaveOneSeat(
+        files, header, count, request.seat, seat, changed,
+        [&request](const TableState &disk) { return Refusal(request, disk); }, &theirs);
     switch (report.status) {
     case SaveStatus::Saved: return kExitOk;
-    case SaveStatus::Conflicts: ReportConflicts(report, shared, table); return kExitDamaged;
+    case SaveStatus::Conflicts: {
+        TableState mine;
+        mine.header = header;
+        mine.seats.push_back(changed);
+        ReportConflicts(report, theirs, mine);
+        return kExitDamaged;
+    }
     case SaveStatus::LayoutChanged:
         std::fputs(("trovell-cli: set: " + request.path +
                     ": 座席の配置がほかで変えられました。何も書き込みませんでした。\n")

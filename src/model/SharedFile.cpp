@@ -195,6 +195,97 @@ void ApplyMerge(const OpenTables &mine, const MergeResult &result)
             mine.playGuides->SetPlayGuide(result.playGuides[i], result.playGuideIndexes[i]);
 }
 
+bool ReadOneSeat(const std::string &path, int index, HallHeader &header, int &count,
+                 SeatRecord &seat)
+{
+    FileReader in(path);
+    constexpr std::size_t kPrefix = 4 + 4 + kHeaderSize + 4 + 4;
+    if (index < 0 || !in.Open() || in.LengthHint() < kPrefix)
+        return false;
+    unsigned char prefix[kPrefix];
+    if (in.Read(prefix, kPrefix) != kPrefix)
+        return false;
+    int32_t headerSize = 0, recordSize = 0, seatCount = 0;
+    std::memcpy(&headerSize, prefix + 4, 4);
+    std::memcpy(&recordSize, prefix + 8 + kHeaderSize, 4);
+    std::memcpy(&seatCount, prefix + 12 + kHeaderSize, 4);
+    if (headerSize != kHeaderSize || recordSize != kRecordSize || seatCount < 0 ||
+        in.LengthHint() != kPrefix + std::size_t(seatCount) * sizeof(SeatRecord) ||
+        index >= seatCount)
+        return false;
+    const std::size_t skip = std::size_t(index) * sizeof(SeatRecord);
+    if (in.Skip(skip) != skip || in.Read(&seat, sizeof seat) != sizeof seat || in.Failed())
+        return false;
+    std::memcpy(&header, prefix + 8, kHeaderSize);
+    count = seatCount;
+    return true;
+}
+
+SaveReport SaveOneSeat(const TableFiles &files, const HallHeader &baseHeader, int baseCount,
+                       int index, const SeatRecord &before, const SeatRecord &after,
+                       const SaveCheck &check, TableState *theirs)
+{
+    SaveReport report;
+    if (files.Empty())
+        return report;
+    FolderLock lock;
+    if (!lock.Acquire(files.lockFolder)) {
+        report.status = lock.TimedOut() ? SaveStatus::Busy : SaveStatus::Failed;
+        report.problem = lock.Problem();
+        report.lockBlocked = lock.Blocked();
+        return report;
+    }
+    SeatTable table;
+    const int read = table.LoadFile(files.tableFile);
+    if (read != 0) {
+        report.problem = read == -1
+                             ? std::string("ファイルを読めませんでした。")
+                             : table.GetLoadProblem() + " 壊れたファイルには書き込みません。";
+        return report;
+    }
+    TableState disk;
+    table.GetHeader(disk.header);
+    const bool sameCount = table.GetCount() == baseCount && index < baseCount;
+    if (sameCount)
+        disk.seats.push_back(table.SeatAt(index));
+    if (check) {
+        report.problem = check(disk);
+        if (!report.problem.empty()) {
+            report.status = SaveStatus::Refused;
+            return report;
+        }
+    }
+    TableSide base;
+    base.header = baseHeader;
+    base.seats = std::span<const SeatRecord>(&before, 1);
+    TableSide mine = base;
+    mine.seats = std::span<const SeatRecord>(&after, 1);
+    MergeResult merge = sameCount ? MergeTables(base, mine, SideOf(disk), false) : MergeResult();
+    if (!sameCount || merge.layoutChanged || !merge.conflicts.empty()) {
+        report.status =
+            !sameCount || merge.layoutChanged ? SaveStatus::LayoutChanged : SaveStatus::Conflicts;
+        for (MergeItem item : merge.conflicts) {
+            if (item.part == MergePart::Seat)
+                item.index = index;
+            report.conflicts.push_back(item);
+        }
+        if (theirs)
+            *theirs = std::move(disk);
+        return report;
+    }
+    // The file's seat with this change merged in; the file's selection flag.
+    SeatRecord saved = merge.seatIndexes.empty() ? after : merge.seats.front();
+    saved.selected = disk.seats.front().selected;
+    table.PutSeat(saved, index, saved.selected);
+    report.merged = merge.HasChanges();
+    if (!WriteTables(OpenTables{table}, files)) {
+        report.status = SaveStatus::Failed;
+        return report;
+    }
+    report.status = SaveStatus::Saved;
+    return report;
+}
+
 // ---------------------------------------------------------------------------
 
 SharedFile::Stamps SharedFile::stampsOf(const TableFiles &files)

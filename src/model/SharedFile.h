@@ -154,4 +154,24 @@ private:
 // Applies a merge's result to the open tables (without undo).
 void ApplyMerge(const OpenTables &mine, const MergeResult &result);
 
+// The header, the seat count and the seat at index of a table file of the
+// layout a save writes, read without the other seats. false when the file
+// cannot be opened, has another layout or length, or no seat at index: load it
+// whole instead.
+bool ReadOneSeat(const std::string &path, int index, HallHeader &header, int &count,
+                 SeatRecord &seat);
+
+// One seat of a file changed from before to after, as the file held it when
+// before was read (with baseHeader and baseCount), saved as a window's save
+// would save it: under the folder's lock the file is read once, the change is
+// merged field by field with what the file holds then in that seat, and the
+// file is written once. Nothing else of the file changes, so that the heap
+// holds the file's seats once. check sees the seat as the file holds it under
+// the lock (the only seat of its state). For Conflicts and LayoutChanged,
+// theirs (when given) gets that seat the same way. For files without seat
+// types and play guides of their own (FilesOfPath).
+SaveReport SaveOneSeat(const TableFiles &files, const HallHeader &baseHeader, int baseCount,
+                       int index, const SeatRecord &before, const SeatRecord &after,
+                       const SaveCheck &check, TableState *theirs = nullptr);
+
 } // namespace trovell

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -310,6 +311,73 @@ TEST_F(CliSetTest, ExpectWritesOnlyWhenTheSeatHoldsEveryValue)
             ASSERT_EQ(Set({"--seat", "1", "enteredBy="}).exitCode, 0);
         } else {
             EXPECT_EQ(test::ReadBytes(files.tableFile), before);
+        }
+    }
+}
+
+// The tool reads only the seat before the lock; what the file became by the
+// time it holds the lock decides.
+TEST_F(CliSetTest, WhatTheFileHoldsUnderTheLockDecidesTheSave)
+{
+    struct Case
+    {
+        const char *name;
+        void (*change)(const TableFiles &files, test::Window &w);
+        int exitCode;
+        const char *message; // on stderr; nullptr when the sale lands
+    };
+    const Case cases[] = {
+        {"a seat removed",
+         [](const TableFiles &files, test::Window &w) {
+             w.seats.RemoveSeat(0);
+             ASSERT_TRUE(WriteTables(w.Tables(), files));
+         },
+         1, "座席の配置がほかで変えられました"},
+        {"the seat relabelled",
+         [](const TableFiles &files, test::Window &w) {
+             SeatRecord s = w.seats.SeatAt(2);
+             SetText(s.seatLabel, "Z");
+             w.seats.SetSeat(s, 2);
+             ASSERT_TRUE(WriteTables(w.Tables(), files));
+         },
+         1, "座席の配置がほかで変えられました"},
+        {"the file cut short",
+         [](const TableFiles &files, test::Window &) {
+             std::filesystem::resize_file(files.tableFile,
+                                          std::filesystem::file_size(files.tableFile) - 100);
+         },
+         1, "壊れたファイルには書き込みません"},
+        // Another seat relabelled: the seat is still the one the tool read.
+        {"another seat relabelled",
+         [](const TableFiles &files, test::Window &w) {
+             SeatRecord s = w.seats.SeatAt(5);
+             SetText(s.seatLabel, "Z");
+             w.seats.SetSeat(s, 5);
+             ASSERT_TRUE(WriteTables(w.Tables(), files));
+         },
+         0, nullptr},
+    };
+    int k = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        files = test::MakePerformance(tmp.File("case" + std::to_string(k++)), 2, 5);
+        FolderLock lock;
+        ASSERT_TRUE(lock.Acquire(files.lockFolder));
+        const pid_t tool = Start({"--seat", "2", "reservationMethod=2"});
+        ASSERT_TRUE(WaitUntilSleeping(tool));
+        test::Window w;
+        w.Open(files);
+        c.change(files, w);
+        lock.Release();
+        const std::string before = test::ReadBytes(files.tableFile);
+        const CliRun run = Finish(tool);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        if (c.message) {
+            EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+            EXPECT_EQ(test::ReadBytes(files.tableFile), before);
+        } else {
+            EXPECT_EQ(SeatOnDisk(2).reservationMethod, ReservationPhone);
+            EXPECT_EQ(GetText(SeatOnDisk(5).seatLabel), "Z");
         }
     }
 }
