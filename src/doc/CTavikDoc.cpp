@@ -144,7 +144,7 @@ int CTavikDoc::OpenFile()
         return kOpenRefused;
     }
 
-    if (IsModified()) {
+    if (IsModified() && !m_leaveAnswered) {
         ui::Answer a =
             ui::Ask(DialogParent(), QStringLiteral("ファイルが変更されています。保存しますか？"));
         if (a == ui::Answer::Cancel)

@@ -66,10 +66,10 @@ public:
 
     // Edits of seats (CTavikDocEdit.cpp). Each records its undo entries and
     // tells the views.
-    // Replaces the seats at indexes with records, one undo step each.
+    // Replaces the seats at indexes with records, all of it one undo step.
     void SetSeats(const std::vector<int> &indexes, const std::vector<SeatRecord> &records);
-    // Writes a sale into the seats at indexes, one undo step each; the number
-    // of seats written.
+    // Writes a sale into the seats at indexes, all of it one undo step; the
+    // number of seats written.
     int ApplySale(const std::vector<int> &indexes, const SalesInput &input);
     // The seats a sale of the dialog's seat writes: that seat and every
     // selected seat (a seat both is written twice, as the dialog always did).
@@ -105,6 +105,9 @@ public:
 
     // Unsaved changes: the undo history is not empty.
     bool IsModified() const { return m_seats.GetUndoCount() != 0; }
+    // The user was just asked about the unsaved changes and answered No:
+    // while set, opening another file does not ask about them again.
+    void SetLeaveAnswered(bool answered) { m_leaveAnswered = answered; }
 
     // Let the user choose a hall (mode 0) or a performance (modes 1 to 3) and
     // open it. 0 / -1; kOpenRefused when the chosen file cannot be worked on in
@@ -255,6 +258,7 @@ private:
     QString m_title;
     SharedFile m_shared;
     bool m_baseIsPerformance = false;
+    bool m_leaveAnswered = false;
     // While the document saves or builds new tables (wizard, new performance),
     // no other window's save is picked up.
     int m_pickupPaused = 0;

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include "model/DataPaths.h"
+#include "model/SalesInput.h"
 #include "render/UiText.h"
 #include "view/ModePanel.h"
 
@@ -197,7 +198,7 @@ TEST_F(ViewModesTest, SwitchingModeWithChangesAsksAndCancelKeepsEverything)
     EXPECT_TRUE(Doc()->IsModified());
 }
 
-TEST_F(ViewModesTest, SwitchingModeWithNoForgetsTheChangesBeforeTheFileChoice)
+TEST_F(ViewModesTest, SwitchingModeWithNoKeepsTheChangesAndAsksOnlyOnce)
 {
     Start();
     MakeChange();
@@ -209,10 +210,61 @@ TEST_F(ViewModesTest, SwitchingModeWithNoForgetsTheChangesBeforeTheFileChoice)
     });
     CommandTable::Instance().Run(cmd::ModePerformanceCreation);
     ASSERT_EQ(Dialogs().DialogsRun().size(), 1);
-    EXPECT_EQ(undoAtChoice, 0);
-    // The choice was cancelled: the old mode comes back.
+    EXPECT_EQ(undoAtChoice, 1);
+    EXPECT_EQ(Dialogs().MessageTexts().size(), 1);
+    // The choice was cancelled: the old mode comes back, the change with it.
     EXPECT_EQ(View()->GetMode(), SeatCreation);
-    EXPECT_FALSE(Doc()->IsModified());
+    EXPECT_TRUE(Doc()->IsModified());
+}
+
+// No to the save question means "not now": a sale stays recorded and can be
+// taken back, and leaving the file later asks again.
+TEST_F(ViewModesTest, NoToTheSaveQuestionKeepsASaleAndAsksAgain)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void()> leave;
+        const char *question;
+    };
+    const Case cases[] = {
+        {"close", [] { CommandTable::Instance().Run(cmd::FileClose); },
+         "編集中のファイルを保存しますか？"},
+        {"switch back", [] { CommandTable::Instance().Run(cmd::ModeReservation); },
+         "現在編集中のファイルを保存しますか？"},
+        {"quit", [this] { Frame()->close(); }, "現在編集中のファイルを保存しますか？"},
+    };
+    Start();
+    ShowActive(*Frame());
+    WritePerformance("春の公演", 5);
+    ASSERT_EQ(Doc()->OpenPerformance(sjis::Text("春の公演_200405181830")), 0);
+    View()->SetMode(Reservation);
+    SalesInput sale;
+    sale.reservationMethod = ReservationPhone;
+    sale.reservationDate = TodaySalesDate();
+    ASSERT_EQ(Doc()->ApplySale({2}, sale), 1);
+    ASSERT_TRUE(Doc()->IsModified());
+
+    Dialogs().QueueAnswer(ui::Answer::No);
+    CommandTable::Instance().Run(cmd::ModeReservationList);
+    EXPECT_EQ(View()->GetMode(), ReservationList);
+    EXPECT_TRUE(Dialogs().DialogsRun().isEmpty());
+    EXPECT_TRUE(Doc()->IsModified());
+    EXPECT_EQ(Doc()->Seats().SeatAt(2).reservationMethod, ReservationPhone);
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Dialogs().ClearRecords();
+        Dialogs().QueueAnswer(ui::Answer::Cancel);
+        c.leave();
+        EXPECT_EQ(Dialogs().MessageTexts(), QStringList{Utf(c.question)});
+        EXPECT_TRUE(Frame()->isVisible());
+        EXPECT_TRUE(Doc()->IsModified());
+    }
+
+    // The sale is still one undo step away.
+    CommandTable::Instance().Run(cmd::EditUndo);
+    EXPECT_EQ(Doc()->Seats().SeatAt(2).reservationMethod, ReservationNone);
 }
 
 TEST_F(ViewModesTest, SwitchingModeWithYesSavesTheHallFirst)
@@ -260,7 +312,8 @@ TEST_F(ViewModesTest, NewAsksToSaveFirst)
     Dialogs().QueueAnswer(ui::Answer::No);
     CommandTable::Instance().Run(cmd::FileNew);
     EXPECT_EQ(Dialogs().DialogsRun().size(), 1); // the start dialog
-    EXPECT_FALSE(Doc()->IsModified());
+    // The start dialog was cancelled: the changes stay.
+    EXPECT_TRUE(Doc()->IsModified());
     EXPECT_EQ(Dialogs().MessageTexts().size(), 2);
 }
 

@@ -83,18 +83,35 @@ void CTavikView::LayoutPanels()
         m_stack->setCurrentWidget(panel);
 }
 
-bool CTavikView::askSaveAndForget()
+CTavikView::LeaveAnswer CTavikView::askBeforeLeaving()
 {
     if (!m_doc->IsModified())
-        return true;
+        return LeaveAnswer::Saved;
     ui::Answer a = ui::Ask(window(), QStringLiteral("現在編集中のファイルを保存しますか？"));
     if (a == ui::Answer::Cancel)
-        return false;
-    if (a == ui::Answer::Yes && !m_doc->SaveBeforeLeaving())
-        return false;
+        return LeaveAnswer::Cancelled;
+    if (a == ui::Answer::No)
+        return LeaveAnswer::NotSaved;
+    if (!m_doc->SaveBeforeLeaving())
+        return LeaveAnswer::Cancelled;
     m_doc->ClearUndo();
-    return true;
+    return LeaveAnswer::Saved;
 }
+
+namespace {
+
+// While a mode switch or New goes on after the user answered No, the file
+// choice that follows does not ask about the same changes again.
+struct LeaveAnswered
+{
+    LeaveAnswered(CTavikDoc &doc, bool answered) : m_doc(doc) { m_doc.SetLeaveAnswered(answered); }
+    ~LeaveAnswered() { m_doc.SetLeaveAnswered(false); }
+    LeaveAnswered(const LeaveAnswered &) = delete;
+    LeaveAnswered &operator=(const LeaveAnswered &) = delete;
+    CTavikDoc &m_doc;
+};
+
+} // namespace
 
 int CTavikView::openForMode(int oldMode)
 {
@@ -130,8 +147,10 @@ bool KeepsOpenFile(const SeatTable &seats, int oldMode, int newMode)
 
 void CTavikView::SwitchMode(int newMode)
 {
-    if (!askSaveAndForget())
+    const LeaveAnswer answer = askBeforeLeaving();
+    if (answer == LeaveAnswer::Cancelled)
         return;
+    const LeaveAnswered answered(*m_doc, answer == LeaveAnswer::NotSaved);
     const int oldMode = m_mode;
     m_mode = newMode;
     if (!KeepsOpenFile(m_doc->Seats(), oldMode, newMode))
@@ -141,8 +160,10 @@ void CTavikView::SwitchMode(int newMode)
 
 void CTavikView::OnFileNew()
 {
-    if (!askSaveAndForget())
+    const LeaveAnswer answer = askBeforeLeaving();
+    if (answer == LeaveAnswer::Cancelled)
         return;
+    const LeaveAnswered answered(*m_doc, answer == LeaveAnswer::NotSaved);
     // A file that could not be opened brings the start dialog back.
     for (;;) {
         ui::CNewFileDlg dlg(window());

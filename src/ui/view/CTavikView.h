@@ -112,9 +112,11 @@ public:
     void RefreshEnteredSeats();
 
 private:
-    // Asks to save; false when the user cancelled. Yes saves, Yes and No empty
-    // the undo history.
-    bool askSaveAndForget();
+    // Asks to save the unsaved changes before the open file may be left.
+    // Yes saves; No ("not now") keeps the changes and their undo history, so
+    // that the file stays modified and leaving it later asks again.
+    enum class LeaveAnswer { Cancelled, Saved, NotSaved };
+    LeaveAnswer askBeforeLeaving();
     // Opens a file for the mode just set; restores oldMode when nothing opened.
     // The document's OpenFile result.
     int openForMode(int oldMode);
