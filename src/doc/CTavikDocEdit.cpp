@@ -54,8 +54,13 @@ void CTavikDoc::tell(SeatChanges what, std::initializer_list<int> extra)
 void CTavikDoc::SetSeats(const std::vector<int> &indexes, const std::vector<SeatRecord> &records)
 {
     const std::size_t n = std::min(indexes.size(), records.size());
+    const bool grouped = n > 1;
+    if (grouped)
+        m_seats.RecordUndo(-1, UndoGroup::Begin, UndoKind::Modified);
     for (std::size_t i = 0; i < n; ++i)
         m_seats.SetSeat(records[i], indexes[i]);
+    if (grouped)
+        m_seats.RecordUndo(-1, UndoGroup::End, UndoKind::Modified);
     tell(SeatChange::Sales | SeatChange::Looks | SeatChange::Selection);
 }
 
@@ -73,13 +78,7 @@ std::vector<int> CTavikDoc::SaleSeats(int dialogSeat) const
 
 int CTavikDoc::ApplySale(const std::vector<int> &indexes, const SalesInput &input)
 {
-    int writes = 0;
-    for (const int i : indexes) {
-        if (i < 0 || i >= m_seats.GetCount())
-            continue;
-        ApplySalesInputToSeat(m_seats, input, i);
-        ++writes;
-    }
+    const int writes = ApplySalesInputToSeatList(m_seats, input, indexes);
     tell(SeatChange::Sales | SeatChange::Looks);
     return writes;
 }

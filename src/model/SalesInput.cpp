@@ -60,21 +60,34 @@ void ApplySalesInputToSeat(SeatTable &seats, const SalesInput &input, int index)
     seats.SetSeat(seat, index);
 }
 
+int ApplySalesInputToSeatList(SeatTable &seats, const SalesInput &input,
+                              const std::vector<int> &indexes)
+{
+    std::vector<int> written;
+    written.reserve(indexes.size());
+    for (const int i : indexes)
+        if (i >= 0 && i < seats.GetCount())
+            written.push_back(i);
+    const bool grouped = written.size() > 1;
+    if (grouped)
+        seats.RecordUndo(-1, UndoGroup::Begin, UndoKind::Modified);
+    for (const int i : written)
+        ApplySalesInputToSeat(seats, input, i);
+    if (grouped)
+        seats.RecordUndo(-1, UndoGroup::End, UndoKind::Modified);
+    return static_cast<int>(written.size());
+}
+
 int ApplySalesInputToSeats(SeatTable &seats, const SalesInput &input, int dialogSeat)
 {
-    int writes = 0;
-    if (dialogSeat >= 0 && dialogSeat < seats.GetCount()) {
-        ApplySalesInputToSeat(seats, input, dialogSeat);
-        ++writes;
-    }
+    std::vector<int> indexes;
+    if (dialogSeat >= 0 && dialogSeat < seats.GetCount())
+        indexes.push_back(dialogSeat);
     const int count = seats.GetCount();
-    for (int i = 0; i < count; ++i) {
-        if (seats.SeatAt(i).selected == 0)
-            continue;
-        ApplySalesInputToSeat(seats, input, i);
-        ++writes;
-    }
-    return writes;
+    for (int i = 0; i < count; ++i)
+        if (seats.SeatAt(i).selected != 0)
+            indexes.push_back(i);
+    return ApplySalesInputToSeatList(seats, input, indexes);
 }
 
 int SalesInputSeat(const SeatTable &seats)

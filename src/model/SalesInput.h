@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace trovell {
 
@@ -72,9 +73,13 @@ inline bool PaymentPickerEnabled(int32_t paymentMethod)
 // Writes the input into one seat of the table with SetSeat (one undo step); an
 // index outside the table writes nothing.
 void ApplySalesInputToSeat(SeatTable &seats, const SalesInput &input, int index);
+// Writes the input into the listed seats in that order as one undo step
+// (indexes outside the table are skipped). Returns the number of writes.
+int ApplySalesInputToSeatList(SeatTable &seats, const SalesInput &input,
+                              const std::vector<int> &indexes);
 // The dialog's OK: the dialog's seat, then every selected seat in table order
-// (the dialog's seat again when it is selected too), each write its own undo
-// step. Returns the number of writes.
+// (the dialog's seat again when it is selected too), all of it one undo step.
+// Returns the number of writes.
 int ApplySalesInputToSeats(SeatTable &seats, const SalesInput &input, int dialogSeat);
 
 // The seat the reservation panel's sales button opens the dialog for: the

@@ -125,34 +125,34 @@ protected:
     SeatTable m_seats;
 };
 
-TEST_F(SalesInputTable, DialogSeatAndEverySelectedSeatAreWrittenOneUndoStepEach)
+TEST_F(SalesInputTable, DialogSeatAndEverySelectedSeatAreWrittenAsOneUndoStep)
 {
     for (int i : {1, 3, 4})
         m_seats.SetSelected(i, 1);
     const int writes = ApplySalesInputToSeats(m_seats, Sale(ReservationPhone, PaymentNone), 5);
     EXPECT_EQ(writes, 4);
-    EXPECT_EQ(m_seats.GetUndoCount(), 4);
     for (int i : {1, 3, 4, 5})
         EXPECT_TRUE(IsSold(m_seats.SeatAt(i))) << i;
     for (int i : {0, 2})
         EXPECT_FALSE(IsSold(m_seats.SeatAt(i))) << i;
 
-    // One undo takes back only the last seat written.
+    // One undo takes back every seat written, one redo writes them again.
     m_seats.Undo();
-    EXPECT_FALSE(IsSold(m_seats.SeatAt(4)));
-    EXPECT_TRUE(IsSold(m_seats.SeatAt(3)));
-    EXPECT_TRUE(IsSold(m_seats.SeatAt(5)));
-    while (m_seats.GetUndoCount() > 0)
-        m_seats.Undo();
+    EXPECT_EQ(m_seats.GetUndoCount(), 0);
     for (int i = 0; i < m_seats.GetCount(); ++i)
         EXPECT_FALSE(IsSold(m_seats.SeatAt(i))) << i;
+    m_seats.Redo();
+    for (int i : {1, 3, 4, 5})
+        EXPECT_TRUE(IsSold(m_seats.SeatAt(i))) << i;
 }
 
 TEST_F(SalesInputTable, SelectedDialogSeatIsWrittenTwiceAndBadSeatNotAtAll)
 {
     m_seats.SetSelected(2, 1);
     EXPECT_EQ(ApplySalesInputToSeats(m_seats, Sale(ReservationPhone, PaymentNone), 2), 2);
-    EXPECT_EQ(m_seats.GetUndoCount(), 2);
+    m_seats.Undo();
+    EXPECT_EQ(m_seats.GetUndoCount(), 0);
+    EXPECT_FALSE(IsSold(m_seats.SeatAt(2)));
     m_seats.ClearUndo();
     m_seats.ClearSelection();
     EXPECT_EQ(ApplySalesInputToSeats(m_seats, Sale(ReservationPhone, PaymentNone), -1), 0);

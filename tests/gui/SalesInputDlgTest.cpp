@@ -173,7 +173,6 @@ TEST_F(SalesInputDlgTest, OkWritesTheDialogSeatAndEverySelectedSeat)
         Choose(d.Combo(1220), DeliveryAtBoxOffice);
         TypeInto(d.Field(1221), Utf("窓口 田中"));
     }));
-    EXPECT_EQ(m_seats.GetUndoCount(), 4);
     for (int i = 0; i < 6; ++i) {
         const SeatRecord &s = m_seats.SeatAt(i);
         const bool written = i == 1 || i == 3 || i == 4 || i == 5;
@@ -187,11 +186,11 @@ TEST_F(SalesInputDlgTest, OkWritesTheDialogSeatAndEverySelectedSeat)
         EXPECT_EQ(ui::FromField(s.enteredBy), Utf("窓口 田中"));
         EXPECT_EQ(s.seatType, 1); // the dialog seat's type, unchanged
     }
-    // One undo takes back the last seat written only.
+    // One OK, one undo: every seat written goes back at once.
     m_seats.Undo();
-    EXPECT_FALSE(IsSold(m_seats.SeatAt(4)));
-    EXPECT_TRUE(IsSold(m_seats.SeatAt(3)));
-    EXPECT_TRUE(IsSold(m_seats.SeatAt(5)));
+    for (int i : {1, 3, 4, 5})
+        EXPECT_FALSE(IsSold(m_seats.SeatAt(i))) << i;
+    EXPECT_EQ(m_seats.GetUndoCount(), 0);
 }
 
 TEST_F(SalesInputDlgTest, PaymentAndReservationRulesOfTheDialog)
