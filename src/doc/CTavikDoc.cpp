@@ -12,9 +12,13 @@
 #include "model/EditMode.h"
 #include "model/FileSnapshot.h"
 #include "model/HallRename.h"
+#include "model/MergeText.h"
 #include "model/SalesInput.h"
 #include "render/UiText.h"
 
+#include <QStringList>
+
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -185,6 +189,9 @@ int CTavikDoc::OpenHallFiles(const TableFiles &files, const QString &shownName)
         forgetBase();
     else
         takeBase(files, false);
+    // The selection saved with the file is last session's: it is not shown
+    // again (the file keeps its bytes until the next save).
+    m_seats.ClearSelection();
     m_seats.BuildRowLabels();
     UpdateTitle();
     UpdateAllViews(UpdateHint::Reload);
@@ -208,6 +215,7 @@ int CTavikDoc::OpenPerformanceFiles(const TableFiles &files, const QString &show
         forgetBase();
     else
         takeBase(files, true);
+    m_seats.ClearSelection(); // last session's selection, as for a hall
     UpdateTitle();
     m_seats.BuildRowLabels();
     reportLoad(result, shownName);
@@ -447,8 +455,45 @@ void CTavikDoc::runSalesInput(int seat)
     // Without a seat the dialog says so and ends as cancelled.
     const std::optional<SalesInput> sale =
         m_dialogs->RunSalesInput(DialogParent(), m_seats, m_seatTypes, m_playGuides, seat);
-    if (sale)
-        ApplySale(SaleSeats(seat), *sale);
+    if (!sale)
+        return;
+    std::vector<int> seats = SaleSeats(seat);
+    if (!confirmOverSold(seat, seats))
+        return;
+    ApplySale(seats, *sale);
+}
+
+bool CTavikDoc::confirmOverSold(int dialogSeat, std::vector<int> &seats)
+{
+    // The dialog showed its own seat; the selected seats it did not show are
+    // the ones a sale could write over unseen.
+    std::vector<int> sold;
+    for (const int index : seats)
+        if (index != dialogSeat && IsSold(m_seats.SeatAt(index)))
+            sold.push_back(index);
+    if (sold.empty())
+        return true;
+    constexpr std::size_t kNamed = 10;
+    QStringList names;
+    for (std::size_t i = 0; i < sold.size() && i < kNamed; ++i)
+        names << QString::fromStdString(SeatPlaceText(m_seats.SeatAt(sold[i])));
+    QString text = QStringLiteral("%1席は販売済みです。上書きしますか？\n%2")
+                       .arg(sold.size())
+                       .arg(names.join(QStringLiteral("、")));
+    if (sold.size() > kNamed)
+        text += QStringLiteral(" ほか%1席").arg(sold.size() - kNamed);
+    text += QStringLiteral("\n「いいえ」: 販売済みでない座席だけに入力します");
+    const ui::Answer answer = ui::Ask(DialogParent(), text);
+    if (answer == ui::Answer::Cancel)
+        return false;
+    if (answer == ui::Answer::No)
+        seats.erase(std::remove_if(seats.begin(), seats.end(),
+                                   [&](int index) {
+                                       return index != dialogSeat &&
+                                              std::binary_search(sold.begin(), sold.end(), index);
+                                   }),
+                    seats.end());
+    return true;
 }
 
 void CTavikDoc::OnSalesInput()

@@ -224,6 +224,11 @@ private:
     void tellMerged(const SeatTypeTable &typesBefore, const PlayGuideTable &guidesBefore);
     // The sales input for a seat; its OK writes the sale.
     void runSalesInput(int seat);
+    // Before a sale writes selected seats that are already sold (other than
+    // the dialog's own seat), asks whether to write over them, naming them.
+    // Yes keeps seats as they are, No takes those seats out, Cancel (false)
+    // writes nothing.
+    bool confirmOverSold(int dialogSeat, std::vector<int> &seats);
     void registerCommands();
     // Empties the document as Close does, without asking.
     void closeDocument();

@@ -5,6 +5,7 @@
 #include "AppTestSupport.h"
 
 #include "doc/SeatChanges.h"
+#include "model/DataPaths.h"
 #include "model/ReservationRows.h"
 #include "model/SalesCodes.h"
 #include "model/SalesInput.h"
@@ -20,6 +21,7 @@
 
 #include <cstring>
 #include <functional>
+#include <algorithm>
 #include <type_traits>
 #include <utility>
 
@@ -247,6 +249,100 @@ TEST_F(DocumentEditsTest, AnEditOfManySeatsIsOneUndoAndOneRedo)
         }
         Doc()->ClearSelection();
         Doc()->ClearUndo();
+    }
+}
+
+// Last session's selection is saved with the file; opening it shows none, and
+// the file stays as it was.
+TEST_F(DocumentEditsTest, OpeningAPerformanceShowsNoSelectionAndLeavesTheFileAsItWas)
+{
+    const std::string path =
+        PerformanceFilePath(StartFolder(), sjis::Text("春の公演_200405181830"));
+    SeatTable stored;
+    ASSERT_EQ(stored.LoadFile(path), 0);
+    for (int i : {1, 2, 5})
+        stored.SetSelected(i, 1);
+    ASSERT_EQ(stored.SaveFile(path), 0);
+    const auto bytes = [&path] {
+        QFile f(QString::fromStdString(path));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes();
+    ASSERT_FALSE(before.isEmpty());
+
+    ASSERT_EQ(Doc()->OpenPerformance(sjis::Text("春の公演_200405181830")), 0);
+    for (int i = 0; i < Doc()->Seats().GetCount(); ++i)
+        EXPECT_EQ(Doc()->Seats().SeatAt(i).selected, 0) << i;
+    EXPECT_FALSE(Doc()->IsModified());
+    EXPECT_EQ(bytes(), before);
+    // The sales input for the current seat writes that seat alone.
+    Doc()->SetCurrentSeat(0);
+    Dialogs().QueueDialog([](QDialog *d) {
+        auto *dlg = qobject_cast<CSalesInputDlg *>(d);
+        if (!dlg)
+            return int(QDialog::Rejected);
+        dlg->Combo(1219)->setCurrentIndex(ReservationPhone);
+        dlg->accept();
+        return dlg->result();
+    });
+    CommandTable::Instance().Run(cmd::SalesInput);
+    for (int i = 0; i < Doc()->Seats().GetCount(); ++i)
+        EXPECT_EQ(IsSold(Doc()->Seats().SeatAt(i)), i == 0) << i;
+}
+
+// A sale over a band that holds sold seats asks first, naming them; No sells
+// only the unsold ones, Cancel nothing.
+TEST_F(DocumentEditsTest, ASaleOverSoldSeatsOfTheBandAsksFirst)
+{
+    struct Case
+    {
+        ui::Answer answer;
+        std::vector<int> written; // the seats that take the FAX sale
+    };
+    const Case cases[] = {
+        {ui::Answer::Yes, {0, 1, 2, 3, 4}},
+        {ui::Answer::No, {0, 1, 4}},
+        {ui::Answer::Cancel, {}},
+    };
+    SeatTable &table = DocumentTestAccess::Seats(*Doc());
+    for (int i = 0; i < table.GetCount(); ++i) {
+        SeatRecord r = table.SeatAt(i);
+        SetText(r.rowLabel, "C");
+        SetText(r.seatLabel, std::to_string(i + 1));
+        table.PutSeat(r, i, 0);
+    }
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.answer));
+        SalesInput phone;
+        phone.reservationMethod = ReservationPhone;
+        Doc()->ApplySale({2, 3}, phone);
+        Doc()->SetCurrentSeat(0);
+        Doc()->SelectSeats({1, 2, 3, 4});
+        Dialogs().ClearRecords();
+        Dialogs().QueueDialog([](QDialog *d) {
+            auto *dlg = qobject_cast<CSalesInputDlg *>(d);
+            if (!dlg)
+                return int(QDialog::Rejected);
+            dlg->Combo(1219)->setCurrentIndex(ReservationFax);
+            dlg->accept();
+            return dlg->result();
+        });
+        Dialogs().QueueAnswer(c.answer);
+        CommandTable::Instance().Run(cmd::SalesInput);
+        ASSERT_EQ(Dialogs().MessageTexts().size(), 1);
+        EXPECT_TRUE(Dialogs().MessageTexts().front().startsWith(
+            Utf("2席は販売済みです。上書きしますか？\n1階 C列 3番、1階 C列 4番")))
+            << Dialogs().MessageTexts().front().toStdString();
+        for (int i = 0; i < 5; ++i) {
+            const bool fax = std::find(c.written.begin(), c.written.end(), i) != c.written.end();
+            const int expected = fax                  ? ReservationFax
+                                 : (i == 2 || i == 3) ? ReservationPhone
+                                                      : ReservationNone;
+            EXPECT_EQ(Doc()->Seats().SeatAt(i).reservationMethod, expected) << i;
+        }
+        if (c.answer != ui::Answer::Cancel)
+            CommandTable::Instance().Run(cmd::EditUndo);
+        Doc()->ClearSelection();
     }
 }
 

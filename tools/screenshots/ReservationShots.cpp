@@ -85,7 +85,7 @@ void TakeReservationShots(ShotSession &s)
     panel->SalesButton()->click();
     s.Check(shown, QStringLiteral("the sales input did not open"));
     s.Grab(s.Frame(), QStringLiteral("reservation-after-sale"));
-    // Undo takes back the last seat written.
+    // Undo takes back the whole band.
     CommandTable::Instance().Run(cmd::EditUndo);
     s.Grab(s.Frame(), QStringLiteral("reservation-after-undo"));
 }
