@@ -18,6 +18,7 @@ const CommandSpec &ChartCommand();
 const CommandSpec &TicketsCommand();
 const CommandSpec &CheckinCommand();
 const CommandSpec &CheckinsCommand();
+const CommandSpec &DbCommand();
 
 const std::vector<const CommandSpec *> &AllCommands()
 {
@@ -26,7 +27,7 @@ const std::vector<const CommandSpec *> &AllCommands()
         &GenerateCommand(), &DumpCommand(),    &RowLabelsCommand(), &CheckCommand(),
         &TotalsCommand(),   &ExtractCommand(), &SetCommand(),       &DemoCommand(),
         &ListCommand(),     &ChartCommand(),   &TicketsCommand(),   &CheckinCommand(),
-        &CheckinsCommand(),
+        &CheckinsCommand(), &DbCommand(),
     };
     return commands;
 }

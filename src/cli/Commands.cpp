@@ -316,26 +316,34 @@ int RunRowLabels(const ParsedArgs &args)
 // the title row and the rows as a Shift-JIS CSV file.
 int RunList(const ParsedArgs &args)
 {
-    const std::optional<std::string> path = args.Positional(0);
+    std::optional<std::string> path = args.Positional(0);
+    const std::optional<DbTarget> db = DbOption(args, !path->empty());
     const std::optional<std::string> csv = args.Value("--csv");
     const std::optional<std::string> pdf = args.Value("--pdf");
     const bool landscape = args.Has("--landscape");
     if (landscape && !pdf)
         throw UsageError("--landscape は --pdf と一緒に指定してください");
 
-    SeatTable table;
-    const bool whole = Load(table, *path);
+    const std::unique_ptr<DbSource> source = db ? std::make_unique<DbSource>(*db) : nullptr;
+    SeatTable fileTable;
+    SeatTypeTable fileTypes;
+    PlayGuideTable fileGuides;
+    SeatTable &table = source ? source->seats : fileTable;
+    SeatTypeTable &seatTypes = source ? source->seatTypes : fileTypes;
+    PlayGuideTable &playGuides = source ? source->playGuides : fileGuides;
+    if (db)
+        path = db->key;
+    const bool whole = source || Load(table, *path);
     const std::string folder = std::filesystem::path(*path).parent_path().string();
     const std::string here = folder.empty() ? std::string(".") : folder;
-    SeatTypeTable seatTypes;
-    PlayGuideTable playGuides;
     // A folder without its tables shows the defaults, as a new performance has.
-    if (seatTypes.LoadSeatTypes(here) != 0)
+    if (source) {
+    } else if (seatTypes.LoadSeatTypes(here) != 0)
         std::fputs(("trovell-cli: " + std::string(kSeatTypeFileName) +
                     " を読めません。既定の席種で表示します\n")
                        .c_str(),
                    stderr);
-    if (playGuides.LoadPlayGuides(here) != 0)
+    if (!source && playGuides.LoadPlayGuides(here) != 0)
         std::fputs(("trovell-cli: " + std::string(kPlayGuideFileName) +
                     " を読めません。既定のプレイガイドで表示します\n")
                        .c_str(),
@@ -420,14 +428,15 @@ const CommandSpec &ListCommand()
 {
     static const CommandSpec spec{
         "list",
-        "FILE.PLY [--csv OUT] [--pdf OUT [--landscape]]",
+        "FILE.PLY|--db URL KEY [--csv OUT] [--pdf OUT [--landscape]]",
         "予約状況一覧の行を JSON で出力します。\n"
         "席種とプレイガイドは同じフォルダーの RESEVESYS.DAT と PLAYGUIDE.DAT から読みます。\n",
         {{"--csv", "OUT", "見出し行と行を Shift-JIS の CSV に書きます"},
          {"--pdf", "OUT", "印刷する予約状況一覧のページを PDF に書きます"},
-         {"--landscape", "", "PDF を横向きにします"}},
+         {"--landscape", "", "PDF を横向きにします"},
+         kDbOption},
         {"FILE.PLY"},
-        1,
+        0,
         RunList};
     return spec;
 }

@@ -7,14 +7,20 @@
 
 #include "cli/CommandLine.h"
 #include "model/ReservationRows.h"
+#include "model/SeatTable.h"
+#include "model/SeatTypeTable.h"
 
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace trovell {
-class SeatTable;
-struct HallHeader;
+class TableStore;
+namespace pg {
+class Connection;
+}
 } // namespace trovell
 
 namespace trovell::cli {
@@ -43,6 +49,37 @@ const CommandSpec *FindCommand(std::string_view name);
 std::string UsageText();
 // "trovell-cli VERSION".
 std::string VersionText();
+
+// A performance in a database in place of a file: "--db URL KEY" (the option
+// every command that reads a performance takes).
+struct DbTarget
+{
+    std::string url; // a libpq connection string or service; never shown
+    std::string key; // UTF-8
+};
+inline const OptionSpec kDbOption{"--db", "URL KEY",
+                                  "ファイルの代わりにデータベースの公演 KEY を使います"};
+// The --db of the arguments, or nothing when a file was given; throws
+// UsageError for both or neither.
+std::optional<DbTarget> DbOption(const ParsedArgs &args, bool fileGiven);
+
+// A performance loaded from a database, with its seat types and play guides;
+// throws CliError when it cannot be.
+class DbSource
+{
+public:
+    explicit DbSource(const DbTarget &target);
+    ~DbSource();
+    SeatTable seats;
+    SeatTypeTable seatTypes;
+    PlayGuideTable playGuides;
+    bool hasEntries = false;
+    TableStore &Store();
+
+private:
+    std::unique_ptr<pg::Connection> m_connection;
+    std::unique_ptr<TableStore> m_store;
+};
 
 // The printouts as PDF files: the seat chart, and the reservation list's pages
 // for the list command.

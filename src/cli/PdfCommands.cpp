@@ -109,7 +109,8 @@ namespace {
 
 int RunChart(const ParsedArgs &args)
 {
-    const std::optional<std::string> file = args.Positional(0);
+    std::string file = args.Positional(0);
+    const std::optional<DbTarget> db = DbOption(args, !file.empty());
     const std::optional<std::string> out = args.Value("--pdf");
     const std::optional<std::string> mode = args.Value("--mode");
     if (!out)
@@ -119,17 +120,23 @@ int RunChart(const ParsedArgs &args)
     const PdfPage paper = ParsePaper(args.Value("--paper").value_or("A4"));
     const bool landscape = args.Has("--landscape");
 
-    SeatTable table;
-    const bool whole = Load(table, *file);
+    const std::unique_ptr<DbSource> source = db ? std::make_unique<DbSource>(*db) : nullptr;
+    SeatTable fileTable;
+    SeatTable &table = source ? source->seats : fileTable;
+    if (db)
+        file = db->key;
+    const bool whole = source || Load(table, file);
     table.BuildRowLabels();
     HallHeader header;
     table.GetHeader(header);
     const bool performance = header.performanceName[0] != '\0';
-    SeatTypeTable seatTypes;
-    PlayGuideTable playGuides;
-    if (performance) {
+    SeatTypeTable fileTypes;
+    PlayGuideTable fileGuides;
+    SeatTypeTable &seatTypes = source ? source->seatTypes : fileTypes;
+    PlayGuideTable &playGuides = source ? source->playGuides : fileGuides;
+    if (performance && !source) {
         // A performance's seat types and play guides lie beside its file.
-        const std::string folder = std::filesystem::path(*file).parent_path().string();
+        const std::string folder = std::filesystem::path(file).parent_path().string();
         seatTypes.LoadSeatTypes(folder.empty() ? "." : folder);
         playGuides.LoadPlayGuides(folder.empty() ? "." : folder);
     }
@@ -142,7 +149,7 @@ int RunChart(const ParsedArgs &args)
     input.chart.reservationMode = mode ? *mode == "reservation" : performance;
     if (!WritePdf(*out, input, paper, landscape))
         return kExitWriteFailed;
-    return ReportIfDamaged(*file, table, whole);
+    return ReportIfDamaged(file, table, whole);
 }
 
 } // namespace
@@ -151,14 +158,16 @@ const CommandSpec &ChartCommand()
 {
     static const CommandSpec spec{
         "chart",
-        "FILE --pdf OUT [--mode hall|performance|reservation] [--paper A4|A3|B4] [--landscape]",
+        "FILE|--db URL KEY --pdf OUT [--mode hall|performance|reservation] [--paper A4|A3|B4]\n"
+        "              [--landscape]",
         "座席表を、印刷と同じ描き方で PDF に出力します（reservation では販売済みの席に印）。\n",
         {{"--pdf", "OUT", "書き込む PDF ファイル"},
          {"--mode", "MODE", "hall, performance, reservation（既定: 公演なら reservation）"},
          {"--paper", "PAPER", "A4, A3, B4（既定 A4）"},
-         {"--landscape", "", "横向きにします"}},
+         {"--landscape", "", "横向きにします"},
+         kDbOption},
         {"FILE"},
-        1,
+        0,
         RunChart};
     return spec;
 }

@@ -13,6 +13,7 @@
 #include "model/SeatTable.h"
 #include "model/SeatTypeTable.h"
 #include "model/ShiftJis.h"
+#include "store/TableStore.h"
 
 #include <cmath>
 #include <filesystem>
@@ -168,13 +169,21 @@ int RunTotals(const ParsedArgs &args)
     const std::string folder = args.Positional(0);
     const std::optional<std::string> ticketCsv = args.Value("--ticket-csv");
     const std::optional<std::string> balanceCsv = args.Value("--balance-csv");
-    const std::string plyPath = PerformanceFileIn(folder);
-    SeatTable seats;
-    const bool whole = Load(seats, plyPath);
-    SeatTypeTable types;
-    types.LoadSeatTypes(folder);
+    const std::optional<DbTarget> db = DbOption(args, !folder.empty());
+    const std::unique_ptr<DbSource> source = db ? std::make_unique<DbSource>(*db) : nullptr;
+    const std::string plyPath = source ? db->key : PerformanceFileIn(folder);
+    SeatTable fileSeats;
+    SeatTypeTable fileTypes;
+    SeatTable &seats = source ? source->seats : fileSeats;
+    SeatTypeTable &types = source ? source->seatTypes : fileTypes;
+    const bool whole = source || Load(seats, plyPath);
     TotalSheet sheet;
-    ReadTotalFile(TotalFilePath(folder), sheet);
+    if (source) {
+        source->Store().LoadTotals(sheet);
+    } else {
+        types.LoadSeatTypes(folder);
+        ReadTotalFile(TotalFilePath(folder), sheet);
+    }
     const TotalsGrids grids = BuildTotalsGrids(seats, types, sheet);
 
     if (ticketCsv && !WriteCsv(*ticketCsv, {&grids.ticket}))
@@ -201,9 +210,12 @@ int RunExtract(const ParsedArgs &args)
 {
     const std::string file = args.Positional(0);
     const std::string cond = args.Value("--cond").value_or("{}");
+    const std::optional<DbTarget> db = DbOption(args, !file.empty());
     const ExtractConditions conditions = ParseConditions(cond);
-    SeatTable seats;
-    const bool whole = Load(seats, file);
+    const std::unique_ptr<DbSource> source = db ? std::make_unique<DbSource>(*db) : nullptr;
+    SeatTable fileSeats;
+    SeatTable &seats = source ? source->seats : fileSeats;
+    const bool whole = source || Load(seats, file);
     const std::vector<int> passed = ExtractSeatIndexes(seats, conditions);
     std::string out = "[";
     for (std::size_t k = 0; k < passed.size(); ++k) {
@@ -212,7 +224,7 @@ int RunExtract(const ParsedArgs &args)
         AppendJsonInt(out, passed[k]);
     }
     out += "]\n";
-    return WriteResult(out, file, seats, whole);
+    return WriteResult(out, source ? db->key : file, seats, whole);
 }
 
 } // namespace
@@ -221,12 +233,13 @@ const CommandSpec &TotalsCommand()
 {
     static const CommandSpec spec{
         "totals",
-        "FOLDER [--ticket-csv OUT] [--balance-csv OUT]",
+        "FOLDER|--db URL KEY [--ticket-csv OUT] [--balance-csv OUT]",
         "公演フォルダーの売上集計（チケット、収入、支出、収支）を JSON で出力します。\n",
         {{"--ticket-csv", "OUT", "チケット売上集計を CSV に書きます"},
-         {"--balance-csv", "OUT", "収入・支出・収支計を CSV に書きます"}},
+         {"--balance-csv", "OUT", "収入・支出・収支計を CSV に書きます"},
+         kDbOption},
         {"FOLDER"},
-        1,
+        0,
         RunTotals};
     return spec;
 }
@@ -235,14 +248,14 @@ const CommandSpec &ExtractCommand()
 {
     static const CommandSpec spec{
         "extract",
-        "FILE.PLY [--cond JSON]",
+        "FILE.PLY|--db URL KEY [--cond JSON]",
         "条件に合う座席の配列番号を JSON の配列で出力します。\n"
         "条件（JSON のオブジェクト）: seatTypes, reservation, payment, delivery（コードの配列）,\n"
         "playGuide（0 有, 1 無, 2 全て）, reservationRange, paymentRange\n"
         "（[[年,月,日],[年,月,日]]、両端を含む）, enteredBy, memo（含む文字列）。\n",
-        {{"--cond", "JSON", "抽出の条件（既定 {}: すべての座席）"}},
+        {{"--cond", "JSON", "抽出の条件（既定 {}: すべての座席）"}, kDbOption},
         {"FILE.PLY"},
-        1,
+        0,
         RunExtract};
     return spec;
 }

@@ -10,6 +10,7 @@
 #include "model/SalesInput.h"
 #include "model/SharedFile.h"
 #include "model/ShiftJis.h"
+#include "store/TableStore.h"
 
 #include <charconv>
 #include <cstdio>
@@ -255,9 +256,108 @@ std::string Refusal(const SetRequest &request, const TableState &disk)
     return std::string();
 }
 
+// The codes and dates of the request against the seat, before anything is
+// written: seat types and play guides that can be named must be in use (when
+// the performance has its tables), a date needs a method that keeps one.
+void CheckRequest(const SetRequest &request, const SeatRecord &seat,
+                  const SeatTypeTable &seatTypes, bool haveTypes,
+                  const PlayGuideTable &playGuides, bool haveGuides)
+{
+    if (const FieldValue *type = Find(request.changes, SalesField::SeatType)) {
+        SeatTypeEntry entry{};
+        seatTypes.GetSeatType(type->number, entry);
+        if (type->number >= 0 && haveTypes && !entry.used)
+            throw UsageError("席種 " + std::to_string(type->number) + " は使われていません");
+    }
+    if (const FieldValue *guide = Find(request.changes, SalesField::PlayGuide)) {
+        PlayGuideEntry entry{};
+        playGuides.GetPlayGuide(guide->number, entry);
+        if (guide->number >= 0 && haveGuides && !entry.used)
+            throw UsageError("プレイガイド " + std::to_string(guide->number) +
+                             " は使われていません");
+    }
+    const FieldValue *method = Find(request.changes, SalesField::ReservationMethod);
+    const FieldValue *payment = Find(request.changes, SalesField::PaymentMethod);
+    if (Find(request.changes, SalesField::ReservationDate) &&
+        (method ? method->number : seat.reservationMethod) == ReservationNone)
+        throw UsageError("予約方法が未販売 (reservationMethod=0) の座席に予約日は付けられません");
+    if (Find(request.changes, SalesField::PaymentDate) &&
+        !KeepsPaymentDate(payment ? payment->number : seat.paymentMethod))
+        throw UsageError(
+            "入金方法が未入金か当日窓口 (paymentMethod=0, 3) の座席に入金日は付けられません");
+}
+
+void CheckSeatIndex(const SetRequest &request, int count)
+{
+    if (request.seat >= count)
+        throw UsageError("座席 " + std::to_string(request.seat) + " はありません（座席は " +
+                         std::to_string(count) + " 席）");
+}
+
+// The exit code of a save; what went wrong goes to stderr. theirs and mine
+// hold the one seat of the request.
+int ReportSave(const SetRequest &request, const SaveReport &report, const TableState &theirs,
+               const TableState &mine)
+{
+    switch (report.status) {
+    case SaveStatus::Saved: return kExitOk;
+    case SaveStatus::Conflicts: ReportConflicts(report, theirs, mine); return kExitDamaged;
+    case SaveStatus::LayoutChanged:
+        std::fputs(("trovell-cli: set: " + request.path +
+                    ": 座席の配置がほかで変えられました。何も書き込みませんでした。\n")
+                       .c_str(),
+                   stderr);
+        return kExitDamaged;
+    case SaveStatus::Refused:
+    case SaveStatus::Busy:
+    case SaveStatus::Failed: break;
+    }
+    const std::string line =
+        "trovell-cli: set: " + request.path + ": " +
+        (report.problem.empty() ? std::string("書き込めませんでした。") : report.problem) + "\n";
+    std::fputs(line.c_str(), stderr);
+    return kExitDamaged;
+}
+
+// set --db: the performance is read from the database and the seat saved
+// through the database store (its UPDATE checks the version read, and the
+// server journals the sale); the conditions and the conflict report see the
+// seat as with a file.
+int RunSetInDb(SetRequest request, const DbTarget &target)
+{
+    DbSource source(target);
+    request.path = target.key;
+    SeatTable &table = source.seats;
+    CheckSeatIndex(request, table.GetCount());
+    const SeatRecord seat = table.SeatAt(request.seat);
+    CheckRequest(request, seat, source.seatTypes, source.hasEntries, source.playGuides,
+                 source.hasEntries);
+    HallHeader header;
+    table.GetHeader(header);
+    const SeatRecord changed = ChangedSeat(seat, header, request.changes, TodaySalesDate());
+    table.SetSeat(changed, request.seat);
+    const auto oneSeat = [&request](const TableState &state) {
+        TableState one;
+        one.header = state.header;
+        if (std::size_t(request.seat) < state.seats.size())
+            one.seats.push_back(state.seats[std::size_t(request.seat)]);
+        return one;
+    };
+    TableStore &store = source.Store();
+    const SaveReport report =
+        store.Save(OpenTables{table, &source.seatTypes, &source.playGuides}, false,
+                   [&](const TableState &disk) { return Refusal(request, oneSeat(disk)); });
+    TableState mine;
+    mine.header = header;
+    mine.seats.push_back(changed);
+    return ReportSave(request, report, oneSeat(store.Theirs()), mine);
+}
+
 int RunSet(const ParsedArgs &args)
 {
     const SetRequest request = ReadSetRequest(args);
+    if (const std::optional<DbTarget> db = DbOption(args, !request.path.empty()))
+        return RunSetInDb(request, *db);
     // A link is followed once, here: the file it leads to is locked, read and
     // written in its own folder, and the link stays a link.
     const std::string file = RealPathOf(request.path);
@@ -280,69 +380,24 @@ int RunSet(const ParsedArgs &args)
             seat = table.SeatAt(request.seat);
         table.GetHeader(header);
     }
-    if (request.seat >= count)
-        throw UsageError("座席 " + std::to_string(request.seat) + " はありません（座席は " +
-                         std::to_string(count) + " 席）");
+    CheckSeatIndex(request, count);
 
-    // Seat types and play guides that can be named must be in use.
     const TableFiles files = FilesOfPath(file);
     SeatTypeTable seatTypes;
     PlayGuideTable playGuides;
     const bool haveTypes = seatTypes.LoadSeatTypes(files.lockFolder) == 0;
     const bool haveGuides = playGuides.LoadPlayGuides(files.lockFolder) == 0;
-    if (const FieldValue *type = Find(request.changes, SalesField::SeatType)) {
-        SeatTypeEntry entry{};
-        seatTypes.GetSeatType(type->number, entry);
-        if (type->number >= 0 && haveTypes && !entry.used)
-            throw UsageError("席種 " + std::to_string(type->number) + " は使われていません");
-    }
-    if (const FieldValue *guide = Find(request.changes, SalesField::PlayGuide)) {
-        PlayGuideEntry entry{};
-        playGuides.GetPlayGuide(guide->number, entry);
-        if (guide->number >= 0 && haveGuides && !entry.used)
-            throw UsageError("プレイガイド " + std::to_string(guide->number) +
-                             " は使われていません");
-    }
-
-    const FieldValue *method = Find(request.changes, SalesField::ReservationMethod);
-    const FieldValue *payment = Find(request.changes, SalesField::PaymentMethod);
-    if (Find(request.changes, SalesField::ReservationDate) &&
-        (method ? method->number : seat.reservationMethod) == ReservationNone)
-        throw UsageError("予約方法が未販売 (reservationMethod=0) の座席に予約日は付けられません");
-    if (Find(request.changes, SalesField::PaymentDate) &&
-        !KeepsPaymentDate(payment ? payment->number : seat.paymentMethod))
-        throw UsageError(
-            "入金方法が未入金か当日窓口 (paymentMethod=0, 3) の座席に入金日は付けられません");
+    CheckRequest(request, seat, seatTypes, haveTypes, playGuides, haveGuides);
 
     const SeatRecord changed = ChangedSeat(seat, header, request.changes, TodaySalesDate());
     TableState theirs;
     const SaveReport report = SaveOneSeat(
         files, header, count, request.seat, seat, changed,
         [&request](const TableState &disk) { return Refusal(request, disk); }, &theirs);
-    switch (report.status) {
-    case SaveStatus::Saved: return kExitOk;
-    case SaveStatus::Conflicts: {
-        TableState mine;
-        mine.header = header;
-        mine.seats.push_back(changed);
-        ReportConflicts(report, theirs, mine);
-        return kExitDamaged;
-    }
-    case SaveStatus::LayoutChanged:
-        std::fputs(("trovell-cli: set: " + request.path +
-                    ": 座席の配置がほかで変えられました。何も書き込みませんでした。\n")
-                       .c_str(),
-                   stderr);
-        return kExitDamaged;
-    case SaveStatus::Refused:
-    case SaveStatus::Busy:
-    case SaveStatus::Failed: break;
-    }
-    const std::string line =
-        "trovell-cli: set: " + request.path + ": " +
-        (report.problem.empty() ? std::string("書き込めませんでした。") : report.problem) + "\n";
-    std::fputs(line.c_str(), stderr);
-    return kExitDamaged;
+    TableState mine;
+    mine.header = header;
+    mine.seats.push_back(changed);
+    return ReportSave(request, report, theirs, mine);
 }
 
 } // namespace
@@ -355,12 +410,14 @@ const char *FieldName(SalesField field)
 SetRequest ReadSetRequest(const ParsedArgs &args)
 {
     SetRequest request;
-    request.path = args.Positional(0);
+    // With --db URL KEY every positional argument is a change.
+    const std::size_t first = args.Has("--db") ? 0 : 1;
+    request.path = first == 0 ? std::string() : args.Positional(0);
     const std::optional<std::string> seat = args.Value("--seat");
     if (!seat)
         throw UsageError("set には --seat が必要です");
     request.seat = ParseInt("--seat", *seat, 0, 1 << 30);
-    for (std::size_t k = 1; k < args.Positionals().size(); ++k)
+    for (std::size_t k = first; k < args.Positionals().size(); ++k)
         AddOnce(request.changes, ParseFieldValue(args.Positionals()[k], false), "");
     if (request.changes.empty())
         throw UsageError("変更する項目がありません（FIELD=VALUE）");
@@ -430,7 +487,7 @@ const CommandSpec &SetCommand()
 {
     static const CommandSpec spec{
         "set",
-        "FILE --seat INDEX [--if-unsold] [--expect FIELD=VALUE]... FIELD=VALUE...",
+        "FILE|--db URL KEY --seat INDEX [--if-unsold] [--expect FIELD=VALUE]... FIELD=VALUE...",
         "座席 INDEX（0 から）の販売情報を、販売入力と同じ決まりで書き換えて保存します。\n"
         "FIELD は dump の名前: reservationMethod, reservationDate (YYYY-MM-DD), paymentMethod,\n"
         "paymentDate, deliveryMethod, seatType, playGuide, enteredBy, memo（50 文字まで）。\n"
@@ -441,7 +498,8 @@ const CommandSpec &SetCommand()
         {{"--seat", "INDEX", "書き換える座席の配列番号（0 から）"},
          {"--if-unsold", "", "保存の時点で座席が未販売のときだけ書きます"},
          {"--expect", "FIELD=VALUE",
-          "保存の時点で FIELD が VALUE のときだけ書きます（空の日付は日付なし）", true}},
+          "保存の時点で FIELD が VALUE のときだけ書きます（空の日付は日付なし）", true},
+         kDbOption},
         {"FILE", "FIELD=VALUE..."},
         1,
         RunSet};

@@ -60,38 +60,12 @@ bool unchanged(const TableSide &base, const TableSide &theirs)
     return true;
 }
 
-// What undo puts back of a seat the merge changed keeps the other side's
-// changes: undoing this window's change does not undo the other window's.
-void carryIntoUndo(SeatTable &seats, const std::vector<int> &indexes, const TableState &base,
-                   const std::function<const SeatRecord *(std::size_t)> &theirsSeat)
-{
-    if (indexes.empty() || seats.GetUndoCount() == 0)
-        return;
-    seats.ChangeUndoSnapshots([&](int index, SeatRecord &snapshot) {
-        if (!std::binary_search(indexes.begin(), indexes.end(), index))
-            return;
-        const auto i = static_cast<std::size_t>(index);
-        const SeatRecord *theirs = theirsSeat(i);
-        if (i < base.seats.size() && theirs)
-            CarryChanges(base.seats[i], *theirs, snapshot);
-    });
-}
-
 void carryIntoUndo(SeatTable &seats, const std::vector<int> &indexes, const TableState &base,
                    const TableState &theirs)
 {
-    carryIntoUndo(seats, indexes, base, [&theirs](std::size_t i) {
+    CarryIntoUndo(seats, indexes, base, [&theirs](std::size_t i) {
         return i < theirs.seats.size() ? &theirs.seats[i] : nullptr;
     });
-}
-
-// The disk's seats listed in changed, by index; nullptr for one not listed.
-const SeatRecord *listedSeat(const DiskSeats &changed, std::size_t i)
-{
-    const auto at = std::lower_bound(changed.indexes.begin(), changed.indexes.end(), int(i));
-    if (at == changed.indexes.end() || std::size_t(*at) != i)
-        return nullptr;
-    return &changed.seats[std::size_t(at - changed.indexes.begin())];
 }
 
 // The seat types and play guides of a performance's folder into out
@@ -113,6 +87,71 @@ void readEntries(const TableFiles &files, TableState &out)
 }
 
 } // namespace
+
+void CarryIntoUndo(SeatTable &seats, const std::vector<int> &indexes, const TableState &base,
+                   const std::function<const SeatRecord *(std::size_t)> &theirsSeat)
+{
+    if (indexes.empty() || seats.GetUndoCount() == 0)
+        return;
+    seats.ChangeUndoSnapshots([&](int index, SeatRecord &snapshot) {
+        if (!std::binary_search(indexes.begin(), indexes.end(), index))
+            return;
+        const auto i = static_cast<std::size_t>(index);
+        const SeatRecord *theirs = theirsSeat(i);
+        if (i < base.seats.size() && theirs)
+            CarryChanges(base.seats[i], *theirs, snapshot);
+    });
+}
+
+const SeatRecord *ListedSeat(const DiskSeats &changed, std::size_t i)
+{
+    const auto at = std::lower_bound(changed.indexes.begin(), changed.indexes.end(), int(i));
+    if (at == changed.indexes.end() || std::size_t(*at) != i)
+        return nullptr;
+    return &changed.seats[std::size_t(at - changed.indexes.begin())];
+}
+
+bool ResolveItem(const OpenTables &mine, const MergeItem &item, bool takeTheirs, TableState &base,
+                 const TableState &theirs)
+{
+    const auto i = static_cast<std::size_t>(item.index);
+    switch (item.part) {
+    case MergePart::Header:
+        base.header = theirs.header;
+        if (takeTheirs)
+            mine.seats.SetHeader(theirs.header);
+        break;
+    case MergePart::SeatType:
+        if (i >= theirs.seatTypes.size())
+            return false;
+        base.seatTypes[i] = theirs.seatTypes[i];
+        if (takeTheirs && mine.seatTypes)
+            mine.seatTypes->SetSeatType(theirs.seatTypes[i], item.index);
+        break;
+    case MergePart::PlayGuide:
+        if (i >= theirs.playGuides.size())
+            return false;
+        base.playGuides[i] = theirs.playGuides[i];
+        if (takeTheirs && mine.playGuides)
+            mine.playGuides->SetPlayGuide(theirs.playGuides[i], item.index);
+        break;
+    case MergePart::Seat:
+        if (i >= theirs.seats.size() || i >= base.seats.size() ||
+            static_cast<int>(i) >= mine.seats.GetCount())
+            return false;
+        if (takeTheirs)
+            CarryIntoUndo(mine.seats, {item.index}, base, [&theirs](std::size_t k) {
+                return k < theirs.seats.size() ? &theirs.seats[k] : nullptr;
+            });
+        base.seats[i] = theirs.seats[i];
+        if (takeTheirs) {
+            mine.seats.PutSeat(theirs.seats[i], item.index, mine.seats.IsSelected(item.index));
+            mine.seats.ClearRedo();
+        }
+        break;
+    }
+    return true;
+}
 
 TableFiles HallFiles(const std::string &dataFolder, std::string_view sjisHallName)
 {
@@ -447,40 +486,7 @@ SaveReport SharedFile::Save(const OpenTables &mine, const TableFiles &target, bo
 
 void SharedFile::Resolve(const OpenTables &mine, const MergeItem &item, bool takeTheirs)
 {
-    const auto i = static_cast<std::size_t>(item.index);
-    switch (item.part) {
-    case MergePart::Header:
-        m_base.header = m_theirs.header;
-        if (takeTheirs)
-            mine.seats.SetHeader(m_theirs.header);
-        break;
-    case MergePart::SeatType:
-        if (i >= m_theirs.seatTypes.size())
-            return;
-        m_base.seatTypes[i] = m_theirs.seatTypes[i];
-        if (takeTheirs && mine.seatTypes)
-            mine.seatTypes->SetSeatType(m_theirs.seatTypes[i], item.index);
-        break;
-    case MergePart::PlayGuide:
-        if (i >= m_theirs.playGuides.size())
-            return;
-        m_base.playGuides[i] = m_theirs.playGuides[i];
-        if (takeTheirs && mine.playGuides)
-            mine.playGuides->SetPlayGuide(m_theirs.playGuides[i], item.index);
-        break;
-    case MergePart::Seat:
-        if (i >= m_theirs.seats.size() || i >= m_base.seats.size() ||
-            static_cast<int>(i) >= mine.seats.GetCount())
-            return;
-        if (takeTheirs)
-            carryIntoUndo(mine.seats, {item.index}, m_base, m_theirs);
-        m_base.seats[i] = m_theirs.seats[i];
-        if (takeTheirs) {
-            mine.seats.PutSeat(m_theirs.seats[i], item.index, mine.seats.IsSelected(item.index));
-            mine.seats.ClearRedo();
-        }
-        break;
-    }
+    ResolveItem(mine, item, takeTheirs, m_base, m_theirs);
 }
 
 PickupReport SharedFile::PickUp(const OpenTables &mine, bool keepMySelection,
@@ -558,8 +564,8 @@ void SharedFile::pickUpChanged(const OpenTables &mine, const TableState &head,
         report.layoutChanged = true;
         return;
     }
-    carryIntoUndo(mine.seats, merge.seatIndexes, m_base,
-                  [&changed](std::size_t i) { return listedSeat(changed, i); });
+    CarryIntoUndo(mine.seats, merge.seatIndexes, m_base,
+                  [&changed](std::size_t i) { return ListedSeat(changed, i); });
     ApplyMerge(mine, merge);
     report.changed = merge.HasChanges();
     report.conflicts = merge.conflicts;

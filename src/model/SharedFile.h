@@ -174,4 +174,18 @@ SaveReport SaveOneSeat(const TableFiles &files, const HallHeader &baseHeader, in
                        int index, const SeatRecord &before, const SeatRecord &after,
                        const SaveCheck &check, TableState *theirs = nullptr);
 
+// What undo puts back of the seats at indexes (ascending), which a merge
+// changed, keeps the other side's changes (theirsSeat(i): its seat i, or
+// nullptr): undoing this window's change does not undo the other window's.
+void CarryIntoUndo(SeatTable &seats, const std::vector<int> &indexes, const TableState &base,
+                   const std::function<const SeatRecord *(std::size_t)> &theirsSeat);
+// The disk's seat listed in changed, by index; nullptr for one not listed.
+const SeatRecord *ListedSeat(const DiskSeats &changed, std::size_t i);
+
+// Settles one conflict as Resolve does, for any store: base takes theirs'
+// version of the item, and with takeTheirs so do the tables. false when the
+// item's index lies outside the tables (nothing changed).
+bool ResolveItem(const OpenTables &mine, const MergeItem &item, bool takeTheirs, TableState &base,
+                 const TableState &theirs);
+
 } // namespace trovell

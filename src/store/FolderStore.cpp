@@ -1,0 +1,63 @@
+#include "store/FolderStore.h"
+
+namespace trovell {
+
+int FolderStore::Load(const OpenTables &tables)
+{
+    m_problem.clear();
+    const int result = tables.seats.LoadFile(m_files.tableFile);
+    if (result == -1) {
+        m_problem = "ファイルを開けません: " + m_files.tableFile;
+        return -1;
+    }
+    if (result == kLoadDamaged)
+        m_problem = tables.seats.GetLoadProblem();
+    if (!m_files.entriesFolder.empty()) {
+        if (tables.seatTypes)
+            tables.seatTypes->LoadSeatTypes(m_files.entriesFolder);
+        if (tables.playGuides)
+            tables.playGuides->LoadPlayGuides(m_files.entriesFolder);
+    }
+    m_shared.SetBase(tables, m_files);
+    return result;
+}
+
+void FolderStore::Forget()
+{
+    m_shared.Forget();
+}
+
+SaveReport FolderStore::Save(const OpenTables &mine, bool keepMySelection, const SaveCheck &check)
+{
+    SaveReport report = m_shared.Save(mine, m_files, keepMySelection, check);
+    m_problem = report.problem;
+    return report;
+}
+
+void FolderStore::Resolve(const OpenTables &mine, const MergeItem &item, bool takeTheirs)
+{
+    m_shared.Resolve(mine, item, takeTheirs);
+}
+
+PickupReport FolderStore::PickUp(const OpenTables &mine, bool keepMySelection)
+{
+    PickupReport report = m_shared.PickUp(mine, keepMySelection);
+    return report;
+}
+
+bool FolderStore::LoadTotals(TotalSheet &sheet)
+{
+    if (m_files.entriesFolder.empty()) {
+        ReadTotalFile(std::string(), sheet);
+        return false;
+    }
+    return ReadTotalFile(TotalFilePath(m_files.entriesFolder), sheet);
+}
+
+bool FolderStore::SaveTotals(const TotalSheet &sheet)
+{
+    return !m_files.entriesFolder.empty() &&
+           SaveTotalFile(TotalFilePath(m_files.entriesFolder), sheet);
+}
+
+} // namespace trovell

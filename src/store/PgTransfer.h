@@ -1,0 +1,41 @@
+#pragma once
+
+// Moving a start folder's halls and performances into a database and back.
+// An import takes every hall file of DATA/HALLSYS and every performance folder
+// of DATA/PLAYSYS (its seats, seat types, play guides, totals and ticket
+// export) in one transaction, the seats by COPY; an export writes them back as
+// the file store writes them, so that an import followed by an export gives
+// the same bytes.
+
+#include "store/PgConnection.h"
+
+#include <string>
+#include <vector>
+
+namespace trovell::pg {
+
+struct TransferReport
+{
+    int halls = 0;
+    int performances = 0;
+    long long seats = 0;
+    // Files of a performance folder that are not the program's and stayed
+    // behind (UTF-8 paths), for the user to see.
+    std::vector<std::string> skipped;
+};
+
+// Imports the start folder (UTF-8 path). Throws Error with a message naming
+// the file when one cannot be read whole, cannot be given back byte for byte,
+// or a hall or performance of that name is in the database already; nothing
+// is imported then.
+TransferReport ImportFolder(Connection &connection, const std::string &startFolder);
+
+// Writes every hall and performance of the database into the start folder's
+// DATA (made when missing), over files of the same names. Throws Error.
+TransferReport ExportFolder(Connection &connection, const std::string &startFolder);
+
+// The names of the halls and the keys of the performances (Shift-JIS), sorted.
+std::vector<std::string> HallNames(Connection &connection);
+std::vector<std::string> PerformanceKeys(Connection &connection);
+
+} // namespace trovell::pg

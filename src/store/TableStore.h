@@ -1,0 +1,67 @@
+#pragma once
+
+// Where an open hall or performance lives: the store a window loads it from,
+// saves it into and picks up other windows' saves from. Two stores do it: the
+// folder of files (FolderStore, the default, needing no set-up) and a
+// PostgreSQL database (PgStore). Both save the same way: what others saved
+// since this side's base is merged seat by seat and field by field with what
+// this side changed (model/TableMerge.h); items both changed differently are
+// conflicts that the user settles, and nothing is written until then.
+
+#include "model/SalesTotals.h"
+#include "model/SharedFile.h"
+
+#include <string>
+
+namespace trovell {
+
+class TableStore
+{
+public:
+    virtual ~TableStore() = default;
+
+    // Reads the hall or performance into the tables and makes what was read the
+    // base: 0, -1 when it cannot be opened, kLoadDamaged when it was read only
+    // in part; Problem() says why.
+    virtual int Load(const OpenTables &tables) = 0;
+    // Nothing open.
+    virtual void Forget() = 0;
+    virtual bool HasBase() const = 0;
+    virtual const TableState &Base() const = 0;
+
+    // Writes what this side changed since the base, merging what others saved
+    // meanwhile; see SaveReport.
+    // A check, when given, decides against what the store holds at the moment
+    // of the save (before anything is merged) whether it goes on.
+    virtual SaveReport Save(const OpenTables &mine, bool keepMySelection,
+                            const SaveCheck &check) = 0;
+    SaveReport Save(const OpenTables &mine, bool keepMySelection)
+    {
+        return Save(mine, keepMySelection, SaveCheck());
+    }
+    // What the store held at the last Save or PickUp that found conflicts: the
+    // other side's version of each conflicting item.
+    virtual const TableState &Theirs() const = 0;
+    // Settles one conflict of the last Save: takeTheirs puts the other side's
+    // version into the tables; either way the next Save writes this side's
+    // tables over the version the other side saved.
+    virtual void Resolve(const OpenTables &mine, const MergeItem &item, bool takeTheirs) = 0;
+
+    // Merges what others saved into the tables without writing.
+    virtual PickupReport PickUp(const OpenTables &mine, bool keepMySelection) = 0;
+    // A cheap look whether others saved since this side last read or wrote.
+    virtual bool OthersSaved() = 0;
+
+    // The income and expense entries of the performance's totals; false when
+    // there are none to read (two empty entries then) or they cannot be saved.
+    virtual bool LoadTotals(TotalSheet &sheet) = 0;
+    virtual bool SaveTotals(const TotalSheet &sheet) = 0;
+
+    // Why the last call failed, in plain words (UTF-8).
+    const std::string &Problem() const { return m_problem; }
+
+protected:
+    std::string m_problem;
+};
+
+} // namespace trovell

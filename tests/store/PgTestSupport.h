@@ -1,0 +1,88 @@
+#pragma once
+
+// A database of its own for each test, on the throw-away server that
+// scripts/test (through scripts/pg-server) starts and names in TROVELL_TEST_PG.
+// Without that server every database test fails, saying so: none is skipped.
+
+#include "store/PgConnection.h"
+#include "store/PgSchema.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <unistd.h>
+
+namespace trovell::test {
+
+class PgTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const char *server = std::getenv("TROVELL_TEST_PG");
+        ASSERT_TRUE(server && *server)
+            << "The database tests need a PostgreSQL server: run them through scripts/test, "
+               "or as scripts/pg-server ctest ... (TROVELL_TEST_PG is not set)";
+        m_server = server;
+        pg::Connection admin;
+        ASSERT_TRUE(admin.Connect(m_server)) << admin.Problem();
+        std::random_device random;
+        m_name = "trovell_t" + std::to_string(::getpid()) + "_" + std::to_string(random() % 100000);
+        admin.Run("CREATE DATABASE " + admin.QuoteIdentifier(m_name));
+        m_created = true;
+    }
+
+    void TearDown() override
+    {
+        if (!m_created)
+            return;
+        pg::Connection admin;
+        if (!admin.Connect(m_server))
+            return;
+        admin.Run("DROP DATABASE IF EXISTS " + admin.QuoteIdentifier(m_name) + " WITH (FORCE)");
+        for (const std::string &role : m_roles)
+            admin.Run("DROP ROLE IF EXISTS " + admin.QuoteIdentifier(role));
+    }
+
+    // The test's database, as a connection string; a later keyword of a
+    // connection string wins over an earlier one.
+    std::string Url() const { return m_server + " dbname=" + m_name; }
+    std::string UrlAs(const std::string &role) const { return Url() + " user=" + role; }
+
+    void Connect(pg::Connection &connection, const std::string &url = std::string()) const
+    {
+        ASSERT_TRUE(connection.Connect(url.empty() ? Url() : url)) << connection.Problem();
+    }
+
+    // Creates the schema.
+    void Init()
+    {
+        pg::Connection connection;
+        Connect(connection);
+        pg::InitSchema(connection);
+    }
+
+    // A login role of this test that is a member of group (a Trovell role);
+    // the server trusts local logins, so it needs no password.
+    std::string LoginRole(const std::string &suffix, const std::string &group)
+    {
+        pg::Connection admin;
+        Connect(admin, m_server);
+        const std::string role = m_name + "_" + suffix;
+        admin.Run("CREATE ROLE " + admin.QuoteIdentifier(role) + " LOGIN IN ROLE " +
+                  admin.QuoteIdentifier(group));
+        m_roles.push_back(role);
+        return role;
+    }
+
+private:
+    std::string m_server;
+    std::string m_name;
+    std::vector<std::string> m_roles;
+    bool m_created = false;
+};
+
+} // namespace trovell::test
