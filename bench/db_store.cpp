@@ -248,12 +248,12 @@ void BM_DbPickup100(benchmark::State &state)
 {
     if (!ready(state))
         return;
-    ensurePerformance("pickup", 10000);
+    ensurePerformance("pickup", 1000);
     Window writer("pickup"), reader("pickup");
     for (auto _ : state) {
         state.PauseTiming();
         const int round = nextRound();
-        const int first = (round % 90) * 100;
+        const int first = (round % 10) * 100;
         for (int k = 0; k < 100; ++k)
             writer.Sell(first + k, round);
         const SaveReport saved = writer.store->Save(writer.Tables(), true);
@@ -269,21 +269,32 @@ void BM_DbPickup100(benchmark::State &state)
 }
 BENCHMARK(BM_DbPickup100)->Unit(benchmark::kMillisecond);
 
+// The same rows, just written by the same kind of save, read by one SELECT.
 void BM_DbSelect100(benchmark::State &state)
 {
     if (!ready(state))
         return;
-    ensurePerformance("pickup", 10000);
+    ensurePerformance("pickup", 1000);
+    Window writer("pickup");
     pg::Connection c;
     c.Connect(BenchDatabase::Get().Url());
     const int64_t id = c.Exec("SELECT perf_id FROM performance WHERE key = 'pickup'").Int64(0, 0);
     for (auto _ : state) {
-        const int first = (nextRound() % 90) * 100;
+        state.PauseTiming();
+        const int round = nextRound();
+        const int first = (round % 10) * 100;
+        for (int k = 0; k < 100; ++k)
+            writer.Sell(first + k, round);
+        writer.store->Save(writer.Tables(), true);
+        state.ResumeTiming();
         const pg::Result r = c.Exec("SELECT seat_index, version, " + std::string(pg::kSeatColumns) +
                                         " FROM performance_seat WHERE perf_id = $1 AND "
                                         "seat_index BETWEEN $2 AND $3",
                                     pg::Params().Int64(id).Int(first).Int(first + 99));
-        benchmark::DoNotOptimize(r.Rows());
+        if (r.Rows() != 100) {
+            state.SkipWithError("the rows were not read");
+            break;
+        }
     }
 }
 BENCHMARK(BM_DbSelect100)->Unit(benchmark::kMillisecond);

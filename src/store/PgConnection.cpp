@@ -177,6 +177,7 @@ void Connection::Close()
     if (m_conn)
         PQfinish(m_conn);
     m_conn = nullptr;
+    m_prepared.clear();
 }
 
 bool Connection::Connected() const
@@ -216,10 +217,36 @@ Result Connection::Exec(std::string_view sql, const Params &params)
     }
     PGresult *result = PQexecParams(m_conn, text.c_str(), n, params.m_types.data(), values.data(),
                                     lengths.data(), formats.data(), 1);
+    return finish(result);
+}
+
+Result Connection::finish(pg_result *result)
+{
     const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
         fail(result);
     return Result(result);
+}
+
+Result Connection::ExecPrepared(const std::string &name, std::string_view sql, const Params &params)
+{
+    if (!m_conn)
+        fail(nullptr);
+    const int n = static_cast<int>(params.Count());
+    if (!m_prepared.count(name)) {
+        const std::string text(sql);
+        finish(PQprepare(m_conn, name.c_str(), text.c_str(), n, params.m_types.data()));
+        m_prepared.insert(name);
+    }
+    std::vector<const char *> values(params.Count());
+    std::vector<int> lengths(params.Count());
+    std::vector<int> formats(params.Count(), 1);
+    for (std::size_t i = 0; i < params.Count(); ++i) {
+        values[i] = params.m_null[i] ? nullptr : params.m_values[i].data();
+        lengths[i] = static_cast<int>(params.m_values[i].size());
+    }
+    return finish(
+        PQexecPrepared(m_conn, name.c_str(), n, values.data(), lengths.data(), formats.data(), 1));
 }
 
 void Connection::Run(std::string_view sql)

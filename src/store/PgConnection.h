@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -103,6 +104,10 @@ public:
     // Runs one statement with its parameters; throws Error when the server
     // refused it or the connection broke.
     Result Exec(std::string_view sql, const Params &params = Params());
+    // The same for a statement the connection keeps prepared under name (made
+    // at the first call): the server plans it once, not at every call.
+    Result ExecPrepared(const std::string &name, std::string_view sql,
+                        const Params &params = Params());
     // Runs a script of statements without parameters (schema changes, BEGIN).
     void Run(std::string_view sql);
     // COPY ... FROM STDIN with the data given; throws Error.
@@ -121,7 +126,9 @@ public:
 
 private:
     [[noreturn]] void fail(pg_result *result);
+    Result finish(pg_result *result);
     pg_conn *m_conn = nullptr;
+    std::set<std::string> m_prepared;
     std::string m_problem;
 };
 

@@ -239,7 +239,9 @@ PgStore::Attempt PgStore::writeOneSeat(const OpenTables &mine, int index, Versio
         pg::AddSalesParams(p, seat);
     else
         pg::AddSeatParams(p, seat);
-    const Result u = m_connection.Exec(seatUpdate(salesOnly, "RETURNING version"), p);
+    const Result u = m_connection.ExecPrepared(std::string("trovell_sell_") +
+                                                   (salesOnly ? "sales_" : "whole_") + ownerTable(),
+                                               seatUpdate(salesOnly, "RETURNING version"), p);
     if (u.Rows() != 1)
         return Attempt::Moved;
     written.seats[i] = u.Int64(0, 0);
@@ -383,7 +385,8 @@ PgStore::Changes PgStore::readChanges()
 {
     Changes changes;
     const std::string id = idColumn();
-    const Result r = m_connection.Exec(
+    const Result r = m_connection.ExecPrepared(
+        std::string("trovell_changes_") + ownerTable(),
         "SELECT x.xmin, o.version, o.layout, o.entries_stamp >= $2, s.seat_index, s.version, " +
             std::string(pg::kSeatColumns) + " FROM (SELECT " + kXmin + " AS xmin) x JOIN " +
             ownerTable() + " o ON o." + id + " = $1 LEFT JOIN " + seatTable() + " s ON s." + id +
@@ -543,7 +546,10 @@ PgStore::Attempt PgStore::write(const OpenTables &mine, Versions &written)
                 pg::AddSalesParams(p, now[i]);
             else
                 pg::AddSeatParams(p, now[i]);
-            const Result u = m_connection.Exec(salesOnly ? sales : whole, p);
+            const Result u =
+                m_connection.ExecPrepared(std::string("trovell_sell_") +
+                                              (salesOnly ? "sales_" : "whole_") + ownerTable(),
+                                          salesOnly ? sales : whole, p);
             if (u.Rows() != 1)
                 return Attempt::Moved;
             written.seats[i] = u.Int64(0, 0);
