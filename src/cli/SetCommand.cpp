@@ -259,9 +259,8 @@ std::string Refusal(const SetRequest &request, const TableState &disk)
 // The codes and dates of the request against the seat, before anything is
 // written: seat types and play guides that can be named must be in use (when
 // the performance has its tables), a date needs a method that keeps one.
-void CheckRequest(const SetRequest &request, const SeatRecord &seat,
-                  const SeatTypeTable &seatTypes, bool haveTypes,
-                  const PlayGuideTable &playGuides, bool haveGuides)
+void CheckRequest(const SetRequest &request, const SeatRecord &seat, const SeatTypeTable &seatTypes,
+                  bool haveTypes, const PlayGuideTable &playGuides, bool haveGuides)
 {
     if (const FieldValue *type = Find(request.changes, SalesField::SeatType)) {
         SeatTypeEntry entry{};
