@@ -185,6 +185,23 @@ bool Connection::Connected() const
     return m_conn && PQstatus(m_conn) == CONNECTION_OK;
 }
 
+bool Connection::Reconnect()
+{
+    if (!m_conn)
+        return false;
+    m_prepared.clear();
+    PQreset(m_conn);
+    if (PQstatus(m_conn) == CONNECTION_OK)
+        return true;
+    m_problem = "データベースに接続できません: " + trimmed(PQerrorMessage(m_conn));
+    return false;
+}
+
+int Connection::BackendPid() const
+{
+    return m_conn ? PQbackendPID(m_conn) : 0;
+}
+
 void Connection::fail(pg_result *result)
 {
     std::string state;

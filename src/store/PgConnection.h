@@ -98,6 +98,12 @@ public:
     bool Connect(const std::string &conninfo);
     void Close();
     bool Connected() const;
+    // Connects again with the same settings after the connection broke (a
+    // server restart, a network cut); false while the server cannot be reached.
+    // Prepared statements and LISTENs are gone then.
+    bool Reconnect();
+    // The server process serving this connection.
+    int BackendPid() const;
     // Why Connect failed, in plain words (UTF-8), never holding a password.
     const std::string &Problem() const { return m_problem; }
 

@@ -142,6 +142,17 @@ std::string PgStore::channel() const
     return std::string("trovell_") + ownerTable() + "_" + std::to_string(m_id);
 }
 
+void PgStore::reconnect()
+{
+    if (m_connection.Connected())
+        return;
+    if (!m_connection.Reconnect())
+        throw pg::Error("データベースのサーバーに接続できません。変更はそのまま残っています。", "",
+                        true);
+    m_identitySet = false;
+    listen();
+}
+
 void PgStore::listen()
 {
     m_connection.Run("LISTEN " + m_connection.QuoteIdentifier(channel()));
@@ -659,90 +670,101 @@ SaveReport PgStore::Save(const OpenTables &mine, bool keepMySelection, const Sav
     if (!HasBase())
         return failed("保存先が開かれていません");
     SaveReport report;
-    try {
-        setIdentity();
-        // Each round merges what others saved meanwhile; a few rounds settle
-        // even a busy performance.
-        for (int round = 0; round < 20; ++round) {
-            if (check) {
-                // What the database holds now; a seat that moves after this
-                // look moves its version too, and the round is done again.
-                const Changes now = readChanges();
-                TableState disk = m_base;
-                disk.header = now.head.header;
-                for (std::size_t k = 0; k < now.seats.indexes.size(); ++k)
-                    disk.seats[std::size_t(now.seats.indexes[k])] = now.seats.seats[k];
-                report.problem = check(disk);
-                if (!report.problem.empty()) {
-                    report.status = SaveStatus::Refused;
-                    m_problem = report.problem;
+    // A connection that broke is made again once; a save whose commit went
+    // through before the break finds its own seats saved, the same on both
+    // sides, and writes nothing twice.
+    for (bool again = true;; again = false)
+        try {
+            reconnect();
+            setIdentity();
+            // Each round merges what others saved meanwhile; a few rounds settle
+            // even a busy performance.
+            for (int round = 0; round < 20; ++round) {
+                if (check) {
+                    // What the database holds now; a seat that moves after this
+                    // look moves its version too, and the round is done again.
+                    const Changes now = readChanges();
+                    TableState disk = m_base;
+                    disk.header = now.head.header;
+                    for (std::size_t k = 0; k < now.seats.indexes.size(); ++k)
+                        disk.seats[std::size_t(now.seats.indexes[k])] = now.seats.seats[k];
+                    report.problem = check(disk);
+                    if (!report.problem.empty()) {
+                        report.status = SaveStatus::Refused;
+                        m_problem = report.problem;
+                        return report;
+                    }
+                }
+                Versions written = m_versions;
+                Attempt attempt;
+                if (const int one = onlyChangedSeat(mine); one >= 0 && !saveStepHook()) {
+                    attempt = writeOneSeat(mine, one, written);
+                } else {
+                    pg::Transaction transaction(m_connection);
+                    attempt = write(mine, written);
+                    if (attempt == Attempt::Written)
+                        transaction.Commit();
+                }
+                if (attempt == Attempt::Written) {
+                    notifySoon();
+                    const std::vector<SeatRecord> &now = mine.seats.Seats();
+                    if (now.size() != m_base.seats.size())
+                        m_base.seats = now;
+                    else
+                        for (std::size_t i = 0; i < now.size(); ++i)
+                            if (written.seats[i] != m_versions.seats[i] ||
+                                std::memcmp(&m_base.seats[i], &now[i], sizeof(SeatRecord)) != 0)
+                                m_base.seats[i] = now[i];
+                    mine.seats.GetHeader(m_base.header);
+                    if (m_base.hasEntries) {
+                        for (int i = 0; i < kSeatTypeCount; ++i)
+                            mine.seatTypes->GetSeatType(i, m_base.seatTypes[std::size_t(i)]);
+                        for (int i = 0; i < kPlayGuideCount; ++i)
+                            mine.playGuides->GetPlayGuide(i, m_base.playGuides[std::size_t(i)]);
+                    }
+                    m_versions = std::move(written);
+                    mine.seats.ClearUndo();
+                    report.status = SaveStatus::Saved;
+                    m_problem.clear();
                     return report;
                 }
-            }
-            Versions written = m_versions;
-            Attempt attempt;
-            if (const int one = onlyChangedSeat(mine); one >= 0 && !saveStepHook()) {
-                attempt = writeOneSeat(mine, one, written);
-            } else {
-                pg::Transaction transaction(m_connection);
-                attempt = write(mine, written);
-                if (attempt == Attempt::Written)
-                    transaction.Commit();
-            }
-            if (attempt == Attempt::Written) {
-                notifySoon();
-                const std::vector<SeatRecord> &now = mine.seats.Seats();
-                if (now.size() != m_base.seats.size())
-                    m_base.seats = now;
-                else
-                    for (std::size_t i = 0; i < now.size(); ++i)
-                        if (written.seats[i] != m_versions.seats[i] ||
-                            std::memcmp(&m_base.seats[i], &now[i], sizeof(SeatRecord)) != 0)
-                            m_base.seats[i] = now[i];
-                mine.seats.GetHeader(m_base.header);
-                if (m_base.hasEntries) {
-                    for (int i = 0; i < kSeatTypeCount; ++i)
-                        mine.seatTypes->GetSeatType(i, m_base.seatTypes[std::size_t(i)]);
-                    for (int i = 0; i < kPlayGuideCount; ++i)
-                        mine.playGuides->GetPlayGuide(i, m_base.playGuides[std::size_t(i)]);
+                if (attempt == Attempt::LayoutMoved) {
+                    report.status = SaveStatus::LayoutChanged;
+                    return report;
                 }
-                m_versions = std::move(written);
-                mine.seats.ClearUndo();
-                report.status = SaveStatus::Saved;
-                m_problem.clear();
-                return report;
+                const Changes changes = readChanges();
+                if (changes.layoutMoved) {
+                    report.status = SaveStatus::LayoutChanged;
+                    return report;
+                }
+                MergeResult merged = merge(mine, changes, keepMySelection);
+                if (merged.layoutChanged) {
+                    report.status = SaveStatus::LayoutChanged;
+                    return report;
+                }
+                if (!merged.conflicts.empty()) {
+                    keepTheirs(changes);
+                    report.status = SaveStatus::Conflicts;
+                    report.conflicts = std::move(merged.conflicts);
+                    return report;
+                }
+                carryIntoUndo(mine.seats, merged.seatIndexes, m_base, changes.seats);
+                ApplyMerge(mine, merged);
+                report.merged = report.merged || merged.HasChanges();
+                rebase(changes, {});
             }
-            if (attempt == Attempt::LayoutMoved) {
-                report.status = SaveStatus::LayoutChanged;
-                return report;
-            }
-            const Changes changes = readChanges();
-            if (changes.layoutMoved) {
-                report.status = SaveStatus::LayoutChanged;
-                return report;
-            }
-            MergeResult merged = merge(mine, changes, keepMySelection);
-            if (merged.layoutChanged) {
-                report.status = SaveStatus::LayoutChanged;
-                return report;
-            }
-            if (!merged.conflicts.empty()) {
-                keepTheirs(changes);
-                report.status = SaveStatus::Conflicts;
-                report.conflicts = std::move(merged.conflicts);
-                return report;
-            }
-            carryIntoUndo(mine.seats, merged.seatIndexes, m_base, changes.seats);
-            ApplyMerge(mine, merged);
-            report.merged = report.merged || merged.HasChanges();
-            rebase(changes, {});
+            return failed(
+                "ほかの保存が続いているため保存できませんでした。もう一度保存してください。");
+        } catch (const pg::Error &error) {
+            if (again && error.ConnectionLost() && !m_connection.Connected())
+                continue;
+            SaveReport out = failed(error.ConnectionLost()
+                                        ? "データベースのサーバーに接続できません。変更はそのまま"
+                                          "残っています。サーバーが戻ってから保存し直してください。"
+                                        : error.what());
+            out.merged = report.merged;
+            return out;
         }
-        return failed("ほかの保存が続いているため保存できませんでした。もう一度保存してください。");
-    } catch (const pg::Error &error) {
-        SaveReport out = failed(error.what());
-        out.merged = report.merged;
-        return out;
-    }
 }
 
 void PgStore::Resolve(const OpenTables &mine, const MergeItem &item, bool takeTheirs)
@@ -767,38 +789,43 @@ PickupReport PgStore::PickUp(const OpenTables &mine, bool keepMySelection)
     PickupReport report;
     if (!HasBase())
         return report;
-    try {
-        flushNotify();
-        const Changes changes = readChanges();
-        report.read = true;
-        if (changes.layoutMoved) {
-            report.layoutChanged = true;
+    for (bool again = true;; again = false)
+        try {
+            reconnect();
+            flushNotify();
+            const Changes changes = readChanges();
+            report.read = true;
+            if (changes.layoutMoved) {
+                report.layoutChanged = true;
+                return report;
+            }
+            const bool same = changes.seats.indexes.empty() &&
+                              changes.versions.header == m_versions.header &&
+                              changes.versions.seatTypes == m_versions.seatTypes &&
+                              changes.versions.playGuides == m_versions.playGuides;
+            if (same) {
+                m_xmin = changes.xmin;
+                return report;
+            }
+            MergeResult merged = merge(mine, changes, keepMySelection);
+            if (merged.layoutChanged) {
+                report.layoutChanged = true;
+                return report;
+            }
+            carryIntoUndo(mine.seats, merged.seatIndexes, m_base, changes.seats);
+            ApplyMerge(mine, merged);
+            report.changed = merged.HasChanges();
+            report.conflicts = merged.conflicts;
+            if (!merged.conflicts.empty())
+                keepTheirs(changes);
+            rebase(changes, merged.conflicts);
+            return report;
+        } catch (const pg::Error &error) {
+            if (again && error.ConnectionLost() && !m_connection.Connected())
+                continue;
+            m_problem = error.what();
             return report;
         }
-        const bool same = changes.seats.indexes.empty() &&
-                          changes.versions.header == m_versions.header &&
-                          changes.versions.seatTypes == m_versions.seatTypes &&
-                          changes.versions.playGuides == m_versions.playGuides;
-        if (same) {
-            m_xmin = changes.xmin;
-            return report;
-        }
-        MergeResult merged = merge(mine, changes, keepMySelection);
-        if (merged.layoutChanged) {
-            report.layoutChanged = true;
-            return report;
-        }
-        carryIntoUndo(mine.seats, merged.seatIndexes, m_base, changes.seats);
-        ApplyMerge(mine, merged);
-        report.changed = merged.HasChanges();
-        report.conflicts = merged.conflicts;
-        if (!merged.conflicts.empty())
-            keepTheirs(changes);
-        rebase(changes, merged.conflicts);
-    } catch (const pg::Error &error) {
-        m_problem = error.what();
-    }
-    return report;
 }
 
 bool PgStore::OthersSaved()

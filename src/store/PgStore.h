@@ -84,6 +84,9 @@ private:
     const char *idColumn() const;
     bool hasEntries() const { return m_kind == PgKind::Performance; }
     void setIdentity();
+    // Makes a broken connection again (listening again); throws pg::Error while
+    // the server cannot be reached.
+    void reconnect();
     void listen();
     Changes readChanges();
     Attempt write(const OpenTables &mine, Versions &written);

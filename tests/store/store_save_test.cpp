@@ -180,3 +180,46 @@ INSTANTIATE_TEST_SUITE_P(Stores, StoreSaveTest, ::testing::Values("folder", "dat
 
 } // namespace
 } // namespace trovell::test
+
+namespace trovell::test {
+namespace {
+
+class ReconnectTest : public PgTest
+{
+};
+
+// The server drops a window's connection (as at a restart): its next save
+// connects again and writes its unsaved sale once; the other windows' pickups
+// and notifications go on.
+TEST_F(ReconnectTest, AWindowWhoseConnectionDroppedSavesItsSaleOnce)
+{
+    DatabaseKind kind(Url());
+    auto a = kind.Open(), b = kind.Open();
+    a->Sell(9, "after the drop");
+    pg::Connection admin;
+    Connect(admin);
+    admin.Exec("SELECT pg_terminate_backend($1)", pg::Params().Int(a->connection->BackendPid()));
+    const SaveReport report = a->Save();
+    ASSERT_EQ(report.status, SaveStatus::Saved) << report.problem;
+    EXPECT_EQ(kind.Open()->Memo(9), "after the drop");
+    EXPECT_EQ(admin.Exec("SELECT count(*) FROM sales_journal WHERE seat_index = 9").Int64(0, 0), 1);
+    // b learns of it, and a hears of b's save on its new connection.
+    EXPECT_TRUE(b->PickUp().changed);
+    EXPECT_EQ(b->Memo(9), "after the drop");
+    b->Sell(10, "b");
+    ASSERT_EQ(b->Save().status, SaveStatus::Saved);
+    bool noticed = false;
+    for (int tries = 0; tries < 100 && !noticed; ++tries) {
+        noticed = a->store->OthersSaved();
+        if (!noticed)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(noticed);
+    // A dropped connection is made again for a pickup too.
+    admin.Exec("SELECT pg_terminate_backend($1)", pg::Params().Int(a->connection->BackendPid()));
+    EXPECT_TRUE(a->PickUp().changed);
+    EXPECT_EQ(a->Memo(10), "b");
+}
+
+} // namespace
+} // namespace trovell::test
