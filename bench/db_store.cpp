@@ -206,9 +206,7 @@ void BM_DbImport1M(benchmark::State &state)
         state.ResumeTiming();
         pg::ImportFolder(c, start);
     }
-    state.PauseTiming();
-    c.Exec("DELETE FROM performance WHERE key = 'import'");
-    state.ResumeTiming();
+    c.Exec("DELETE FROM performance WHERE key = 'import'"); // after the timed loop
 }
 BENCHMARK(BM_DbImport1M)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
@@ -236,9 +234,7 @@ void BM_DbCopy1M(benchmark::State &state)
                      ") FROM STDIN (FORMAT binary)",
                  data);
     }
-    state.PauseTiming();
-    c.Exec("DELETE FROM performance WHERE key = 'copy'");
-    state.ResumeTiming();
+    c.Exec("DELETE FROM performance WHERE key = 'copy'"); // after the timed loop
 }
 BENCHMARK(BM_DbCopy1M)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
