@@ -35,10 +35,12 @@ void ApplySalesInput(const SalesInput &input, SeatRecord &seat)
         seat.seatType = input.seatType;
     seat.reservationMethod = input.reservationMethod;
     seat.reservationDate = input.reservationMethod > 0 ? input.reservationDate : 0;
-    seat.paymentMethod = input.paymentMethod;
-    seat.paid = PaidFor(input.paymentMethod);
+    // A seat not sold is neither paid for nor handed over.
+    const bool sold = input.reservationMethod > 0;
+    seat.paymentMethod = sold ? input.paymentMethod : PaymentNone;
+    seat.paid = PaidFor(seat.paymentMethod);
     seat.paymentDate = seat.paid ? input.paymentDate : 0;
-    seat.deliveryMethod = input.deliveryMethod;
+    seat.deliveryMethod = sold ? input.deliveryMethod : DeliveryNone;
     SetText(seat.memo, input.memo);
 }
 

@@ -45,7 +45,9 @@ SalesInput SalesInputOf(const SeatRecord &seat, const HallHeader &header, int32_
 
 // Writes the input into the seat: entered-by name, the seat type when
 // choosable, the reservation method and its date (0 when not sold), the payment
-// method, its date and the paid flag, the delivery method and the memo. Texts
+// method, its date and the paid flag, the delivery method and the memo. A seat
+// not sold (reservation method 0) is written unpaid and not handed over,
+// whatever the input says of payment and delivery. Texts
 // are cut to their fields at a character boundary. The play guide and
 // everything else stay.
 void ApplySalesInput(const SalesInput &input, SeatRecord &seat);

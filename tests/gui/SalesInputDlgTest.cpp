@@ -19,6 +19,7 @@
 #include <QDate>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QTest>
 
 #include <functional>
@@ -124,10 +125,10 @@ TEST_F(SalesInputDlgTest, ShowsTheSeatAndEnablesThePickersOfItsMethods)
     EXPECT_FALSE(dlg.DatePicker(1225)->isEnabled());
 
     // The pickers follow the methods chosen.
-    Choose(dlg.Combo(1219), 0);
     Choose(dlg.Combo(1218), 4);
-    EXPECT_FALSE(dlg.DatePicker(1223)->isEnabled());
     EXPECT_TRUE(dlg.DatePicker(1225)->isEnabled());
+    Choose(dlg.Combo(1219), 0);
+    EXPECT_FALSE(dlg.DatePicker(1223)->isEnabled());
     // Choosing a type shows its price; "指定なし" shows 0.
     Choose(types, 1);
     EXPECT_EQ(dlg.Field(1222)->text(), Utf("10000"));
@@ -224,6 +225,73 @@ TEST_F(SalesInputDlgTest, PaymentAndReservationRulesOfTheDialog)
         EXPECT_EQ(s.paid, c.paid) << c.payment;
         EXPECT_EQ(s.paymentDate, c.paymentDate) << c.payment;
     }
+}
+
+// Payment and delivery belong to a sale: with "未販売" they are not offered,
+// and OK never stores an unsold seat as paid or handed over.
+TEST_F(SalesInputDlgTest, AnUnsoldSeatIsNeitherPaidNorHandedOver)
+{
+    CSalesInputDlg dlg(m_seats, m_types, m_guides);
+    dlg.SetSeatIndex(0);
+    for (QWidget *w :
+         {static_cast<QWidget *>(dlg.Combo(1218)), static_cast<QWidget *>(dlg.Combo(1220)),
+          static_cast<QWidget *>(dlg.DatePicker(1225))})
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    Choose(dlg.Combo(1219), ReservationPhone);
+    EXPECT_TRUE(dlg.Combo(1218)->isEnabled());
+    EXPECT_TRUE(dlg.Combo(1220)->isEnabled());
+    Choose(dlg.Combo(1218), PaymentTransfer);
+    Choose(dlg.Combo(1220), DeliveryOther);
+    EXPECT_TRUE(dlg.DatePicker(1225)->isEnabled());
+    // Back to unsold: payment and delivery go with the sale.
+    Choose(dlg.Combo(1219), ReservationNone);
+    EXPECT_FALSE(dlg.Combo(1218)->isEnabled());
+    EXPECT_FALSE(dlg.DatePicker(1225)->isEnabled());
+    EXPECT_EQ(dlg.Combo(1218)->currentIndex(), PaymentNone);
+    EXPECT_EQ(dlg.Combo(1220)->currentIndex(), DeliveryNone);
+
+    // Whatever the combos were left at, OK writes an unsold seat unpaid.
+    ASSERT_TRUE(Run(0, [](CSalesInputDlg &d) {
+        Choose(d.Combo(1219), ReservationPhone);
+        Choose(d.Combo(1218), PaymentTransfer);
+        d.DatePicker(1225)->setDate(QDate(2004, 6, 1));
+        Choose(d.Combo(1220), DeliveryOther);
+        Choose(d.Combo(1219), ReservationNone);
+        const QSignalBlocker block(d.Combo(1218));
+        d.Combo(1218)->setCurrentIndex(PaymentTransfer);
+    }));
+    const SeatRecord &s = m_seats.SeatAt(0);
+    EXPECT_EQ(s.reservationMethod, ReservationNone);
+    EXPECT_EQ(s.paymentMethod, PaymentNone);
+    EXPECT_EQ(s.paid, 0);
+    EXPECT_EQ(s.paymentDate, 0);
+    EXPECT_EQ(s.deliveryMethod, DeliveryNone);
+}
+
+// The dialog says which seats OK writes and what they cost.
+TEST_F(SalesInputDlgTest, ShowsTheSeatsItWritesAndTheirTotalPrice)
+{
+    for (int i : {3, 4})
+        m_seats.SetSelected(i, 1);
+    SeatRecord sold = m_seats.SeatAt(4);
+    sold.reservationMethod = ReservationPhone;
+    m_seats.PutSeat(sold, 4, 1);
+    CSalesInputDlg dlg(m_seats, m_types, m_guides);
+    dlg.SetSeatIndex(2);
+    EXPECT_EQ(dlg.SaleSeatsField()->text(), Utf("1階 B列 3番 ほか2席"));
+    EXPECT_EQ(dlg.SaleCountField()->text(), Utf("3席（うち販売済み1席）"));
+    EXPECT_EQ(dlg.SaleTotalField()->text(), Utf("24,000円")); // three S席 at 8,000
+    // A seat type chosen here is the type of every seat written.
+    Choose(dlg.Combo(1048), 1); // SS席
+    EXPECT_EQ(dlg.SaleTotalField()->text(), Utf("30,000円"));
+
+    // One seat alone: its place and its price.
+    m_seats.ClearSelection();
+    CSalesInputDlg one(m_seats, m_types, m_guides);
+    one.SetSeatIndex(0);
+    EXPECT_EQ(one.SaleSeatsField()->text(), Utf("1階 B列 1番"));
+    EXPECT_EQ(one.SaleCountField()->text(), Utf("1席"));
+    EXPECT_EQ(one.SaleTotalField()->text(), Utf("8,000円"));
 }
 
 TEST_F(SalesInputDlgTest, SeatTypeIsChosenOnlyWhenSeatsAreNotAllReserved)

@@ -3,6 +3,7 @@
 #include "controls/TypedDateTime.h"
 #include "model/NumberText.h"
 #include "model/SalesCodes.h"
+#include "model/MergeText.h"
 #include "model/SalesDate.h"
 #include "view/PerformancePanelText.h"
 #include "platform/ControlId.h"
@@ -19,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -92,6 +94,21 @@ CSalesInputDlg::CSalesInputDlg(const SeatTable &seats, const SeatTypeTable &seat
     m_rowLabel = ui::ReadOnlyField(this, 1101, 64);
     m_seatLabel = ui::ReadOnlyField(this, 1102, 64);
     grid->addLayout(ui::SeatPlaceRow(this, m_floor, m_rowLabel, m_seatLabel), 0, 0, 1, 4);
+
+    // What OK is about to write: the seats and their total price.
+    m_saleSeats = ui::ReadOnlyField(this, 0, 0);
+    m_saleSeats->setObjectName(QStringLiteral("saleSeats"));
+    m_saleCount = ui::ReadOnlyField(this, 0, 0);
+    m_saleCount->setObjectName(QStringLiteral("saleCount"));
+    m_saleTotal = ui::ReadOnlyField(this, 0, 100);
+    m_saleTotal->setObjectName(QStringLiteral("saleTotal"));
+    m_saleTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    grid->addWidget(new QLabel(QStringLiteral("販売する座席"), this), 9, 0);
+    grid->addWidget(m_saleSeats, 9, 1, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("席数"), this), 10, 0);
+    grid->addWidget(m_saleCount, 10, 1);
+    grid->addWidget(new QLabel(QStringLiteral("合計金額"), this), 10, 2);
+    grid->addWidget(m_saleTotal, 10, 3);
 
     m_typeCombo = new QComboBox(this);
     m_typeCombo->setObjectName(QStringLiteral("combo1048"));
@@ -210,12 +227,63 @@ void CSalesInputDlg::loadSeat()
 
     showEnabling();
     m_typeCombo->setEnabled(m_seatTypeChoosable);
+
+    m_saleIndexes.clear();
+    m_saleIndexes.push_back(m_index);
+    const int count = m_seats.GetCount();
+    for (int i = 0; i < count; ++i)
+        if (i != m_index && m_seats.SeatAt(i).selected != 0)
+            m_saleIndexes.push_back(i);
+    showSale();
+}
+
+void CSalesInputDlg::showSale()
+{
+    if (m_saleIndexes.empty())
+        return;
+    const int count = static_cast<int>(m_saleIndexes.size());
+    QString seats = QString::fromStdString(SeatPlaceText(m_seats.SeatAt(m_saleIndexes.front())));
+    if (count > 1)
+        seats += QStringLiteral(" ほか%1席").arg(count - 1);
+    m_saleSeats->setText(seats);
+    int sold = 0;
+    int64_t total = 0;
+    for (const int i : m_saleIndexes) {
+        const SeatRecord &seat = m_seats.SeatAt(i);
+        if (i != m_index && IsSold(seat))
+            ++sold;
+        // A seat type chosen here is written into every seat.
+        const int type = m_seatTypeChoosable ? m_seatType : seat.seatType;
+        if (type >= 0 && type < kSeatTypeCount) {
+            SeatTypeEntry e;
+            m_seatTypes.GetSeatType(type, e);
+            total += e.price;
+        }
+    }
+    m_saleCount->setText(sold > 0 ? QStringLiteral("%1席（うち販売済み%2席）").arg(count).arg(sold)
+                                  : QStringLiteral("%1席").arg(count));
+    QString digits = QString::number(total < 0 ? -total : total);
+    for (int at = int(digits.size()) - 3; at > 0; at -= 3)
+        digits.insert(at, QLatin1Char(','));
+    m_saleTotal->setText((total < 0 ? QStringLiteral("-") : QString()) + digits +
+                         QStringLiteral("円"));
 }
 
 void CSalesInputDlg::showEnabling()
 {
-    m_reservationDate->setEnabled(ReservationPickerEnabled(m_reservation->currentIndex()));
-    m_paymentDate->setEnabled(PaymentPickerEnabled(m_payment->currentIndex()));
+    // Payment and delivery belong to a sale: an unsold seat has neither, as in
+    // the reservation list.
+    const bool sold = ReservationPickerEnabled(m_reservation->currentIndex());
+    if (!sold) {
+        const QSignalBlocker blockPayment(m_payment);
+        const QSignalBlocker blockDelivery(m_delivery);
+        m_payment->setCurrentIndex(PaymentNone);
+        m_delivery->setCurrentIndex(DeliveryNone);
+    }
+    m_reservationDate->setEnabled(sold);
+    m_payment->setEnabled(sold);
+    m_delivery->setEnabled(sold);
+    m_paymentDate->setEnabled(sold && PaymentPickerEnabled(m_payment->currentIndex()));
 }
 
 void CSalesInputDlg::onSeatTypeChosen(int position)
@@ -228,6 +296,7 @@ void CSalesInputDlg::onSeatTypeChosen(int position)
         price = e.price;
     }
     m_price->setText(QString::number(price));
+    showSale();
 }
 
 SalesInput CSalesInputDlg::Choice() const
@@ -242,6 +311,10 @@ SalesInput CSalesInputDlg::Choice() const
     c.paymentMethod = CodeOf(m_payment);
     c.paymentDate = SalesDateOf(m_paymentDate);
     c.deliveryMethod = CodeOf(m_delivery);
+    if (!ReservationPickerEnabled(c.reservationMethod)) {
+        c.paymentMethod = PaymentNone;
+        c.deliveryMethod = DeliveryNone;
+    }
     return c;
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 
 // Dialog 175 "座席情報・販売入力": how one seat was reserved, paid for and
-// handed over, who entered it and a memo. OK writes the choices into the
-// dialog's seat and into every selected seat, one undo step per seat; the
-// rules of what is written are the core's (model/SalesInput.h).
+// handed over, who entered it and a memo, and which seats it writes with their
+// total price. OK writes the choices into the dialog's seat and into every
+// selected seat, one undo step in all; the rules of what is written are the
+// core's (model/SalesInput.h).
 
 #include "model/SalesInput.h"
 #include "model/SeatTable.h"
@@ -12,6 +13,7 @@
 #include <QDialog>
 
 #include <optional>
+#include <vector>
 
 class QComboBox;
 class QDateEdit;
@@ -44,6 +46,11 @@ public:
     QLineEdit *Field(int id) const;
     QComboBox *Combo(int id) const;
     QDateEdit *DatePicker(int id) const;
+    // What OK writes: the seats (the dialog's seat "ほかN席"), their count and
+    // their total price.
+    QLineEdit *SaleSeatsField() const { return m_saleSeats; }
+    QLineEdit *SaleCountField() const { return m_saleCount; }
+    QLineEdit *SaleTotalField() const { return m_saleTotal; }
 
 public slots:
     void accept() override;
@@ -52,6 +59,7 @@ private:
     void loadSeat();
     void onSeatTypeChosen(int position);
     void showEnabling();
+    void showSale();
 
     const SeatTable &m_seats;
     const SeatTypeTable &m_seatTypes;
@@ -73,6 +81,10 @@ private:
     QComboBox *m_delivery = nullptr;
     QLineEdit *m_enteredBy = nullptr;
     QLineEdit *m_memo = nullptr;
+    QLineEdit *m_saleSeats = nullptr;
+    QLineEdit *m_saleCount = nullptr;
+    QLineEdit *m_saleTotal = nullptr;
+    std::vector<int> m_saleIndexes; // the dialog's seat, then the other selected seats
 };
 
 // Opens the sales input for one seat; what it ended with OK with, nothing when
