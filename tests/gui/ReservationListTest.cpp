@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
@@ -30,10 +31,12 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 namespace trovell::test {
@@ -463,6 +466,150 @@ TEST_F(ReservationListTest, TwoSeatTypesOfOneNameKeepEachSeatsOwn)
     EXPECT_EQ(SeatOf(3).seatType, 5);
     EXPECT_EQ(SeatOf(3).amount, 7000);
     EXPECT_EQ(CellText(5, ListAmount), QStringLiteral("7000"));
+}
+
+// The list edits like a spreadsheet, through real keys on the list: typing
+// starts the cell's editor with what was typed, Delete and BackSpace clear,
+// Enter commits and moves down, Tab moves right.
+TEST_F(ReservationListTest, KeysOnTheListWorkAsInASpreadsheet)
+{
+    QTableView *view = ListView()->View();
+    const auto at = [this](int seat, int col) {
+        ListView()->SetCurrentCell(List()->RowOfSeat(seat), col);
+        ListView()->EnsureVisible(List()->RowOfSeat(seat), col);
+        ListView()->View()->setFocus();
+    };
+    struct Case
+    {
+        const char *name;
+        int seat;
+        int col;
+        std::function<void(QTableView *)> keys;
+        int wantCol;      // the current column afterwards
+        int rowsDown;     // how far the current row moved
+        const char *cell; // the cell's text afterwards (nullptr: not checked)
+    };
+    const Case cases[] = {
+        {"typing starts the edit box with the character", 0, ListMemo,
+         [this](QTableView *v) {
+             QTest::keyClicks(v, QStringLiteral("a"));
+             ASSERT_TRUE(List()->EditBox()->isVisible());
+             EXPECT_EQ(List()->EditBox()->text(), QStringLiteral("a"));
+             QTest::keyClicks(List()->EditBox(), QStringLiteral("bc"));
+             QTest::keyClick(List()->EditBox(), Qt::Key_Return);
+         },
+         ListMemo, 1, "abc"},
+        {"typing on a method opens its list at that item; Enter takes it", 1, ListReservationMethod,
+         [this](QTableView *v) {
+             QTest::keyClick(v, Qt::Key_F);
+             ASSERT_TRUE(List()->DropList()->isVisible());
+             EXPECT_EQ(List()->DropList()->currentText(), QStringLiteral("FAX"));
+             QTest::keyClick(List()->DropList(), Qt::Key_Return);
+         },
+         ListReservationMethod, 1, "FAX"},
+        {"Delete clears the cell", 0, ListMemo,
+         [](QTableView *v) { QTest::keyClick(v, Qt::Key_Delete); }, ListMemo, 0, ""},
+        {"BackSpace clears the cell", 0, ListEnteredBy,
+         [](QTableView *v) { QTest::keyClick(v, Qt::Key_Backspace); }, ListEnteredBy, 0, ""},
+        {"Tab moves right", 0, ListSeatType, [](QTableView *v) { QTest::keyClick(v, Qt::Key_Tab); },
+         ListAmount, 0, nullptr},
+        {"Shift+Tab moves left", 0, ListAmount,
+         [](QTableView *v) { QTest::keyClick(v, Qt::Key_Backtab, Qt::ShiftModifier); },
+         ListSeatType, 0, nullptr},
+        {"Tab in an editor commits and moves right", 0, ListEnteredBy,
+         [this](QTableView *v) {
+             QTest::keyClicks(v, QStringLiteral("x"));
+             QTest::keyClick(List()->EditBox(), Qt::Key_Tab);
+         },
+         ListMemo, 0, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Every case starts from a sold first seat with a name and a memo.
+        Doc()->SetListCell(0, ListEnteredBy, sjis::Text("田中"), kToday);
+        Doc()->SetListCell(0, ListMemo, sjis::Text("窓側"), kToday);
+        const int seat = c.seat == 0 ? 0 : [this] {
+            for (int i = 0; i < Doc()->Seats().GetCount(); ++i)
+                if (!IsSold(Doc()->Seats().SeatAt(i)))
+                    return i;
+            return -1;
+        }();
+        ASSERT_GE(seat, 0);
+        at(seat, c.col);
+        const int row = ListView()->CurrentRow();
+        c.keys(view);
+        QApplication::processEvents();
+        EXPECT_FALSE(AnyEditorOpen());
+        EXPECT_EQ(ListView()->CurrentColumn(), c.wantCol);
+        EXPECT_EQ(ListView()->CurrentRow(), row + c.rowsDown);
+        if (c.cell) {
+            EXPECT_EQ(List()->Model()->CellText(row, c.col), Utf(c.cell));
+        }
+    }
+    // Tab out of the name wrote what was typed.
+    EXPECT_EQ(List()->Model()->CellText(List()->RowOfSeat(0), ListEnteredBy), Utf("x"));
+}
+
+// Column widths are dragged on the titles (the fixed columns' too, and the
+// fixed part follows); the memo shows its whole text as a tooltip.
+TEST_F(ReservationListTest, ColumnsAreDraggedWiderAndTheMemoShowsItsTextAsATooltip)
+{
+    struct Case
+    {
+        QTableView *view;
+        int col;
+    };
+    const Case cases[] = {{ListView()->View(), ListMemo - 1},
+                          {ListView()->FixedView(), ListRowLabel}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.col);
+        QHeaderView *titles = c.view->horizontalHeader();
+        const int before = titles->sectionSize(c.col);
+        const int fixedBefore = ListView()->FixedView()->width();
+        ListView()->EnsureVisible(0, c.col);
+        QApplication::processEvents();
+        const int edge = titles->sectionViewportPosition(c.col) + before - 1;
+        const int y = titles->height() / 2;
+        QWidget *port = titles->viewport();
+        QTest::mousePress(port, Qt::LeftButton, Qt::NoModifier, QPoint(edge, y));
+        QTest::mouseMove(port, QPoint(edge + 20, y));
+        QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, QPoint(edge + 20, y));
+        QApplication::processEvents();
+        EXPECT_EQ(titles->sectionSize(c.col), before + 20);
+        EXPECT_EQ(ListView()->View()->columnWidth(c.col), before + 20);
+        if (c.col < ReservationListView::kFixedColumns) {
+            EXPECT_EQ(ListView()->FixedView()->width(), fixedBefore + 20);
+        }
+    }
+
+    const QString memo = QStringLiteral("車椅子でお越しのお客様、入口で係がご案内します");
+    Doc()->SetListCell(0, ListMemo, ui::ToSjis(memo), kToday);
+    ListView()->EnsureVisible(0, ListMemo);
+    QApplication::processEvents();
+    QTableView *view = ListView()->View();
+    const QRect cell = view->visualRect(List()->Model()->index(0, ListMemo));
+    QHelpEvent tip(QEvent::ToolTip, cell.center(), view->viewport()->mapToGlobal(cell.center()));
+    QApplication::sendEvent(view->viewport(), &tip);
+    EXPECT_EQ(QToolTip::text(), memo);
+    QToolTip::hideText();
+}
+
+// The list opens with its first column that scrolls in view next to the
+// fixed ones, at a small window too, wherever it was scrolled before.
+TEST_F(ReservationListTest, TheListOpensWithItsFirstDataColumnInView)
+{
+    Frame()->resize(1024, 768);
+    QApplication::processEvents();
+    QScrollBar *across = ListView()->View()->horizontalScrollBar();
+    ASSERT_GT(across->maximum(), 0);
+    ListView()->EnsureVisible(0, ListMemo);
+    across->setValue(across->maximum());
+    Open();
+    EXPECT_EQ(across->value(), 0);
+    const QRect first = ListView()->CellRect(0, ListSeatType);
+    ASSERT_FALSE(first.isNull());
+    EXPECT_GE(first.left(), ListView()->FixedView()->geometry().right());
+    EXPECT_LE(first.right(), ListView()->width());
 }
 
 TEST_F(ReservationListTest, TheTitleRowAndTheFixedColumnsLeadToColumnFour)

@@ -127,6 +127,15 @@ ReservationListPanel::ReservationListPanel(CTavikDoc *doc, CTavikView *view, QWi
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_F2)
             openEditor();
     });
+    // The list edits like a spreadsheet: typing on a cell starts its editor
+    // with what was typed, Delete and BackSpace clear the cell, Tab moves on.
+    connect(m_list, &ReservationListView::typedOnCell, this,
+            [this](const QString &text, int key, Qt::KeyboardModifiers modifiers) {
+                startEditorWith(text, key, modifiers);
+            });
+    connect(m_list, &ReservationListView::clearPressed, this, [this] { ClearCurrentCell(); });
+    connect(m_list, &ReservationListView::tabPressed, this,
+            [this](bool backwards) { moveAcross(backwards); });
 
     connect(m_edit, &QLineEdit::textChanged, this, [this](const QString &t) { limitEdit(t); });
     connect(m_dropList, qOverload<int>(&QComboBox::activated), this, [this] {
@@ -243,6 +252,7 @@ void ReservationListPanel::FillList()
     }
     m_list->SetCurrentCell(0, kFirstEditableCol);
     m_list->SetTopRow(0);
+    m_list->ShowFirstColumns();
     m_list->show();
 }
 
@@ -253,6 +263,7 @@ void ReservationListPanel::FillExtracted(const std::vector<int> &seatIndexes)
     placeList();
     m_list->SetCurrentCell(-1, kFirstEditableCol);
     m_list->SetTopRow(0);
+    m_list->ShowFirstColumns();
     showPassed();
     m_list->show();
 }
@@ -466,6 +477,49 @@ void ReservationListPanel::openEditor()
     widget->setFocus(Qt::OtherFocusReason);
 }
 
+void ReservationListPanel::startEditorWith(const QString &text, int key,
+                                           Qt::KeyboardModifiers modifiers)
+{
+    openEditor();
+    if (m_open == Editor::Edit) {
+        // What was typed takes the place of the cell's text.
+        m_editLast.clear();
+        m_edit->setText(text);
+        m_edit->setCursorPosition(int(m_edit->text().size()));
+        return;
+    }
+    QWidget *widget = m_open == Editor::Date   ? static_cast<QWidget *>(m_date)
+                      : m_open == Editor::List ? static_cast<QWidget *>(m_dropList)
+                                               : nullptr;
+    if (!widget)
+        return;
+    // The picker and the drop-down list take the key as typed into them.
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QCoreApplication::sendEvent(widget, &press);
+}
+
+void ReservationListPanel::moveDown(int row)
+{
+    if (row < 0)
+        return;
+    const int col = m_list->CurrentColumn();
+    const int next = std::min(row + 1, m_list->Rows() - 1);
+    m_list->SetCurrentCell(next, col);
+    m_list->EnsureVisible(next, col);
+    m_list->View()->setFocus(Qt::OtherFocusReason);
+}
+
+void ReservationListPanel::moveAcross(bool backwards)
+{
+    const int row = m_list->CurrentRow();
+    if (row < 0)
+        return;
+    const int col = m_list->NextColumn(m_list->CurrentColumn(), backwards);
+    m_list->SetCurrentCell(row, col);
+    m_list->EnsureVisible(row, col);
+    m_list->View()->setFocus(Qt::OtherFocusReason);
+}
+
 void ReservationListPanel::placeOpenEditor()
 {
     QWidget *widget = m_open == Editor::Date   ? static_cast<QWidget *>(m_date)
@@ -611,7 +665,16 @@ bool ReservationListPanel::eventFilter(QObject *watched, QEvent *event)
     if (editor && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            const int row = m_model->RowOfSeat(m_editSeat);
             CommitEditors();
+            moveDown(row);
+            return true;
+        }
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            const bool backwards =
+                key->key() == Qt::Key_Backtab || key->modifiers().testFlag(Qt::ShiftModifier);
+            CommitEditors();
+            moveAcross(backwards);
             return true;
         }
         if (key->key() == Qt::Key_Escape) {

@@ -5,6 +5,9 @@
 // a cell while it is edited (a date picker, a drop-down list and an edit box).
 // A committed edit writes that cell's field into the seat at once, as one undo
 // step, through the document; the rows follow the document's changes of seats.
+// It edits like a spreadsheet: typing on a cell starts its editor with that
+// character, Delete or BackSpace clears the cell, Enter commits and moves
+// down, Tab moves right.
 
 #include "model/ReservationRows.h"
 #include "model/SeatExtract.h"
@@ -113,6 +116,12 @@ private:
     // right edge (the drop-down list opens its own pop-up below).
     QRect editorRect() const;
     void placeOpenEditor();
+    // Opens the current cell's editor with a key typed on the cell.
+    void startEditorWith(const QString &text, int key, Qt::KeyboardModifiers modifiers);
+    // After Enter in an editor: the cell below the edited row's.
+    void moveDown(int row);
+    // Tab: the next visible column of the current row (Shift: the one before).
+    void moveAcross(bool backwards);
     void commitDate();
     void commitList();
     void commitEdit();

@@ -4,14 +4,17 @@
 #include "sales/ReservationListModel.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTableView>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace trovell {
 
@@ -64,10 +67,49 @@ protected:
         m_owner->pressed(this, event->position().toPoint(), event->button(), true);
     }
     void mouseMoveEvent(QMouseEvent *event) override { event->accept(); }
+    bool event(QEvent *event) override
+    {
+        // The list's own keys come before the window's shortcuts of the same
+        // keys while the list has the focus.
+        if (event->type() == QEvent::ShortcutOverride &&
+            spreadsheetKey(*static_cast<QKeyEvent *>(event))) {
+            event->accept();
+            return true;
+        }
+        return QTableView::event(event);
+    }
     void keyPressEvent(QKeyEvent *event) override
     {
         emit m_owner->keyPressed(event->key());
+        const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+        if (spreadsheetKey(*event)) {
+            event->accept();
+            if (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace)
+                emit m_owner->clearPressed();
+            else if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)
+                emit m_owner->tabPressed(event->key() == Qt::Key_Backtab ||
+                                         mods.testFlag(Qt::ShiftModifier));
+            else
+                emit m_owner->typedOnCell(event->text(), event->key(), event->modifiers());
+            return;
+        }
         QTableView::keyPressEvent(event);
+    }
+
+    static bool spreadsheetKey(const QKeyEvent &key)
+    {
+        const Qt::KeyboardModifiers mods = key.modifiers() & ~Qt::KeypadModifier;
+        if (mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            return false;
+        switch (key.key()) {
+        case Qt::Key_Delete:
+        case Qt::Key_Backspace: return mods == Qt::NoModifier;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab: return true;
+        default: break;
+        }
+        const QString text = key.text();
+        return !text.isEmpty() && text.at(0).isPrint();
     }
 
 private:
@@ -100,7 +142,7 @@ ReservationListView::ReservationListView(ReservationListModel *model, QWidget *p
         rows->setSectionResizeMode(QHeaderView::Fixed);
         rows->setDefaultSectionSize(rowHeight);
         QHeaderView *titles = view->horizontalHeader();
-        titles->setSectionResizeMode(QHeaderView::Fixed);
+        titles->setSectionResizeMode(QHeaderView::Interactive);
         titles->setMinimumSectionSize(0);
         titles->setHighlightSections(false);
         titles->setSectionsClickable(false);
@@ -114,6 +156,10 @@ ReservationListView::ReservationListView(ReservationListModel *model, QWidget *p
                 view->setColumnWidth(c, width);
         }
     }
+    m_view->setTabKeyNavigation(true);
+    for (ListTableView *view : {m_view, m_fixed})
+        connect(view->horizontalHeader(), &QHeaderView::sectionResized, this,
+                [this, view](int col, int, int width) { columnResized(view, col, width); });
     m_fixed->setSelectionModel(m_view->selectionModel());
     m_fixed->setFocusPolicy(Qt::NoFocus);
     m_fixed->setFrameShape(QFrame::NoFrame);
@@ -236,6 +282,66 @@ void ReservationListView::SetTopRow(int row)
     m_view->verticalScrollBar()->setValue(std::clamp(row, 0, Rows() - 1));
 }
 
+void ReservationListView::ShowFirstColumns()
+{
+    m_view->horizontalScrollBar()->setValue(0);
+}
+
+int ReservationListView::NextColumn(int col, bool backwards) const
+{
+    const int step = backwards ? -1 : 1;
+    for (int c = col + step; c >= kFixedColumns && c < kListColumnCount; c += step)
+        if (!m_view->isColumnHidden(c))
+            return c;
+    return col;
+}
+
+void ReservationListView::columnResized(QTableView *view, int col, int width)
+{
+    if (col >= kFixedColumns || m_resizing)
+        return;
+    m_resizing = true;
+    QTableView *other = view == m_view ? static_cast<QTableView *>(m_fixed) : m_view;
+    if (other->columnWidth(col) != width)
+        other->setColumnWidth(col, width);
+    m_resizing = false;
+    placeFixed();
+}
+
+bool ReservationListView::onColumnEdge(const QTableView *view, const QPoint &point) const
+{
+    const QHeaderView *titles = view->horizontalHeader();
+    constexpr int kGrip = 4;
+    for (const int x : {point.x() - kGrip, point.x() + kGrip}) {
+        const int col = titles->logicalIndexAt(x);
+        if (col < 0)
+            continue;
+        const int right = titles->sectionViewportPosition(col) + titles->sectionSize(col);
+        if (std::abs(point.x() - right) <= kGrip)
+            return true;
+    }
+    return false;
+}
+
+bool ReservationListView::showCellTip(QTableView *view, QEvent *event)
+{
+    auto *help = static_cast<QHelpEvent *>(event);
+    const QModelIndex at = view->indexAt(help->pos());
+    if (!at.isValid()) {
+        QToolTip::hideText();
+        return true;
+    }
+    const QString text = m_model->CellText(at.row(), at.column());
+    const QRect cell = view->visualRect(at);
+    const bool cut = view->fontMetrics().horizontalAdvance(text) + 6 > cell.width();
+    if (text.isEmpty() || (at.column() != ListMemo && !cut)) {
+        QToolTip::hideText();
+        return true;
+    }
+    QToolTip::showText(help->globalPos(), text, view->viewport(), cell);
+    return true;
+}
+
 void ReservationListView::EnsureVisible(int row, int col)
 {
     if (row >= 0 && row < Rows())
@@ -268,6 +374,11 @@ void ReservationListView::wheel(int angle)
 
 bool ReservationListView::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::ToolTip &&
+        (watched == m_view->viewport() || watched == m_fixed->viewport()))
+        return showCellTip(watched == m_view->viewport() ? static_cast<QTableView *>(m_view)
+                                                         : static_cast<QTableView *>(m_fixed),
+                           event);
     if (event->type() == QEvent::Wheel &&
         (watched == m_view->viewport() || watched == m_fixed->viewport())) {
         auto *turn = static_cast<QWheelEvent *>(event);
@@ -282,6 +393,9 @@ bool ReservationListView::eventFilter(QObject *watched, QEvent *event)
             if (watched != view->horizontalHeader()->viewport())
                 continue;
             const auto *mouse = static_cast<QMouseEvent *>(event);
+            // The edge between two titles drags the column's width.
+            if (onColumnEdge(view, mouse->position().toPoint()))
+                return false;
             const int col = view->horizontalHeader()->logicalIndexAt(mouse->position().toPoint());
             if (col >= 0 && press)
                 emit cellPressed(-1, col, mouse->button());

@@ -3,8 +3,10 @@
 // The reservation list's view: a table over the list model with its title row
 // and, on the left, the floor, row and seat columns that stay in place while
 // the others scroll (a second table laid over the first). It keeps the list's
-// current cell, reports presses, double-clicks, keys and scrolling to the
-// panel, and steps ten rows per turn of the wheel. Rows and columns are the
+// current cell, reports presses, double-clicks, keys (the spreadsheet's keys
+// among them) and scrolling to the panel, and steps ten rows per turn of the
+// wheel. Column widths are dragged on the titles; the memo shows its whole
+// text as a tooltip. Rows and columns are the
 // model's: row 0 is the first seat row, -1 the title row.
 
 #include <QPoint>
@@ -51,6 +53,11 @@ public:
     void SetTopRow(int row);
     // Scrolls the least needed to show the cell.
     void EnsureVisible(int row, int col);
+    // Scrolls sideways back to the first column that scrolls, next to the
+    // fixed ones.
+    void ShowFirstColumns();
+    // The visible column after (before) col in the row, col itself at the end.
+    int NextColumn(int col, bool backwards) const;
 
 signals:
     // A press or double-click on a cell; row -1 on the title row.
@@ -59,6 +66,12 @@ signals:
     // The user moved the current cell with the keys.
     void currentMoved(int row, int col);
     void keyPressed(int key);
+    // Spreadsheet keys on a cell (no editor open): a printable character
+    // typed (it starts the cell's editor with that character), Delete or
+    // BackSpace (clears the cell), Tab or Shift+Tab (moves across the row).
+    void typedOnCell(const QString &text, int key, Qt::KeyboardModifiers modifiers);
+    void clearPressed();
+    void tabPressed(bool backwards);
     void scrolled();
 
 protected:
@@ -68,6 +81,13 @@ protected:
 private:
     friend class ListTableView;
     void placeFixed();
+    // A column width dragged in one table is the width in the other.
+    void columnResized(QTableView *view, int col, int width);
+    // A press on the titles near a column's right edge, where the header
+    // drags its width.
+    bool onColumnEdge(const QTableView *view, const QPoint &point) const;
+    // The memo (and any cut-off cell) shows its whole text as a tooltip.
+    bool showCellTip(QTableView *view, QEvent *event);
     int fixedWidth() const;
     void pressed(ListTableView *view, const QPoint &viewportPoint, Qt::MouseButton button,
                  bool twice);
@@ -80,6 +100,7 @@ private:
     int m_col = kFixedColumns;
     int m_wheelRest = 0;
     bool m_settingCurrent = false;
+    bool m_resizing = false;
 };
 
 } // namespace trovell
