@@ -2,6 +2,7 @@
 
 #include "controls/TypedDateTime.h"
 #include "doc/CTavikDoc.h"
+#include "doc/CommandIds.h"
 #include "doc/CommandTable.h"
 #include "doc/Dialogs.h"
 #include "model/SalesCodes.h"
@@ -133,7 +134,9 @@ ReservationListPanel::ReservationListPanel(CTavikDoc *doc, CTavikView *view, QWi
             [this](const QString &text, int key, Qt::KeyboardModifiers modifiers) {
                 startEditorWith(text, key, modifiers);
             });
-    connect(m_list, &ReservationListView::clearPressed, this, [this] { ClearCurrentCell(); });
+    // BackSpace (and Delete where no shortcut took it) is the clear command.
+    connect(m_list, &ReservationListView::clearPressed, this,
+            [] { CommandTable::Instance().Run(cmd::EditClear); });
     connect(m_list, &ReservationListView::tabPressed, this,
             [this](bool backwards) { moveAcross(backwards); });
 

@@ -70,8 +70,10 @@ protected:
     bool event(QEvent *event) override
     {
         // The list's own keys come before the window's shortcuts of the same
-        // keys while the list has the focus.
+        // keys while the list has the focus; Delete stays the window's clear
+        // command, which clears the list's cell.
         if (event->type() == QEvent::ShortcutOverride &&
+            static_cast<QKeyEvent *>(event)->key() != Qt::Key_Delete &&
             spreadsheetKey(*static_cast<QKeyEvent *>(event))) {
             event->accept();
             return true;
