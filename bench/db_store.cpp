@@ -197,7 +197,13 @@ void BM_DbImport1M(benchmark::State &state)
 {
     if (!ready(state))
         return;
-    static const std::string start = makeFolder("import", kMillion);
+    // The 660 MB start folder is made once and removed when the program ends.
+    static const struct Folder
+    {
+        std::string path = makeFolder("import", kMillion);
+        ~Folder() { fs::remove_all(path); }
+    } folder;
+    const std::string &start = folder.path;
     pg::Connection c;
     c.Connect(BenchDatabase::Get().Url());
     for (auto _ : state) {
