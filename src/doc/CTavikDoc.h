@@ -78,6 +78,21 @@ public:
     // column and what the list's rules tie to it, one undo step. False when
     // nothing changed (nothing is written then).
     bool SetListCell(int seat, int column, const std::string &sjisValue, const CalendarDate &today);
+    // What became of an editor's value committed by CommitListCell.
+    enum class CellCommit {
+        Written,    // the cell's fields were written
+        Unchanged,  // the value left the seat as the editor found it: nothing written
+        TookTheirs, // another window's value of those fields was kept: nothing written
+        Cancelled,  // the question was cancelled: nothing written, the editor stays
+    };
+    // Commits an editor of the reservation list that opened on the seat as
+    // opened held it. When a field the cell writes was changed since by
+    // another window (a pickup of its save), to another value than the
+    // editor's, the user is asked which to keep, as a save's merge asks; a
+    // change of other fields of the seat asks nothing, and the cell is written
+    // over it.
+    CellCommit CommitListCell(int seat, int column, const std::string &sjisValue,
+                              const CalendarDate &today, const SeatRecord &opened);
     // Seat type or play guide (list index, -1: none) to the current and the
     // selected seats, as the performance panel assigns them.
     void AssignSeatType(int seatType);
@@ -240,6 +255,9 @@ private:
     // window's save and asking about conflicts and a changed layout.
     int saveShared(const TableFiles &target, bool performance);
     bool resolveConflicts(const SaveReport &report, bool performance);
+    // This window's header, seat types and play guides (no seats), which name
+    // the seats' fields in a conflict question.
+    TableState namingState(bool performance) const;
     int saveUnderNewName(bool performance);
     // The open tables as just loaded from or written to files are the base.
     void takeBase(const TableFiles &files, bool performance);

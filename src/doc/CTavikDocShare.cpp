@@ -10,6 +10,7 @@
 #include "model/DataPaths.h"
 #include "model/FileIo.h"
 #include "model/MergeText.h"
+#include "model/ReservationRows.h"
 #include "render/UiText.h"
 
 #include <QApplication>
@@ -141,20 +142,73 @@ bool CTavikDoc::PickUpOtherSaves()
     return true;
 }
 
+TableState CTavikDoc::namingState(bool performance) const
+{
+    TableState state;
+    state.hasEntries = performance;
+    if (performance) {
+        for (int i = 0; i < kSeatTypeCount; ++i)
+            m_seatTypes.GetSeatType(i, state.seatTypes[std::size_t(i)]);
+        for (int i = 0; i < kPlayGuideCount; ++i)
+            m_playGuides.GetPlayGuide(i, state.playGuides[std::size_t(i)]);
+    }
+    m_seats.GetHeader(state.header);
+    return state;
+}
+
+namespace {
+
+// The seat's row of a conflict question: where it is and what each side holds,
+// each field on a line of its own, those that differ marked.
+MergeConflictRow seatConflictRow(const SeatRecord &mine, const TableState &mineSide,
+                                 const SeatRecord &theirs, const TableState &theirsSide)
+{
+    MergeConflictRow row;
+    row.item = QStringLiteral("座席");
+    row.floor = QString::number(mine.floor);
+    row.row = ui::FromField(mine.rowLabel);
+    row.seat = ui::FromField(mine.seatLabel);
+    const auto here = SeatSalesFields(mine, mineSide);
+    const auto there = SeatSalesFields(theirs, theirsSide);
+    row.mine = fieldLines(here, there);
+    row.theirs = fieldLines(there, here);
+    return row;
+}
+
+} // namespace
+
+CTavikDoc::CellCommit CTavikDoc::CommitListCell(int seat, int column, const std::string &sjisValue,
+                                                const CalendarDate &today, const SeatRecord &opened)
+{
+    if (seat < 0 || seat >= m_seats.GetCount())
+        return CellCommit::Unchanged;
+    // What the editor makes of the seat it opened on: when that is the seat as
+    // it was, nothing was entered, and whatever another window saved stays.
+    const ListCellResult mine = ApplyListCell(opened, column, sjisValue, today);
+    if (!mine.changed)
+        return CellCommit::Unchanged;
+    const SeatRecord now = m_seats.SeatAt(seat);
+    if (SeatChangesCollide(opened, mine.record, now)) {
+        const TableState side = namingState(true);
+        MergeConflictRow row = seatConflictRow(mine.record, side, now, side);
+        row.soldTwice = SoldOnBothSides(opened, mine.record, now);
+        const std::optional<std::vector<bool>> choice =
+            m_mergeDialogs ? m_mergeDialogs->ResolveEditConflicts(DialogParent(), {row})
+                           : std::optional<std::vector<bool>>(std::vector<bool>{false});
+        if (!choice || choice->size() != 1)
+            return CellCommit::Cancelled;
+        if (choice->front())
+            return CellCommit::TookTheirs;
+    }
+    return SetListCell(seat, column, sjisValue, today) ? CellCommit::Written
+                                                       : CellCommit::Unchanged;
+}
+
 bool CTavikDoc::resolveConflicts(const SaveReport &report, bool performance)
 {
     const TableState &theirs = m_shared.Theirs();
     const TableState &base = m_shared.Base();
-    TableState mine;
-    mine.header = theirs.header;
-    mine.hasEntries = performance;
-    if (performance) {
-        for (int i = 0; i < kSeatTypeCount; ++i)
-            m_seatTypes.GetSeatType(i, mine.seatTypes[std::size_t(i)]);
-        for (int i = 0; i < kPlayGuideCount; ++i)
-            m_playGuides.GetPlayGuide(i, mine.playGuides[std::size_t(i)]);
-    }
-    m_seats.GetHeader(mine.header);
+    const TableState mine = namingState(performance);
     std::vector<MergeConflictRow> rows;
     for (const MergeItem &item : report.conflicts) {
         MergeConflictRow row;
@@ -162,15 +216,7 @@ bool CTavikDoc::resolveConflicts(const SaveReport &report, bool performance)
         if (item.part == MergePart::Seat) {
             const auto i = std::size_t(item.index);
             const SeatRecord &seat = m_seats.SeatAt(item.index);
-            row.item = QStringLiteral("座席");
-            row.floor = QString::number(seat.floor);
-            row.row = ui::FromField(seat.rowLabel);
-            row.seat = ui::FromField(seat.seatLabel);
-            // Each field on a line of its own, those that differ marked.
-            const auto here = SeatSalesFields(seat, mine);
-            const auto there = SeatSalesFields(theirs.seats[i], theirs);
-            row.mine = fieldLines(here, there);
-            row.theirs = fieldLines(there, here);
+            row = seatConflictRow(seat, mine, theirs.seats[i], theirs);
             row.soldTwice = i < base.seats.size() && i < theirs.seats.size() &&
                             SoldOnBothSides(base.seats[i], seat, theirs.seats[i]);
         } else {

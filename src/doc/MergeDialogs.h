@@ -44,6 +44,13 @@ public:
     {
         return ResolveConflicts(parent, rows);
     }
+    // The same for a field of a seat the reservation list is editing, which
+    // another window changed and saved since its editor opened.
+    virtual std::optional<std::vector<bool>>
+    ResolveEditConflicts(QWidget *parent, const std::vector<MergeConflictRow> &rows)
+    {
+        return ResolveConflicts(parent, rows);
+    }
     // The other side added, removed or moved seats.
     virtual LayoutAnswer AskLayoutChanged(QWidget *parent, bool hall) = 0;
     // A new performance (or hall) name to save this window's version under;

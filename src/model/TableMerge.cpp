@@ -154,6 +154,17 @@ bool same(const PlayGuideEntry &a, const PlayGuideEntry &b)
 
 enum class Outcome { KeepMine, Merged, Conflict };
 
+// Some field changed on both sides, to different values.
+template <std::size_t N>
+bool fieldsCollide(const Field (&fields)[N], const unsigned char *pb, const unsigned char *pm,
+                   const unsigned char *pt)
+{
+    for (const Field &f : fields)
+        if (!sameField(f, pm, pb) && !sameField(f, pt, pb) && !sameField(f, pm, pt))
+            return true;
+    return false;
+}
+
 // Merges one record field by field into out (which starts as mine). KeepMine:
 // nothing of theirs to take; Merged: out differs from mine; Conflict: some
 // field changed differently on both sides, out is left as mine.
@@ -170,12 +181,8 @@ Outcome mergeRecord(const Field (&fields)[N], const Record &base, const Record &
     const auto *pb = reinterpret_cast<const unsigned char *>(&base);
     const auto *pm = reinterpret_cast<const unsigned char *>(&mine);
     const auto *pt = reinterpret_cast<const unsigned char *>(&theirs);
-    for (const Field &f : fields) {
-        const bool mineChanged = !sameField(f, pm, pb);
-        const bool theirsChanged = !sameField(f, pt, pb);
-        if (mineChanged && theirsChanged && !sameField(f, pm, pt))
-            return Outcome::Conflict;
-    }
+    if (fieldsCollide(fields, pb, pm, pt))
+        return Outcome::Conflict;
     out = mine;
     auto *po = reinterpret_cast<unsigned char *>(&out);
     for (const Field &f : fields)
@@ -224,6 +231,13 @@ void CarryChanges(const SeatRecord &base, const SeatRecord &theirs, SeatRecord &
     for (const Field &f : kSeatFields)
         if (!sameField(f, pt, pb))
             std::memcpy(po + f.offset, pt + f.offset, f.size);
+}
+
+bool SeatChangesCollide(const SeatRecord &base, const SeatRecord &mine, const SeatRecord &theirs)
+{
+    return fieldsCollide(kSeatFields, reinterpret_cast<const unsigned char *>(&base),
+                         reinterpret_cast<const unsigned char *>(&mine),
+                         reinterpret_cast<const unsigned char *>(&theirs));
 }
 
 bool SameSeat(const SeatRecord &a, const SeatRecord &b)

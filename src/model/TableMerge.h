@@ -118,6 +118,10 @@ void RebaseAfterMerge(TableState &base, TableState &theirs,
 // against base.
 void CarryChanges(const SeatRecord &base, const SeatRecord &theirs, SeatRecord &target);
 
+// Some field (selection flag aside) changed against base on both sides, to
+// different values: what makes a seat a conflict of a merge.
+bool SeatChangesCollide(const SeatRecord &base, const SeatRecord &mine, const SeatRecord &theirs);
+
 // Two seats hold the same: every field equal, texts compared up to their NUL,
 // the selection flag left out.
 bool SameSeat(const SeatRecord &a, const SeatRecord &b);

@@ -408,6 +408,12 @@ TEST(TableMergeTest, FieldRulesSelectionAndTextTails)
     TableState disk = t3;
     RebaseAfterMerge(next, disk, r.conflicts);
     EXPECT_EQ(next.seats[1].paymentMethod, PaymentNone); // still the old base
+
+    // A single seat collides exactly where the merge finds a conflict.
+    EXPECT_TRUE(SeatChangesCollide(b.seats[1], m3.seats[1], t3.seats[1]));
+    EXPECT_FALSE(SeatChangesCollide(b.seats[0], m.seats[0], t.seats[0]));   // same memo
+    EXPECT_FALSE(SeatChangesCollide(b.seats[1], m.seats[1], t.seats[1]));   // other fields
+    EXPECT_FALSE(SeatChangesCollide(b.seats[0], m2.seats[0], t2.seats[0])); // selection
 }
 
 } // namespace

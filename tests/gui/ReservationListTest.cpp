@@ -11,6 +11,7 @@
 #include "model/SalesInput.h"
 #include "render/UiText.h"
 #include "sales/CExtractDlg.h"
+#include "sales/CMergeConflictDlg.h"
 #include "sales/CSalesInputDlg.h"
 #include "sales/ReservationListModel.h"
 #include "sales/ReservationListPanel.h"
@@ -29,6 +30,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QScrollBar>
+#include <QTableWidget>
 #include <QTableView>
 #include <QTest>
 #include <QToolTip>
@@ -43,6 +45,7 @@ namespace trovell::test {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace Qt::StringLiterals;
 
 const char *const kKey = "冬の演奏会_202612241830";
 const CalendarDate kToday{2026, 12, 18};
@@ -940,9 +943,11 @@ TEST_F(ReservationListFaultsTest, AnotherWindowsSaveKeepsWhatTheClerkIsTyping)
     OtherWindowSets(4, {QStringLiteral("enteredBy=別の係")});
     ASSERT_TRUE(List()->EditBox()->isVisible());
     EXPECT_EQ(List()->EditBox()->text(), Utf("打ちかけ"));
-    EXPECT_TRUE(Frame()->StatusText(0).contains(Utf("ほかの窓で変更されました")));
+    EXPECT_TRUE(Frame()->StatusText(0).contains(Utf("ほかのウィンドウで変更されました")));
+    // Only another field of it: the memo is written over it without a question.
     QTest::keyClick(List()->EditBox(), Qt::Key_Return);
     QApplication::processEvents();
+    EXPECT_FALSE(Dialogs().DialogsRun().contains(u"CMergeConflictDlg"_s));
     EXPECT_EQ(ui::FromField(SeatOf(4).memo), Utf("打ちかけ"));
     EXPECT_EQ(ui::FromField(SeatOf(4).enteredBy), Utf("別の係"));
     EXPECT_EQ(CellText(6, ListMemo), Utf("打ちかけ"));
@@ -983,6 +988,149 @@ TEST_F(ReservationListFaultsTest, AnotherWindowSellsAndSavesWhileTheClerkFilters
     EXPECT_EQ(ui::FromField(SeatOf(7).memo), Utf("打ちかけ"));
     EXPECT_EQ(ui::FromField(SeatOf(8).enteredBy), Utf("隣の窓口"));
     EXPECT_EQ(Doc()->Seats().GetUndoCount(), 1);
+}
+
+// While an editor is open another window saves its seat. When the same field
+// changed there, the commit asks which to keep, as a save's merge asks about a
+// seat both changed; a change of another field of the seat asks nothing.
+TEST_F(ReservationListFaultsTest, AnEditOfAFieldAnotherWindowChangedMeanwhileAsksWhichToKeep)
+{
+    enum Kind { Memo, Drop, Date };
+    enum Reply { NoQuestion, KeepMine, KeepTheirs, Cancel };
+    struct Case
+    {
+        Kind kind;
+        bool sameField; // the other window changes the field the editor writes
+        Reply reply;
+    };
+    const Case cases[] = {
+        {Memo, true, KeepMine},    {Memo, true, KeepTheirs}, {Memo, true, Cancel},
+        {Memo, false, NoQuestion}, {Drop, true, KeepMine},   {Drop, true, KeepTheirs},
+        {Drop, false, NoQuestion}, {Date, true, KeepMine},   {Date, true, KeepTheirs},
+        {Date, false, NoQuestion},
+    };
+    constexpr int kSeat = 1; // sold: every editor opens
+    int n = 0;
+    for (const Case &c : cases) {
+        ++n;
+        SCOPED_TRACE(testing::Message() << "case " << n);
+        Open();
+        Dialogs().ClearRecords();
+        const int col = c.kind == Memo   ? ListMemo
+                        : c.kind == Drop ? ListDeliveryMethod
+                                         : ListReservationDate;
+        OpenCell(kSeat, col);
+        // The clerk's value, and another one for the other window.
+        QString otherField;
+        std::function<bool(const SeatRecord &, bool mine)> holds;
+        if (c.kind == Memo) {
+            TypeInto(List()->EditBox(), Utf("打ちかけ"));
+            const QString theirs = u"別の窓%1"_s.arg(n);
+            otherField = u"memo="_s + theirs;
+            holds = [theirs](const SeatRecord &s, bool mine) {
+                return ui::FromField(s.memo) == (mine ? Utf("打ちかけ") : theirs);
+            };
+        } else if (c.kind == Drop) {
+            QComboBox *list = List()->DropList();
+            const int opened = list->currentIndex();
+            QTest::keyClick(list, opened + 1 < list->count() ? Qt::Key_Down : Qt::Key_Up);
+            const int mine = list->currentIndex();
+            ASSERT_NE(mine, opened);
+            int theirs = 0;
+            while (theirs == mine || theirs == opened)
+                ++theirs;
+            otherField = u"deliveryMethod=%1"_s.arg(theirs);
+            holds = [mine, theirs](const SeatRecord &s, bool isMine) {
+                return s.deliveryMethod == (isMine ? mine : theirs);
+            };
+        } else {
+            List()->DatePicker()->setDate(QDate(2026, 12, 25));
+            const int day = 10 + n;
+            otherField = u"reservationDate=2026-12-%1"_s.arg(day);
+            holds = [day](const SeatRecord &s, bool mine) {
+                return s.reservationDate == EncodeSalesDate({2026, 12, mine ? 25 : day});
+            };
+        }
+        const QString otherName = u"別の係%1"_s.arg(n);
+        OtherWindowSets(kSeat, {c.sameField ? otherField : u"enteredBy="_s + otherName});
+        ASSERT_TRUE(AnyEditorOpen());
+        const int undo = Doc()->Seats().GetUndoCount();
+
+        QStringList row;
+        if (c.reply != NoQuestion)
+            Dialogs().QueueDialog([&](QDialog *dlg) {
+                auto *conflicts = qobject_cast<CMergeConflictDlg *>(dlg);
+                if (!conflicts || conflicts->List()->rowCount() != 1)
+                    return int(QDialog::Rejected);
+                for (int k = 0; k < conflicts->List()->columnCount(); ++k)
+                    if (conflicts->List()->item(0, k))
+                        row << conflicts->List()->item(0, k)->text();
+                if (c.reply == Cancel)
+                    return int(QDialog::Rejected);
+                conflicts->Choice(0)->setCurrentIndex(c.reply == KeepTheirs
+                                                          ? CMergeConflictDlg::KeepTheirs
+                                                          : CMergeConflictDlg::KeepMine);
+                return int(QDialog::Accepted);
+            });
+        QWidget *editor = c.kind == Memo   ? static_cast<QWidget *>(List()->EditBox())
+                          : c.kind == Drop ? static_cast<QWidget *>(List()->DropList())
+                                           : static_cast<QWidget *>(List()->DatePicker());
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+
+        EXPECT_EQ(Dialogs().DialogsRun().contains(u"CMergeConflictDlg"_s), c.reply != NoQuestion);
+        EXPECT_TRUE(Dialogs().AllConsumed());
+        const SeatRecord after = SeatOf(kSeat);
+        if (c.reply != NoQuestion) {
+            // The seat's row, with the two versions of the seat.
+            ASSERT_EQ(row.size(), CMergeConflictDlg::KeepColumn);
+            EXPECT_EQ(row[CMergeConflictDlg::ItemColumn], Utf("座席"));
+            EXPECT_NE(row[CMergeConflictDlg::TheirsColumn], row[CMergeConflictDlg::MineColumn]);
+        }
+        switch (c.reply) {
+        case NoQuestion:
+            EXPECT_TRUE(holds(after, true));
+            EXPECT_EQ(ui::FromField(after.enteredBy), otherName);
+            EXPECT_FALSE(AnyEditorOpen());
+            break;
+        case KeepMine:
+            EXPECT_TRUE(holds(after, true));
+            EXPECT_EQ(Doc()->Seats().GetUndoCount(), undo + 1);
+            EXPECT_FALSE(AnyEditorOpen());
+            break;
+        case KeepTheirs:
+            EXPECT_TRUE(holds(after, false));
+            EXPECT_EQ(Doc()->Seats().GetUndoCount(), undo);
+            EXPECT_FALSE(AnyEditorOpen());
+            EXPECT_EQ(Frame()->StatusText(0), Utf("ほかのウィンドウの内容を残しました。"));
+            break;
+        case Cancel:
+            // Nothing written, and the typing waits in its editor.
+            EXPECT_TRUE(holds(after, false));
+            ASSERT_TRUE(List()->EditBox()->isVisible());
+            EXPECT_EQ(List()->EditBox()->text(), Utf("打ちかけ"));
+            QTest::keyClick(List()->EditBox(), Qt::Key_Escape);
+            QApplication::processEvents();
+            EXPECT_TRUE(holds(SeatOf(kSeat), false));
+            break;
+        }
+    }
+}
+
+// A value entered again as the editor found it is no edit: what another window
+// saved into the field meanwhile stays, and nothing is asked.
+TEST_F(ReservationListFaultsTest, AnEditorLeftAsItOpenedKeepsAnotherWindowsValue)
+{
+    OpenCell(4, ListMemo);
+    const QString opened = List()->EditBox()->text();
+    OtherWindowSets(4, {QStringLiteral("memo=別の窓の入力")});
+    ASSERT_EQ(List()->EditBox()->text(), opened);
+    const int undo = Doc()->Seats().GetUndoCount();
+    QTest::keyClick(List()->EditBox(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(Dialogs().DialogsRun().isEmpty());
+    EXPECT_EQ(ui::FromField(SeatOf(4).memo), Utf("別の窓の入力"));
+    EXPECT_EQ(Doc()->Seats().GetUndoCount(), undo);
 }
 
 TEST_F(ReservationListFaultsTest, AMemoOfMoreThanFiftyCharactersSurvivesEveryEditOfItsRow)

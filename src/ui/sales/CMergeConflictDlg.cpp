@@ -178,6 +178,20 @@ public:
         return dlg.TakeTheirs();
     }
 
+    std::optional<std::vector<bool>>
+    ResolveEditConflicts(QWidget *parent, const std::vector<MergeConflictRow> &rows) override
+    {
+        CMergeConflictDlg dlg(rows, parent,
+                              QStringLiteral(
+                                  "入力中の項目は、入力を始めてからほかのウィンドウでも変更され、"
+                                  "先に保存されました。\n"
+                                  "どちらの内容を残すかを選んでください。キャンセルすると"
+                                  "何も書き込まず、入力を続けられます。"));
+        if (ui::RunModal(&dlg) != QDialog::Accepted)
+            return std::nullopt;
+        return dlg.TakeTheirs();
+    }
+
     LayoutAnswer AskLayoutChanged(QWidget *parent, bool hall) override
     {
         const QString what = hall ? QStringLiteral("会場名") : QStringLiteral("公演名");

@@ -321,9 +321,12 @@ void ReservationListPanel::SeatsChanged(const ChangedSeats &seats, SeatChanges w
         if (m_extraction && !m_writing)
             retest(seats);
         m_model->SeatsChanged(seats, what);
-        if (m_open != Editor::None && !m_writing && seats.Contains(m_editSeat))
-            ShowStatusMessage(QStringLiteral("編集中の座席がほかの窓で変更されました。"
-                                             "確定すると、この入力が保存時に照らし合わされます。"));
+        if (m_open != Editor::None && !m_writing && seats.Contains(m_editSeat)) {
+            ShowStatusMessage(QStringLiteral("編集中の座席がほかのウィンドウで変更されました。"
+                                             "確定するとき、この欄もほかのウィンドウで変わって"
+                                             "いれば、どちらの内容を残すかをたずねます。"));
+            m_toldElsewhere = true;
+        }
     }
     if (m_extraction)
         showPassed();
@@ -439,6 +442,7 @@ void ReservationListPanel::openEditor()
 
     m_editSeat = seat;
     m_editCol = col;
+    m_editOpened = record;
     const QString text = m_model->CellText(row, col);
     QWidget *widget = nullptr;
     if (editor == Editor::Date) {
@@ -523,12 +527,17 @@ void ReservationListPanel::moveAcross(bool backwards)
     m_list->View()->setFocus(Qt::OtherFocusReason);
 }
 
+QWidget *ReservationListPanel::openWidget() const
+{
+    return m_open == Editor::Date   ? static_cast<QWidget *>(m_date)
+           : m_open == Editor::List ? static_cast<QWidget *>(m_dropList)
+           : m_open == Editor::Edit ? static_cast<QWidget *>(m_edit)
+                                    : nullptr;
+}
+
 void ReservationListPanel::placeOpenEditor()
 {
-    QWidget *widget = m_open == Editor::Date   ? static_cast<QWidget *>(m_date)
-                      : m_open == Editor::List ? static_cast<QWidget *>(m_dropList)
-                      : m_open == Editor::Edit ? static_cast<QWidget *>(m_edit)
-                                               : nullptr;
+    QWidget *widget = openWidget();
     if (!widget || !widget->isVisible())
         return;
     const QRect rect = editorRect();
@@ -559,13 +568,10 @@ void ReservationListPanel::commitDate()
         return;
     m_committing = true;
     const QDate chosen = m_date->date();
-    const int seat = m_editSeat;
-    closeEditor();
     // A date left as the picker showed it is no edit: a stored date the list
     // cannot show stays as it is.
-    if (chosen != m_dateShown)
-        writeSeatCell(seat, m_editCol, Cell(ListDateText(FromQDate(chosen))));
-    m_editSeat = m_editCol = -1;
+    if (chosen == m_dateShown || commitCell(Cell(ListDateText(FromQDate(chosen)))))
+        CancelEditors();
     m_committing = false;
 }
 
@@ -576,11 +582,8 @@ void ReservationListPanel::commitList()
     m_committing = true;
     const QStringList labels = ListLabels(m_editCol);
     const int chosen = m_dropList->currentIndex();
-    const int seat = m_editSeat;
-    closeEditor();
-    if (chosen >= 0 && chosen < labels.size())
-        writeSeatCell(seat, m_editCol, labels[chosen]);
-    m_editSeat = m_editCol = -1;
+    if (chosen < 0 || chosen >= labels.size() || commitCell(labels[chosen]))
+        CancelEditors();
     m_committing = false;
 }
 
@@ -589,12 +592,29 @@ void ReservationListPanel::commitEdit()
     if (m_open != Editor::Edit || m_committing)
         return;
     m_committing = true;
-    const QString text = m_edit->text();
-    const int seat = m_editSeat;
-    closeEditor();
-    writeSeatCell(seat, m_editCol, text);
-    m_editSeat = m_editCol = -1;
+    if (commitCell(m_edit->text()))
+        CancelEditors();
     m_committing = false;
+}
+
+bool ReservationListPanel::commitCell(const QString &text)
+{
+    m_writing = true;
+    const CTavikDoc::CellCommit done =
+        m_doc->CommitListCell(m_editSeat, m_editCol, ui::ToSjis(text), today(), m_editOpened);
+    m_writing = false;
+    if (done == CTavikDoc::CellCommit::Cancelled) {
+        // The typing stays where it was, to be committed or left later.
+        if (QWidget *editor = openWidget())
+            editor->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    if (done == CTavikDoc::CellCommit::TookTheirs)
+        ShowStatusMessage(QStringLiteral("ほかのウィンドウの内容を残しました。"));
+    else if (m_toldElsewhere)
+        ShowStatusMessage(QString());
+    m_toldElsewhere = false;
+    return true;
 }
 
 void ReservationListPanel::closeEditor()
@@ -670,14 +690,18 @@ bool ReservationListPanel::eventFilter(QObject *watched, QEvent *event)
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             const int row = m_model->RowOfSeat(m_editSeat);
             CommitEditors();
-            moveDown(row);
+            // A cancelled question about another window's change keeps the
+            // editor open where it is.
+            if (m_open == Editor::None)
+                moveDown(row);
             return true;
         }
         if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
             const bool backwards =
                 key->key() == Qt::Key_Backtab || key->modifiers().testFlag(Qt::ShiftModifier);
             CommitEditors();
-            moveAcross(backwards);
+            if (m_open == Editor::None)
+                moveAcross(backwards);
             return true;
         }
         if (key->key() == Qt::Key_Escape) {

@@ -8,6 +8,7 @@
 // It edits like a spreadsheet: typing on a cell starts its editor with that
 // character, Delete or BackSpace clears the cell, Enter commits and moves
 // down, Tab moves right.
+// An edit of a field that another window changed meanwhile asks which to keep.
 
 #include "model/ReservationRows.h"
 #include "model/SeatExtract.h"
@@ -122,9 +123,14 @@ private:
     void moveDown(int row);
     // Tab: the next visible column of the current row (Shift: the one before).
     void moveAcross(bool backwards);
+    QWidget *openWidget() const;
     void commitDate();
     void commitList();
     void commitEdit();
+    // Commits the open editor's value through the document, which asks when
+    // another window changed the same field meanwhile; false when that
+    // question was cancelled (the editor stays open with its value).
+    bool commitCell(const QString &text);
     void closeEditor();
     void limitEdit(const QString &text);
     // Writes a cell of a seat; the list's own writes are not news from elsewhere.
@@ -147,7 +153,9 @@ private:
     Editor m_open = Editor::None;
     int m_editSeat = -1;
     int m_editCol = -1;
-    QDate m_dateShown; // the date the picker opened with
+    QDate m_dateShown;            // the date the picker opened with
+    SeatRecord m_editOpened{};    // the seat as the editor found it
+    bool m_toldElsewhere = false; // the status bar says another window changed it
     int m_shownSeat = -1;
     bool m_committing = false;
     bool m_writing = false; // the list's own write is being told
