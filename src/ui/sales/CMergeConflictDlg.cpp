@@ -152,44 +152,47 @@ QString CNewNameDlg::Name() const
 
 namespace {
 
+// Runs the conflict dialog: for each row, true to keep the other window's
+// version; nothing when cancelled.
+std::optional<std::vector<bool>> chooseVersions(QWidget *parent,
+                                                const std::vector<MergeConflictRow> &rows,
+                                                const QString &explanation = {})
+{
+    CMergeConflictDlg dlg(rows, parent, explanation);
+    if (ui::RunModal(&dlg) != QDialog::Accepted)
+        return std::nullopt;
+    return dlg.TakeTheirs();
+}
+
 class ProgramMergeDialogSet final : public MergeDialogs
 {
 public:
     std::optional<std::vector<bool>>
     ResolveConflicts(QWidget *parent, const std::vector<MergeConflictRow> &rows) override
     {
-        CMergeConflictDlg dlg(rows, parent);
-        if (ui::RunModal(&dlg) != QDialog::Accepted)
-            return std::nullopt;
-        return dlg.TakeTheirs();
+        return chooseVersions(parent, rows);
     }
 
     std::optional<std::vector<bool>>
     ResolveEntryConflicts(QWidget *parent, const std::vector<MergeConflictRow> &rows) override
     {
-        CMergeConflictDlg dlg(
-            rows, parent,
+        return chooseVersions(
+            parent, rows,
             QStringLiteral("保存しようとした収入・支出のうち、次の項目はほかのウィンドウでも"
                            "変更され、先に保存されました。\n"
                            "項目ごとに、どちらの内容を残すかを選んでください。キャンセルすると"
                            "何も保存しません（この画面の変更はそのまま残ります）。"));
-        if (ui::RunModal(&dlg) != QDialog::Accepted)
-            return std::nullopt;
-        return dlg.TakeTheirs();
     }
 
     std::optional<std::vector<bool>>
     ResolveEditConflicts(QWidget *parent, const std::vector<MergeConflictRow> &rows) override
     {
-        CMergeConflictDlg dlg(rows, parent,
+        return chooseVersions(parent, rows,
                               QStringLiteral(
                                   "入力中の項目は、入力を始めてからほかのウィンドウでも変更され、"
                                   "先に保存されました。\n"
                                   "どちらの内容を残すかを選んでください。キャンセルすると"
                                   "何も書き込まず、入力を続けられます。"));
-        if (ui::RunModal(&dlg) != QDialog::Accepted)
-            return std::nullopt;
-        return dlg.TakeTheirs();
     }
 
     LayoutAnswer AskLayoutChanged(QWidget *parent, bool hall) override
