@@ -188,10 +188,15 @@ CTavikDoc::CellCommit CTavikDoc::CommitListCell(int seat, int column, const std:
     if (!mine.changed)
         return CellCommit::Unchanged;
     const SeatRecord now = m_seats.SeatAt(seat);
+    // What writing the cell now makes of the seat: the other fields as the
+    // other window left them. This window's version in the question.
+    const ListCellResult written = ApplyListCell(now, column, sjisValue, today);
+    if (!written.changed)
+        return CellCommit::Unchanged;
     if (SeatChangesCollide(opened, mine.record, now)) {
         const TableState side = namingState(true);
-        MergeConflictRow row = seatConflictRow(mine.record, side, now, side);
-        row.soldTwice = SoldOnBothSides(opened, mine.record, now);
+        MergeConflictRow row = seatConflictRow(written.record, side, now, side);
+        row.soldTwice = SoldOnBothSides(opened, written.record, now);
         const std::optional<std::vector<bool>> choice =
             m_mergeDialogs ? m_mergeDialogs->ResolveEditConflicts(DialogParent(), {row})
                            : std::optional<std::vector<bool>>(std::vector<bool>{false});

@@ -1085,7 +1085,10 @@ TEST_F(ReservationListFaultsTest, AnEditOfAFieldAnotherWindowChangedMeanwhileAsk
             // The seat's row, with the two versions of the seat.
             ASSERT_EQ(row.size(), CMergeConflictDlg::KeepColumn);
             EXPECT_EQ(row[CMergeConflictDlg::ItemColumn], Utf("座席"));
-            EXPECT_NE(row[CMergeConflictDlg::TheirsColumn], row[CMergeConflictDlg::MineColumn]);
+            // This window's version is the seat with the cell written: only the
+            // cell's field differs from the other window's.
+            EXPECT_EQ(row[CMergeConflictDlg::MineColumn].count(u"＊"_s), 1);
+            EXPECT_EQ(row[CMergeConflictDlg::TheirsColumn].count(u"＊"_s), 1);
         }
         switch (c.reply) {
         case NoQuestion:
