@@ -1112,6 +1112,7 @@ TEST_F(ReservationListFaultsTest, AnEditOfAFieldAnotherWindowChangedMeanwhileAsk
             EXPECT_TRUE(holds(after, false));
             ASSERT_TRUE(List()->EditBox()->isVisible());
             EXPECT_EQ(List()->EditBox()->text(), Utf("打ちかけ"));
+            EXPECT_EQ(Row(), kSeat + 2); // Enter did not move on
             QTest::keyClick(List()->EditBox(), Qt::Key_Escape);
             QApplication::processEvents();
             EXPECT_TRUE(holds(SeatOf(kSeat), false));
