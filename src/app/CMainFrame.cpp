@@ -116,6 +116,7 @@ CMainFrame::CMainFrame(bool showSplash, QWidget *parent) : QMainWindow(parent)
     createStatusBar();
     registerCommands();
     connect(m_doc, &CTavikDoc::titleChanged, this, &CMainFrame::UpdateFrameTitle);
+    connect(m_doc, &CTavikDoc::updated, this, &CMainFrame::updateModified);
     UpdateFrameTitle();
 
     qApp->installEventFilter(new KeyFilter(this));
@@ -330,6 +331,12 @@ void CMainFrame::focusOtherPane()
 void CMainFrame::idleUpdate()
 {
     CommandTable::Instance().UpdateActions();
+    updateModified();
+}
+
+void CMainFrame::updateModified()
+{
+    setWindowModified(m_doc && m_doc->IsModified());
 }
 
 bool CMainFrame::RunOptions()
@@ -361,8 +368,11 @@ QString CMainFrame::StatusText(int pane) const
 void CMainFrame::UpdateFrameTitle()
 {
     const QString title = m_doc ? m_doc->Title() : QString();
-    setWindowTitle(title.isEmpty() ? ui::AppCaption()
-                                   : QStringLiteral("%1 - %2").arg(ui::AppCaption(), title));
+    // "[*]" is where Qt marks unsaved changes.
+    setWindowTitle((title.isEmpty() ? ui::AppCaption()
+                                    : QStringLiteral("%1 - %2").arg(ui::AppCaption(), title)) +
+                   QStringLiteral("[*]"));
+    updateModified();
 }
 
 bool CMainFrame::event(QEvent *event)

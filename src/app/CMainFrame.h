@@ -45,7 +45,8 @@ public:
     void SetMessageText(const QString &text) override;
     QToolBar *ToolBar() const { return m_toolBar; }
 
-    // Shows "Trovell - <document title>" (or "Trovell" for an empty title).
+    // Shows "Trovell - <document title>" (or "Trovell" for an empty title),
+    // marked while the document has unsaved changes.
     void UpdateFrameTitle();
 
     // Help: the table of contents, the keyword index, the screen topic (4).
@@ -83,6 +84,7 @@ private:
     void createStatusBar();
     void registerCommands();
     void idleUpdate();
+    void updateModified();
     // The command the Delete key stands for in the current mode (0: none).
     int deleteKeyCommand() const;
     // F6 and Shift+F6: the focus goes between the mode's map (or list) and the

@@ -295,7 +295,9 @@ void CTavikDoc::UpdateTitle()
         break;
     case Reservation:
     case ReservationList:
-        prefix = QStringLiteral("予約ﾓｰﾄﾞ　　 ");
+        // The title names the screen shown: the map, or the list.
+        prefix =
+            mode == Reservation ? QStringLiteral("予約ﾓｰﾄﾞ　　 ") : QStringLiteral("予約状況一覧");
         if (hasPerformance)
             text = ui::FromSjis(PerformanceKey(header));
         break;

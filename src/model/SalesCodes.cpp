@@ -63,8 +63,8 @@ const Labels &Delivery(CodeTexts screen)
 {
     static const ScreenLabels labels = {
         Make({"未渡し", "直接受け渡し", "当日窓口", "その他"}),
-        Make({"未渡し", "直接受渡", "当日窓口", "郵送"}),
-        Make({"未渡し", "直接受渡し", "当日窓口", "郵送"}),
+        Make({"未渡し", "直接受渡", "当日窓口", "その他"}),
+        Make({"未渡し", "直接受渡し", "当日窓口", "その他"}),
     };
     return labels[size_t(screen)];
 }
@@ -103,7 +103,11 @@ int FindPaymentMethod(std::string_view sjis, CodeTexts screen)
 
 int FindDeliveryMethod(std::string_view sjis, CodeTexts screen)
 {
-    return Find(Delivery(screen), sjis);
+    const int code = Find(Delivery(screen), sjis);
+    // Code 3 is "other" on every screen; texts written when the list called it
+    // "郵送" still read as that code.
+    static const std::string byPost = sjis::Text("郵送");
+    return code < 0 && screen != CodeTexts::SalesInput && sjis == byPost ? DeliveryOther : code;
 }
 
 bool IsPaidPaymentMethod(int code)

@@ -6,7 +6,8 @@
 // Shift-JIS, made once from the program's own constants.
 //
 // The sales input dialog, the reservation list and the extraction filter label
-// some payment and delivery codes differently; the codes stored are the same.
+// some payment and delivery codes differently (short forms where the space is
+// small); the codes stored are the same, and each code means one thing.
 
 #include <cstdint>
 #include <string>

@@ -145,14 +145,4 @@ bool IsListedSeatType(const SeatTypeTable &types, int seatType)
     return seatType >= 0 && seatType < kSeatTypeCount && IsUsed(types, seatType);
 }
 
-std::string SalesDateSlashText(int32_t salesDate)
-{
-    if (salesDate <= 0)
-        return std::string();
-    std::string text = std::to_string(salesDate);
-    text.insert(text.size() >= 4 ? text.size() - 4 : 0, 1, '/');
-    text.insert(text.size() >= 7 ? text.size() - 7 : 0, 1, '/');
-    return text;
-}
-
 } // namespace trovell

@@ -98,9 +98,4 @@ int SalesSeatTypeAt(const SeatTypeTable &types, int position);
 // Whether the seat type has an item in that combo (it is used).
 bool IsListedSeatType(const SeatTypeTable &types, int seatType);
 
-// The reservation panel's date text: "%d" of the SalesDate with "/" before the
-// last four and then before the last seven characters (5182004 ->
-// "5/18/2004"); "" for 0 or less.
-std::string SalesDateSlashText(int32_t salesDate);
-
 } // namespace trovell

@@ -26,8 +26,8 @@ TEST(SalesCodes, EveryScreenHasItsLabelsAndUnknownCodesNone)
     };
     const Case cases[] = {
         {CodeTexts::SalesInput, "当日窓口（支払い予定)", "直接受け渡し", "その他"},
-        {CodeTexts::ReservationList, "当日窓口(支払い予定）", "直接受渡", "郵送"},
-        {CodeTexts::Extraction, "当日窓口", "直接受渡し", "郵送"},
+        {CodeTexts::ReservationList, "当日窓口(支払い予定）", "直接受渡", "その他"},
+        {CodeTexts::Extraction, "当日窓口", "直接受渡し", "その他"},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(Utf(PaymentMethodText(0, c.screen)), "未入金");
@@ -61,7 +61,9 @@ TEST(SalesCodes, FindingTakesOnlyAWholeLabel)
     EXPECT_EQ(FindPaymentMethod(PaymentMethodText(3, CodeTexts::SalesInput),
                                 CodeTexts::ReservationList),
               -1);
-    EXPECT_EQ(FindDeliveryMethod(sjis::Text("その他"), CodeTexts::ReservationList), -1);
+    EXPECT_EQ(FindDeliveryMethod(sjis::Text("直接受け渡し"), CodeTexts::ReservationList), -1);
+    // The list's former label of code 3 still reads as that code.
+    EXPECT_EQ(FindDeliveryMethod(sjis::Text("郵送"), CodeTexts::ReservationList), 3);
 }
 
 TEST(SalesCodes, OnlyDirectTransferAndOtherArePaid)

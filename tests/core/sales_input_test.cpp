@@ -193,12 +193,12 @@ TEST(SalesInput, SeatTypePositionsCountTheUsedTypes)
     EXPECT_EQ(SalesSeatTypeAt(types, 5), -1);
 }
 
-TEST(SalesInput, PanelDateTextIsMonthDayYear)
+TEST(SalesInput, PanelDateTextIsYearMonthDay)
 {
-    EXPECT_EQ(SalesDateSlashText(kMay18), "5/18/2004");
-    EXPECT_EQ(SalesDateSlashText(12252004), "12/25/2004");
-    EXPECT_EQ(SalesDateSlashText(0), "");
-    EXPECT_EQ(SalesDateSlashText(-1), "");
+    EXPECT_EQ(FormatSalesDate(kMay18), "2004/05/18");
+    EXPECT_EQ(FormatSalesDate(12252004), "2004/12/25");
+    EXPECT_EQ(FormatSalesDate(0), "");
+    EXPECT_EQ(FormatSalesDate(-1), "");
     EXPECT_EQ(EncodeSalesDate({2004, 5, 18}), kMay18);
 }
 

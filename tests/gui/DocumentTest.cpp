@@ -53,7 +53,7 @@ TEST_F(DocumentTest, OpeningAHallThroughTheChoiceSetsTitleAndSeats)
     Dialogs().QueueDialog(Pick(Utf("大ホール")));
     CommandTable::Instance().Run(cmd::ModeSeatCreation);
     EXPECT_EQ(Doc()->Seats().GetCount(), 10);
-    EXPECT_EQ(Frame()->windowTitle(), Utf("Trovell - 座席作成ﾓｰﾄﾞ   -  大ホール"));
+    EXPECT_EQ(Frame()->windowTitle(), Utf("Trovell - 座席作成ﾓｰﾄﾞ   -  大ホール[*]"));
     EXPECT_EQ(Frame()->StatusText(1), Utf("全座席数　10席"));
     EXPECT_FALSE(Doc()->IsModified());
     // A hall as the program stores it opens with no seat selected.

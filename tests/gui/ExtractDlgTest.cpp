@@ -3,6 +3,7 @@
 
 #include "GuiTestSupport.h"
 
+#include "model/SalesCodes.h"
 #include "model/SeatExtract.h"
 #include "model/SeatTable.h"
 #include "model/SeatTypeTable.h"
@@ -127,7 +128,10 @@ TEST_F(ExtractDlgTest, RangeChoicesEnableTheirPickersAndTheConditionsFollowTheCo
     EXPECT_FALSE(dlg.DatePicker(1225)->isEnabled());
     ButtonOf(dlg, 1239)->setChecked(true); // 電話
     ButtonOf(dlg, 1244)->setChecked(true); // 未入金
-    ButtonOf(dlg, 1254)->setChecked(true); // 郵送
+    // Delivery code 3 reads as on every other screen.
+    EXPECT_EQ(ButtonOf(dlg, 1254)->text(),
+              QString::fromStdString(sjis::ToUtf8(DeliveryMethodText(3, CodeTexts::SalesInput))));
+    ButtonOf(dlg, 1254)->setChecked(true); // その他
     ButtonOf(dlg, 1229)->setChecked(true); // seat type 2
     ButtonOf(dlg, 1266)->click();
     TypeInto(dlg.EnteredByEdit(), Utf("田"));

@@ -76,7 +76,7 @@ TEST_F(FileChoiceTest, ListsEveryEntrySortedByNameWithoutExtension)
     Touch(halls / ".HAL");                   // nothing left to show
 
     CFileChoiceDlg hallDlg(0, DataFolder(), QString());
-    EXPECT_EQ(hallDlg.windowTitle(), test::Utf("公演の選択"));
+    EXPECT_EQ(hallDlg.windowTitle(), test::Utf("会場の選択"));
     EXPECT_EQ(hallDlg.findChild<QLabel *>(QStringLiteral("static1134"))->text(),
               test::Utf("開く会場名を選択してください。"));
     const QStringList hallNames = hallDlg.Entries();
@@ -118,6 +118,7 @@ TEST_F(FileChoiceTest, PreselectsTheOpenEntryElseTheFirst)
 
     CFileChoiceDlg open(2, DataFolder(), test::Utf("B_200405181830"));
     EXPECT_EQ(open.SelectedEntry(), test::Utf("B_200405181830"));
+    EXPECT_EQ(open.windowTitle(), test::Utf("公演の選択"));
     CFileChoiceDlg other(1, DataFolder(), test::Utf("Z_200405181830"));
     EXPECT_EQ(other.SelectedEntry(), test::Utf("A_200405181830"));
     CFileChoiceDlg none(3, DataFolder(), QString());

@@ -74,7 +74,7 @@ TEST_F(HallWizardAppTest, FinishWritesTheHallFileAndShowsItsName)
     EXPECT_EQ(SeatsInFile("市民ホール"), 12);
     EXPECT_EQ(Doc()->Seats().GetCount(), 12);
     EXPECT_FALSE(Doc()->IsModified());
-    EXPECT_TRUE(Frame()->windowTitle().endsWith(QStringLiteral("座席作成ﾓｰﾄﾞ   -  市民ホール")))
+    EXPECT_TRUE(Frame()->windowTitle().endsWith(QStringLiteral("座席作成ﾓｰﾄﾞ   -  市民ホール[*]")))
         << Frame()->windowTitle().toStdString();
     EXPECT_TRUE(Dialogs().MessageTexts().isEmpty());
 }
@@ -156,7 +156,8 @@ TEST_F(HallWizardAppTest, NamesThatConvertToShiftJisAreTakenAndShownAsStored)
         EXPECT_EQ(std::string(header.hallName), n.stored);
         EXPECT_TRUE(fs::exists(HallFilePath(StartFolder(), n.stored)));
         const QString shown = QString::fromUtf16(n.shown);
-        EXPECT_TRUE(Frame()->windowTitle().endsWith(shown)) << Frame()->windowTitle().toStdString();
+        EXPECT_TRUE(Frame()->windowTitle().endsWith(shown + QStringLiteral("[*]")))
+            << Frame()->windowTitle().toStdString();
         EXPECT_EQ(View()->PanelOf<SeatCreatePanel>(SeatCreation)->HallNameLabel()->text(), shown);
     }
     EXPECT_TRUE(Dialogs().MessageTexts().isEmpty());

@@ -280,16 +280,24 @@ TEST_F(MainFrameTest, StatusBarHasFivePanesAndTakesTextInPanesOneToThree)
 TEST_F(MainFrameTest, TitleNamesTheProgramModeAndFile)
 {
     Start();
-    EXPECT_EQ(Frame()->windowTitle(), u"Trovell"_s);
+    // "[*]" is where Qt shows the mark of unsaved changes.
+    EXPECT_EQ(Frame()->windowTitle(), u"Trovell[*]"_s);
     Doc()->UpdateTitle();
-    EXPECT_EQ(Frame()->windowTitle(), Utf("Trovell - 座席作成ﾓｰﾄﾞ"));
+    EXPECT_EQ(Frame()->windowTitle(), Utf("Trovell - 座席作成ﾓｰﾄﾞ[*]"));
 
     HallHeader h;
     Doc()->Seats().GetHeader(h);
     SetText(h.hallName, sjis::Text("大ホール"));
     DocumentTestAccess::Seats(*Doc()).SetHeader(h);
     Doc()->UpdateTitle();
-    EXPECT_EQ(Frame()->windowTitle(), Utf("Trovell - 座席作成ﾓｰﾄﾞ   -  大ホール"));
+    EXPECT_EQ(Frame()->windowTitle(), Utf("Trovell - 座席作成ﾓｰﾄﾞ   -  大ホール[*]"));
+    EXPECT_FALSE(Frame()->isWindowModified());
+    MakeChange();
+    Doc()->UpdateAllViews(UpdateHint::Redraw);
+    EXPECT_TRUE(Frame()->isWindowModified());
+    Doc()->ClearUndo();
+    CommandTable::Instance().Run(cmd::ShowSeatNumbers); // any command
+    EXPECT_FALSE(Frame()->isWindowModified());
 
     SetText(h.performanceName, sjis::Text("春の会"));
     SetText(h.performanceDate, "20040518");
@@ -298,11 +306,13 @@ TEST_F(MainFrameTest, TitleNamesTheProgramModeAndFile)
     View()->SetMode(PerformanceCreation);
     Doc()->UpdateTitle();
     EXPECT_EQ(Doc()->Title(), Utf("公演作成ﾓｰﾄﾞ   -  春の会_200405181830"));
-    for (int mode : {Reservation, ReservationList}) {
-        View()->SetMode(mode);
-        Doc()->UpdateTitle();
-        EXPECT_EQ(Doc()->Title(), Utf("予約ﾓｰﾄﾞ　　    -  春の会_200405181830"));
-    }
+    // The list names itself, not the reservation map.
+    View()->SetMode(Reservation);
+    Doc()->UpdateTitle();
+    EXPECT_EQ(Doc()->Title(), Utf("予約ﾓｰﾄﾞ　　    -  春の会_200405181830"));
+    View()->SetMode(ReservationList);
+    Doc()->UpdateTitle();
+    EXPECT_EQ(Doc()->Title(), Utf("予約状況一覧   -  春の会_200405181830"));
 }
 
 TEST_F(MainFrameTest, ClosingAsksToSaveUnsavedChanges)

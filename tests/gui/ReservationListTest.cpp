@@ -397,8 +397,8 @@ TEST_F(ReservationListTest, DatesAndPayOnTheDay)
     EXPECT_EQ(CellText(3, ListPaid), Utf("○"));
     // The handing-over list offers the list's own labels.
     OpenCell(1, ListDeliveryMethod);
-    EXPECT_EQ(List()->DropList()->itemText(3), Utf("郵送"));
-    Choose(Utf("郵送"));
+    EXPECT_EQ(List()->DropList()->itemText(3), Utf("その他"));
+    Choose(Utf("その他"));
     EXPECT_EQ(SeatOf(1).deliveryMethod, int(DeliveryOther));
 }
 
@@ -845,7 +845,7 @@ TEST_F(ReservationListTest, TheExtractedListHoldsTheSeatsTheCommandLineToolPrint
         auto *extract = qobject_cast<CExtractDlg *>(dlg);
         if (!extract)
             return int(QDialog::Rejected);
-        qobject_cast<QAbstractButton *>(extract->Control(1254))->setChecked(true); // 郵送
+        qobject_cast<QAbstractButton *>(extract->Control(1254))->setChecked(true); // その他
         qobject_cast<QAbstractButton *>(extract->Control(1259))->click();
         extract->DatePicker(1225)->setDate(QDate(2026, 12, 1));
         extract->DatePicker(1226)->setDate(QDate(2026, 12, 10));

@@ -167,8 +167,8 @@ TEST_F(ReservationPanelTest, ShowSeatGivesTheSalesDetails)
     EXPECT_EQ(p->Field(1007)->text(), Utf("1"));
     EXPECT_EQ(p->Field(1153)->text(), Utf("SS席"));
     EXPECT_EQ(p->Field(1154)->text(), Utf("ぴあ"));
-    EXPECT_EQ(p->Field(1008)->text(), Utf("5/18/2004"));
-    EXPECT_EQ(p->Field(1155)->text(), Utf("12/25/2004"));
+    EXPECT_EQ(p->Field(1008)->text(), Utf("2004/05/18"));
+    EXPECT_EQ(p->Field(1155)->text(), Utf("2004/12/25"));
 
     Seats().GetSeat(2, s);
     s.seatType = -1;
@@ -205,7 +205,7 @@ TEST_F(ReservationPanelTest, SaleShowsTheSoldMarkAndTheCountsAndUndoTakesItBack)
         EXPECT_TRUE(IsSold(Seats().SeatAt(i))) << i;
     EXPECT_EQ(Frame()->StatusText(2), Utf("販売済席数　3席　残り販売可能席数 4席"));
     EXPECT_EQ(p->ShownSeat(), 1);
-    EXPECT_EQ(p->Field(1008)->text(), Utf("5/18/2004"));
+    EXPECT_EQ(p->Field(1008)->text(), Utf("2004/05/18"));
     QApplication::processEvents();
     EXPECT_GT(SoldPixels(1), 20);
     EXPECT_GT(SoldPixels(3), 20);

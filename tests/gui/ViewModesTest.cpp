@@ -453,7 +453,7 @@ TEST_F(ViewModesTest, NewHallFromTheWizardIsSavedAndShownInSeatCreation)
     EXPECT_EQ(View()->GetMode(), SeatCreation);
     EXPECT_EQ(Doc()->Seats().GetCount(), 12);
     EXPECT_FALSE(Doc()->IsModified());
-    EXPECT_EQ(Frame()->windowTitle(), Utf("Trovell - 座席作成ﾓｰﾄﾞ   -  新ホール"));
+    EXPECT_EQ(Frame()->windowTitle(), Utf("Trovell - 座席作成ﾓｰﾄﾞ   -  新ホール[*]"));
     SeatTable saved;
     ASSERT_EQ(saved.LoadFile(HallFilePath(StartFolder(), sjis::Text("新ホール"))), 0);
     EXPECT_EQ(saved.GetCount(), 12);

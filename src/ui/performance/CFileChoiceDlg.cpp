@@ -58,7 +58,7 @@ CFileChoiceDlg::CFileChoiceDlg(int mode, const std::string &dataFolder, const QS
     : QDialog(parent), m_mode(mode), m_dataFolder(dataFolder)
 {
     setObjectName(QStringLiteral("CFileChoiceDlg"));
-    setWindowTitle(QStringLiteral("公演の選択"));
+    setWindowTitle(mode == 0 ? QStringLiteral("会場の選択") : QStringLiteral("公演の選択"));
 
     m_prompt = new QLabel(mode == 0 ? QStringLiteral("開く会場名を選択してください。")
                                     : QStringLiteral("開く公演名を選択してください。"),

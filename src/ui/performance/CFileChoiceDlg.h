@@ -1,6 +1,6 @@
 #pragma once
 
-// Dialog 142 "公演の選択": the user picks the hall (mode 0) or the performance
+// Dialog 142 "会場の選択" / "公演の選択": the user picks the hall (mode 0) or the performance
 // (modes 1 to 3) to open, or deletes one. The list holds every entry of the hall
 // or performance folder by its name without extension.
 

@@ -174,7 +174,7 @@ CExtractDlg::CExtractDlg(const SeatTypeTable &types, QWidget *parent) : QDialog(
                                          {1244, 1245, 1246, 1247, 1248}, 1181);
     QGroupBox *deliveryGroup =
         methodGroup<kDeliveryMethodCount>(conditions, QStringLiteral("受渡方法"), m_delivery,
-                                          {"未渡し", "直接受渡し", "当日窓口", "郵送"},
+                                          {"未渡し", "直接受渡し", "当日窓口", "その他"},
                                           {1249, 1250, 1251, 1254}, 1182);
 
     QGroupBox *reservationDates =

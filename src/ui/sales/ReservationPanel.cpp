@@ -6,6 +6,7 @@
 #include "doc/CommandIds.h"
 #include "doc/CommandTable.h"
 #include "model/SalesCodes.h"
+#include "model/SalesDate.h"
 #include "model/SalesInput.h"
 #include "model/SeatTable.h"
 #include "view/SeatLegends.h"
@@ -236,11 +237,11 @@ void ReservationPanel::ShowSeat(int index)
         m_doc->PlayGuides().GetPlayGuide(seat.playGuide, g);
         m_playGuide->setText(ui::FromField(g.name));
     }
-    m_reservationDate->setText(
-        seat.reservationDate > 0 ? QString::fromStdString(SalesDateSlashText(seat.reservationDate))
-                                 : ui::FromSjis(ReservationMethodText(ReservationNone)));
+    m_reservationDate->setText(seat.reservationDate > 0
+                                   ? QString::fromStdString(FormatSalesDate(seat.reservationDate))
+                                   : ui::FromSjis(ReservationMethodText(ReservationNone)));
     m_paymentDate->setText(
-        seat.paymentDate > 0 ? QString::fromStdString(SalesDateSlashText(seat.paymentDate))
+        seat.paymentDate > 0 ? QString::fromStdString(FormatSalesDate(seat.paymentDate))
                              : ui::FromSjis(PaymentMethodText(PaymentNone, CodeTexts::SalesInput)));
 }
 
