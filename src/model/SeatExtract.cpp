@@ -55,6 +55,28 @@ bool DateInRange(int32_t salesDate, const DateRange &range)
     return dayKey(range.from) <= dayKey(date) && dayKey(date) <= dayKey(range.to);
 }
 
+bool PaymentDue(const SeatRecord &seat)
+{
+    return seat.reservationMethod > 0 && seat.paid == 0;
+}
+
+namespace {
+
+// The payment boxes: "未入金" stands for the seats whose payment method is 未入金
+// and for every seat whose payment is still due, whatever its method (a seat to
+// be paid at the box office is such); the other boxes for their methods.
+bool paymentTicked(const std::array<bool, kPaymentMethodCount> &boxes, const SeatRecord &seat)
+{
+    if (std::none_of(boxes.begin(), boxes.end(), [](bool b) { return b; }))
+        return true;
+    const int code = seat.paymentMethod;
+    if (code < PaymentNone || code >= kPaymentMethodCount)
+        return false;
+    return boxes[std::size_t(code)] || (boxes[PaymentNone] && PaymentDue(seat));
+}
+
+} // namespace
+
 bool PassesConditions(const SeatRecord &seat, const ExtractConditions &c)
 {
     if (!codeTicked(c.seatTypes, seat.seatType))
@@ -67,7 +89,7 @@ bool PassesConditions(const SeatRecord &seat, const ExtractConditions &c)
         return false;
     if (c.reservationRange && !DateInRange(seat.reservationDate, *c.reservationRange))
         return false;
-    if (!codeTicked(c.payment, seat.paymentMethod))
+    if (!paymentTicked(c.payment, seat))
         return false;
     if (c.paymentRange && !DateInRange(seat.paymentDate, *c.paymentRange))
         return false;

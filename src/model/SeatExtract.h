@@ -47,6 +47,12 @@ bool ContainsSjis(std::string_view text, std::string_view needle);
 // both ends included.
 bool DateInRange(int32_t salesDate, const DateRange &range);
 
+// A sold seat whose money is not in yet: not paid, whatever the payment method
+// says (unpaid, or to be paid at the box office on the day).
+bool PaymentDue(const SeatRecord &seat);
+
+// The payment box "未入金" keeps the seats of that method and every seat whose
+// payment is due; the other payment boxes keep the seats of their methods.
 bool PassesConditions(const SeatRecord &seat, const ExtractConditions &conditions);
 
 // The indexes of the seats that pass, in table order.

@@ -1,6 +1,7 @@
 // Which seats an extraction of the reservation list keeps.
 
 #include "cli/JsonRead.h"
+#include "model/SalesCodes.h"
 #include "model/SeatExtract.h"
 #include "model/SeatTable.h"
 #include "model/ShiftJis.h"
@@ -41,6 +42,8 @@ SeatTable Table(const std::vector<SeatPlan> &plans)
         s.reservationMethod = p.reservation;
         s.reservationDate = p.reservationDate;
         s.paymentMethod = p.payment;
+        // As the sales screens store it.
+        s.paid = IsPaidPaymentMethod(p.payment) ? 1 : 0;
         s.paymentDate = p.paymentDate;
         s.deliveryMethod = p.delivery;
         SetText(s.enteredBy, Text(p.enteredBy));
@@ -58,6 +61,7 @@ const std::vector<SeatPlan> kSeats = {
     /* 3 */ {1, -1, ReservationDirect, 5012004, PaymentTransfer, 6012004, DeliveryOther, "", "dan"},
     /* 4 */ {9, -1, ReservationOther, 4302004, PaymentOther, 5312004, DeliveryAtBoxOffice},
     /* 5 */ {2, 1, 7, 5102004, 5, 0, 4}, // codes beyond every list
+    /* 6 */ {0, -1, ReservationPhone, 5202004, PaymentAtBoxOffice, 0, DeliveryAtBoxOffice},
 };
 
 TEST(Extract, EachConditionAloneAndCombined)
@@ -71,31 +75,39 @@ TEST(Extract, EachConditionAloneAndCombined)
         std::vector<int> passed;
     };
     const Case cases[] = {
-        {"nothing set: every seat", [](ExtractConditions &) {}, {0, 1, 2, 3, 4, 5}},
+        {"nothing set: every seat", [](ExtractConditions &) {}, {0, 1, 2, 3, 4, 5, 6}},
         {"seat type 1", [](ExtractConditions &c) { c.seatTypes[1] = true; }, {2, 3}},
         {"every seat type: not the seats without one",
          [](ExtractConditions &c) { c.seatTypes.fill(true); },
-         {1, 2, 3, 4, 5}},
+         {1, 2, 3, 4, 5, 6}},
         {"has a play guide, 0 included",
          [](ExtractConditions &c) { c.playGuide = HasPlayGuide; },
          {1, 2, 5}},
-        {"has no play guide", [](ExtractConditions &c) { c.playGuide = NoPlayGuide; }, {0, 3, 4}},
+        {"has no play guide",
+         [](ExtractConditions &c) { c.playGuide = NoPlayGuide; },
+         {0, 3, 4, 6}},
         {"unsold only", [](ExtractConditions &c) { c.reservation[0] = true; }, {0}},
         {"every reservation method: not a code beyond them",
          [](ExtractConditions &c) { c.reservation.fill(true); },
-         {0, 1, 2, 3, 4}},
-        {"phone", [](ExtractConditions &c) { c.reservation[ReservationPhone] = true; }, {1, 2}},
-        {"not paid", [](ExtractConditions &c) { c.payment[0] = true; }, {0, 1}},
+         {0, 1, 2, 3, 4, 6}},
+        {"phone", [](ExtractConditions &c) { c.reservation[ReservationPhone] = true; }, {1, 2, 6}},
+        // 未入金: the unsold seats, and every seat still to be paid, also the one
+        // to be paid at the box office.
+        {"not paid", [](ExtractConditions &c) { c.payment[0] = true; }, {0, 1, 6}},
+        {"to be paid on the day",
+         [](ExtractConditions &c) { c.payment[PaymentAtBoxOffice] = true; },
+         {6}},
+        {"paid directly", [](ExtractConditions &c) { c.payment[PaymentDirect] = true; }, {2}},
         {"every payment method",
          [](ExtractConditions &c) { c.payment.fill(true); },
-         {0, 1, 2, 3, 4}},
+         {0, 1, 2, 3, 4, 6}},
         {"posted", [](ExtractConditions &c) { c.delivery[DeliveryOther] = true; }, {3}},
         {"every delivery method",
          [](ExtractConditions &c) { c.delivery.fill(true); },
-         {0, 1, 2, 3, 4}},
+         {0, 1, 2, 3, 4, 6}},
         {"reserved in May, both ends included",
          [&](ExtractConditions &c) { c.reservationRange = may; },
-         {1, 3, 5}},
+         {1, 3, 5, 6}},
         {"paid in May, whatever the reservation date",
          [&](ExtractConditions &c) { c.paymentRange = may; },
          {2, 4}},
@@ -120,7 +132,7 @@ TEST(Extract, EachConditionAloneAndCombined)
              c.reservation[ReservationPhone] = true;
              c.payment[PaymentNone] = true;
          },
-         {1}},
+         {1, 6}},
         {"type 1, play guide, reserved in May or June",
          [](ExtractConditions &c) {
              c.seatTypes[1] = true;

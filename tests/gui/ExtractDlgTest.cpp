@@ -192,7 +192,8 @@ TEST_F(ExtractDlgTest, TheDialogsConditionsKeepTheSeatsTheCommandLineToolPrints)
     for (const auto &v : printed)
         expected.push_back(v.toInt());
     EXPECT_EQ(passed, expected);
-    EXPECT_EQ(passed, std::vector<int>{25});
+    // 未入金 keeps the phone seat to be paid at the box office too.
+    EXPECT_EQ(passed, (std::vector<int>{13, 25}));
 }
 
 } // namespace

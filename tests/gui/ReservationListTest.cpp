@@ -18,6 +18,7 @@
 #include "sales/ReservationListView.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QCalendarWidget>
 #include <QClipboard>
 #include <QComboBox>
@@ -28,6 +29,7 @@
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -764,6 +766,9 @@ ui::ScriptedDialogs::DialogHandler ExtractWith(std::vector<int> ticked)
         auto *extract = qobject_cast<CExtractDlg *>(dlg);
         if (!extract)
             return int(QDialog::Rejected);
+        // Only these: the dialog offers the last extraction's boxes.
+        for (QCheckBox *box : extract->findChildren<QCheckBox *>())
+            box->setChecked(false);
         for (int id : ticked)
             qobject_cast<QAbstractButton *>(extract->Control(id))->setChecked(true);
         extract->accept();
@@ -771,17 +776,72 @@ ui::ScriptedDialogs::DialogHandler ExtractWith(std::vector<int> ticked)
     };
 }
 
+// The extraction dialog opens with the conditions of the last extraction of the
+// session, also after the list showed every seat again; a cancelled dialog
+// leaves them.
+TEST_F(ReservationListTest, TheExtractionDialogOffersTheLastConditions)
+{
+    // What each dialog showed, and whether its reservation date pickers were on.
+    std::vector<std::pair<ExtractConditions, bool>> offered;
+    auto look = [&offered](bool accept) {
+        return [&offered, accept](QDialog *dlg) {
+            auto *extract = qobject_cast<CExtractDlg *>(dlg);
+            if (!extract)
+                return int(QDialog::Rejected);
+            offered.emplace_back(extract->Conditions(), extract->DatePicker(1223)->isEnabled());
+            if (!accept)
+                return int(QDialog::Rejected);
+            if (offered.size() == 1) {
+                qobject_cast<QAbstractButton *>(extract->Control(1239))->setChecked(true);
+                qobject_cast<QAbstractButton *>(extract->Control(1244))->setChecked(true);
+                qobject_cast<QAbstractButton *>(extract->Control(1257))->click();
+                extract->DatePicker(1223)->setDate(QDate(2026, 12, 1));
+                extract->DatePicker(1224)->setDate(QDate(2026, 12, 20));
+                extract->MemoEdit()->setPlainText(Utf("団体\n2列"));
+                extract->EnteredByEdit()->setText(Utf("受付"));
+            }
+            extract->accept();
+            return extract->result();
+        };
+    };
+    Dialogs().QueueDialog(look(true));
+    CommandTable::Instance().Run(cmd::SeatExtract);
+    Doc()->UpdateAllViews(UpdateHint::Reload); // every seat again
+    Dialogs().QueueDialog(look(false));
+    CommandTable::Instance().Run(cmd::SeatExtract);
+    Dialogs().QueueDialog(look(true));
+    CommandTable::Instance().Run(cmd::SeatExtract);
+    ASSERT_EQ(offered.size(), 3u);
+    EXPECT_EQ(offered[0].first.reservation, (std::array<bool, kReservationMethodCount>{}));
+    EXPECT_FALSE(offered[0].second);
+    for (std::size_t k : {std::size_t(1), std::size_t(2)}) {
+        const ExtractConditions &c = offered[k].first;
+        EXPECT_TRUE(c.reservation[ReservationPhone]) << k;
+        EXPECT_TRUE(c.payment[PaymentNone]) << k;
+        EXPECT_FALSE(c.payment[PaymentDirect]) << k;
+        ASSERT_TRUE(c.reservationRange) << k;
+        EXPECT_EQ(c.reservationRange->from, (CalendarDate{2026, 12, 1}));
+        EXPECT_EQ(c.reservationRange->to, (CalendarDate{2026, 12, 20}));
+        EXPECT_TRUE(offered[k].second) << "the pickers are on";
+        EXPECT_FALSE(c.paymentRange);
+        EXPECT_EQ(c.memo, sjis::Text("団体\r\n2列"));
+        EXPECT_EQ(c.enteredBy, sjis::Text("受付"));
+    }
+}
+
 TEST_F(ReservationListTest, AnExtractionRefillsTheListWithTheSeatsThatPassInTableOrder)
 {
     const auto expected = ExpectedListRows();
-    // 電話 and 未入金.
+    // 電話 and 未入金: the seat not paid, and the one to be paid on the day.
     Dialogs().QueueDialog(ExtractWith({1239, 1244}));
     EXPECT_TRUE(CommandTable::Instance().Run(cmd::SeatExtract));
     EXPECT_EQ(Dialogs().DialogsRun().last(), QStringLiteral("CExtractDlg"));
-    ASSERT_EQ(GridRows(), 3);
-    for (int c = 0; c < kListColumnCount; ++c)
-        EXPECT_EQ(CellText(2, c).toStdString(), expected[25][size_t(c)]) << c;
-    EXPECT_EQ(List()->PassedText(), Utf("抽出した座席　1席（全34席）"));
+    ASSERT_EQ(GridRows(), 4);
+    for (int c = 0; c < kListColumnCount; ++c) {
+        EXPECT_EQ(CellText(2, c).toStdString(), expected[13][size_t(c)]) << c;
+        EXPECT_EQ(CellText(3, c).toStdString(), expected[25][size_t(c)]) << c;
+    }
+    EXPECT_EQ(List()->PassedText(), Utf("抽出した座席　2席（全34席）"));
     EXPECT_EQ(Row(), 1);
     EXPECT_EQ(Col(), 4);
     EXPECT_EQ(List()->CurrentSeatIndex(), -1);

@@ -241,6 +241,43 @@ ExtractConditions CExtractDlg::Conditions() const
     return c;
 }
 
+void CExtractDlg::SetConditions(const ExtractConditions &c)
+{
+    auto put = [](const auto &ticked, auto &boxes) {
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            boxes[i]->setChecked(ticked[i]);
+    };
+    put(c.seatTypes, m_seatTypes);
+    put(c.reservation, m_reservation);
+    put(c.payment, m_payment);
+    put(c.delivery, m_delivery);
+    (c.playGuide == HasPlayGuide  ? m_hasGuide
+     : c.playGuide == NoPlayGuide ? m_noGuide
+                                  : m_anyGuide)
+        ->setChecked(true);
+    auto range = [this](const std::optional<DateRange> &r, QRadioButton *on, int offId,
+                        QDateEdit *from, QDateEdit *to) {
+        if (r) {
+            from->setDate(QDate(r->from.year, r->from.month, r->from.day));
+            to->setDate(QDate(r->to.year, r->to.month, r->to.day));
+            on->setChecked(true);
+        } else if (auto *off = qobject_cast<QRadioButton *>(Control(offId))) {
+            off->setChecked(true);
+        }
+    };
+    range(c.reservationRange, m_reservationRangeOn, 1258, m_reservationFrom, m_reservationTo);
+    range(c.paymentRange, m_paymentRangeOn, 1260, m_paymentFrom, m_paymentTo);
+    auto shown = [](const std::string &sjis) {
+        QString text = ui::FromSjis(sjis);
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        return text;
+    };
+    // A text that could not be searched for (a NUL) is not brought back.
+    m_enteredBy->setText(c.enteredBy.find('\0') == std::string::npos ? shown(c.enteredBy)
+                                                                     : QString());
+    m_memo->setPlainText(c.memo.find('\0') == std::string::npos ? shown(c.memo) : QString());
+}
+
 QWidget *CExtractDlg::Control(int controlId) const
 {
     for (QWidget *w : findChildren<QWidget *>())

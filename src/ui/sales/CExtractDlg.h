@@ -1,8 +1,9 @@
 #pragma once
 
 // Dialog 200 "データ抽出": the conditions that an extraction of the reservation
-// list keeps seats by. Every use starts from no condition at all; after
-// "抽出" the caller reads Conditions().
+// list keeps seats by. It starts from no condition at all, or from the
+// conditions the caller gives (the last extraction's); after "抽出" the caller
+// reads Conditions().
 
 #include "model/SeatExtract.h"
 
@@ -29,6 +30,9 @@ public:
 
     // The conditions the controls hold (texts in Shift-JIS).
     ExtractConditions Conditions() const;
+    // Sets every control from conditions (texts in Shift-JIS); a date range
+    // that is off leaves its pickers as they are.
+    void SetConditions(const ExtractConditions &conditions);
 
     // A control by its ID (check boxes, radio buttons, "全て選択", date pickers,
     // edits); nullptr when there is none.

@@ -725,9 +725,13 @@ void ReservationListPanel::ExtractSeats()
 {
     CommitEditors();
     CExtractDlg dlg(m_doc->SeatTypes(), this);
+    // The dialog offers the conditions of the last extraction of this session.
+    if (m_lastConditions)
+        dlg.SetConditions(*m_lastConditions);
     if (ui::RunModal(&dlg) != QDialog::Accepted)
         return;
-    Extract(dlg.Conditions());
+    m_lastConditions = dlg.Conditions();
+    Extract(*m_lastConditions);
 }
 
 void ReservationListPanel::Extract(const ExtractConditions &conditions)

@@ -167,6 +167,9 @@ private:
     QString m_editLast;
     std::optional<CalendarDate> m_today;
     std::optional<ExtractConditions> m_extraction;
+    // What the extraction dialog was last closed with ("抽出"); kept while the
+    // program runs, also after the list shows every seat again.
+    std::optional<ExtractConditions> m_lastConditions;
 };
 
 } // namespace trovell
