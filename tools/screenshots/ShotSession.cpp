@@ -58,7 +58,11 @@ void ShotSession::Grab(QWidget *widget, const QString &name)
 {
     Settle();
     const QPixmap content = widget->grab();
-    const QString title = widget->isWindow() ? widget->windowTitle() : QString();
+    // The title as a window manager shows it: Qt's "[*]" becomes the mark of
+    // unsaved changes, or nothing.
+    QString title = widget->isWindow() ? widget->windowTitle() : QString();
+    title.replace(QStringLiteral("[*]"),
+                  widget->isWindowModified() ? QStringLiteral("*") : QString());
     if (title.isEmpty() || widget->inherits("QMenu")) {
         Save(content, name);
         return;

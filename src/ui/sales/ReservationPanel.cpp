@@ -282,8 +282,10 @@ bool ReservationPanel::SearchSeat(const QString &text)
     const SeatRecord &seat = seats.SeatAt(index);
     if (m_map->GetFloor() != 0 && m_map->GetFloor() != seat.floor)
         m_mapControls->ShowFloor(seat.floor);
+    // Centred, at a zoom where its label can be read.
     WorldPoint centre{seat.x + 5, seat.y + 4};
-    m_map->SetZoom(m_map->GetZoom(), &centre);
+    m_map->SetZoom(m_map->ReadableZoom(index), &centre);
+    m_mapControls->RefreshZoom();
     ShowStatusMessage(QString());
     if (m_view)
         m_view->SeatPicked(index);

@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCursor>
+#include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -171,21 +172,66 @@ int SeatMapWnd::HighestFloor()
 
 // ---- zoom, scrolling ----------------------------------------------------
 
+WorldRect SeatMapWnd::currentExtent()
+{
+    const SeatTable *t = m_ctx.seats;
+    if (!t)
+        return {};
+    // The extent follows the seats' positions and floors only: it is looked
+    // for again when the layout or the floor changed.
+    const ExtentKey key{t, t->GetIdentity(), t->GetLayoutRevision(), m_floor};
+    if (!m_extentKnown || !(m_extentKey == key)) {
+        syncIndex();
+        m_extent = m_index.Extent(m_floor);
+        m_extentKey = key;
+        m_extentKnown = true;
+    }
+    return m_extent;
+}
+
+bool SeatMapWnd::LabelReadableAt(int seatIndex, double zoom)
+{
+    const SeatTable *t = m_ctx.seats;
+    if (!t || seatIndex < 0 || seatIndex >= t->GetCount())
+        return false;
+    SeatMapGeometry at = m_geometry;
+    const QSize c = ClientSize();
+    at.SetZoom(zoom, currentExtent(), c.width(), c.height());
+    const SeatRecord &seat = t->SeatAt(seatIndex);
+    // The label's box and size as the painter takes them.
+    const ScreenPoint topLeft =
+        at.WorldToScreen(int64_t(seat.x) + 1, int64_t(seat.y) + 1, c.width(), c.height());
+    const ScreenPoint bottomRight =
+        at.WorldToScreen(int64_t(seat.x) + 9, int64_t(seat.y) + 8, c.width(), c.height());
+    const int boxWidth = bottomRight.x - topLeft.x;
+    const int boxHeight = bottomRight.y - topLeft.y;
+    const bool atOne = at.Zoom() == 1.0;
+    const SeatMapPainter::LabelSize size =
+        SeatMapPainter::SeatLabelSize(atOne ? 1.0 : 2.0, boxWidth, boxHeight);
+    if (!size.Drawable())
+        return false;
+    const QString seatText = ui::FromField(seat.seatLabel);
+    const QString text =
+        atOne ? seatText : ui::FromField(seat.rowLabel) + QLatin1Char('-') + seatText;
+    const qreal wide =
+        QFontMetricsF(ui::GothicFont(size.height, size.width, 200)).horizontalAdvance(text);
+    // A label wider than its box is drawn smaller, as far as it fits.
+    const double shrink = wide > boxWidth && wide > 0 ? boxWidth / wide : 1.0;
+    return size.height * shrink >= kReadableLabelHeight &&
+           size.width * shrink >= kReadableLabelHeight / 2.0;
+}
+
+double SeatMapWnd::ReadableZoom(int seatIndex)
+{
+    double zoom = std::max(1.0, GetZoom());
+    while (!LabelReadableAt(seatIndex, zoom) && zoom * 2 < SeatMapGeometry::kMaxZoom)
+        zoom *= 2;
+    return zoom;
+}
+
 void SeatMapWnd::SetZoom(double zoom, WorldPoint *centre)
 {
-    WorldRect extent;
-    if (const SeatTable *t = m_ctx.seats) {
-        // The extent follows the seats' positions and floors only: it is
-        // looked for again when the layout or the floor changed.
-        const ExtentKey key{t, t->GetIdentity(), t->GetLayoutRevision(), m_floor};
-        if (!m_extentKnown || !(m_extentKey == key)) {
-            syncIndex();
-            m_extent = m_index.Extent(m_floor);
-            m_extentKey = key;
-            m_extentKnown = true;
-        }
-        extent = m_extent;
-    }
+    const WorldRect extent = currentExtent();
     QSize c = ClientSize();
     m_geometry.SetZoom(zoom, extent, c.width(), c.height(), centre);
     updateScrollBars();

@@ -75,6 +75,13 @@ public:
     // Recomputes the extent from the seats of the shown floor.
     void SetZoom(double zoom, WorldPoint *centre = nullptr);
     double GetZoom() const { return m_geometry.Zoom(); }
+    // Whether a seat's label is drawn at a zoom whole and large enough to read:
+    // its glyphs at least kReadableLabelHeight pixels high and half as wide.
+    static constexpr int kReadableLabelHeight = 10;
+    bool LabelReadableAt(int seatIndex, double zoom);
+    // The zoom to show a found seat at: the current one, at least 1.0, doubled
+    // until the seat's label can be read (as far as the largest zoom).
+    double ReadableZoom(int seatIndex);
     // Only stores the floor (0: all); the owner calls SetZoom afterwards.
     // The corner of the map names the floor shown (FloorText).
     void SetFloor(int floor);
@@ -156,6 +163,9 @@ private:
     int mode() const;
     SeatMapScene scene() const;
     void syncIndex();
+    // The extent of the seats of the shown floor (found again after the
+    // layout or the floor changed).
+    WorldRect currentExtent();
     int hitShown(const WorldPoint &w);
     int seatCount() const;
 
