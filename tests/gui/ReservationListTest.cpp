@@ -16,6 +16,8 @@
 #include "sales/ReservationListModel.h"
 #include "sales/ReservationListPanel.h"
 #include "sales/ReservationListView.h"
+#include "view/TicketPrinting.h"
+#include "view/ViewPrinter.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -30,6 +32,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QProcess>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -38,7 +41,9 @@
 #include <QToolTip>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <filesystem>
 #include <functional>
 #include <vector>
@@ -897,6 +902,68 @@ TEST_F(ReservationListTest, AnEditInAnExtractedListWritesTheSeatOfItsRow)
     Press(3, ListSeatType, false);
     EXPECT_EQ(List()->CurrentSeatIndex(), 7);
     EXPECT_TRUE(Doc()->IsModified());
+}
+
+// Tickets printed from an extraction and handed over, their undo and redo, and
+// a sale from the list: the extraction stays and only the changed rows are
+// tested again, as an edit in the list is.
+TEST_F(ReservationListTest, AHandOverUndoAndSaleKeepTheExtractionAndRetestItsRows)
+{
+    if (View()->Printing().Printer().outputFormat() != QPrinter::PdfFormat)
+        GTEST_SKIP() << "a printer is installed";
+    auto shown = [&] {
+        const std::vector<int32_t> &rows = List()->Model()->ShownSeats();
+        return std::vector<int>(rows.begin(), rows.end());
+    };
+    std::vector<int> undelivered;
+    for (int i = 0; i < Doc()->Seats().GetCount(); ++i)
+        if (SeatOf(i).deliveryMethod == DeliveryNone)
+            undelivered.push_back(i);
+    Dialogs().QueueDialog(ExtractWith({1249})); // 未渡し
+    CommandTable::Instance().Run(cmd::SeatExtract);
+    ASSERT_EQ(shown(), undelivered);
+    const std::vector<int> printed = View()->Tickets().SeatsToPrint();
+    ASSERT_FALSE(printed.empty());
+    ASSERT_LT(printed.size(), undelivered.size()); // unsold seats stay undelivered
+    std::vector<int> left;
+    std::set_difference(undelivered.begin(), undelivered.end(), printed.begin(), printed.end(),
+                        std::back_inserter(left));
+    const auto passed = [&](const std::vector<int> &seats) {
+        return QStringLiteral("抽出した座席　%1席（全34席）").arg(seats.size());
+    };
+
+    Dialogs().QueueAnswer(ui::Answer::Yes); // 受渡済みにしますか？
+    Dialogs().QueueDialog([](QDialog *d) {
+        d->accept();
+        return int(QDialog::Accepted);
+    });
+    ASSERT_TRUE(CommandTable::Instance().Run(cmd::TicketPrint));
+    EXPECT_EQ(SeatOf(printed.front()).deliveryMethod, DeliveryDirect);
+    EXPECT_EQ(shown(), left);
+    EXPECT_EQ(List()->PassedText(), passed(left));
+
+    ASSERT_TRUE(CommandTable::Instance().Run(cmd::EditUndo));
+    EXPECT_EQ(shown(), undelivered);
+    EXPECT_EQ(List()->PassedText(), passed(undelivered));
+    ASSERT_TRUE(CommandTable::Instance().Run(cmd::EditRedo));
+    EXPECT_EQ(shown(), left);
+
+    // A sale from the list hands the current row's seat over: it leaves.
+    ASSERT_TRUE(List()->ShowSeatRow(left.front()));
+    Dialogs().QueueDialog([](QDialog *d) {
+        auto *dlg = qobject_cast<CSalesInputDlg *>(d);
+        if (!dlg)
+            return int(QDialog::Rejected);
+        dlg->Combo(1219)->setCurrentIndex(1); // 直接
+        dlg->Combo(1220)->setCurrentIndex(DeliveryDirect);
+        dlg->accept();
+        return dlg->result();
+    });
+    ASSERT_TRUE(CommandTable::Instance().Run(cmd::ListSalesInput));
+    EXPECT_EQ(SeatOf(left.front()).deliveryMethod, DeliveryDirect);
+    EXPECT_EQ(shown(), std::vector<int>(left.begin() + 1, left.end()));
+    EXPECT_EQ(List()->PassedText(), passed(std::vector<int>(left.begin() + 1, left.end())));
+    EXPECT_TRUE(Dialogs().AllConsumed());
 }
 
 TEST_F(ReservationListTest, TheExtractedListHoldsTheSeatsTheCommandLineToolPrints)
