@@ -114,49 +114,49 @@ TEST_F(MainFrameTest, MenusHoldEveryItemWithItsIdAndText)
           {0, 57607, "印刷(&P)...\tCtrl+P"},
           {0, 57609, "印刷ﾌﾟﾚﾋﾞｭｰ(&V)"},
           {0, 32902, "チケット印刷(&T)..."},
-          {0, 32903, "チケット印刷ﾌﾟﾚﾋﾞｭｰ"},
+          {0, 32903, "チケット印刷ﾌﾟﾚﾋﾞｭｰ(&W)"},
           {0, 57606, "ﾌﾟﾘﾝﾀの設定(&R)..."},
-          {0, 57605, "ページの設定"},
+          {0, 57605, "ページの設定(&U)"},
           {0, 0, "-"},
           {0, 57665, "ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)"}}},
         {"編集(&E)",
          {{0, 57643, "元に戻す(&U)\tCtrl+Z"},
           {0, 32900, "やり直し(&R)\tCtrl+Y"},
           {0, 0, "-"},
-          {0, 0, ">座席編集"},
+          {0, 0, ">座席編集(&E)"},
           {1, 32805, "追加(&I)"},
-          {1, 32823, "詳細編集&E)"},
+          {1, 32823, "詳細編集(&E)"},
           {1, 32820, "移動(&M)"},
           {1, 32771, "削除(&D)"},
           {0, 0, "-"},
           {0, 32803, "販売入力(&N)"},
-          {0, 32834, "売上集計(&R)"},
+          {0, 32834, "売上集計(&T)"},
           {0, 32904, "入場確認(&G)..."},
           {0, 32830, "予約一覧編集(&S)"},
           {0, 57632, "クリアー(&C)"},
           {0, 32901, "座席検索(&F)\tCtrl+F"},
           {0, 0, "-"},
-          {0, 0, ">右側に通路挿入"},
-          {1, 32790, "全ての階"},
-          {1, 32791, "現在の階"},
-          {1, 32792, "上下通路内"},
-          {0, 32778, "下に通路挿入"}}},
+          {0, 0, ">右側に通路挿入(&A)"},
+          {1, 32790, "全ての階(&A)"},
+          {1, 32791, "現在の階(&C)"},
+          {1, 32792, "上下通路内(&B)"},
+          {0, 32778, "下に通路挿入(&B)"}}},
         {"表示(&V)",
          {{0, 59392, "ﾂｰﾙ ﾊﾞｰ(&T)"},
           {0, 59393, "ｽﾃｰﾀｽ ﾊﾞｰ(&S)"},
           {0, 0, "-"},
-          {0, 32783, "座席番号名の表示"},
-          {0, 32785, "席種色分けの表示"},
-          {0, 32784, "ﾌﾟﾚｲｶﾞｲﾄﾞの表示"},
-          {0, 32905, "入場済みの座席を表示"},
+          {0, 32783, "座席番号名の表示(&N)"},
+          {0, 32785, "席種色分けの表示(&C)"},
+          {0, 32784, "ﾌﾟﾚｲｶﾞｲﾄﾞの表示(&P)"},
+          {0, 32905, "入場済みの座席を表示(&E)"},
           {0, 0, "-"},
-          {0, 32816, "座席抽出"},
+          {0, 32816, "座席抽出(&X)"},
           {0, 0, "-"},
           {0, 32789, "オプション設定(&O)"}}},
         {"ﾓｰﾄﾞ(&M)",
-         {{0, 32786, "座席作成ﾓｰﾄﾞ"},
-          {0, 32787, "公演作成ﾓｰﾄﾞ"},
-          {0, 32788, "予約ﾓｰﾄﾞ"},
+         {{0, 32786, "座席作成ﾓｰﾄﾞ(&S)"},
+          {0, 32787, "公演作成ﾓｰﾄﾞ(&P)"},
+          {0, 32788, "予約ﾓｰﾄﾞ(&R)"},
           {0, 0, "-"},
           {0, 32809, "予約状況一覧(&L)"}}},
         {"ﾍﾙﾌﾟ(&H)",
@@ -182,6 +182,38 @@ TEST_F(MainFrameTest, MenusHoldEveryItemWithItsIdAndText)
             EXPECT_EQ(std::get<1>(got[i]), line.id) << line.text;
             EXPECT_EQ(std::get<2>(got[i]), Utf(line.text));
         }
+    }
+}
+
+// Every item of the menu bar, down to the submenus, is reached from the
+// keyboard by a letter of its own within its menu.
+void ExpectMnemonics(QMenu *menu)
+{
+    QStringList taken;
+    for (QAction *a : menu->actions()) {
+        if (a->isSeparator())
+            continue;
+        const QString label = a->text().section(QLatin1Char('\t'), 0, 0);
+        const QKeySequence key = QKeySequence::mnemonic(label);
+        EXPECT_FALSE(key.isEmpty()) << label.toStdString();
+        EXPECT_FALSE(taken.contains(key.toString()))
+            << label.toStdString() << " in " << menu->title().toStdString();
+        taken << key.toString();
+        if (a->menu())
+            ExpectMnemonics(a->menu());
+    }
+}
+
+TEST_F(MainFrameTest, EveryMenuItemHasALetterOfItsOwn)
+{
+    Start();
+    QStringList bar;
+    for (QAction *m : Frame()->menuBar()->actions()) {
+        const QString key = QKeySequence::mnemonic(m->text()).toString();
+        EXPECT_FALSE(key.isEmpty());
+        EXPECT_FALSE(bar.contains(key));
+        bar << key;
+        ExpectMnemonics(m->menu());
     }
 }
 

@@ -566,6 +566,41 @@ TEST_F(SeatMapWndTest, ArrowKeysStepToTheNeighbouringSeatOfTheShownFloor)
     EXPECT_EQ(table.GetUndoCount(), 0);
 }
 
+// Shift with an arrow, or with a click, keeps what is selected and adds the
+// seat it goes to, the seat it leaves staying selected; a plain arrow picks
+// one seat again.
+TEST_F(SeatMapWndTest, ShiftExtendsTheSelectionFromTheCurrentSeatByArrowAndByClick)
+{
+    Row(6);
+    map->SetZoom(1.0);
+    map->setFocus();
+    table.SetCurrent(1);
+    struct Step
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        int current;
+        std::vector<int> selected;
+    } steps[] = {
+        {Qt::Key_Right, Qt::ShiftModifier, 2, {1, 2}},
+        {Qt::Key_Right, Qt::ShiftModifier, 3, {1, 2, 3}},
+        {Qt::Key_Right, Qt::NoModifier, 4, {4}},
+        {Qt::Key_Left, Qt::ShiftModifier, 3, {3, 4}},
+        {Qt::Key_Up, Qt::ShiftModifier, 3, {3, 4}}, // no seat above: nothing changes
+    };
+    for (const Step &step : steps) {
+        QTest::keyClick(map.get(), step.key, step.mods);
+        EXPECT_EQ(table.GetCurrent(), step.current) << step.key;
+        EXPECT_EQ(Selected(), step.selected) << step.key;
+    }
+    Click(At(103, 103), Qt::ShiftModifier); // seat 0
+    EXPECT_EQ(table.GetCurrent(), 0);
+    EXPECT_EQ(Selected(), (std::vector<int>{0, 3, 4}));
+    Click(At(153, 103)); // a plain click picks seat 5 alone
+    EXPECT_EQ(Selected(), std::vector<int>{5});
+    EXPECT_EQ(table.GetUndoCount(), 0);
+}
+
 TEST_F(SeatMapWndTest, ArrowKeysScrollTheSteppedToSeatIntoSight)
 {
     Row(30); // X 100 to 390

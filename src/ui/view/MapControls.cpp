@@ -55,6 +55,8 @@ MapControls::MapControls(SeatMapWnd *map, QWidget *parent, Look look) : QWidget(
     m_zoomField->setReadOnly(true);
     m_zoomField->setAlignment(Qt::AlignRight);
     m_zoomField->setFocusPolicy(Qt::NoFocus);
+    zoomLabel->setBuddy(m_zoomField);
+    m_zoomField->setAccessibleName(QStringLiteral("倍率（%）"));
     auto *percent = new QLabel(QStringLiteral("%"), this);
 
     if (look == Look::Column) {

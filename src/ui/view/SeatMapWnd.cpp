@@ -69,6 +69,9 @@ SeatMapWnd::SeatMapWnd(QWidget *owner, int id) : QAbstractScrollArea(owner)
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
             [this](int action) { onScrollAction(Qt::Vertical, action); });
     setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(QStringLiteral("座席表"));
+    setAccessibleDescription(
+        QStringLiteral("矢印キーで隣の座席へ移り、Shift と矢印キーで選択を広げます"));
     viewport()->setMouseTracking(true);
     viewport()->setCursor(Qt::ArrowCursor);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
@@ -675,13 +678,21 @@ void SeatMapWnd::leftPressSelect(const QPoint &pos, Qt::KeyboardModifiers mods)
 {
     const WorldPoint w = ScreenToWorld(pos);
     const int hit = hitShown(w);
+    const int was = m_ctx.seats->GetCurrent();
     QPointer<SeatMapWnd> alive(this);
     if (hit >= 0)
         emit seatPicked(hit);
     if (!alive || !m_ctx.seats)
         return;
     setCurrentSeat(m_ctx.seats->GetCurrent(), hit);
-    if (mods & Qt::ControlModifier) {
+    if ((mods & Qt::ShiftModifier) && !(mods & Qt::ControlModifier) && hit >= 0) {
+        // Extends the selection from the current seat, as Shift with an arrow.
+        if (was >= 0 && was < seatCount())
+            setSelected(was, 1);
+        setSelected(hit, 1);
+        m_anchorSet = false;
+        m_anchor = {-1, -1};
+    } else if (mods & Qt::ControlModifier) {
         if (hit >= 0)
             setSelected(hit, m_ctx.seats->IsSelected(hit) == 1 ? 0 : 1);
         else
@@ -830,8 +841,13 @@ bool SeatMapWnd::event(QEvent *event)
 
 void SeatMapWnd::keyPressEvent(QKeyEvent *event)
 {
-    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    if (!m_ctx.seats || !plain) {
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    const bool plain = mods == Qt::NoModifier;
+    const bool arrow = event->key() == Qt::Key_Left || event->key() == Qt::Key_Right ||
+                       event->key() == Qt::Key_Up || event->key() == Qt::Key_Down;
+    // Shift with an arrow extends the selection from the current seat.
+    const bool extend = arrow && mods == Qt::ShiftModifier;
+    if (!m_ctx.seats || !(plain || extend)) {
         QAbstractScrollArea::keyPressEvent(event);
         return;
     }
@@ -859,7 +875,8 @@ void SeatMapWnd::keyPressEvent(QKeyEvent *event)
                                                : 0,
                event->key() == Qt::Key_Up     ? -1
                : event->key() == Qt::Key_Down ? 1
-                                              : 0);
+                                              : 0,
+               extend);
         return;
     default: break;
     }
@@ -905,18 +922,22 @@ int SeatMapWnd::neighbour(int from, int dx, int dy)
     return best;
 }
 
-void SeatMapWnd::stepTo(int dx, int dy)
+void SeatMapWnd::stepTo(int dx, int dy, bool extend)
 {
     const int from = m_ctx.seats->GetCurrent();
     const int to = neighbour(from, dx, dy);
     if (to < 0 || to == from)
         return;
     QPointer<SeatMapWnd> alive(this);
-    // As a plain click on that seat: it alone is current and selected.
+    // As a plain click on that seat: it alone is current and selected. When
+    // extending, the seats already selected and the one left stay selected.
     emit seatPicked(to);
     if (!alive || !m_ctx.seats || to >= seatCount())
         return;
-    clearSelection();
+    if (!extend)
+        clearSelection();
+    else if (from >= 0 && from < seatCount())
+        setSelected(from, 1);
     setCurrentSeat(m_ctx.seats->GetCurrent(), to);
     setSelected(to, 1);
     // Scrolled into sight when it lies outside the map.

@@ -192,7 +192,7 @@ private:
     // Keys: the neighbouring seat in a direction becomes the current seat;
     // Esc ends a band or a drag and leaves every seat as it was.
     int neighbour(int from, int dx, int dy);
-    void stepTo(int dx, int dy);
+    void stepTo(int dx, int dy, bool extend = false);
     void cancelDrag();
     void showFloorTag();
 
