@@ -138,6 +138,7 @@ COptionsDlg::COptionsDlg(AppSettings &settings, QWidget *parent)
         auto *change = new QPushButton(QStringLiteral("変更"), group);
         change->setObjectName(QStringLiteral("button%1").arg(r.buttonId));
         change->setAutoDefault(false);
+        change->setAccessibleName(QString::fromUtf16(r.label) + QStringLiteral("を変更"));
         const OptionSample kind = r.kind;
         connect(change, &QPushButton::clicked, this, [this, kind] { ChangeColor(kind); });
         grid->addWidget(label, row, 0);

@@ -23,8 +23,10 @@ CHallRenameDlg::CHallRenameDlg(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("CHallRenameDlg"));
     setWindowTitle(QStringLiteral("会場名変更"));
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("変更する会場名"), this));
+    auto *caption = new QLabel(QStringLiteral("変更する会場名"), this);
+    layout->addWidget(caption);
     m_edit = new QLineEdit(this);
+    caption->setBuddy(m_edit);
     m_edit->setObjectName(QStringLiteral("name"));
     ui::SetControlId(m_edit, 1199);
     m_edit->setMinimumWidth(280);

@@ -44,9 +44,15 @@ CSeatEditDlg::CSeatEditDlg(const SeatTable &table, QWidget *parent)
     grid->addWidget(new QLabel(QStringLiteral("X"), this), 1, 2);
     grid->addWidget(m_ySpin, 1, 3);
     grid->addWidget(new QLabel(QStringLiteral("Y"), this), 1, 4);
+    // Each field is named by the caption after it.
+    m_rowEdit->setAccessibleName(QStringLiteral("列"));
+    m_seatEdit->setAccessibleName(QStringLiteral("番"));
+    m_xSpin->setAccessibleName(QStringLiteral("X"));
+    m_ySpin->setAccessibleName(QStringLiteral("Y"));
 
     m_floorEdit = new QLineEdit(this);
     m_floorEdit->setObjectName(QStringLiteral("floor"));
+    m_floorEdit->setAccessibleName(QStringLiteral("階"));
     ui::SetControlId(m_floorEdit, 1023);
     m_floorEdit->setReadOnly(true);
     m_floorEdit->setMaximumWidth(90);

@@ -6,6 +6,7 @@
 #include "doc/Dialogs.h"
 #include "platform/SjisEdit.h"
 #include "render/UiText.h"
+#include "view/PanelParts.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -54,6 +55,7 @@ CSeatInsertDlg::CSeatInsertDlg(const SeatTable &table, QWidget *parent)
     grid->addWidget(m_xSpin, 3, 1);
     grid->addWidget(new QLabel(QStringLiteral("Y座標"), seatBox), 4, 0);
     grid->addWidget(m_ySpin, 4, 1);
+    ui::BuddyGridCaptions(grid);
     body->addWidget(seatBox);
     // The fields were made before the floor spin: keep the order of the box.
     QWidget::setTabOrder(m_seatEdit, m_floorSpin);

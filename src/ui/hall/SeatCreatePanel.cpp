@@ -57,7 +57,7 @@ QLineEdit *DetailField(QWidget *parent, int id, int x, int y, const QString &uni
     e->setReadOnly(true);
     e->setAlignment(Qt::AlignRight);
     e->setGeometry(x, y, 58, 22);
-    Caption(parent, unit, x + 62, y);
+    Caption(parent, unit, x + 62, y)->setBuddy(e);
     return e;
 }
 

@@ -66,6 +66,9 @@ CFileChoiceDlg::CFileChoiceDlg(int mode, const std::string &dataFolder, const QS
     m_prompt->setObjectName(QStringLiteral("static1134"));
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("list1112"));
+    m_prompt->setBuddy(m_list);
+    m_list->setAccessibleName(mode == 0 ? QStringLiteral("会場の一覧")
+                                        : QStringLiteral("公演の一覧"));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setMinimumSize(280, 220);
 

@@ -40,6 +40,7 @@ CSeatTypeDlg::CSeatTypeDlg(const SeatTypeTable &table, QWidget *parent)
         r.Build(box, i, e.used != 0, ui::FromField(e.name), e.colour, 180);
         r.price = new QLineEdit(QString::number(e.price), box);
         r.price->setObjectName(QStringLiteral("price%1").arg(i));
+        r.price->setAccessibleName(QStringLiteral("%1 金額").arg(i + 1));
         // Row 0 has numbers of its own; rows 1 to 9 follow one another.
         r.SetControlIds(i == 0 ? 1058 : 1068 + i, i == 0 ? 1057 : 1058 + i, 1087 + i, 1097 + i);
         ui::SetControlId(r.price, i == 0 ? 1068 : 1077 + i);

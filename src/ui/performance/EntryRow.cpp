@@ -29,6 +29,10 @@ void EntryRow::Build(QWidget *parent, int i, bool isUsed, const QString &text, C
     swatch->SetColor(colour);
     change = new QPushButton(QStringLiteral("変更"), parent);
     change->setObjectName(QStringLiteral("change%1").arg(i));
+    // The rows look alike: each field is named with its row's number.
+    used->setAccessibleName(QStringLiteral("%1 使用").arg(i + 1));
+    name->setAccessibleName(QStringLiteral("%1 名前").arg(i + 1));
+    change->setAccessibleName(QStringLiteral("%1 表示色の変更").arg(i + 1));
     // The dialogs keep their rows in fixed arrays: the row stays where it is.
     QObject::connect(change, &QPushButton::clicked, parent,
                      [this, parent] { ChooseColor(parent->window()); });

@@ -126,6 +126,8 @@ QWidget *PerformancePanel::buildSeatDetails()
     grid->addWidget(new QLabel(QStringLiteral("プレイガイド"), box), 3, 0);
     grid->addWidget(m_guideList, 3, 1);
     grid->setColumnStretch(1, 1);
+    ui::BuddyGridCaptions(grid);
+    m_price->setAccessibleName(QStringLiteral("金額"));
     return box;
 }
 
@@ -137,11 +139,13 @@ QWidget *PerformancePanel::buildLegends()
         flatButton(QStringLiteral("設定"), QStringLiteral("button1044"), m_legends->SeatTypeBox());
     m_typeSettings->SetFaceColor(kSettingsFace);
     m_typeSettings->setFixedSize(64, 24);
+    m_typeSettings->setAccessibleName(QStringLiteral("席種の設定"));
     m_legends->SeatTypeGrid()->addWidget(m_typeSettings, kLegendRows, 0, 1, 2, Qt::AlignRight);
     m_guideSettings =
         flatButton(QStringLiteral("設定"), QStringLiteral("button1118"), m_legends->PlayGuideBox());
     m_guideSettings->SetFaceColor(kSettingsFace);
     m_guideSettings->setFixedSize(64, 24);
+    m_guideSettings->setAccessibleName(QStringLiteral("プレイガイドの設定"));
     m_legends->PlayGuideButtons()->addWidget(m_guideSettings);
     return m_legends;
 }

@@ -5,6 +5,7 @@
 #include "model/ShiftJis.h"
 #include "platform/ControlId.h"
 #include "render/UiText.h"
+#include "view/PanelParts.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -45,10 +46,13 @@ QGroupBox *methodGroup(QWidget *parent, const QString &caption, std::array<QChec
     layout->setSpacing(2);
     for (std::size_t i = 0; i < N; ++i) {
         boxes[i] = withId(new QCheckBox(QString::fromUtf8(labels[i]), group), ids[i]);
+        // The groups share some choices ("直接", "その他"): each is named with its group.
+        boxes[i]->setAccessibleName(caption + QLatin1Char(' ') + boxes[i]->text());
         layout->addWidget(boxes[i]);
     }
     layout->addStretch();
     auto *all = withId(new QPushButton(QStringLiteral("全て選択"), group), allId);
+    all->setAccessibleName(caption + QStringLiteral("を全て選択"));
     all->setAutoDefault(false);
     QObject::connect(all, &QPushButton::clicked, group, [boxes] {
         for (QCheckBox *b : boxes)
@@ -92,6 +96,11 @@ QGroupBox *dateGroup(QWidget *parent, const QString &caption, int onId, int offI
     layout->addWidget(from, 1, 0);
     layout->addWidget(new QLabel(QStringLiteral("～"), group), 1, 1, Qt::AlignCenter);
     layout->addWidget(to, 1, 2);
+    // Both ranges have the same captions: each is named with its group.
+    on->setAccessibleName(caption + QStringLiteral(" 含む"));
+    off->setAccessibleName(caption + QStringLiteral(" 含まない"));
+    from->setAccessibleName(caption + QStringLiteral("から"));
+    to->setAccessibleName(caption + QStringLiteral("まで"));
     return group;
 }
 
@@ -144,6 +153,7 @@ CExtractDlg::CExtractDlg(const SeatTypeTable &types, QWidget *parent) : QDialog(
     for (int r = 0; r < 5; ++r)
         typeGrid->setRowMinimumHeight(r, 25);
     auto *allTypes = withId(new QPushButton(QStringLiteral("全て選択"), typeGroup), 1179);
+    allTypes->setAccessibleName(QStringLiteral("席種を全て選択"));
     allTypes->setAutoDefault(false);
     connect(allTypes, &QPushButton::clicked, this, [this] {
         for (QCheckBox *b : m_seatTypes)
@@ -192,6 +202,7 @@ CExtractDlg::CExtractDlg(const SeatTypeTable &types, QWidget *parent) : QDialog(
     textLayout->addWidget(m_enteredBy, 0, 1);
     textLayout->addWidget(new QLabel(QStringLiteral("メモ"), textGroup), 1, 0, Qt::AlignTop);
     textLayout->addWidget(m_memo, 1, 1);
+    ui::BuddyGridCaptions(textLayout);
 
     auto *grid = new QGridLayout(conditions);
     grid->addWidget(typeGroup, 0, 0, 1, 2);

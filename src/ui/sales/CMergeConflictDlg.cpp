@@ -65,6 +65,7 @@ CMergeConflictDlg::CMergeConflictDlg(const std::vector<MergeConflictRow> &rows, 
     layout->addWidget(m_soldTwice);
 
     m_list = new QTableWidget(int(rows.size()), ColumnCount, this);
+    m_list->setAccessibleName(QStringLiteral("食い違った内容"));
     m_list->setHorizontalHeaderLabels(
         {QStringLiteral("項目"), QStringLiteral("階"), QStringLiteral("列"), QStringLiteral("番"),
          QStringLiteral("ほかのウィンドウ"), QStringLiteral("このウィンドウ"),
@@ -80,6 +81,7 @@ CMergeConflictDlg::CMergeConflictDlg(const std::vector<MergeConflictRow> &rows, 
         m_list->setItem(r, TheirsColumn, cell(row.theirs));
         m_list->setItem(r, MineColumn, cell(row.mine));
         auto *choice = new QComboBox(m_list);
+        choice->setAccessibleName(QStringLiteral("%1行目の残す内容").arg(r + 1));
         choice->addItems({QStringLiteral("このウィンドウ"), QStringLiteral("ほかのウィンドウ")});
         // A seat sold twice keeps the sale that was saved first unless the user
         // chooses otherwise; anything else keeps this window's change.
@@ -136,8 +138,10 @@ CNewNameDlg::CNewNameDlg(bool hall, const QString &current, QWidget *parent) : Q
     setWindowTitle(hall ? QStringLiteral("新しい会場名で保存")
                         : QStringLiteral("新しい公演名で保存"));
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(hall ? QStringLiteral("会場名") : QStringLiteral("公演名"), this));
+    auto *caption = new QLabel(hall ? QStringLiteral("会場名") : QStringLiteral("公演名"), this);
+    layout->addWidget(caption);
     m_edit = new QLineEdit(current, this);
+    caption->setBuddy(m_edit);
     ui::KeepSjisBytes(m_edit, kNameBytes);
     layout->addWidget(m_edit);
     ui::AddOkCancel(this, layout);

@@ -168,6 +168,7 @@ CSalesInputDlg::CSalesInputDlg(const SeatTable &seats, const SeatTypeTable &seat
     grid->addWidget(new QLabel(QStringLiteral("メモ（５０文字まで）"), this), 7, 0, 1, 4);
     grid->addWidget(m_memo, 8, 0, 1, 4);
     grid->setColumnStretch(1, 1);
+    ui::BuddyGridCaptions(grid);
 
     ui::AddOkCancel(this, layout);
 

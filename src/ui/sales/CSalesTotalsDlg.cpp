@@ -111,6 +111,7 @@ ui::CImageButton *makeExportButton(QWidget *parent, int icon, int controlId, con
                                    const QString &tip)
 {
     auto *b = new ui::CImageButton(text, parent);
+    b->setAccessibleName(tip);
     b->setObjectName(QStringLiteral("button%1").arg(controlId));
     ui::SetControlId(b, controlId);
     b->SetIcon(icon, 24, 24);
@@ -245,6 +246,10 @@ QWidget *CSalesTotalsDlg::makeEntryGroup(EntryGridSide &side, const QString &cap
     side.remove = makeButton(box, QStringLiteral("削除"), ids[2]);
     side.up = makeButton(box, QStringLiteral("上へ"), ids[3]);
     side.down = makeButton(box, QStringLiteral("下へ"), ids[4]);
+    // The two sides' buttons read alike: each is named with its side.
+    side.view->setAccessibleName(caption);
+    for (QAbstractButton *b : {side.edit, side.add, side.remove, side.up, side.down})
+        b->setAccessibleName(caption + QLatin1Char(' ') + b->text());
     connect(side.edit, &QAbstractButton::clicked, this, [this, &side] { editEntry(side); });
     connect(side.add, &QAbstractButton::clicked, this, [this, &side] { addEntry(side); });
     connect(side.remove, &QAbstractButton::clicked, this, [this, &side] { removeEntry(side); });

@@ -36,6 +36,7 @@ CheckinWindow::CheckinWindow(CTavikDoc *doc, QWidget *parent)
     layout->addWidget(prompt);
     m_scan = new QLineEdit(this);
     m_scan->setObjectName(QStringLiteral("scanField"));
+    prompt->setBuddy(m_scan);
     m_scan->setFont(ui::GothicFont(14));
     layout->addWidget(m_scan);
     m_result = new QLabel(this);

@@ -124,6 +124,7 @@ QWidget *ReservationPanel::buildSeatDetails()
     grid->addWidget(new QLabel(QStringLiteral("入金日"), box), 5, 0);
     grid->addWidget(m_paymentDate, 5, 1, Qt::AlignLeft);
     grid->setColumnStretch(1, 1);
+    ui::BuddyGridCaptions(grid);
     return box;
 }
 

@@ -11,6 +11,7 @@ QLineEdit *MakeSeatSearchField(QWidget *parent)
     auto *field = new QLineEdit(parent);
     field->setObjectName(QStringLiteral("seatSearch"));
     field->setPlaceholderText(QStringLiteral("2階 B列 12番"));
+    field->setAccessibleName(QStringLiteral("座席検索"));
     field->setToolTip(
         QStringLiteral("階・列・番を入力して Enter を押すと、その座席を表示します (Ctrl+F)"));
     field->setClearButtonEnabled(true);

@@ -4,6 +4,8 @@
 #include "view/MapControls.h"
 #include "view/ModePanel.h"
 
+#include <QComboBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,16 +31,48 @@ QHBoxLayout *SeatPlaceRow(QWidget *parent, QLineEdit *floor, QLineEdit *row, QLi
 {
     auto *place = new QHBoxLayout;
     place->setSpacing(4);
-    place->addWidget(floor);
-    place->addWidget(new QLabel(QStringLiteral("階"), parent));
+    // Each field is named by the caption after it.
+    const auto add = [&](QLineEdit *field, const QString &caption) {
+        auto *label = new QLabel(caption, parent);
+        label->setBuddy(field);
+        place->addWidget(field);
+        place->addWidget(label);
+    };
+    add(floor, QStringLiteral("階"));
     place->addSpacing(8);
-    place->addWidget(row);
-    place->addWidget(new QLabel(QStringLiteral("列"), parent));
+    add(row, QStringLiteral("列"));
     place->addSpacing(8);
-    place->addWidget(seat);
-    place->addWidget(new QLabel(QStringLiteral("番"), parent));
+    add(seat, QStringLiteral("番"));
     place->addStretch();
     return place;
+}
+
+void BuddyGridCaptions(QGridLayout *grid)
+{
+    const auto fieldAt = [grid](int row, int col) -> QWidget * {
+        QLayoutItem *item = grid->itemAtPosition(row, col);
+        QWidget *w = item ? item->widget() : nullptr;
+        if (!w || qobject_cast<QLabel *>(w) || w->focusPolicy() == Qt::NoFocus ||
+            !w->accessibleName().isEmpty())
+            return nullptr;
+        return w;
+    };
+    for (int i = 0; i < grid->count(); ++i) {
+        auto *label = qobject_cast<QLabel *>(grid->itemAt(i)->widget());
+        if (!label || label->buddy() || label->text().isEmpty())
+            continue;
+        int row = 0, col = 0, rows = 0, cols = 0;
+        grid->getItemPosition(i, &row, &col, &rows, &cols);
+        QWidget *field = fieldAt(row, col + cols);
+        if (!field)
+            field = fieldAt(row + rows, col);
+        if (!field)
+            continue;
+        label->setBuddy(field);
+        // A drop-down list reads out its choice, not its caption, unless named.
+        if (qobject_cast<QComboBox *>(field))
+            field->setAccessibleName(label->text().remove(QLatin1Char('&')));
+    }
 }
 
 } // namespace ui

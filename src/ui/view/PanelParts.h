@@ -4,6 +4,7 @@
 // the row of a seat's floor, row and seat labels, and the right part of a map
 // panel (the zoom column beside the panel's own groups).
 
+class QGridLayout;
 class QHBoxLayout;
 class QLineEdit;
 class QVBoxLayout;
@@ -24,6 +25,11 @@ QLineEdit *ReadOnlyField(QWidget *parent, int id, int width = 0);
 
 // "<floor> 階  <row> 列  <seat> 番" in one row.
 QHBoxLayout *SeatPlaceRow(QWidget *parent, QLineEdit *floor, QLineEdit *row, QLineEdit *seat);
+
+// Gives each caption of a grid the field it names as its buddy: the field to
+// its right, else the one under it. A field that already has a name of its
+// own keeps it. Screen readers read a field's name from its caption.
+void BuddyGridCaptions(QGridLayout *grid);
 
 } // namespace ui
 

@@ -43,6 +43,13 @@ PerformanceDetails::PerformanceDetails(const QString &caption, Ids ids, SeatingL
     m_grid->addWidget(new QLabel(QStringLiteral("開演時間 ："), this), 3, 0);
     m_grid->addWidget(m_time, 3, 1);
     m_grid->setColumnStretch(2, 1);
+    // The captions are padded to line up: the fields carry the plain names.
+    m_name->setAccessibleName(QStringLiteral("公演名"));
+    m_hall->setAccessibleName(QStringLiteral("会場名"));
+    m_date->setAccessibleName(QStringLiteral("公演日"));
+    m_time->setAccessibleName(QStringLiteral("開演時間"));
+    if (m_seatingField)
+        m_seatingField->setAccessibleName(QStringLiteral("座席の形式"));
 }
 
 void PerformanceDetails::AddButton(QWidget *button)
