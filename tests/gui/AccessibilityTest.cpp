@@ -77,8 +77,9 @@ void ExpectNamed(QWidget *window, const QString &what)
         QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
         ASSERT_NE(a, nullptr);
         const QString name = NameOf(w, a);
-        const QString who =
-            what + QLatin1Char(' ') + QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') + w->objectName();
+        const QString who = what + QLatin1Char(' ') +
+                            QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') +
+                            w->objectName();
         EXPECT_FALSE(name.isEmpty()) << who.toStdString();
         if (name.isEmpty())
             continue;
