@@ -5,6 +5,10 @@
 // click, a seat's sale told to the map as the views tell it, and for scale a
 // repaint of the whole map. "painted_px" is the area the paint events asked
 // for per action.
+//
+// The zoom steps run on halls of 50,000 (5 floors × 100 rows × 100 seats),
+// 500,000 and 1,000,000 seats (200 rows a floor): one Ctrl+wheel notch at a
+// time until the window has painted, against a frame of 16.7 ms.
 
 #include "doc/SeatEdits.h"
 #include "BenchApp.h"
@@ -18,9 +22,11 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QRegion>
+#include <QWheelEvent>
 
 #include <benchmark/benchmark.h>
 
+#include <map>
 #include <memory>
 
 using namespace trovell;
@@ -54,9 +60,9 @@ struct MapWindow
     std::unique_ptr<SeatMapWnd> map;
     PaintArea area;
 
-    MapWindow()
+    explicit MapWindow(int seats = kHallSeats, int rows = 200)
     {
-        bench::GenerateSoldHall(table, kHallSeats, 200);
+        bench::GenerateSoldHall(table, seats, rows);
         bench::ColourEveryEntry(types, guides);
         map = std::make_unique<SeatMapWnd>(nullptr);
         SeatMapContext ctx;
@@ -92,6 +98,20 @@ MapWindow &Window()
     bench::EnsureApp<QApplication>();
     static MapWindow *window = new MapWindow; // lives as long as the process
     return *window;
+}
+
+// A window of its own for each hall size of the zoom steps; the one of
+// 1,000,000 seats is the window of the other figures. Halls up to 50,000 seats
+// have 100 rows a floor, as the wizard's largest does.
+MapWindow &WindowOf(int seats)
+{
+    if (seats == kHallSeats)
+        return Window();
+    static std::map<int, MapWindow *> windows; // live as long as the process
+    MapWindow *&w = windows[seats];
+    if (!w)
+        w = new MapWindow(seats, seats <= 50000 ? 100 : 200);
+    return *w;
 }
 
 template <typename Action>
@@ -140,8 +160,54 @@ void BM_MapRepaintAll(benchmark::State &state)
     RunActions(state, [](MapWindow &w, int) { w.map->viewport()->update(); });
 }
 
+// One Ctrl+wheel notch over the map at zoom state.range(1) %: in (doubling)
+// at a point of the map, then out again at the same point, and in at the next
+// point, so that every step in shows seats the last few did not and every step
+// out returns to a drawing of a size already seen. The time is per step, from
+// the wheel event until the map has painted.
+void BM_ZoomStep(benchmark::State &state)
+{
+    bench::EnsureApp<QApplication>();
+    MapWindow &w = WindowOf(static_cast<int>(state.range(0)));
+    const double base = static_cast<double>(state.range(1)) / 100.0;
+    w.map->SetZoom(base);
+    QApplication::processEvents();
+    const QPoint points[] = {{800, 450}, {200, 150}, {1400, 750}, {1300, 200},
+                             {300, 700}, {800, 100}, {100, 450}};
+    constexpr int kPoints = sizeof points / sizeof points[0];
+    w.area.pixels = 0;
+    long long steps = 0;
+    for (auto _ : state) {
+        const bool in = steps % 2 == 0;
+        const QPoint pos = points[(steps / 2) % kPoints];
+        QWheelEvent e(QPointF(pos), w.map->viewport()->mapToGlobal(QPointF(pos)), QPoint(),
+                      QPoint(0, in ? 120 : -120), Qt::NoButton, Qt::ControlModifier,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w.map->viewport(), &e);
+        QApplication::processEvents();
+        ++steps;
+    }
+    state.counters["painted_px"] = benchmark::Counter(static_cast<double>(w.area.pixels) /
+                                                      static_cast<double>(std::max(1LL, steps)));
+    w.map->SetZoom(1.0);
+    QApplication::processEvents();
+}
+
+// A frame at 60 Hz (16.7 ms), the time a zoom step is held to.
+void BM_Frame(benchmark::State &state)
+{
+    for (auto _ : state)
+        state.SetIterationTime(0.0167);
+}
+
 } // namespace
 
 BENCHMARK(BM_MapClick)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MapSale)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MapRepaintAll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZoomStep)
+    ->Args({50000, 100})
+    ->Args({500000, 200})
+    ->Args({1000000, 100})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frame)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
