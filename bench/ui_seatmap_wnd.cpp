@@ -26,6 +26,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <map>
 #include <memory>
 
@@ -177,18 +178,26 @@ void BM_ZoomStep(benchmark::State &state)
     constexpr int kPoints = sizeof points / sizeof points[0];
     w.area.pixels = 0;
     long long steps = 0;
+    double took[2] = {0, 0}; // ms of the steps out and in
     for (auto _ : state) {
         const bool in = steps % 2 == 0;
         const QPoint pos = points[(steps / 2) % kPoints];
+        const auto start = std::chrono::steady_clock::now();
         QWheelEvent e(QPointF(pos), w.map->viewport()->mapToGlobal(QPointF(pos)), QPoint(),
                       QPoint(0, in ? 120 : -120), Qt::NoButton, Qt::ControlModifier,
                       Qt::NoScrollPhase, false);
         QApplication::sendEvent(w.map->viewport(), &e);
         QApplication::processEvents();
+        took[in] +=
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
         ++steps;
     }
     state.counters["painted_px"] = benchmark::Counter(static_cast<double>(w.area.pixels) /
                                                       static_cast<double>(std::max(1LL, steps)));
+    // The mean step in and step out, in ms.
+    state.counters["in_ms"] = took[1] / static_cast<double>(std::max(1LL, (steps + 1) / 2));
+    state.counters["out_ms"] = took[0] / static_cast<double>(std::max(1LL, steps / 2));
     w.map->SetZoom(1.0);
     QApplication::processEvents();
 }

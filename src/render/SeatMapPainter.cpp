@@ -28,7 +28,10 @@ namespace {
 constexpr int kLabelReach = 36;
 // Cells up to this many pixels are stamped from a prepared image.
 constexpr int kMaxStampPixels = 4096;
-constexpr std::size_t kMaxStatics = 20000;
+// Prepared texts and fitted sizes are kept for this many labels: more than a
+// map of 1600 × 900 shows at once at the sizes where labels are drawn, so that
+// a view, and a zoom back to a size already seen, lays out no label twice.
+constexpr std::size_t kMaxStatics = std::size_t(1) << 18;
 constexpr std::size_t kMaxStamps = 2048;
 // Labels this tall or taller are stamped from prepared images on raster
 // devices, up to this many pixels of them.
@@ -40,7 +43,9 @@ constexpr int kSoldMargin = 3;
 // Up to this many seats in the area the background skips the cells.
 constexpr std::size_t kMaxBackgroundCutouts = 1024;
 // The quick drawing keeps up to this many words of labels.
-constexpr std::size_t kMaxLabelArena = std::size_t(1) << 23;
+constexpr std::size_t kMaxLabelArena = std::size_t(1) << 24;
+// A seat keeps what was learnt of its label at up to this many sizes.
+constexpr int kMaxLabelSizes = 6;
 // Pixels round what a label touches that are checked to stay as they were.
 constexpr int kReplayMargin = 2;
 // Untouched pixels between two touched ones of a row that keep them in one span.
@@ -543,7 +548,8 @@ void SeatMapPainter::drawSeatLabel(QPainter &painter, const SeatTable &table, co
 // spans of the pixels the label can touch inside its window (the part of its
 // reach the clip left when it was last drawn; a row each, from its first pixel
 // to its last: dx and dy in one word, the length in the next), and those
-// pixels before the painter drew the label and after.
+// pixels before the painter drew the label and after. A seat has a block for
+// each size its label was drawn at lately, chained from the last one used.
 namespace {
 
 enum LabelWord : std::size_t {
@@ -564,6 +570,7 @@ enum LabelWord : std::size_t {
     kPixelCount,
     kUniform, // 1: every pixel before was kUniformColour (most labels lie on one fill)
     kUniformColour,
+    kNext, // 1 + the offset of the seat's block at another size, 0: none
     kHeader
 };
 enum LabelState : uint32_t {
@@ -623,14 +630,40 @@ void SeatMapPainter::drawQuickLabel(QPainter &painter, const SeatTable &table, c
     const uint64_t rowKey = atOne ? 0 : cell.rowKey;
     const uint32_t fontKey = atOne ? FontKey(size) : FontKey(size) | 0x80000000u;
     const int boxWidth = cell.box.width();
-    const uint32_t ref = m_labelAt[static_cast<std::size_t>(cell.index)];
-    const uint32_t *w = ref ? m_labelArena.data() + (ref - 1) : nullptr;
+    uint32_t &head = m_labelAt[static_cast<std::size_t>(cell.index)];
+    const auto matches = [&](const uint32_t *b) {
+        return b[kFont] == fontKey && b[kBoxWidth] == static_cast<uint32_t>(boxWidth) &&
+               b[kSeatLo] == static_cast<uint32_t>(cell.seatKey) &&
+               b[kSeatHi] == static_cast<uint32_t>(cell.seatKey >> 32) &&
+               b[kRowLo] == static_cast<uint32_t>(rowKey) &&
+               b[kRowHi] == static_cast<uint32_t>(rowKey >> 32);
+    };
+    // The block of this size, brought to the front of the seat's chain.
+    const uint32_t *w = nullptr;
+    int sizes = 0;
+    for (uint32_t ref = head, previous = 0; ref != 0; ++sizes) {
+        uint32_t *b = m_labelArena.data() + (ref - 1);
+        if (matches(b)) {
+            if (previous != 0) {
+                m_labelArena[previous - 1 + kNext] = b[kNext];
+                b[kNext] = head;
+                head = ref;
+            }
+            w = b;
+            break;
+        }
+        previous = ref;
+        ref = b[kNext];
+    }
     const SeatRecord *seat = nullptr;
-    if (!w || w[kFont] != fontKey || w[kBoxWidth] != static_cast<uint32_t>(boxWidth) ||
-        w[kSeatLo] != static_cast<uint32_t>(cell.seatKey) ||
-        w[kSeatHi] != static_cast<uint32_t>(cell.seatKey >> 32) ||
-        w[kRowLo] != static_cast<uint32_t>(rowKey) ||
-        w[kRowHi] != static_cast<uint32_t>(rowKey >> 32)) {
+    if (!w && sizes >= kMaxLabelSizes) {
+        // The size least lately used drops out of the chain.
+        uint32_t ref = head;
+        for (int k = 2; k < kMaxLabelSizes; ++k)
+            ref = m_labelArena[ref - 1 + kNext];
+        m_labelArena[ref - 1 + kNext] = 0;
+    }
+    if (!w) {
         // The fitted size is worked out from the record once.
         seat = &table.SeatAt(cell.index);
         const LabelSize fit =
@@ -648,7 +681,8 @@ void SeatMapPainter::drawQuickLabel(QPainter &painter, const SeatTable &table, c
         h[kFitWidth] = static_cast<uint32_t>(fit.width);
         h[kFitHeight] = static_cast<uint32_t>(fit.height);
         h[kState] = kFirst;
-        m_labelAt[static_cast<std::size_t>(cell.index)] = static_cast<uint32_t>(b + 1);
+        h[kNext] = head;
+        head = static_cast<uint32_t>(b + 1);
         w = h;
     }
     const std::size_t b = static_cast<std::size_t>(w - m_labelArena.data());

@@ -501,6 +501,54 @@ TEST_F(SeatMapPainterTest, RepaintedLabelsGiveThePixelsOfThePlainDrawing)
     }
 }
 
+// Zooming in and out over more sizes than a seat keeps its label's drawing
+// for, and back to sizes already seen, at two places: every paint, the first
+// at a size and the repeated ones, gives the pixels of the plain drawing.
+TEST_F(SeatMapPainterTest, ZoomingBackToSizesSeenGivesThePixelsOfThePlainDrawing)
+{
+    MapScene quick;
+    quick.client = QSize(260, 180);
+    SetTypeColour(quick.types, 1, MakeColorRef(240, 200, 120));
+    const char *const rows[] = {"1", "12", "ABCDEFG", "あい"};
+    const char *const seats[] = {"1", "23", "1234567", "椅子"};
+    for (int r = 0; r < 8; ++r)
+        for (int c = 0; c < 12; ++c) {
+            SeatRecord s = MakeSeat(c * 10, r * 10, 1, rows[(r + c) % 4], seats[(r * 3 + c) % 4]);
+            s.seatType = (r + c) % 3 == 0 ? 1 : -1;
+            s.reservationMethod = (r * c) % 5 == 0 ? 1 : 0;
+            quick.Add(s);
+        }
+    quick.table.BuildRowLabels();
+    SeatMapPainter plainPainter;
+    plainPainter.SetPlainDrawing(true);
+    const double zooms[] = {2.0, 3.0, 4.0, 2.0, 6.0, 8.0, 12.0, 3.0, 16.0, 2.7, 4.0, 2.0, 1.5, 3.0};
+    const WorldPoint places[] = {{60, 40}, {30, 20}};
+    for (int round = 0; round < 2; ++round)
+        for (const WorldPoint &place : places)
+            for (const double zoom : zooms) {
+                WorldPoint centre = place;
+                quick.Zoom(zoom, &centre);
+                QImage canvas(quick.client, QImage::Format_RGB32);
+                for (int again = 0; again < 2; ++again) {
+                    canvas.fill(Qt::black);
+                    {
+                        QPainter p(&canvas);
+                        quick.painter.Paint(p, quick.scene, quick.geometry, quick.client,
+                                            QRect(QPoint(0, 0), quick.client));
+                    }
+                    const QImage a = canvas.copy();
+                    canvas.fill(Qt::black);
+                    {
+                        QPainter p(&canvas);
+                        plainPainter.Paint(p, quick.scene, quick.geometry, quick.client,
+                                           QRect(QPoint(0, 0), quick.client));
+                    }
+                    EXPECT_EQ(ImageDiff(a, canvas), "") << "round " << round << " place " << place.x
+                                                        << " zoom " << zoom << " " << again;
+                }
+            }
+}
+
 // Halls on a grid whose cells come out one or two pixels each way, at zoom 1.0
 // (labels and row labels of a pixel, on current and selected seats too) and
 // at zooms near it, painted again and again in parts and whole, on every
