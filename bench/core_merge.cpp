@@ -125,16 +125,23 @@ void BM_MergeSave(benchmark::State &state)
 }
 
 // Picking up the other window's save: lock, read, merge, take its seats over.
+// As in the program, the base is this window's tables as they were loaded, and
+// its own 1,000 sales come after.
 void BM_Pickup(benchmark::State &state)
 {
     Performance &p = Of(static_cast<int>(state.range(0)));
     SharedFile shared;
     p.resetMine();
     WriteTables(p.Tables(p.theirs), p.files);
+    const int step = p.count / kChangedEachSide;
     for (auto _ : state) {
         state.PauseTiming();
         p.resetMine();
-        shared.SetBase(p.Tables(p.base), p.files);
+        for (int i = 0; i < kChangedEachSide; ++i)
+            p.mine.PutSeat(p.base.SeatAt(i * step), i * step, 0);
+        shared.SetBase(p.Tables(p.mine), p.files);
+        for (int i = 0; i < kChangedEachSide; ++i)
+            Performance::sell(p.mine, i * step, ReservationDirect);
         state.ResumeTiming();
         const PickupReport report = shared.PickUp(p.Tables(p.mine), true);
         if (!report.changed)

@@ -363,6 +363,8 @@ void SharedFile::SetBase(const OpenTables &tables, const TableFiles &files)
     m_base = StateOf(tables);
     m_theirs = TableState();
     m_stamps = stampsOf(files);
+    m_mineIdentity = tables.seats.GetIdentity();
+    m_mineRevision = tables.seats.GetRevision();
 }
 
 void SharedFile::Forget()
@@ -372,6 +374,8 @@ void SharedFile::Forget()
     m_base = TableState();
     m_theirs = TableState();
     m_stamps = Stamps{};
+    m_mineIdentity = 0;
+    m_mineRevision = 0;
 }
 
 bool SharedFile::readChanged(TableState &head, DiskSeats &changed) const
@@ -559,7 +563,17 @@ void SharedFile::pickUpChanged(const OpenTables &mine, const TableState &head,
         same = SameSeat(m_base.seats[std::size_t(changed.indexes[k])], changed.seats[k]);
     if (same)
         return;
-    MergeResult merge = MergeTables(base, sideOf(mine), disk, changed, keepMySelection);
+    // The seats this side changed since the base, when the table can tell:
+    // the merge then looks at those and the disk's only.
+    std::vector<int32_t> mineChanged;
+    const bool listed = m_mineIdentity != 0 && mine.seats.GetIdentity() == m_mineIdentity &&
+                        mine.seats.ChangedSince(m_mineRevision, mineChanged);
+    if (listed) {
+        std::sort(mineChanged.begin(), mineChanged.end());
+        mineChanged.erase(std::unique(mineChanged.begin(), mineChanged.end()), mineChanged.end());
+    }
+    MergeResult merge = MergeTables(base, sideOf(mine), disk, changed, keepMySelection,
+                                    listed ? &mineChanged : nullptr);
     if (merge.layoutChanged) {
         report.layoutChanged = true;
         return;

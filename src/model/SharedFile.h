@@ -147,6 +147,11 @@ private:
     TableFiles m_files;
     Stamps m_stamps{};
     TableState m_base;
+    // The seat table the base was taken from and its revision then: the
+    // seats it changed since are the only ones of it that can differ from the
+    // base (SeatTable::ChangedSince).
+    uint64_t m_mineIdentity = 0;
+    uint64_t m_mineRevision = 0;
     TableState m_theirs;
     std::vector<SeatRecord> m_spare; // memory of an earlier base, for the next reading
 };

@@ -1,5 +1,6 @@
 #include "model/TableMerge.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace trovell {
@@ -369,7 +370,8 @@ MergeResult MergeTables(const TableSide &base, const TableSide &mine, const Tabl
 }
 
 MergeResult MergeTables(const TableSide &base, const TableSide &mine, const TableSide &theirs,
-                        const DiskSeats &changed, bool keepMySelection)
+                        const DiskSeats &changed, bool keepMySelection,
+                        const std::vector<int32_t> *mineChanged)
 {
     const std::size_t count = base.seats.size();
     if (mine.seats.size() != count)
@@ -379,6 +381,30 @@ MergeResult MergeTables(const TableSide &base, const TableSide &mine, const Tabl
     const SeatRecord *b = base.seats.data();
     const SeatRecord *m = mine.seats.data();
     std::size_t next = 0;
+    if (mineChanged) {
+        // The seats of both lists in ascending order, each once.
+        std::size_t own = 0;
+        const std::vector<int> &disk = changed.indexes;
+        while (next < disk.size() || own < mineChanged->size()) {
+            const std::size_t d = next < disk.size() ? static_cast<std::size_t>(disk[next]) : count;
+            const std::size_t o =
+                own < mineChanged->size() ? static_cast<std::size_t>((*mineChanged)[own]) : count;
+            const std::size_t i = std::min(d, o);
+            if (i >= count)
+                return layoutChangedResult();
+            const SeatRecord *t = d == i ? &changed.seats[next++] : nullptr;
+            if (o == i)
+                ++own;
+            if (!t || diskLeftAlone(b[i], *t, keepMySelection)) {
+                if (!sameKeys(m[i], b[i]))
+                    return layoutChangedResult();
+                continue;
+            }
+            if (!mergeSeat(i, b[i], m[i], *t, keepMySelection, result))
+                return layoutChangedResult();
+        }
+        return result;
+    }
     for (std::size_t i = 0; i < count; ++i) {
         const bool listed =
             next < changed.indexes.size() && static_cast<std::size_t>(changed.indexes[next]) == i;

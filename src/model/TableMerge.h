@@ -99,9 +99,13 @@ struct DiskSeats
     std::vector<SeatRecord> seats;
 };
 // The same merge with the disk's seats given as those that differ; theirs
-// gives the header and the entries (its seats are not looked at).
+// gives the header and the entries (its seats are not looked at). When
+// mineChanged is given (ascending, no index twice), every seat of this side
+// not in it is the base's, byte for byte, and only the seats of either list
+// are looked at.
 MergeResult MergeTables(const TableSide &base, const TableSide &mine, const TableSide &theirs,
-                        const DiskSeats &changed, bool keepMySelection);
+                        const DiskSeats &changed, bool keepMySelection,
+                        const std::vector<int32_t> *mineChanged = nullptr);
 
 // Applies what the merge takes over to a state of this side (not for
 // conflicts).

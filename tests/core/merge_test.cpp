@@ -416,5 +416,67 @@ TEST(TableMergeTest, FieldRulesSelectionAndTextTails)
     EXPECT_FALSE(SeatChangesCollide(b.seats[0], m2.seats[0], t2.seats[0])); // selection
 }
 
+// The merge over the seats each side lists as changed gives what the merge
+// over every seat gives, for every kind of change on either side.
+TEST(TableMergeTest, ListedSeatsMergeAsTheWholeTable)
+{
+    TableState b;
+    for (int i = 0; i < 12; ++i)
+        b.seats.push_back(test::Seat(1, 1, i + 1, 0));
+    struct Case
+    {
+        const char *name;
+        std::vector<int> mine;   // seats this side changed
+        std::vector<int> theirs; // seats the disk changed
+        int mineKeyChange;       // a seat whose row number this side changed, or -1
+    };
+    const Case cases[] = {
+        {"apart", {1, 5}, {2, 9}, -1},       {"the same seat, a conflict", {3}, {3, 7}, -1},
+        {"only this side", {0, 11}, {}, -1}, {"only the disk", {}, {4, 11}, -1},
+        {"a moved seat here", {6}, {2}, 6},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TableState m = b, t = b;
+        for (int i : c.mine)
+            m.seats[std::size_t(i)].reservationMethod = ReservationDirect;
+        if (c.mineKeyChange >= 0)
+            m.seats[std::size_t(c.mineKeyChange)].rowNo = 9;
+        DiskSeats disk;
+        for (int i : c.theirs) {
+            t.seats[std::size_t(i)].reservationMethod = ReservationPhone;
+            t.seats[std::size_t(i)].paid = 1;
+            disk.indexes.push_back(i);
+            disk.seats.push_back(t.seats[std::size_t(i)]);
+        }
+        const std::vector<int32_t> mineChanged(c.mine.begin(), c.mine.end());
+        const MergeResult whole = MergeTables(SideOf(b), SideOf(m), SideOf(t), true);
+        const MergeResult listed =
+            MergeTables(SideOf(b), SideOf(m), SideOf(t), disk, true, &mineChanged);
+        EXPECT_EQ(listed.layoutChanged, whole.layoutChanged);
+        EXPECT_EQ(listed.conflicts, whole.conflicts);
+        EXPECT_EQ(listed.seatIndexes, whole.seatIndexes);
+        ASSERT_EQ(listed.seats.size(), whole.seats.size());
+        for (std::size_t k = 0; k < whole.seats.size(); ++k)
+            EXPECT_EQ(std::memcmp(&listed.seats[k], &whole.seats[k], sizeof(SeatRecord)), 0);
+    }
+}
+
+// A window whose table can no longer tell what it changed since the base
+// (more changes than it lists) still picks up the other window's save.
+TEST_F(MergeTest, PickingUpAfterMoreChangesThanTheTableListsMergesEverySeat)
+{
+    for (int round = 0; round < 40000; ++round)
+        b.seats.SetSelected(round % b.seats.GetCount(), (round / b.seats.GetCount()) % 2);
+    b.Sell(2, ReservationDirect);
+    a.Sell(7, ReservationMail);
+    ASSERT_EQ(a.Save().status, SaveStatus::Saved);
+    const PickupReport pickup = b.shared.PickUp(b.Tables(), true);
+    EXPECT_TRUE(pickup.changed);
+    EXPECT_TRUE(pickup.conflicts.empty());
+    EXPECT_EQ(b.seats.SeatAt(7).reservationMethod, ReservationMail);
+    EXPECT_EQ(b.seats.SeatAt(2).reservationMethod, ReservationDirect);
+}
+
 } // namespace
 } // namespace trovell
