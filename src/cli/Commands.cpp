@@ -349,10 +349,14 @@ int RunList(const ParsedArgs &args)
                        .c_str(),
                    stderr);
 
+    // The rows as cells for the PDF and the JSON; the CSV is written from the
+    // seats straight into its text.
     std::vector<ListRow> rows;
-    rows.reserve(size_t(table.GetCount()));
-    for (int i = 0; i < table.GetCount(); ++i)
-        rows.push_back(MakeListRow(i, table.SeatAt(i), seatTypes, playGuides));
+    if (pdf || !csv) {
+        rows.reserve(size_t(table.GetCount()));
+        for (int i = 0; i < table.GetCount(); ++i)
+            rows.push_back(MakeListRow(i, table.SeatAt(i), seatTypes, playGuides));
+    }
 
     if (pdf) {
         HallHeader header;
@@ -364,7 +368,9 @@ int RunList(const ParsedArgs &args)
     }
     if (csv) {
         int error = 0;
-        if (!WriteExportFile(*csv, ListCsvText(rows), &error))
+        std::string text;
+        AppendListCsv(text, table, seatTypes, playGuides);
+        if (!WriteExportFile(*csv, text, &error))
             return ReportWriteFailure(*csv, WriteErrorText(error));
         return ReportIfDamaged(*path, table, whole);
     }

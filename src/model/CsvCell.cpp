@@ -1,5 +1,7 @@
 #include "model/CsvCell.h"
 
+#include <algorithm>
+
 namespace trovell {
 
 namespace {
@@ -58,24 +60,37 @@ bool IsWholeNumberCell(std::string_view cell)
 
 std::string QuoteCsvCell(std::string_view cell)
 {
+    std::string quoted;
+    AppendCsvCell(quoted, cell);
+    return quoted;
+}
+
+void AppendCsvCell(std::string &out, std::string_view cell)
+{
     // Shift-JIS trail bytes start at 0x40, so none of '"', ',', CR and LF is
     // ever the second byte of a double-byte character, and the first byte of a
     // cell is always a whole character.
     const bool formula = startsFormula(cell);
-    if (!formula && cell.find_first_of(",\"\r\n") == std::string_view::npos)
-        return std::string(cell);
-    std::string quoted;
-    quoted.reserve(cell.size() + 4);
-    quoted += '"';
-    if (formula)
-        quoted += '\'';
-    for (const char c : cell) {
-        if (c == '"')
-            quoted += '"';
-        quoted += c;
+    if (!formula && std::none_of(cell.begin(), cell.end(), [](char c) {
+            return c == ',' || c == '"' || c == '\r' || c == '\n';
+        })) {
+        out.append(cell);
+        return;
     }
-    quoted += '"';
-    return quoted;
+    out += '"';
+    if (formula)
+        out += '\'';
+    for (std::size_t from = 0;;) {
+        const std::size_t quote = cell.find('"', from);
+        if (quote == std::string_view::npos) {
+            out.append(cell.substr(from));
+            break;
+        }
+        out.append(cell.substr(from, quote + 1 - from));
+        out += '"';
+        from = quote + 1;
+    }
+    out += '"';
 }
 
 } // namespace trovell

@@ -21,5 +21,7 @@ bool IsWholeNumberCell(std::string_view cell);
 //   (the totals' "nothing here") are not formulas and stay as they are;
 // - any other cell is returned as it is.
 std::string QuoteCsvCell(std::string_view cell);
+// The same appended to out, for writers that make a whole file in one buffer.
+void AppendCsvCell(std::string &out, std::string_view cell);
 
 } // namespace trovell

@@ -171,6 +171,135 @@ std::string ListCsvText(const std::vector<ListRow> &rows)
     return out;
 }
 
+namespace {
+
+// A field's text up to its NUL, as GetText reads it, without a copy.
+template <std::size_t N>
+std::string_view FieldView(const char (&field)[N])
+{
+    const void *nul = std::memchr(field, 0, N);
+    return std::string_view(
+        field, nul ? static_cast<std::size_t>(static_cast<const char *>(nul) - field) : N);
+}
+
+void AppendNumber(std::string &out, int64_t value)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    AppendCsvCell(out, std::string_view(digits, static_cast<std::size_t>(end - digits)));
+}
+
+// The date cells of a list, quoted, by their stored value: a table holds few
+// distinct dates, so each is made once.
+class DateCells
+{
+public:
+    const std::string &Of(int32_t value)
+    {
+        Slot &slot = m_slots[static_cast<uint32_t>(value) * 2654435761u >> 26];
+        if (!slot.used || slot.value != value) {
+            slot.used = true;
+            slot.value = value;
+            slot.cell.clear();
+            AppendCsvCell(slot.cell, DateCell(value));
+        }
+        return slot.cell;
+    }
+
+private:
+    struct Slot
+    {
+        bool used = false;
+        int32_t value = 0;
+        std::string cell;
+    };
+    Slot m_slots[64];
+};
+
+} // namespace
+
+void AppendListCsv(std::string &out, const SeatTable &seats, const SeatTypeTable &seatTypes,
+                   const PlayGuideTable &playGuides)
+{
+    std::string typeCells[kSeatTypeCount]; // name "," price
+    for (int t = 0; t < kSeatTypeCount; ++t) {
+        SeatTypeEntry type;
+        seatTypes.GetSeatType(t, type);
+        AppendCsvCell(typeCells[t], GetText(type.name));
+        typeCells[t] += ',';
+        AppendNumber(typeCells[t], type.price);
+    }
+    std::string guideCells[kPlayGuideCount];
+    for (int g = 0; g < kPlayGuideCount; ++g) {
+        PlayGuideEntry guide;
+        playGuides.GetPlayGuide(g, guide);
+        AppendCsvCell(guideCells[g], GetText(guide.name));
+    }
+    DateCells dates;
+    const std::string paid = QuoteCsvCell(PaidMark());
+    const std::string unpaid = QuoteCsvCell(UnpaidMark());
+
+    const std::vector<SeatRecord> &all = seats.Seats();
+    // About what a sold seat's line takes; the buffer grows if a line is longer.
+    out.reserve(out.size() + 256 + all.size() * 96);
+    const ListRow &titles = ListTitleRow();
+    for (int c = 0; c < kListColumnCount; ++c) {
+        if (c > 0)
+            out += ',';
+        AppendCsvCell(out, titles[size_t(c)]);
+    }
+    out += "\r\n";
+    constexpr std::size_t kAhead = 6; // records are 660 bytes apart: fetch ahead of the loop
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (i + kAhead < all.size()) {
+            const SeatRecord &next = all[i + kAhead];
+            __builtin_prefetch(&next.floor);
+            __builtin_prefetch(&next.reservationMethod);
+            __builtin_prefetch(next.enteredBy);
+            __builtin_prefetch(next.memo);
+        }
+        const SeatRecord &seat = all[i];
+        AppendNumber(out, static_cast<int64_t>(i));
+        out += ',';
+        AppendNumber(out, seat.floor);
+        out += ',';
+        AppendCsvCell(out, FieldView(seat.rowLabel));
+        out += ',';
+        AppendCsvCell(out, FieldView(seat.seatLabel));
+        out += ',';
+        if (seat.seatType >= 0 && seat.seatType < kSeatTypeCount)
+            out += typeCells[seat.seatType];
+        else
+            out += ',';
+        out += ',';
+        if (seat.playGuide >= 0 && seat.playGuide < kPlayGuideCount)
+            out += guideCells[seat.playGuide];
+        out += ',';
+        const std::string &method = ReservationMethodText(seat.reservationMethod);
+        AppendCsvCell(out, method);
+        out += ',';
+        if (!method.empty()) {
+            out += dates.Of(seat.reservationDate);
+            out += ',';
+            AppendCsvCell(out, DeliveryMethodText(seat.deliveryMethod, CodeTexts::ReservationList));
+            out += ',';
+            AppendCsvCell(out, PaymentMethodText(seat.paymentMethod, CodeTexts::ReservationList));
+            out += ',';
+            out += dates.Of(seat.paymentDate);
+            out += ',';
+            if (seat.paymentDate > 0)
+                out += seat.paid != 0 ? paid : unpaid;
+            out += ',';
+        } else {
+            out += ",,,,,";
+        }
+        AppendCsvCell(out, FieldView(seat.enteredBy));
+        out += ',';
+        AppendCsvCell(out, FieldView(seat.memo));
+        out += "\r\n";
+    }
+}
+
 bool IsListEditColumn(int column)
 {
     switch (column) {

@@ -7,6 +7,7 @@
 
 #include "model/SalesDate.h"
 #include "model/SeatRecord.h"
+#include "model/SeatTable.h"
 #include "model/SeatTypeTable.h"
 
 #include <array>
@@ -70,6 +71,11 @@ std::string_view CutEnteredBy(std::string_view sjis);
 // The title row and the rows as CSV text: cells joined by ",", quoted where
 // they hold a comma or a quote, every line ended by CR LF.
 std::string ListCsvText(const std::vector<ListRow> &rows);
+// The same text for a row of every seat of a table (MakeListRow of each),
+// written straight into out: no row or cell is made on the way, and the texts
+// of the seat types, play guides and dates are quoted once each.
+void AppendListCsv(std::string &out, const SeatTable &seats, const SeatTypeTable &seatTypes,
+                   const PlayGuideTable &playGuides);
 
 // Whether the list lets a column be edited at all, and whether the clear
 // command empties it.

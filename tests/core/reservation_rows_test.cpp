@@ -360,5 +360,61 @@ TEST(ListCsv, EveryCellReadsBackOnItsOwnRow)
     }
 }
 
+// The list written straight from the seats gives the text of its rows made
+// cell by cell and joined by ListCsvText, for hostile cells of every column:
+// separators, quotes, line breaks, formulas, whole numbers, fields without
+// their NUL, codes outside every table, dates no calendar has.
+TEST(ListCsv, TheListWrittenFromTheSeatsIsTheTextOfItsRows)
+{
+    Tables t;
+    SeatTypeEntry type;
+    t.seatTypes.GetSeatType(2, type);
+    SetText(type.name, S("=S席,\"前\""));
+    type.price = -1500;
+    t.seatTypes.SetSeatType(type, 2);
+    PlayGuideEntry guide;
+    t.playGuides.GetPlayGuide(1, guide);
+    SetText(guide.name, S("+窓口\r\n二"));
+    t.playGuides.SetPlayGuide(guide, 1);
+
+    const char *const texts[] = {"",         "1",      "-5",   "+7",     "-12,345",  "=1+1",
+                                 "@SUM(A1)", "\t=1",   "\r=1", "a\"b,c", "二行\n目", "cr\r",
+                                 "-",        "メモ=1", "ＡＢ", "\"\"",   ",",        "-山田"};
+    const int methods[] = {ReservationNone, ReservationPhone, ReservationDirect, 99, -3};
+    const int32_t dates[] = {0, EncodeSalesDate({2026, 12, 2}), 13012026, -7, 5182004};
+    SeatTable seats;
+    const std::size_t n = std::size(texts);
+    for (std::size_t i = 0; i < 3 * n; ++i) {
+        SeatRecord s = SoldSeat(int(i % 12) - 1, int(i % 22) - 1);
+        s.floor = i % 5 == 4 ? -2 : int(i % 5);
+        SetText(s.rowLabel, S(texts[i % n]));
+        SetText(s.seatLabel, S(texts[(i + 3) % n]));
+        SetText(s.enteredBy, S(texts[(i + 5) % n]));
+        SetText(s.memo, S(texts[(i + 7) % n]));
+        if (i % 7 == 0) {
+            std::memset(s.rowLabel, 'R', sizeof s.rowLabel); // no NUL
+            std::memset(s.seatLabel, '=', sizeof s.seatLabel);
+        }
+        s.reservationMethod = methods[i % std::size(methods)];
+        s.reservationDate = dates[i % std::size(dates)];
+        s.paymentDate = dates[(i + 2) % std::size(dates)];
+        s.paymentMethod = int(i % 6) - 1;
+        s.deliveryMethod = int(i % 5) - 1;
+        s.paid = int(i % 2);
+        seats.AddSeat(&s);
+    }
+    std::vector<ListRow> rows;
+    for (int i = 0; i < seats.GetCount(); ++i)
+        rows.push_back(MakeListRow(i, seats.SeatAt(i), t.seatTypes, t.playGuides));
+    std::string written = "before";
+    AppendListCsv(written, seats, t.seatTypes, t.playGuides);
+    EXPECT_EQ(written, "before" + ListCsvText(rows));
+
+    // An empty table: the titles alone.
+    std::string empty;
+    AppendListCsv(empty, SeatTable(), t.seatTypes, t.playGuides);
+    EXPECT_EQ(empty, ListCsvText({}));
+}
+
 } // namespace
 } // namespace trovell

@@ -1,0 +1,134 @@
+// trovell-cli list --csv over a generated performance of 1,000,000 seats (5
+// floors × 200 rows × 1,000 seats, a third sold, every seat with a seat type
+// and a play guide), run in this process as the command line runs it: the file
+// loaded, the CSV made and written. Against it, writing as many bytes as that
+// CSV holds with the same syncs: a temporary file written and synced, renamed
+// over the target, the folder synced.
+
+#include "MapHalls.h"
+#include "cli/Commands.h"
+#include "model/SeatTable.h"
+#include "model/SeatTypeTable.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+
+using namespace trovell;
+
+namespace {
+
+struct Performance
+{
+    std::string folder;
+    std::string file;
+    std::string csv;
+
+    explicit Performance(int seats)
+    {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "trovell-bench-csv-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            std::abort();
+        folder = pattern;
+        file = folder + "/BENCH.PLY";
+        csv = folder + "/LIST.CSV";
+        SeatTable table;
+        SeatTypeTable types;
+        PlayGuideTable guides;
+        bench::GenerateSoldHall(table, seats, 200);
+        bench::ColourEveryEntry(types, guides);
+        for (int i = 0, n = table.GetCount(); i < n; i += 3) {
+            SeatRecord s = table.SeatAt(i);
+            s.reservationDate = 12022026;
+            s.paymentDate = 12032026;
+            s.paid = 1;
+            s.paymentMethod = 1;
+            s.deliveryMethod = 1;
+            SetText(s.enteredBy, "bench");
+            table.PutSeat(s, i, 0);
+        }
+        if (table.SaveFile(file) != 0 || types.SaveSeatTypes(folder) != 0 ||
+            guides.SavePlayGuides(folder) != 0)
+            std::abort();
+    }
+    ~Performance() { std::filesystem::remove_all(folder); }
+};
+
+Performance &Of(int seats)
+{
+    static std::map<int, Performance *> kept; // removed at exit by the system's tmp rules
+    Performance *&p = kept[seats];
+    if (!p)
+        p = new Performance(seats);
+    return *p;
+}
+
+void SyncFolder(const std::string &folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+void BM_ListCsv(benchmark::State &state)
+{
+    Performance &p = Of(static_cast<int>(state.range(0)));
+    const cli::CommandSpec *list = cli::FindCommand("list");
+    const cli::ParsedArgs args = cli::ParseArgs(*list, {p.file, "--csv", p.csv});
+    for (auto _ : state) {
+        if (list->run(args) != cli::kExitOk) {
+            state.SkipWithError("list --csv failed");
+            break;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() *
+                            static_cast<int64_t>(std::filesystem::file_size(p.csv)));
+}
+
+// As many bytes as the CSV of BM_ListCsv, written as a save writes.
+void BM_WriteCsvBytes(benchmark::State &state)
+{
+    Performance &p = Of(static_cast<int>(state.range(0)));
+    const cli::CommandSpec *list = cli::FindCommand("list");
+    if (list->run(cli::ParseArgs(*list, {p.file, "--csv", p.csv})) != cli::kExitOk) {
+        state.SkipWithError("list --csv failed");
+        return;
+    }
+    const std::string bytes(std::filesystem::file_size(p.csv), 'x');
+    const std::string target = p.folder + "/PLAIN.CSV";
+    for (auto _ : state) {
+        std::string temporary = target + ".XXXXXX";
+        const int fd = ::mkstemp(temporary.data());
+        std::FILE *f = fd < 0 ? nullptr : ::fdopen(fd, "wb");
+        if (!f) {
+            state.SkipWithError("cannot create");
+            break;
+        }
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fflush(f);
+        ::fsync(::fileno(f));
+        std::fclose(f);
+        if (std::rename(temporary.c_str(), target.c_str()) != 0) {
+            state.SkipWithError("cannot rename");
+            break;
+        }
+        SyncFolder(p.folder);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
+}
+
+} // namespace
+
+// Both wait on the disk: their iterations go by the time they take.
+BENCHMARK(BM_ListCsv)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WriteCsvBytes)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
