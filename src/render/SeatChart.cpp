@@ -7,8 +7,11 @@
 #include "model/SeatPositionIndex.h"
 
 #include <QFontMetrics>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPen>
+#include <QGlyphRun>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cstdint>
@@ -487,6 +490,38 @@ void SeatChart::drawLabels(QPainter &painter, std::vector<DrawnText> *record) co
         ascent = painter.fontMetrics().ascent();
         currentFont = key;
     };
+    // A hall has few distinct labels, mostly at one size: on an image (the
+    // preview) each is laid out once and its glyphs drawn from that layout
+    // where drawText would put them. Other devices (a printer, a PDF) take
+    // every text as it is.
+    const bool image =
+        painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster;
+    std::map<std::pair<uint64_t, uint64_t>, QList<QGlyphRun>> laidOut;
+    auto draw = [&](const QPoint &at, uint64_t textKey, const QString &text) {
+        if (!image) {
+            painter.drawText(QPointF(at.x(), at.y() + ascent), text);
+            return;
+        }
+        auto it = laidOut.find({textKey, currentFont});
+        if (it == laidOut.end()) {
+            QTextLayout layout(text, painter.font());
+            layout.beginLayout();
+            QTextLine line = layout.createLine();
+            line.setPosition(QPointF(0, 0));
+            layout.endLayout();
+            // Runs from the baseline, as drawText places its glyphs.
+            QList<QGlyphRun> runs = layout.glyphRuns();
+            for (QGlyphRun &run : runs) {
+                QList<QPointF> positions = run.positions();
+                for (QPointF &p : positions)
+                    p.ry() -= line.ascent();
+                run.setPositions(positions);
+            }
+            it = laidOut.emplace(std::make_pair(textKey, currentFont), std::move(runs)).first;
+        }
+        for (const QGlyphRun &run : it->second)
+            painter.drawGlyphRun(QPointF(at.x(), at.y() + ascent), run);
+    };
     // Seat labels: the seat label alone, in a box from (2, 1) to (9, 8) of the cell.
     for (int i = 0, n = table.GetCount(); i < n; ++i) {
         const SeatRecord &s = table.SeatAt(i);
@@ -500,7 +535,7 @@ void SeatChart::drawLabels(QPainter &painter, std::vector<DrawnText> *record) co
             continue;
         useFont(ch, cw);
         const QString &text = textOf(s.seatLabel);
-        painter.drawText(QPointF(a.x(), a.y() + ascent), text);
+        draw(a, SeatPositionIndex::LabelKey(s.seatLabel), text);
         Record(record, text, QRect(a, a), ch, cw);
     }
     // Row labels, at the size a 7 × 7 box gives, where placeRowLabels put them.
@@ -525,7 +560,7 @@ void SeatChart::drawLabels(QPainter &painter, std::vector<DrawnText> *record) co
         const QPoint at(Trunc((place.left + m_leftSpan) * m_scaleX),
                         ChartToPage(0, y).y() + (ch - h) / 2);
         const QString &text = textOf(r.label);
-        painter.drawText(QPointF(at.x(), at.y() + ascent), text);
+        draw(at, SeatPositionIndex::LabelKey(r.label), text);
         Record(record, text, QRect(at, at), h, w);
     }
 }

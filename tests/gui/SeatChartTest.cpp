@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QPicture>
+
 #include <algorithm>
 #include <cstdint>
 
@@ -217,6 +219,44 @@ TEST_F(SeatChartTest, ALongTitleShrinksToThePageWidthAndTheSecondLineStaysSmalle
         if (!c.capped) { // its own size would exceed the title's
             EXPECT_EQ(second.height, fT - fT / 3);
         }
+    }
+}
+
+// On an image the labels are laid out once per text and size and drawn from
+// that: the same pixels as each text drawn by itself, which is how a picture
+// (and a printer) takes them, at several page sizes.
+TEST_F(SeatChartTest, LabelsDrawnFromTheirLayoutsGiveThePixelsOfEachTextDrawn)
+{
+    FloorLayouts floors{};
+    floors[0].rows = 12;
+    floors[0].seats = 30;
+    floors[1].rows = 5;
+    floors[1].seats = 14;
+    NormalizeFloorLayouts(floors);
+    GenerateSeats(table, floors);
+    const LogicalPage page = A4Page();
+    for (const int width : {500, 1000, 1700}) {
+        SCOPED_TRACE(width);
+        const QImage direct = RenderChart(Input(), page, width);
+        QPicture picture;
+        {
+            QPainter painter(&picture);
+            MapPage(painter, page, direct.rect());
+            SeatChart(Input(), page).DrawSeatChart(painter);
+        }
+        QImage replayed(direct.size(), QImage::Format_RGB32);
+        replayed.fill(Qt::white);
+        {
+            QPainter painter(&replayed);
+            picture.play(&painter);
+        }
+        // The seats' part of the page, from above the first row (the header's
+        // texts above it are drawn alike either way, but for the blending of
+        // their glyphs' edges).
+        const SeatChart chart(Input(), page);
+        const int top = Pixel(chart, page, direct, 0, -2).y();
+        const QRect seats(0, top, direct.width(), direct.height() - top);
+        EXPECT_EQ(ImageDiff(direct.copy(seats), replayed.copy(seats)), "");
     }
 }
 
