@@ -6,16 +6,13 @@
 // over the target, the folder synced.
 
 #include "MapHalls.h"
+#include "SyncedWrite.h"
 #include "cli/Commands.h"
 #include "model/SeatTable.h"
 #include "model/SeatTypeTable.h"
 
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -71,15 +68,6 @@ Performance &Of(int seats)
     return *p;
 }
 
-void SyncFolder(const std::string &folder)
-{
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 void BM_ListCsv(benchmark::State &state)
 {
     Performance &p = Of(static_cast<int>(state.range(0)));
@@ -107,22 +95,11 @@ void BM_WriteCsvBytes(benchmark::State &state)
     const std::string bytes(std::filesystem::file_size(p.csv), 'x');
     const std::string target = p.folder + "/PLAIN.CSV";
     for (auto _ : state) {
-        std::string temporary = target + ".XXXXXX";
-        const int fd = ::mkstemp(temporary.data());
-        std::FILE *f = fd < 0 ? nullptr : ::fdopen(fd, "wb");
-        if (!f) {
-            state.SkipWithError("cannot create");
+        const char *failed = bench::WriteSynced(target, p.folder, bytes);
+        if (*failed) {
+            state.SkipWithError(failed);
             break;
         }
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fflush(f);
-        ::fsync(::fileno(f));
-        std::fclose(f);
-        if (std::rename(temporary.c_str(), target.c_str()) != 0) {
-            state.SkipWithError("cannot rename");
-            break;
-        }
-        SyncFolder(p.folder);
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
 }

@@ -10,6 +10,7 @@
 #include "model/SeatTable.h"
 
 #include "ColdRuns.h"
+#include "SyncedWrite.h"
 
 #include <benchmark/benchmark.h>
 
@@ -124,15 +125,6 @@ std::string FileBytes(const SeatTable &table)
     return bytes;
 }
 
-void SyncFolder(const std::string &folder)
-{
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 void BM_SaveFile(benchmark::State &state)
 {
     SeatTable &table = Hall(static_cast<int>(state.range(0)));
@@ -151,24 +143,12 @@ void BM_PlainWrite(benchmark::State &state)
 {
     const std::string bytes = FileBytes(Hall(static_cast<int>(state.range(0))));
     const std::string path = HallPath(static_cast<int>(state.range(0))) + ".plain";
-    const std::string pattern = path + ".XXXXXX";
     for (auto _ : state) {
-        std::string temporary = pattern;
-        const int fd = ::mkstemp(temporary.data());
-        std::FILE *f = fd < 0 ? nullptr : ::fdopen(fd, "wb");
-        if (!f) {
-            state.SkipWithError("cannot create");
+        const char *failed = bench::WriteSynced(path, BenchFolder(), bytes);
+        if (*failed) {
+            state.SkipWithError(failed);
             break;
         }
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fflush(f);
-        ::fsync(::fileno(f));
-        std::fclose(f);
-        if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-            state.SkipWithError("cannot rename");
-            break;
-        }
-        SyncFolder(BenchFolder());
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
 }

@@ -209,8 +209,9 @@ void BM_ChartPage(benchmark::State &state)
 }
 BENCHMARK(BM_ChartPage)->Arg(50000)->Unit(benchmark::kMillisecond);
 
-// One screen paint of the whole hall at 50 %.
-void BM_ScreenPaintSmallest(benchmark::State &state)
+// One screen paint of the whole hall at 50 %; plainly, every seat looked at
+// and every mark drawn through the painter, as the chart page draws its seats.
+void PaintSmallest(benchmark::State &state, bool plain)
 {
     Performance &h = Hall(static_cast<int>(state.range(0)));
     SeatPositionIndex index;
@@ -225,6 +226,7 @@ void BM_ScreenPaintSmallest(benchmark::State &state)
     scene.playGuides = &h.guides;
     scene.mode = Reservation;
     SeatMapPainter painter;
+    painter.SetPlainDrawing(plain);
     QImage image(kScreen, QImage::Format_RGB32);
     const QRect all(QPoint(0, 0), kScreen);
     for (auto _ : state) {
@@ -234,34 +236,16 @@ void BM_ScreenPaintSmallest(benchmark::State &state)
         benchmark::DoNotOptimize(image.constBits());
     }
 }
+
+void BM_ScreenPaintSmallest(benchmark::State &state)
+{
+    PaintSmallest(state, false);
+}
 BENCHMARK(BM_ScreenPaintSmallest)->Arg(50000)->Unit(benchmark::kMillisecond);
 
-// The same paint drawn plainly: every seat looked at and every mark drawn
-// through the painter, as the chart page draws its seats.
 void BM_ScreenPaintSmallestPlain(benchmark::State &state)
 {
-    Performance &h = Hall(static_cast<int>(state.range(0)));
-    SeatPositionIndex index;
-    index.Sync(h.table);
-    const WorldRect extent = index.Extent(0);
-    SeatMapGeometry g;
-    g.SetZoom(1.0, extent, kScreen.width(), kScreen.height());
-    g.SetZoom(0.5, extent, kScreen.width(), kScreen.height());
-    SeatMapScene scene;
-    scene.seats = &h.table;
-    scene.seatTypes = &h.types;
-    scene.playGuides = &h.guides;
-    scene.mode = Reservation;
-    SeatMapPainter painter;
-    painter.SetPlainDrawing(true);
-    QImage image(kScreen, QImage::Format_RGB32);
-    const QRect all(QPoint(0, 0), kScreen);
-    for (auto _ : state) {
-        QPainter p(&image);
-        painter.Paint(p, scene, g, kScreen, all, index);
-        p.end();
-        benchmark::DoNotOptimize(image.constBits());
-    }
+    PaintSmallest(state, true);
 }
 BENCHMARK(BM_ScreenPaintSmallestPlain)->Arg(50000)->Unit(benchmark::kMillisecond);
 

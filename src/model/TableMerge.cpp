@@ -380,6 +380,13 @@ MergeResult MergeTables(const TableSide &base, const TableSide &mine, const Tabl
     mergeHeaderAndEntries(base, mine, theirs, result);
     const SeatRecord *b = base.seats.data();
     const SeatRecord *m = mine.seats.data();
+    // One seat: t is the disk's when it listed the seat. false: the layout
+    // changed.
+    const auto step = [&](std::size_t i, const SeatRecord *t) {
+        if (!t || diskLeftAlone(b[i], *t, keepMySelection))
+            return sameKeys(m[i], b[i]);
+        return mergeSeat(i, b[i], m[i], *t, keepMySelection, result);
+    };
     std::size_t next = 0;
     if (mineChanged) {
         // The seats of both lists in ascending order, each once.
@@ -395,12 +402,7 @@ MergeResult MergeTables(const TableSide &base, const TableSide &mine, const Tabl
             const SeatRecord *t = d == i ? &changed.seats[next++] : nullptr;
             if (o == i)
                 ++own;
-            if (!t || diskLeftAlone(b[i], *t, keepMySelection)) {
-                if (!sameKeys(m[i], b[i]))
-                    return layoutChangedResult();
-                continue;
-            }
-            if (!mergeSeat(i, b[i], m[i], *t, keepMySelection, result))
+            if (!step(i, t))
                 return layoutChangedResult();
         }
         return result;
@@ -408,13 +410,7 @@ MergeResult MergeTables(const TableSide &base, const TableSide &mine, const Tabl
     for (std::size_t i = 0; i < count; ++i) {
         const bool listed =
             next < changed.indexes.size() && static_cast<std::size_t>(changed.indexes[next]) == i;
-        const SeatRecord *t = listed ? &changed.seats[next++] : nullptr;
-        if (!t || diskLeftAlone(b[i], *t, keepMySelection)) {
-            if (!sameKeys(m[i], b[i]))
-                return layoutChangedResult();
-            continue;
-        }
-        if (!mergeSeat(i, b[i], m[i], *t, keepMySelection, result))
+        if (!step(i, listed ? &changed.seats[next++] : nullptr))
             return layoutChangedResult();
     }
     return result;
