@@ -1,13 +1,16 @@
-# Installing Trovell as a Linux desktop program, and its Debian package:
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Installing Trovell as a Linux desktop program (the Debian package in debian/
+# installs the same tree):
 #   bin/trovell, bin/trovell-cli
-#   libexec/trovell/trovell-start   (the desktop entry's launcher: ~/Trovell)
-#   share/trovell/HELP/             (the help pages)
-#   share/applications/trovell.desktop
-#   share/icons/hicolor/NxN/apps/trovell.png
+#   share/trovell/HELP/                          the help pages
+#   share/applications/org.trovell.Trovell.desktop
+#   share/metainfo/org.trovell.Trovell.metainfo.xml
+#   share/icons/hicolor/{NxN,scalable}/apps/org.trovell.Trovell.{png,svg}
+#   share/man/man1/trovell.1, trovell-cli.1     made from the programs' --help
+#   share/bash-completion/completions/trovell-cli
 include(GNUInstallDirs)
 
 set(TROVELL_INSTALLED_HELP ${CMAKE_INSTALL_FULL_DATADIR}/trovell/HELP)
-set(TROVELL_START ${CMAKE_INSTALL_FULL_LIBEXECDIR}/trovell/trovell-start)
 set(TROVELL_BIN ${CMAKE_INSTALL_FULL_BINDIR}/trovell)
 
 function(trovell_install_program)
@@ -16,34 +19,31 @@ function(trovell_install_program)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/trovell/HELP)
   install(DIRECTORY ${TROVELL_ICON_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
 
-  configure_file(${PROJECT_SOURCE_DIR}/res/desktop/trovell.desktop.in
-                 ${PROJECT_BINARY_DIR}/desktop/trovell.desktop @ONLY)
-  configure_file(${PROJECT_SOURCE_DIR}/res/desktop/trovell-start.in
-                 ${PROJECT_BINARY_DIR}/desktop/trovell-start @ONLY)
-  install(FILES ${PROJECT_BINARY_DIR}/desktop/trovell.desktop
+  configure_file(${PROJECT_SOURCE_DIR}/res/desktop/org.trovell.Trovell.desktop.in
+                 ${PROJECT_BINARY_DIR}/desktop/org.trovell.Trovell.desktop @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/desktop/org.trovell.Trovell.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-  install(PROGRAMS ${PROJECT_BINARY_DIR}/desktop/trovell-start
-          DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/trovell)
-endfunction()
+  install(FILES ${PROJECT_SOURCE_DIR}/res/desktop/org.trovell.Trovell.metainfo.xml
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+  install(FILES ${PROJECT_SOURCE_DIR}/res/completion/trovell-cli
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 
-# The Debian package: cpack -G DEB in a Release build (scripts/package).
-set(CPACK_PACKAGE_NAME trovell)
-set(CPACK_PACKAGE_VENDOR Orvanta)
-set(CPACK_PACKAGE_CONTACT "Orvanta <trovell@orvanta.invalid>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "Seat design, performances and ticket sales for small halls and theatres")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Trovell designs a hall's seats, sets up performances with seat types, prices and
-ticket agencies, records every seat's reservation, payment and hand-over, lists,
-filters and totals the sales, exports CSV and prints seat charts and the
-reservation list. Japanese user interface.")
-set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION misc)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# What the shared libraries do not say: the platform plugin for a real window,
-# the Japanese font the program draws with, Qt's own Japanese texts.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-ipafont-gothic, qt6-translations-l10n")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
-include(CPack)
+  # The manual pages: the written sections of res/man/*.1.in around the
+  # programs' own --help texts, so that the pages never fall behind them.
+  set(man ${PROJECT_BINARY_DIR}/man)
+  set(fill ${PROJECT_SOURCE_DIR}/res/man/fill-manpage.sh)
+  add_custom_command(OUTPUT ${man}/trovell.1
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${man}
+    COMMAND sh ${fill} ${PROJECT_SOURCE_DIR}/res/man/trovell.1.in ${man}/trovell.1
+            $<TARGET_FILE:trovell> ${PROJECT_VERSION}
+    DEPENDS trovell ${fill} ${PROJECT_SOURCE_DIR}/res/man/trovell.1.in
+    COMMENT "Writing the manual page trovell(1)")
+  add_custom_command(OUTPUT ${man}/trovell-cli.1
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${man}
+    COMMAND sh ${fill} ${PROJECT_SOURCE_DIR}/res/man/trovell-cli.1.in ${man}/trovell-cli.1
+            $<TARGET_FILE:trovell-cli> ${PROJECT_VERSION}
+    DEPENDS trovell-cli ${fill} ${PROJECT_SOURCE_DIR}/res/man/trovell-cli.1.in
+    COMMENT "Writing the manual page trovell-cli(1)")
+  add_custom_target(trovell_manpages ALL DEPENDS ${man}/trovell.1 ${man}/trovell-cli.1)
+  install(FILES ${man}/trovell.1 ${man}/trovell-cli.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endfunction()

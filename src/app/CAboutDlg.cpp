@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/CAboutDlg.h"
 #include "platform/ControlId.h"
 
@@ -10,11 +11,9 @@
 
 namespace trovell {
 
-QPixmap TrovellIcon(int size)
+void PaintTrovellIcon(QPainter &p, qreal size)
 {
-    QPixmap pm(size, size);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
+    p.save();
     p.setRenderHint(QPainter::Antialiasing);
     // Drawn on a 32 × 32 grid and scaled.
     p.scale(size / 32.0, size / 32.0);
@@ -50,6 +49,15 @@ QPixmap TrovellIcon(int size)
             p.drawRoundedRect(QRectF(x0 + s * pitch - 1.6, y, 3.2, 3.4), 1, 1);
         }
     }
+    p.restore();
+}
+
+QPixmap TrovellIcon(int size)
+{
+    QPixmap pm(size, size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    PaintTrovellIcon(p, size);
     return pm;
 }
 

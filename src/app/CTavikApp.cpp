@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/CTavikApp.h"
 
 #include "model/CFileUtil.h"
@@ -97,6 +98,7 @@ bool CTavikApp::InitInstance()
 bool CTavikApp::InitInstance(const StartOptions &options)
 {
     CSplashWnd::EnableSplashScreen(options.showSplash);
+    UseJapaneseLocale();
     InstallQtTranslations();
     registerCommands();
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/QtTranslations.h"
 
 #include <QCoreApplication>
@@ -6,6 +7,11 @@
 #include <QTranslator>
 
 namespace trovell {
+
+void UseJapaneseLocale()
+{
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+}
 
 bool InstallQtTranslations()
 {

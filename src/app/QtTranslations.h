@@ -1,7 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// Qt's own texts in Japanese: the buttons of message boxes and of the colour,
-// file, page-setup and print dialogs.
+// Japanese whatever the user's LANG: Qt's own texts (the buttons of message
+// boxes and of the colour, file, page-setup and print dialogs) and the locale
+// that names months and weekdays in calendars and date fields and formats
+// numbers.
 
 namespace trovell {
 
@@ -9,5 +12,9 @@ namespace trovell {
 // the application, once per process. false when the catalogue is not installed:
 // Qt's dialogs then keep their English texts.
 bool InstallQtTranslations();
+
+// Makes Japanese (Japan) the default locale of every widget and QLocale made
+// from now on.
+void UseJapaneseLocale();
 
 } // namespace trovell
