@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Cold runs of the benchmarks: the caches are emptied before each iteration,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The halls the seat-map benchmarks draw: every seat type and play guide in

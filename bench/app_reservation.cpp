@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening a performance in reservation mode, as the program does it: the
 // performance's play guides, seat types and seats are read, the reservation
 // panel reloads, the status bar counts the sold seats and the map is painted

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The heap GenerateSeats takes at its peak against the bytes of the seats it
 // makes, for a hall of 1,000,000 seats. This program counts every allocation
 // through its own operator new, so it holds only benchmarks of the heap (and

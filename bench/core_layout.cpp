@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The seat generator and the layout operations at 50,000 and 500,000 seats
 // (five floors of 100 or 1,000 rows of 100 seats). Each must grow linearly with
 // the seats.

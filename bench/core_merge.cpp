@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving and picking up with two windows on one 50,000-seat performance: a save
 // that merges 1,000 seats changed on each side against a plain save of the
 // same tables, and picking up the other window's save against loading the file.

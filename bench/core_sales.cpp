@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The totals, the extraction and "TICKET.CSV" over a performance with a third of
 // its seats sold, at 50,000 and 500,000 seats. Counting reads two fields of each
 // 660-byte seat, so the work is bound by memory: the counting and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sales input's OK on the largest hall (50,000 seats, a third of them
 // sold): the dialog's seat and 500 selected seats are written, one undo step
 // each, against a single SetSeat on the same table. The OK finds the selected

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Giving a seat type and a play guide to a band of seats on the largest hall
 // the wizard makes (5 floors of 100 rows of 100 seats) and to a tenth of it:
 // each assignment is one pass over the seats.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The seat-editing commands on the largest hall the wizard makes: 5 floors of
 // 100 rows of 100 seats. Each must cost a few passes over the seats.
 

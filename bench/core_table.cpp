@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Seat table and hall file costs at 50,000 and 500,000 seats, beside plain
 // baselines over the same bytes and one pass over every seat.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The door of a 50,000-seat performance: one check-in of a ticket (read the
 // door's record under the folder's lock, judge the token, add the entry and
 // write the record whole) with every sold seat's ticket printed and half of

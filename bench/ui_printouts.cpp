@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The printouts of the largest halls: the seat chart and the reservation list
 // written as PDF (into memory) at 5,000 and 50,000 seats, and the chart page
 // drawn at screen resolution against one screen paint of the same hall at the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reservation list at the largest hall the wizard makes, 50,000 seats, and
 // at 1,000,000, a third of them sold. The list is a model of the document's
 // seats: filling it costs what the rows on screen cost, one cell commit writes

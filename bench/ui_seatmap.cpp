@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The seat map at the largest hall the wizard makes: 5 floors × 100 rows ×
 // 100 seats, every seat with a seat type and a play guide, a tenth of them
 // sold, painted offscreen into a 1600 × 900 image.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The seat-map window over a generated hall of 1,000,000 seats (5 floors × 200
 // rows × 1,000 seats, a third sold, every seat with a seat type and a play
 // guide), 1600 × 900 at 100 %, on the offscreen platform. Each figure is one

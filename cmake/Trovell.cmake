@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # One helper for every test executable: links GoogleTest, registers the cases
 # with CTest and runs GUI tests on the offscreen platform.
 find_package(GTest REQUIRED)

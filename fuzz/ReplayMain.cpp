@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a harness over every file of the folders given on the command line, the
 // way libFuzzer runs a corpus, for builds without libFuzzer. Prints the
 // closing line "N passed, 0 failed"; a failing input aborts.

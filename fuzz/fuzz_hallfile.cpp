@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hall and performance files: any bytes are read without a crash and without
 // allocating beyond what the file holds; the layout queries, row labels, the
 // order check and the sort run on whatever was read; every stored floor, seat

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The folder lock's stale check on any lock file: its owner line and its
 // times. The check never crashes, a lock whose advisory lock another holds is
 // never taken, no lock file is held for ever unless a living process of this

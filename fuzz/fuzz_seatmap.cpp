@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The seat map over any hall or performance file: the extent of every floor
 // holds its seats whatever their positions (any int32), zoom 1.0 shows the
 // extent, the smallest and the largest zoom give a sound viewport and sound

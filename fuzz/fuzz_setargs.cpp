@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The arguments of trovell-cli set (the input's NUL-separated parts, after
 // "set"): anything is either refused as a usage error or read into a request
 // that the sales fields can hold, and applying it changes only what it names.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file: any bytes read without a crash; what is written back reads
 // again to the same settings.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shift-JIS conversions on any bytes: never crash, never cut a character in half,
 // and text that converts cleanly comes back as valid Shift-JIS.
 

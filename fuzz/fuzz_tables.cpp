@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The seat-type and play-guide files: any bytes read without a crash, every entry
 // either read whole or left zero, and a table written back is the fixed size and
 // holds every byte that was read, an unterminated name included.

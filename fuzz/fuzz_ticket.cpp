@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The door's readers on any bytes: a scanned text and "CHECKIN.CSV". Reading
 // never crashes; a token that reads is the token of what it read, so that no
 // second spelling of a ticket exists; the door admits nothing it was not

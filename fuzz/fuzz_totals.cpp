@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "TOTAL.CSV" and the grid CSV rule on any bytes: reading never crashes, what is
 // read and written back reads the same the second time round, and every cell
 // written by the grid rule keeps the line's columns.

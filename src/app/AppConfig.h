@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Build-time settings of the program that are not part of "TROVELL.INI" (adding

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The texts of every command: the menu text as shown, the status-bar prompt
 // (before "\n") with the tooltip (after it), and the keyboard shortcuts.
 

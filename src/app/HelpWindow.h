@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The program's help: HTML pages in the folder "HELP" (a contents page, a page

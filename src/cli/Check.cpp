@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // trovell-cli check: whether a hall or performance file is sound, one line per
 // problem. The check itself is the core's.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table of trovell-cli's commands. A new command is one entry here and a
 // file of its own that defines its CommandSpec and handler.
 

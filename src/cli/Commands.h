@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The commands of trovell-cli. Each is a CommandSpec (CommandLine.h) whose

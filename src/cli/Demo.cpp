@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // trovell-cli demo FOLDER: a sample box office that a new user can open at once.
 // The files are made by the same operations as the program's: the hall wizard's
 // seat generator, the aisle and seat commands of hall design, the default seat

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Writing JSON text by hand: strings escaped, numbers in decimal. The texts given

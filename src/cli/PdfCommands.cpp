@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The printouts of trovell-cli: the seat chart and the reservation list as PDF
 // files, drawn by the same code as the program's printouts.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // trovell-cli totals and extract: the figures of the totals dialog and the seats
 // an extraction of the reservation list keeps, from the same code as the
 // dialogs.

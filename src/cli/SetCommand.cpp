@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // trovell-cli set: changes the sales fields of one seat, for scripts that
 // import telephone or web bookings, and saves it as a window of the program
 // does: under the folder's lock, merging what others saved in the meantime.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tickets of trovell-cli: printing a performance's tickets as PDF, letting
 // a ticket in at the door and listing the door's record. They work on the
 // same files as the program's windows, under the same folder lock.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // trovell-cli: hall files from the command line, for organisers' scripts and for
 // testing. Output is UTF-8; exit 0 on success, 1 for a damaged file, 2 for a
 // usage error or a file that cannot be opened (with one line on stderr).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The document's edits: the seat editing commands (delete, add, edit, aisles,
 // undo and redo) and the operations the panels, dialogs and maps change seats
 // through. Each records undo through the seat table where the change is the

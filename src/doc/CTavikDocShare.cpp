@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Several windows on one hall or performance: saving through the folder's lock
 // with a merge of what another window saved, the questions that come with it,
 // and picking up other windows' saves while the file is open.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The program's command IDs. Menus, the toolbar, pop-up menus and panel buttons

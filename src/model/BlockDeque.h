@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A double-ended queue of trivially copyable values kept in fixed blocks of N,

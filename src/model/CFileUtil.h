@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Folder and file-name helpers of the application shell. Paths are UTF-8 with

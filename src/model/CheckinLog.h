@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The record of a performance's tickets at the door, in "CHECKIN.CSV" beside

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Grids of cell texts, as the totals dialog shows them, and how they are written

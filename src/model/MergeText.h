@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The words a merge's conflicts are told in, by the window's conflict dialog and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and writing hall and performance files: format number, header size,
 // header, record size, count, then the records.
 //

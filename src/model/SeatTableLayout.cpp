@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The layout queries of the seat table: extents, row statistics, the order test
 // and repair after generation, the row labels the seat map draws, and the naming
 // rule that writes row and seat labels from the numbers.

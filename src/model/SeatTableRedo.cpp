@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The redo history of the seat table: Undo notes what it takes back, Redo makes
 // it again through the ordinary operations, so that the redone change records
 // its undo entries anew and can be undone once more.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Shift-JIS (code page 932) text, as the records and files hold it, and its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The income and expense entries of "TOTAL.CSV" when two windows (or a window

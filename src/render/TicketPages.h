@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Printed tickets: one ticket a seat, with the performance, the seat, its type,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Conversions at the edge of the user interface: Shift-JIS bytes of the model to

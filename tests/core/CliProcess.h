@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Runs trovell-cli as a separate program, as organisers' scripts run it, with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Reads CSV text back as a spreadsheet does: cells split at ",", rows ended by

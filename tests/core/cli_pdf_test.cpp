@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // trovell-cli's printouts: chart and list --pdf, their arguments and their
 // output without a display.
 

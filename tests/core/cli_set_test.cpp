@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // trovell-cli set, run as a separate program as import scripts run it.
 
 #include "model/FolderLock.h"

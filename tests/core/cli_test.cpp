@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // trovell-cli run as a separate program, as organisers' scripts run it.
 
 #include "model/ReservationRows.h"

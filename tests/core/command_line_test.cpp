@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // trovell-cli's argument parser by itself, on a command that has every kind of
 // option: the commands' own rules are tested through the program (cli_test).
 

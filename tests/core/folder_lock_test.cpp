@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The folder lock between processes: held locks keep others out, locks left by
 // programs that died are taken over, many savers lose no sale and tear no file.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files cut short or with hostile size fields: a performance file cut at every
 // byte, and each of its size fields replaced by values around the real sizes
 // and at the extremes. Nothing crashes, nothing allocates by what a field

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hostile hall and performance names and texts at the core: a name that could
 // lead a file outside the data folders, or that the disk cannot take, gives no
 // path and every save with it fails without writing anything anywhere; names

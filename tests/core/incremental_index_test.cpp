@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The map's position index and the row labels follow edits and selections in
 // place seat by seat; after any sequence of edits, selections, undo and redo
 // they must equal a rebuild from the seats.

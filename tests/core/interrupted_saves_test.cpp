@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saves that are killed half way, and saves that run at the same time. A killed
 // save leaves at most a temporary file that is told from data by its name; the
 // next save into the folder removes it, but never the temporary file of a save

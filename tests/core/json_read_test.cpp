@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The JSON reader that trovell-cli reads its conditions with and the tests their
 // listings: Qt's structure, with JSON's own refusals kept.
 

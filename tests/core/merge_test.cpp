@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Two windows on one performance: saving merges what the other saved instead of
 // overwriting it, conflicts stop the save, a changed layout is not merged.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files that are not regular files where the program expects one: a FIFO that
 // no one writes, a link to /dev/zero, a folder. Every reader returns at once
 // with what it gives for a missing file; none waits, none reads without end.

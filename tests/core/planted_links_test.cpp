@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Links planted in a data folder that several users share: at the names where
 // the program makes its temporary files, and in place of the file trovell-cli
 // set is told to change. Nothing is ever written through a link to a file

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the sales input writes into seats: the sold and paid rules, multi-seat
 // input with its undo steps, the seat type by seating kind and the seat-type
 // positions of the dialog's combo.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The takings of a performance: ticket counts from the seats, the income and
 // expense entries and their file, the balance, and the CSV form of the grids.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which seats an extraction of the reservation list keeps.
 
 #include "cli/JsonRead.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The seat map's viewport arithmetic on its own: extent, zoom limits,
 // centring, mapping both ways and the scroll-bar figures.
 

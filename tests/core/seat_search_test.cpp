@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding a seat by a typed name: the forms the parser takes and refuses, and
 // which seat a name finds.
 

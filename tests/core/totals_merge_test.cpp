@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Income and expense entries that two windows or two processes change at once.
 
 #include "TempFolder.h"

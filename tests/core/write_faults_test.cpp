@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every save of the core failing at every step it takes: the hall or
 // performance file, the seat-type and play-guide files, the settings file. Each
 // failure leaves the previous file byte for byte (or no file, when there was

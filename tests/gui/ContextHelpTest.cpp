@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Context help in the running program: F1 on the real controls of the panels
 // and dialogs asks for the control's topic (ID + 0x10000), F1 in a menu for the
 // highlighted command's, and the help window stays usable beside a dialog.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Halls and performances as users handle them in a file manager: a hall file
 // copied under another name, a performance folder copied with its file renamed.
 // The header inside still names the original; every save goes to the file

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // trovell-cli demo: the sample box office opens in every mode, with its sales.
 
 #include "AppTestSupport.h"

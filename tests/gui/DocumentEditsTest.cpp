@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The document as the only way in: the layers above it read its tables const,
 // every edit goes through its operations, records undo and tells the views
 // which seats changed and how; the status bar's counts follow those seats.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The document: opening through dialog 142, saving, closing, damaged files.
 
 #include "AppTestSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The extraction dialog: its boxes laid out by name, "全て選択", the date
 // ranges and the texts, and the conditions it hands over.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Halls and performances whose seats lie at the ends of the int32 range, or
 // further apart than an int can measure: opened in every mode, zoomed to the
 // smallest and largest zoom, scrolled, clicked and painted. Nothing overflows

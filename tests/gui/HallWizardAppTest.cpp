@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hall wizard inside the running program: New, the start dialog's
 // "会場の新規作成", the wizard, the hall file and the title.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Data folders as a file manager leaves them: a performance folder with a
 // subfolder and a file of the user's in it, a hall whose file name is not valid
 // UTF-8, a performance folder that is a link out of the data folder. Deleting

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hostile names and texts met by the program: names that cannot be file or
 // folder names are refused by the hall wizard, the hall rename and the
 // performance dialog with a message; a name is cut before a double-byte

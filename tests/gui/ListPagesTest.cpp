@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The printed reservation list: page counts, the rows of each page, the title
 // block, shrunk and cut cell texts, rules and the footer.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: first start, menus, toolbar, status bar, titles, closing.
 
 #include "AppTestSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The zoom and floor controls of the panels, and the seat map in its panels.
 
 #include "doc/SeatEdits.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Two windows on one performance: a sale saved in one shows in the other at
 // once, selling one seat in both shows the conflict with both versions, and a
 // changed seat layout is told before anything is written.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PDF files are written whole or not at all: a disk that fails at any step of
 // the file leaves the old file as it was, no temporary file behind, and says why.
 

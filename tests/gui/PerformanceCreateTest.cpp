@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dialog 144 and creating a performance from a hall.
 
 #include "PerformanceTestSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The performance panel: details, seat details, assignments, legends, settings
 // and the change of the performance's details.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The performance panel's list places and detail texts.
 
 #include "model/SeatTypeTable.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The print commands of the program: page setup, print, direct print and
 // preview without any printer (PDF files and A4 pages), the printer check and
 // its message, and the command-line tool's PDF beside the print path's.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Qt's own dialogs speak Japanese once the program has started.
 
 #include "AppTestSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reservation list: its rows for a sold performance, the selection rules,
 // the three editors and what they write, the clear command, the pop-up menu,
 // undo, and a save that keeps an edit still open.

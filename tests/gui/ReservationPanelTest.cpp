@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reservation panel: the performance's and the picked seat's details, the
 // legends, the sales button and command with the marks and counts after a
 // sale, undo, and finding a seat by its name.

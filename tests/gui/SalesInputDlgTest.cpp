@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sales input dialog: what it shows of a seat, which controls it enables,
 // what OK writes into the dialog's seat and the selected seats, and the limits
 // of its texts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The totals dialog and its entry dialog: the grids of a sold performance, the
 // entry buttons, "TOTAL.CSV", the balance and the three CSV exports.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The printed seat chart: header, legend, title sizes, floor labels, seats and
 // sold crosses, drawn into images of the page.
 

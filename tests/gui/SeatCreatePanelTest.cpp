@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The seat-creation panel in the running program: its controls and their looks,
 // the floor and zoom buttons, the details of the picked seat, the hall name's
 // font, aisle insertion, the seat buttons, the move button and the hall rename.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The document's seat-editing commands run from the command table in the whole
 // program: what each asks and shows, what it changes, and undo and redo with
 // their menu items and keys.

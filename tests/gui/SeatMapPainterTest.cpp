@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The seat map's drawing, checked by pixel on rendered images.
 
 #include "GuiTestSupport.h"

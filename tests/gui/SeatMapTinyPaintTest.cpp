@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // At the smallest zooms, where no cell is larger than a pixel, the painter keeps
 // the pixels of its last paint and paints again only around the seats whose
 // looks changed. Whatever happened in between, its image must be the one a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The seat-map window under the mouse: hit tests, clicks, Ctrl+clicks, the
 // rubber band, the move tool, pop-up menus, tooltips, wheel and scroll bars.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dialogs 139 (seat types) and 143 (play guides).
 
 #include "PerformanceTestSupport.h"

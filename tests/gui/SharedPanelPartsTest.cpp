@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The parts the performance and the reservation panel share: the sales panels
 // take them from the view's shared parts, not from the performance panel's
 // folder, and both panels show the performance through one details widget.

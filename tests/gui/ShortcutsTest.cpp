@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keyboard shortcuts pressed in the main window, wherever the focus is.
 
 #include "AppTestSupport.h"

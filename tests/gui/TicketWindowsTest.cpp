@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tickets in the program: printing the sold seats picked on the map or shown
 // in the list, the hand-over question and its one undo step, the preview,
 // the door's window and the entered seats on the map.

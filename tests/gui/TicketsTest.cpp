@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tickets from the print to the door: the token's signature, the record of
 // serials and entries, the drawn sheet, and the PDF whose QR codes the door
 // admits once.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The view's modes: which commands are enabled and ticked in each, the save
 // questions of mode switches and of New, the display switches and the counts.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Save command when the disk fails at any step of any of its files: the
 // user is told "保存できませんでした。", the changes stay undoable, the file
 // that failed keeps its previous bytes and no temporary file is left behind.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Measures how fairly the folder lock serves many savers at once: N processes
 // start together and each saves a performance R times in a row, as windows or
 // trovell-cli set would (take the lock, read the files, write them, release).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "HallDesignShots.h"
 #include "doc/DocumentTestAccess.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // trovell-screenshots DIR [WIDTHxHEIGHT]: starts the program from the current
 // folder with the scripted dialog seam, drives it to each screen and saves a
 // PNG of the main window (1024 x 768 unless given) and of every dialog into

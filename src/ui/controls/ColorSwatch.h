@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A small rectangle that shows a seat-type or play-guide colour: filled (seat

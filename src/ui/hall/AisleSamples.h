@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The sample pictures of the aisle dialog (bitmaps 164 to 168): a small seat

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Dialog 149 "通路挿入": how to insert an aisle at the current seat — below it,

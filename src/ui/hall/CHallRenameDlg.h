@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Dialog 169 "会場名変更": asks for a hall's new name. OK refuses a name that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Dialog 185 "座席挿入": describes a seat to be added (labels, floor, position)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The seat-creation panel (dialog 132): the hall's seat map on the left and,

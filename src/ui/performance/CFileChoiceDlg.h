@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Dialog 142 "会場の選択" / "公演の選択": the user picks the hall (mode 0) or the performance

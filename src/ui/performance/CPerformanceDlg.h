@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Dialog 144 "公演の新規作成": the name, date, start time, hall and seating type of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Dialog 143 "プレイガイド設定": the twenty play guides of the open performance,

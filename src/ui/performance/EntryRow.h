@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // One row of the seat-type dialog (139) and of the play-guide dialog (143): the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Control IDs of the dialogs' and panels' controls (the numbers of the program's

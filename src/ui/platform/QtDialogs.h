@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Qt's message boxes, modal dialogs, menus and file and colour dialogs behind the

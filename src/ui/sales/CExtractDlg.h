@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Dialog 200 "データ抽出": the conditions that an extraction of the reservation

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Dialog 175 "座席情報・販売入力": how one seat was reserved, paid for and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // "入場確認": the door's window. A USB barcode scanner types a ticket's token

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Dialog 146 "新規作成ウィザード": what to do next — create or open a hall,

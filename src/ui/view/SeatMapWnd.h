@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The seat map of every mode panel: a scrollable, zoomable window that draws
