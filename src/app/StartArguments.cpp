@@ -34,8 +34,8 @@ StartRequest ReadStartArguments(const QStringList &arguments, const QString &tro
     StartRequest request;
     const auto usageError = [&request](const QString &what) {
         request.action = StartRequest::Action::Error;
-        request.text = QStringLiteral("trovell: ") + what +
-                       QStringLiteral("（trovell --help で使い方）");
+        request.text =
+            QStringLiteral("trovell: ") + what + QStringLiteral("（trovell --help で使い方）");
         return request;
     };
     if (!parser.parse(arguments)) {

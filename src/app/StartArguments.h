@@ -12,8 +12,7 @@ namespace trovell {
 
 struct StartRequest
 {
-    enum class Action
-    {
+    enum class Action {
         Run,     // start the program in folder
         Help,    // print text to stdout, exit 0
         Version, // print text to stdout, exit 0

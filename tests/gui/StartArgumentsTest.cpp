@@ -36,10 +36,15 @@ TEST(StartArgumentsTest, TheFolderComesFromTheArgumentThenTrovellHomeThenHome)
         {{}, {}, Action::Run, QStringLiteral("/home/u/Trovell")},
         {{}, QStringLiteral("/srv/box"), Action::Run, QStringLiteral("/srv/box")},
         {{}, QStringLiteral("box"), Action::Run, QStringLiteral("/w/box")},
-        {{QStringLiteral("/data/hall")}, QStringLiteral("/srv/box"), Action::Run,
+        {{QStringLiteral("/data/hall")},
+         QStringLiteral("/srv/box"),
+         Action::Run,
          QStringLiteral("/data/hall")},
         {{QStringLiteral("sub/../hall/")}, {}, Action::Run, QStringLiteral("/w/hall")},
-        {{QStringLiteral("--"), QStringLiteral("-odd")}, {}, Action::Run, QStringLiteral("/w/-odd")},
+        {{QStringLiteral("--"), QStringLiteral("-odd")},
+         {},
+         Action::Run,
+         QStringLiteral("/w/-odd")},
         {{QStringLiteral("--help")}, {}, Action::Help, {}},
         {{QStringLiteral("-h"), QStringLiteral("x")}, {}, Action::Help, {}},
         {{QStringLiteral("--version")}, {}, Action::Version, {}},
@@ -73,7 +78,7 @@ struct ProgramRun
 };
 
 ProgramRun RunTrovell(const QStringList &arguments, const QString &folder,
-               const QProcessEnvironment &environment)
+                      const QProcessEnvironment &environment)
 {
     QProcess program;
     program.setProcessEnvironment(environment);
@@ -104,7 +109,8 @@ protected:
 
     bool Empty(const QString &folder) const
     {
-        return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+        return QDir(folder)
+            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
             .isEmpty();
     }
 
@@ -127,12 +133,14 @@ TEST_F(StartProcessTest, HelpAndVersionPrintAndLeaveEveryFolderEmpty)
 
     const ProgramRun version = RunTrovell({QStringLiteral("--version")}, m_shell, m_env);
     EXPECT_EQ(version.exitCode, 0);
-    EXPECT_EQ(version.out, QStringLiteral("trovell ") + QStringLiteral(TROVELL_VERSION) +
-                               QLatin1Char('\n'));
+    EXPECT_EQ(version.out,
+              QStringLiteral("trovell ") + QStringLiteral(TROVELL_VERSION) + QLatin1Char('\n'));
 
     const ProgramRun wrong = RunTrovell({QStringLiteral("--bogus")}, m_shell, m_env);
     EXPECT_EQ(wrong.exitCode, 2);
-    EXPECT_EQ(wrong.err, QStringLiteral("trovell: 不明なオプションです: --bogus（trovell --help で使い方）\n"));
+    EXPECT_EQ(wrong.err,
+              QStringLiteral(
+                  "trovell: 不明なオプションです: --bogus（trovell --help で使い方）\n"));
     EXPECT_EQ(wrong.out, QString());
 
     EXPECT_TRUE(Empty(m_shell));
@@ -188,7 +196,8 @@ TEST_F(JapaneseLocaleTest, TheSalesDialogsCalendarIsJapaneseWhateverLang)
     QStringList header;
     for (int column = 0; column < days->model()->columnCount(); ++column)
         header << days->model()->data(days->model()->index(0, column)).toString();
-    EXPECT_TRUE(header.contains(QStringLiteral("日"))) << header.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(header.contains(QStringLiteral("日")))
+        << header.join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(header.contains(QStringLiteral("月")));
     EXPECT_FALSE(header.contains(QStringLiteral("Sun")));
 }
