@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One trovell-cli set at 1,000,000 seats: its time against a copy of the file
 // with the save's durability, and its peak heap (counted by this program's
 // operator new, core_generate_heap.cpp) against the file's size.
