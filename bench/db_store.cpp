@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The database store against the bare statements it is made of, on the
 // throw-away server that scripts/bench starts (TROVELL_TEST_PG): a saved sale
 // against one parameterised UPDATE, the import of a 1,000,000-seat

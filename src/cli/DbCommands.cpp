@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // trovell-cli db: a PostgreSQL database as the place of a box office's halls and
 // performances: making and upgrading its schema, importing a start folder,
 // exporting it back, and the sales journal; and the --db URL KEY that list,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A connection to a PostgreSQL server through libpq, and the few calls the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A hall or performance kept in a PostgreSQL database (PgSchema.h). Every seat

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // trovell-cli on a database: sales by many processes at once, a client killed
 // inside its transaction, hostile texts, and the journal.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The schema's version and migrations, and the two roles as the server
 // enforces them.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Both stores save alike: the seats each side changed are kept, a seat both
 // changed in the same field is a conflict that names the seat and writes
 // nothing, other fields merge, a pickup brings others' saves in and a layout

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Import and export: a start folder goes into the database and comes back
 // byte for byte, with files the file store opens; what cannot come back
 // exactly is refused, naming the file, and nothing is imported then.
