@@ -40,11 +40,15 @@ commands="$("$cli" --help | sed -n 's/^  trovell-cli \([a-z][a-z-]*\).*/\1/p' | 
 expect "$(printf '%s\n' --help --version help $commands | sort | tr '\n' ' ')" "$cli" ""
 expect "$(printf '%s\n' $commands | grep '^ch' | sort | tr '\n' ' ')" "$cli" ch
 expect "$(printf '%s\n' $commands | sort | tr '\n' ' ')" "$cli" help ""
-# Every option of every command's usage, and nothing else.
+# Every option of every command's list of options, and nothing else.
 for command in $commands; do
-  options="$("$cli" "$command" --help | grep -o -- '--[a-z][a-z-]*' | sort -u | tr '\n' ' ')"
+  options="$("$cli" "$command" --help | sed -n '/^オプション:/,$p' |
+    grep -o -- '^ *\(-[A-Za-z], \)\{0,1\}--[a-z][a-z-]*' | grep -o -- '--[a-z-]*' | sort -u | tr '\n' ' ')"
+  [ -n "$options" ] || { echo "$command --help lists no options"; exit 1; }
   expect "$options" "$cli" "$command" --
 done
+# A command of subcommands offers them: "db init|upgrade|...".
+expect "import init " "$cli" db i
 expect "hall performance reservation " "$cli" chart x.PLY --mode ""
 expect "A3 A4 " "$cli" chart x.PLY --paper A
 # Anything else is a file name.

@@ -72,7 +72,7 @@ for page in trovell trovell-cli; do
   warnings="$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$file" 2>&1 >/dev/null)"
   [ -z "$warnings" ] || { echo "$page.1: $warnings"; exit 1; }
 done
-grep -q 'trovell\\-cli set FILE \\-\\-seat INDEX' "$root/share/man/man1/trovell-cli.1" \
+grep -q '^使い方: trovell\\-cli set FILE' "$root/share/man/man1/trovell-cli.1" \
   || { echo "trovell-cli.1 lacks the usage of set"; exit 1; }
 grep -q 'TROVELL_HOME' "$root/share/man/man1/trovell.1" || { echo "trovell.1 lacks TROVELL_HOME"; exit 1; }
 echo "installed tree complete"
