@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keyboard and screen-reader reach: every field a user can tab to in each
 // dialog and mode panel is named for assistive technology, and no two fields
 // of one window share a name.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reservation map keeps the clerk's place: a sale leaves the zoom and the
 // scroll position as they were, and a found seat is shown where its label can
 // be read.
