@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // trovell-cli list --csv over a generated performance of 1,000,000 seats (5
 // floors × 200 rows × 1,000 seats, a third sold, every seat with a seat type
 // and a play guide), run in this process as the command line runs it: the file
