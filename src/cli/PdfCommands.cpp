@@ -19,6 +19,9 @@
 #include <filesystem>
 #include <memory>
 #include <sys/stat.h>
+#include <csignal>
+#include <signal.h>
+#include <unistd.h>
 
 namespace trovell::cli {
 
@@ -68,6 +71,35 @@ PdfPage ParsePaper(const std::string &name)
 
 namespace {
 
+volatile std::sig_atomic_t g_interrupted = 0;
+
+// Ctrl+C (or a TERM) while a PDF is written stops it at the next page, so that
+// the temporary file is removed and the target left as it was.
+class InterruptStopsWriting
+{
+public:
+    InterruptStopsWriting()
+    {
+        g_interrupted = 0;
+        struct sigaction action = {};
+        action.sa_handler = [](int) { g_interrupted = 1; };
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGINT, &action, &m_int);
+        ::sigaction(SIGTERM, &action, &m_term);
+    }
+    ~InterruptStopsWriting()
+    {
+        ::sigaction(SIGINT, &m_int, nullptr);
+        ::sigaction(SIGTERM, &m_term, nullptr);
+    }
+    InterruptStopsWriting(const InterruptStopsWriting &) = delete;
+    InterruptStopsWriting &operator=(const InterruptStopsWriting &) = delete;
+
+private:
+    struct sigaction m_int = {};
+    struct sigaction m_term = {};
+};
+
 // Writes the printout; false when the file could not be written whole (said on
 // stderr, the old file left as it was).
 bool WritePdf(const std::string &out, const PrintoutInput &input, PdfPage paper, bool landscape)
@@ -80,8 +112,24 @@ bool WritePdf(const std::string &out, const PrintoutInput &input, PdfPage paper,
                                : paper == PdfPage::B4 ? QPageSize::JisB4
                                                       : QPageSize::A4);
     setup.orientation = landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
-    const PdfWriteResult result = WritePrintoutPdf(out, setup, input, PageMargins());
-    if (!result.ok)
+    // On a terminal, the pages written so far, on one line of stderr.
+    const bool terminal = ::isatty(STDERR_FILENO) == 1;
+    int shown = -1;
+    const InterruptStopsWriting interrupts;
+    const PdfWriteResult result =
+        WritePrintoutPdf(out, setup, input, PageMargins(), [&](int done, int total) {
+            if (terminal && total > 1 && (done == 0 || done * 100 / total != shown)) {
+                shown = done * 100 / total;
+                std::fprintf(stderr, "\rtrovell-cli: %d / %d ページ", done, total);
+                std::fflush(stderr);
+            }
+            return g_interrupted == 0;
+        });
+    if (terminal && shown >= 0)
+        std::fputs(result.cancelled ? "\n" : "\rtrovell-cli: 書き込みました。            \n", stderr);
+    if (result.cancelled)
+        std::fputs(("trovell-cli: 中断しました。書き込んでいません: " + out + "\n").c_str(), stderr);
+    else if (!result.ok)
         ReportWriteFailure(out, result.why);
     return result.ok;
 }

@@ -15,6 +15,16 @@ bool DialogSeam::PrinterCanStretchImages(QPaintDevice *printer)
     return engine && engine->hasFeature(QPaintEngine::PixmapTransform);
 }
 
+std::unique_ptr<ProgressSeam> DialogSeam::Progress(QWidget *, const QString &, int)
+{
+    class Silent final : public ProgressSeam
+    {
+    public:
+        bool Step(int) override { return true; }
+    };
+    return std::make_unique<Silent>();
+}
+
 namespace {
 
 DialogSeam *g_installed = nullptr;

@@ -11,6 +11,7 @@
 #include <QColor>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class QAction;
@@ -26,6 +27,17 @@ namespace trovell::ui {
 enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class Icon { None, Information, Warning, Critical, Question };
 enum class Answer { Ok, Cancel, Yes, No };
+
+// The progress dialog of one piece of long work, open while the object lives:
+// Step says how many of the steps given when it was made are done, and gives
+// false once the user cancelled (the work then stops and leaves nothing
+// half-done).
+class ProgressSeam
+{
+public:
+    virtual ~ProgressSeam() = default;
+    virtual bool Step(int done) = 0;
+};
 
 class DialogSeam
 {
@@ -61,6 +73,12 @@ public:
     // Whether a printer can print the program's pages: it must draw stretched
     // pictures. Asked before every printed page.
     virtual bool PrinterCanStretchImages(QPaintDevice *printer);
+    // A progress dialog in the window with a cancel button, shown once the
+    // work has lasted about half a second: text says what is being done,
+    // maximum is the number of steps. The standard one without a window never
+    // cancels.
+    virtual std::unique_ptr<ProgressSeam> Progress(QWidget *parent, const QString &text,
+                                                   int maximum);
 };
 
 // The installed seam, else the standard one; a program that has neither stops.

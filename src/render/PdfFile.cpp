@@ -60,7 +60,9 @@ PdfWriteResult WritePdfFile(const std::string &path, const PdfSetup &setup,
     device.close();
     if (pages < 0) {
         file.Discard();
-        result.why = "印刷を始められませんでした";
+        result.cancelled = pages == kPaintingStopped;
+        if (!result.cancelled)
+            result.why = "印刷を始められませんでした";
         return result;
     }
     result.pages = pages;
@@ -71,10 +73,13 @@ PdfWriteResult WritePdfFile(const std::string &path, const PdfSetup &setup,
 }
 
 PdfWriteResult WritePrintoutPdf(const std::string &path, const PdfSetup &setup,
-                                const PrintoutInput &input, const PageMargins &margins)
+                                const PrintoutInput &input, const PageMargins &margins,
+                                const std::function<bool(int done, int total)> &progress)
 {
     return WritePdfFile(path, setup, [&](QPdfWriter &writer) {
-        const PrintResult printed = PrintPages(writer, input, margins);
+        const PrintResult printed = PrintPages(writer, input, margins, 0, 0, {}, progress);
+        if (printed.stopped)
+            return kPaintingStopped;
         return printed.started && printed.finished ? printed.pages : -1;
     });
 }

@@ -38,19 +38,24 @@ struct PdfWriteResult
     bool ok = false;
     int pages = 0;   // pages the painting said it drew
     int error = 0;   // as AtomicFile::Error(); 0 when ok or the painting failed
-    std::string why; // the reason in words (UTF-8), empty when ok
+    std::string why; // the reason in words (UTF-8), empty when ok or cancelled
+    bool cancelled = false; // the painting was stopped: no file written
 };
 
 // Paints the file: begins its own painter on the writer (or passes it on, say to
 // PrintPages) and returns the pages drawn, or -1 when it could not paint.
+// kPaintingStopped when it was stopped on purpose (cancelled).
 using PdfPainting = std::function<int(QPdfWriter &writer)>;
+constexpr int kPaintingStopped = -2;
 
 // Writes path as the painting draws it, by the rules above.
 PdfWriteResult WritePdfFile(const std::string &path, const PdfSetup &setup,
                             const PdfPainting &paint);
 
-// The printout (chart or list) as a PDF file, through PrintPages with margins.
+// The printout (chart or list) as a PDF file, through PrintPages with margins;
+// a progress that stops it leaves no file (cancelled).
 PdfWriteResult WritePrintoutPdf(const std::string &path, const PdfSetup &setup,
-                                const PrintoutInput &input, const PageMargins &margins);
+                                const PrintoutInput &input, const PageMargins &margins,
+                                const std::function<bool(int done, int total)> &progress = {});
 
 } // namespace trovell

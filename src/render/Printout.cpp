@@ -55,7 +55,8 @@ void DrawPage(QPainter &painter, const PrintoutInput &input, const LogicalPage &
 }
 
 PrintResult PrintPages(QPagedPaintDevice &device, const PrintoutInput &input,
-                       const PageMargins &margins, int from, int to, const PageCheck &check)
+                       const PageMargins &margins, int from, int to, const PageCheck &check,
+                       const PageProgress &progress)
 {
     PrintResult result;
     device.setPageMargins(QMarginsF(0, 0, 0, 0));
@@ -71,6 +72,10 @@ PrintResult PrintPages(QPagedPaintDevice &device, const PrintoutInput &input,
         return result;
     result.started = true;
     for (int p = from; p <= to; ++p) {
+        if (progress && !progress(p - from, to - from + 1)) {
+            result.stopped = true;
+            break;
+        }
         if (p > from)
             device.newPage();
         ++result.pages;
@@ -81,7 +86,7 @@ PrintResult PrintPages(QPagedPaintDevice &device, const PrintoutInput &input,
         DrawPage(painter, input, page, p, count);
         painter.restore();
     }
-    result.finished = painter.end();
+    result.finished = painter.end() && !result.stopped;
     return result;
 }
 

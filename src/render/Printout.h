@@ -46,11 +46,16 @@ void DrawPage(QPainter &painter, const PrintoutInput &input, const LogicalPage &
 // Asked before each page; false leaves the page empty.
 using PageCheck = std::function<bool(int page)>;
 
+// Told before each page how many of the pages to print are done (0 before
+// the first) and how many there are; false stops the printout there.
+using PageProgress = std::function<bool(int done, int total)>;
+
 struct PrintResult
 {
     bool started = false;  // the device could be painted on
     bool finished = false; // the device took the end of the printout
     int pages = 0;         // pages sent to the device
+    bool stopped = false;  // the progress stopped it: not finished
 };
 
 // Prints pages from to to (1-based, inclusive; 0 and 0 for all) onto the
@@ -58,6 +63,6 @@ struct PrintResult
 // printout places itself by the page margins.
 PrintResult PrintPages(QPagedPaintDevice &device, const PrintoutInput &input,
                        const PageMargins &margins, int from = 0, int to = 0,
-                       const PageCheck &check = {});
+                       const PageCheck &check = {}, const PageProgress &progress = {});
 
 } // namespace trovell

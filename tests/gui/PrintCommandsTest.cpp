@@ -337,5 +337,53 @@ TEST_F(PrintCommandsTest, TheListPrintsTheRowsTheListShows)
     }
 }
 
+// Writing the list's PDF shows its progress page by page; cancelled at a page,
+// it leaves no file (an old one as it was) and the document as it was.
+TEST_F(PrintCommandsTest, ACancelledPdfLeavesNoFileAndTheDocumentAsItWas)
+{
+    OpenPerformance(20, 10); // 600 seats: nine pages
+    if (Printing().Printer().outputFormat() != QPrinter::PdfFormat)
+        GTEST_SKIP() << "a printer is installed";
+    View()->SetMode(ReservationList);
+    const int pages = Printing().PageCount();
+    ASSERT_GE(pages, 5);
+    const QString pdf = StartPath(QStringLiteral("予約状況一覧.pdf"));
+    const uint64_t revision = Doc()->Seats().GetRevision();
+    const bool modified = Doc()->IsModified();
+    auto leftovers = [this] {
+        return QDir(StartPath(QString()))
+            .entryList({QStringLiteral(".trovell-save.*")}, QDir::Hidden | QDir::Files);
+    };
+
+    Dialogs().CancelProgressAt(3);
+    Run(cmd::FilePrintDirect);
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_EQ(Dialogs().ProgressShown(),
+              QStringList{Utf("PDF を書き出しています（%1 ページ）").arg(pages)});
+    EXPECT_EQ(Dialogs().ProgressReached(), std::vector<int>{3});
+    EXPECT_TRUE(Dialogs().MessageTexts().isEmpty()) << Dialogs().MessageTexts().join('|').toStdString();
+    EXPECT_EQ(leftovers(), QStringList());
+
+    {
+        QFile old(pdf);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    Dialogs().CancelProgressAt(pages - 1); // at the last page
+    Run(cmd::FilePrintDirect);
+    QFile kept(pdf);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("old"));
+    EXPECT_EQ(leftovers(), QStringList());
+    EXPECT_EQ(Doc()->Seats().GetRevision(), revision);
+    EXPECT_EQ(Doc()->IsModified(), modified);
+
+    // Not cancelled, the progress runs to the last page and the file is written.
+    Dialogs().ClearRecords();
+    Run(cmd::FilePrintDirect);
+    EXPECT_EQ(PdfPageCount(pdf), pages);
+    EXPECT_EQ(Dialogs().ProgressReached(), std::vector<int>{pages - 1});
+}
+
 } // namespace
 } // namespace trovell::test

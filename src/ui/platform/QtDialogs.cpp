@@ -16,6 +16,7 @@
 #include <QPoint>
 #include <QScreen>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -86,9 +87,40 @@ std::unique_ptr<QFileDialog> MakeSaveFileDialog(QWidget *parent, const QString &
 
 namespace {
 
+// Window-modal: the window stays painted but takes no input while the work
+// goes on; setValue lets the dialog's cancel button through.
+class QtProgress final : public ProgressSeam
+{
+public:
+    QtProgress(QWidget *parent, const QString &text, int maximum)
+        : m_dialog(text, QStringLiteral("キャンセル"), 0, std::max(maximum, 1), parent)
+    {
+        m_dialog.setObjectName(QStringLiteral("ProgressDialog"));
+        m_dialog.setWindowTitle(AppCaption());
+        m_dialog.setWindowModality(Qt::WindowModal);
+        m_dialog.setMinimumDuration(500);
+        m_dialog.setAutoClose(false);
+        m_dialog.setAutoReset(false);
+        m_dialog.setValue(0);
+    }
+    bool Step(int done) override
+    {
+        m_dialog.setValue(std::min(done, m_dialog.maximum()));
+        return !m_dialog.wasCanceled();
+    }
+
+private:
+    QProgressDialog m_dialog;
+};
+
 class QtDialogs final : public DialogSeam
 {
 public:
+    std::unique_ptr<ProgressSeam> Progress(QWidget *parent, const QString &text,
+                                           int maximum) override
+    {
+        return std::make_unique<QtProgress>(parent, text, maximum);
+    }
     Answer Message(QWidget *parent, const QString &text, Buttons buttons, Icon icon) override
     {
         return CaptionedMessage(parent, AppCaption(), text, buttons, icon);

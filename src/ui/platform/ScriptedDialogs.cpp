@@ -34,6 +34,8 @@ void ScriptedDialogs::ClearRecords()
     m_dialogNames.clear();
     m_menuNames.clear();
     m_urls.clear();
+    m_progressTexts.clear();
+    m_progressReached.clear();
 }
 
 bool ScriptedDialogs::AllConsumed() const
@@ -121,6 +123,40 @@ bool ScriptedDialogs::OpenWithDesktop(const QUrl &url)
 {
     m_urls.push_back(url);
     return m_desktopOpens;
+}
+
+std::unique_ptr<ProgressSeam> ScriptedDialogs::Progress(QWidget *, const QString &text, int)
+{
+    class Scripted final : public ProgressSeam
+    {
+    public:
+        Scripted(std::optional<int> cancelAt, std::shared_ptr<int> reached)
+            : m_cancelAt(cancelAt), m_reached(std::move(reached))
+        {
+        }
+        bool Step(int done) override
+        {
+            *m_reached = done;
+            return !m_cancelAt || done < *m_cancelAt;
+        }
+
+    private:
+        std::optional<int> m_cancelAt;
+        std::shared_ptr<int> m_reached;
+    };
+    m_progressTexts << text;
+    m_progressReached.push_back(std::make_shared<int>(0));
+    const std::optional<int> cancelAt = m_cancelAt;
+    m_cancelAt.reset();
+    return std::make_unique<Scripted>(cancelAt, m_progressReached.back());
+}
+
+std::vector<int> ScriptedDialogs::ProgressReached() const
+{
+    std::vector<int> out;
+    for (const std::shared_ptr<int> &reached : m_progressReached)
+        out.push_back(*reached);
+    return out;
 }
 
 bool ScriptedDialogs::PrinterCanStretchImages(QPaintDevice *printer)

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <memory>
 #include <functional>
 #include <optional>
 
@@ -46,6 +47,13 @@ public:
     // pictures (unset: what the printer itself says).
     void SetPrinterCanStretchImages(std::optional<bool> can) { m_printerCanStretch = can; }
 
+    // The next progress dialog is cancelled when told that step is done (none:
+    // every dialog runs to its end). The texts of the dialogs made, and the
+    // last step each was told.
+    void CancelProgressAt(std::optional<int> step) { m_cancelAt = step; }
+    const QStringList &ProgressShown() const { return m_progressTexts; }
+    std::vector<int> ProgressReached() const;
+
     const std::vector<Shown> &Messages() const { return m_messages; }
     QStringList MessageTexts() const;
     const QStringList &DialogsRun() const { return m_dialogNames; } // objectName or class name
@@ -73,6 +81,8 @@ public:
                          const QString &filter, const QString &defaultSuffix) override;
     bool OpenWithDesktop(const QUrl &url) override;
     bool PrinterCanStretchImages(QPaintDevice *printer) override;
+    std::unique_ptr<ProgressSeam> Progress(QWidget *parent, const QString &text,
+                                           int maximum) override;
 
 private:
     std::deque<Answer> m_answers;
@@ -89,6 +99,9 @@ private:
     bool m_lastColorPreselect = false;
     QString m_lastSaveSuffix;
     std::optional<bool> m_printerCanStretch;
+    std::optional<int> m_cancelAt;
+    QStringList m_progressTexts;
+    std::vector<std::shared_ptr<int>> m_progressReached;
 };
 
 } // namespace trovell::ui
