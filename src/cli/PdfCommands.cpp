@@ -126,9 +126,11 @@ bool WritePdf(const std::string &out, const PrintoutInput &input, PdfPage paper,
             return g_interrupted == 0;
         });
     if (terminal && shown >= 0)
-        std::fputs(result.cancelled ? "\n" : "\rtrovell-cli: 書き込みました。            \n", stderr);
+        std::fputs(result.cancelled ? "\n" : "\rtrovell-cli: 書き込みました。            \n",
+                   stderr);
     if (result.cancelled)
-        std::fputs(("trovell-cli: 中断しました。書き込んでいません: " + out + "\n").c_str(), stderr);
+        std::fputs(("trovell-cli: 中断しました。書き込んでいません: " + out + "\n").c_str(),
+                   stderr);
     else if (!result.ok)
         ReportWriteFailure(out, result.why);
     return result.ok;

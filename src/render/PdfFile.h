@@ -36,9 +36,9 @@ struct PdfSetup
 struct PdfWriteResult
 {
     bool ok = false;
-    int pages = 0;   // pages the painting said it drew
-    int error = 0;   // as AtomicFile::Error(); 0 when ok or the painting failed
-    std::string why; // the reason in words (UTF-8), empty when ok or cancelled
+    int pages = 0;          // pages the painting said it drew
+    int error = 0;          // as AtomicFile::Error(); 0 when ok or the painting failed
+    std::string why;        // the reason in words (UTF-8), empty when ok or cancelled
     bool cancelled = false; // the painting was stopped: no file written
 };
 

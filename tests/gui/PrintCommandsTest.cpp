@@ -345,6 +345,9 @@ TEST_F(PrintCommandsTest, ACancelledPdfLeavesNoFileAndTheDocumentAsItWas)
     if (Printing().Printer().outputFormat() != QPrinter::PdfFormat)
         GTEST_SKIP() << "a printer is installed";
     View()->SetMode(ReservationList);
+    auto *list = View()->PanelOf<ReservationListPanel>(ReservationList);
+    ASSERT_NE(list, nullptr);
+    list->FillList();
     const int pages = Printing().PageCount();
     ASSERT_GE(pages, 5);
     const QString pdf = StartPath(QStringLiteral("予約状況一覧.pdf"));
@@ -361,7 +364,8 @@ TEST_F(PrintCommandsTest, ACancelledPdfLeavesNoFileAndTheDocumentAsItWas)
     EXPECT_EQ(Dialogs().ProgressShown(),
               QStringList{Utf("PDF を書き出しています（%1 ページ）").arg(pages)});
     EXPECT_EQ(Dialogs().ProgressReached(), std::vector<int>{3});
-    EXPECT_TRUE(Dialogs().MessageTexts().isEmpty()) << Dialogs().MessageTexts().join('|').toStdString();
+    EXPECT_TRUE(Dialogs().MessageTexts().isEmpty())
+        << Dialogs().MessageTexts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(leftovers(), QStringList());
 
     {

@@ -134,20 +134,43 @@ PageCheck ViewPrinter::printerCheck(QPrinter &printer) const
 }
 
 PrintResult ViewPrinter::printJob(const Job &job, QPagedPaintDevice &device, QPrinter &printer,
-                                  int from, int to)
+                                  int from, int to, const PageProgress &progress)
 {
-    return PrintPages(device, job.input, m_margins, from, to, printerCheck(printer));
+    return PrintPages(device, job.input, m_margins, from, to, printerCheck(printer), progress);
 }
+
+namespace {
+
+// A progress dialog through the seam, made when the printout says how many
+// pages it has.
+PageProgress PageProgressDialog(QWidget *parent, const QString &text)
+{
+    auto progress = std::make_shared<std::unique_ptr<ui::ProgressSeam>>();
+    return [progress, parent, text](int done, int total) {
+        if (!*progress)
+            *progress = ui::Dialogs().Progress(
+                parent, QStringLiteral("%1（%2 ページ）").arg(text).arg(total), total);
+        return (*progress)->Step(done);
+    };
+}
+
+} // namespace
 
 PrintResult ViewPrinter::PrintTo(QPrinter &printer, int from, int to)
 {
     const std::unique_ptr<Job> job = makeJob();
-    return printJob(*job, printer, printer, from, to);
+    const PrintResult result =
+        printJob(*job, printer, printer, from, to,
+                 PageProgressDialog(parentWidget(), QStringLiteral("印刷しています")));
+    if (result.stopped)
+        printer.abort();
+    return result;
 }
 
 PdfWriteResult ViewPrinter::WriteToPdf(QPrinter &printer, const PrintoutInput &input,
                                        const PageMargins &margins, int from, int to,
-                                       const QString &title, const PageCheck &check)
+                                       const QString &title, const PageCheck &check,
+                                       const QString &progressText)
 {
     PdfSetup setup;
     const QPageLayout layout = printer.pageLayout();
@@ -156,7 +179,12 @@ PdfWriteResult ViewPrinter::WriteToPdf(QPrinter &printer, const PrintoutInput &i
     setup.resolution = printer.resolution();
     setup.title = title;
     return WritePdfFile(ui::ToPath(printer.outputFileName()), setup, [&](QPdfWriter &writer) {
-        const PrintResult printed = PrintPages(writer, input, margins, from, to, check);
+        const PrintResult printed =
+            PrintPages(writer, input, margins, from, to, check,
+                       progressText.isEmpty() ? PageProgress()
+                                              : PageProgressDialog(parentWidget(), progressText));
+        if (printed.stopped)
+            return kPaintingStopped;
         return printed.started && printed.finished ? printed.pages : -1;
     });
 }
@@ -165,7 +193,7 @@ PdfWriteResult ViewPrinter::PrintToPdf(QPrinter &printer, int from, int to)
 {
     const std::unique_ptr<Job> job = makeJob();
     return WriteToPdf(printer, job->input, m_margins, from, to, printer.docName(),
-                      printerCheck(printer));
+                      printerCheck(printer), QStringLiteral("PDF を書き出しています"));
 }
 
 bool ViewPrinter::AskPages(QPrinter &printer, int count, const QString &objectName,
@@ -238,7 +266,7 @@ void ViewPrinter::OnPrint(bool withDialog)
         return;
     if (printer.outputFormat() == QPrinter::PdfFormat) {
         const PdfWriteResult written = PrintToPdf(printer, from, to);
-        if (!written.ok)
+        if (!written.ok && !written.cancelled)
             ui::ShowMessage(parentWidget(),
                             QStringLiteral("印刷できませんでした\n%1\n%2")
                                 .arg(printer.outputFileName(), QString::fromStdString(written.why)),
@@ -246,7 +274,7 @@ void ViewPrinter::OnPrint(bool withDialog)
         return;
     }
     const PrintResult result = PrintTo(printer, from, to);
-    if (!result.started) {
+    if (!result.started && !result.stopped) {
         const QString where = printer.outputFormat() == QPrinter::PdfFormat
                                   ? QStringLiteral("\n%1").arg(printer.outputFileName())
                                   : QString();
@@ -263,8 +291,11 @@ void ViewPrinter::OnPrintPreview()
     QPrintPreviewDialog dialog(&printer, parentWidget());
     dialog.setObjectName(QStringLiteral("PrintPreviewDialog"));
     dialog.setWindowTitle(QStringLiteral("印刷プレビュー"));
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested,
-                     [this](QPrinter *target) { PrintTo(*target); });
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, [this](QPrinter *target) {
+        // The preview draws its pages without a progress of its own.
+        const std::unique_ptr<Job> job = makeJob();
+        printJob(*job, *target, *target, 0, 0);
+    });
     if (QWidget *parent = parentWidget())
         dialog.resize(parent->size() * 9 / 10);
     ui::RunModal(&dialog);

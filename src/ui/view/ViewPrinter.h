@@ -55,7 +55,9 @@ public:
     int PageCount();
 
     // Prints onto a printer the way every printout does, with the printer check
-    // before each page. Pages from to to (0, 0: all).
+    // before each page. Pages from to to (0, 0: all). Both show their progress
+    // through the dialog seam; cancelled, the printer's job is aborted and a PDF
+    // is not written (cancelled, no file).
     PrintResult PrintTo(QPrinter &printer, int from = 0, int to = 0);
     // The same pages into the PDF file the printer (in PDF mode) names, on its
     // paper; the painting's result, or why the file could not be written.
@@ -68,10 +70,12 @@ public:
                   int &from, int &to);
     // Any printout's pages from to to into the PDF file the printer (in PDF
     // mode) names, on its paper and at its resolution, written whole or not at
-    // all; check is asked before each page.
+    // all; check is asked before each page. With a progress text, a progress
+    // dialog (through the dialog seam) shows the pages written and can cancel:
+    // then no file is written (cancelled).
     PdfWriteResult WriteToPdf(QPrinter &printer, const PrintoutInput &input,
                               const PageMargins &margins, int from, int to, const QString &title,
-                              const PageCheck &check = {});
+                              const PageCheck &check = {}, const QString &progressText = QString());
 
     // What the list printout draws: the rows the list shows. Unless set (the
     // tests), the reservation list's panel gives them; a panel without rows
@@ -87,7 +91,7 @@ private:
     struct Job;
     std::unique_ptr<Job> makeJob();
     PrintResult printJob(const Job &job, QPagedPaintDevice &device, QPrinter &printer, int from,
-                         int to);
+                         int to, const PageProgress &progress = {});
     PageCheck printerCheck(QPrinter &printer) const;
     QWidget *parentWidget() const;
 
