@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <regex>
 #include <cstdlib>
@@ -295,6 +296,44 @@ TEST_F(CliPdfTest, EveryListTextIsAtLeastFivePointsAndInsideThePage)
         }
         EXPECT_TRUE(twoLines) << "当日窓口(支払い予定） on two lines";
     }
+}
+
+// Interrupted while it writes a long list, the tool stops at the next page:
+// the old file keeps its bytes and no temporary file is left.
+TEST_F(CliPdfTest, AnInterruptedListLeavesTheOldFileAndNoTemporaryFile)
+{
+    const std::string hall = Path("h.HAL");
+    std::vector<std::string> generate = {"generate", "--name", "H", "--out", hall};
+    for (int f = 0; f < 5; ++f) {
+        generate.push_back("--floor");
+        generate.push_back("100x100");
+    }
+    ASSERT_EQ(Cli(generate).exitCode, 0);
+    const std::string pdf = Path("list.pdf");
+    {
+        std::ofstream old(pdf, std::ios::binary);
+        old << "old";
+    }
+    auto temporaries = [this] {
+        std::vector<std::string> names;
+        for (const fs::directory_entry &entry : fs::directory_iterator(m_dir))
+            if (entry.path().filename().string().rfind(".trovell-save.", 0) == 0)
+                names.push_back(entry.path().filename().string());
+        return names;
+    };
+    const std::string out = Path("stdout.txt");
+    const std::string err = Path("stderr.txt");
+    const pid_t tool = test::StartCli({"list", hall, "--pdf", pdf}, out, err);
+    // The pages are being written once the temporary file is there.
+    for (int i = 0; i < 6000 && temporaries().empty(); ++i)
+        ::usleep(10000);
+    ASSERT_FALSE(temporaries().empty());
+    ASSERT_EQ(::kill(tool, SIGINT), 0);
+    const test::CliRun run = test::FinishCli(tool, out, err);
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_NE(run.err.find("中断しました"), std::string::npos) << run.err;
+    EXPECT_EQ(Head(pdf, 100), "old");
+    EXPECT_TRUE(temporaries().empty());
 }
 
 } // namespace
