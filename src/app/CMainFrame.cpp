@@ -322,6 +322,13 @@ void CMainFrame::focusOtherPane()
     for (QWidget *w = main->nextInFocusChain(); w && w != main; w = w->nextInFocusChain()) {
         if (main->isAncestorOf(w) || !panel->isAncestorOf(w))
             continue;
+        // A widget that hands its focus on to the main pane (the list's fixed
+        // columns) is part of it.
+        QWidget *takes = w;
+        while (takes->focusProxy())
+            takes = takes->focusProxy();
+        if (takes == main || main->isAncestorOf(takes))
+            continue;
         if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
             w->setFocus(Qt::TabFocusReason);
             return;

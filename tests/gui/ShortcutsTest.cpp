@@ -137,5 +137,29 @@ TEST_F(ShortcutsTest, DeleteInTheListClearsTheCurrentCell)
     EXPECT_EQ(cleared, 1);
 }
 
+// In the list, F6 goes between the list and the seat search above it.
+TEST_F(ShortcutsTest, F6InTheListGoesBetweenTheListAndTheSeatSearch)
+{
+    StartWithPerformance(ReservationList);
+    auto *list = View()->PanelOf<ReservationListPanel>(ReservationList);
+    ASSERT_NE(list, nullptr);
+    list->FillList();
+    QApplication::processEvents();
+    QTableView *grid = list->List()->View();
+    ASSERT_TRUE(grid->isVisible());
+    int ran = 0;
+    QObject::connect(&CommandTable::Instance(), &CommandTable::commandRan, Frame(),
+                     [&ran](int id) { ran += id == cmd::NextPane; });
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_F6);
+    EXPECT_EQ(ran, 1);
+    QWidget *controls = QApplication::focusWidget();
+    ASSERT_NE(controls, nullptr);
+    EXPECT_NE(controls, grid);
+    EXPECT_TRUE(list->isAncestorOf(controls));
+    QTest::keyClick(controls, Qt::Key_F6, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), grid);
+}
+
 } // namespace
 } // namespace trovell::test

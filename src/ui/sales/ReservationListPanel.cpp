@@ -757,4 +757,9 @@ void ReservationListPanel::placePassed()
                           std::max(width() - 2 * m, 0), h);
 }
 
+QWidget *ReservationListPanel::MainPane() const
+{
+    return m_list ? m_list->View() : nullptr;
+}
+
 } // namespace trovell

@@ -64,6 +64,8 @@ public:
     // shows the seats that meet its conditions. The seats and the map are not
     // touched; the next FillList shows every seat again.
     void ExtractSeats() override;
+    // F6 goes between the list and the seat search above it.
+    QWidget *MainPane() const override;
     // Shows the seats that meet the conditions, and keeps them as the
     // extraction that the seats changed later are tested against.
     void Extract(const ExtractConditions &conditions);
