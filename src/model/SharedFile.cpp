@@ -87,6 +87,18 @@ void readEntries(const TableFiles &files, TableState &out)
         guides.GetPlayGuide(i, out.playGuides[static_cast<std::size_t>(i)]);
 }
 
+// Takes the lock of the folder a save writes; when it cannot, the report says
+// why (another save holds it, or something that is no lock is in its place).
+bool LockForSave(FolderLock &lock, const std::string &folder, SaveReport &report)
+{
+    if (lock.Acquire(folder))
+        return true;
+    report.status = lock.TimedOut() ? SaveStatus::Busy : SaveStatus::Failed;
+    report.problem = lock.Problem();
+    report.lockBlocked = lock.Blocked();
+    return false;
+}
+
 } // namespace
 
 void CarryIntoUndo(SeatTable &seats, const std::vector<int> &indexes, const TableState &base,
@@ -269,12 +281,8 @@ SaveReport SaveOneSeat(const TableFiles &files, const HallHeader &baseHeader, in
     if (files.Empty())
         return report;
     FolderLock lock;
-    if (!lock.Acquire(files.lockFolder)) {
-        report.status = lock.TimedOut() ? SaveStatus::Busy : SaveStatus::Failed;
-        report.problem = lock.Problem();
-        report.lockBlocked = lock.Blocked();
+    if (!LockForSave(lock, files.lockFolder, report))
         return report;
-    }
     SeatTable table;
     const int read = table.LoadFile(files.tableFile);
     if (read != 0) {
@@ -448,12 +456,8 @@ SaveReport SharedFile::Save(const OpenTables &mine, const TableFiles &target, bo
     if (target.Empty())
         return report;
     FolderLock lock;
-    if (!lock.Acquire(target.lockFolder)) {
-        report.status = lock.TimedOut() ? SaveStatus::Busy : SaveStatus::Failed;
-        report.problem = lock.Problem();
-        report.lockBlocked = lock.Blocked();
+    if (!LockForSave(lock, target.lockFolder, report))
         return report;
-    }
     TableState theirs;
     const bool read = HasBase() && target == m_files && readTheirs(theirs);
     if (check) {
