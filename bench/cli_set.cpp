@@ -65,10 +65,10 @@ std::string FolderOf(const std::string &path)
 
 int RunSetOnce(int k)
 {
-    const cli::CommandSpec &spec = cli::SetCommand();
+    const cli::CommandSpec &def = cli::SetCommand();
     const cli::Args args = {SetFile(), "--seat", std::to_string((k * 7919) % kSetSeats),
                             "memo=" + std::to_string(k)};
-    return spec.run(cli::ParseArgs(spec, args));
+    return def.run(cli::ParseArgs(def, args));
 }
 
 void BM_Set(benchmark::State &state)

@@ -42,7 +42,7 @@ int RunCheck(const ParsedArgs &args)
 
 const CommandSpec &CheckCommand()
 {
-    static const CommandSpec spec{
+    static const CommandSpec def{
         "check",
         "FILE",
         "ファイルが壊れていないか調べ、問題を一行ずつ書きます（問題があれば終了コード 1）。\n",
@@ -50,7 +50,7 @@ const CommandSpec &CheckCommand()
         {"FILE"},
         1,
         RunCheck};
-    return spec;
+    return def;
 }
 
 } // namespace trovell::cli

@@ -7,9 +7,9 @@ namespace trovell::cli {
 
 namespace {
 
-const OptionSpec *FindOption(const CommandSpec &spec, std::string_view name)
+const OptionSpec *FindOption(const CommandSpec &def, std::string_view name)
 {
-    for (const OptionSpec &option : spec.options)
+    for (const OptionSpec &option : def.options)
         if (option.name == name)
             return &option;
     return nullptr;
@@ -27,17 +27,17 @@ std::vector<std::string> Words(const std::string &text)
     return words;
 }
 
-bool TakesAny(const CommandSpec &spec)
+bool TakesAny(const CommandSpec &def)
 {
-    return !spec.positionals.empty() && spec.positionals.back().ends_with("...");
+    return !def.positionals.empty() && def.positionals.back().ends_with("...");
 }
 
 // The name of positional argument index, without the "..." of the last.
-std::string PositionalName(const CommandSpec &spec, std::size_t index)
+std::string PositionalName(const CommandSpec &def, std::size_t index)
 {
-    if (spec.positionals.empty())
+    if (def.positionals.empty())
         return std::string();
-    std::string name = spec.positionals[std::min(index, spec.positionals.size() - 1)];
+    std::string name = def.positionals[std::min(index, def.positionals.size() - 1)];
     if (name.ends_with("..."))
         name.resize(name.size() - 3);
     return name;
@@ -81,10 +81,10 @@ bool HelpAsked(const Args &args)
     return false;
 }
 
-ParsedArgs ParseArgs(const CommandSpec &spec, const Args &args)
+ParsedArgs ParseArgs(const CommandSpec &def, const Args &args)
 {
     ParsedArgs parsed;
-    parsed.m_command = spec.name;
+    parsed.m_command = def.name;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string &arg = args[i];
@@ -95,7 +95,7 @@ ParsedArgs ParseArgs(const CommandSpec &spec, const Args &args)
         if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
             const std::size_t eq = arg.find('=');
             const std::string name = arg.substr(0, eq);
-            const OptionSpec *option = FindOption(spec, name);
+            const OptionSpec *option = FindOption(def, name);
             if (!option)
                 throw UsageError("不明なオプションです: " + name);
             const std::vector<std::string> valueNames = Words(option->valueName);
@@ -120,27 +120,27 @@ ParsedArgs ParseArgs(const CommandSpec &spec, const Args &args)
             }
             continue;
         }
-        if (parsed.m_positionals.size() >= spec.positionals.size() && !TakesAny(spec))
+        if (parsed.m_positionals.size() >= def.positionals.size() && !TakesAny(def))
             throw UsageError("余分な引数があります: " + arg);
         if (arg.empty())
-            throw UsageError(PositionalName(spec, parsed.m_positionals.size()) + " が空です");
+            throw UsageError(PositionalName(def, parsed.m_positionals.size()) + " が空です");
         parsed.m_positionals.push_back(arg);
     }
-    if (parsed.m_positionals.size() < spec.required)
-        throw UsageError(PositionalName(spec, parsed.m_positionals.size()) + " がありません");
+    if (parsed.m_positionals.size() < def.required)
+        throw UsageError(PositionalName(def, parsed.m_positionals.size()) + " がありません");
     return parsed;
 }
 
-std::string CommandUsage(const CommandSpec &spec)
+std::string CommandUsage(const CommandSpec &def)
 {
-    std::string text = "使い方: trovell-cli " + spec.name;
-    if (!spec.synopsis.empty())
-        text += " " + spec.synopsis;
-    text += "\n" + spec.description;
+    std::string text = "使い方: trovell-cli " + def.name;
+    if (!def.synopsis.empty())
+        text += " " + def.synopsis;
+    text += "\n" + def.description;
     if (!text.ends_with('\n'))
         text += '\n';
     std::vector<std::pair<std::string, std::string>> rows;
-    for (const OptionSpec &option : spec.options)
+    for (const OptionSpec &option : def.options)
         rows.emplace_back(option.name + (option.valueName.empty() ? "" : " " + option.valueName),
                           option.help + (option.repeatable ? "（繰り返し指定できます）" : ""));
     rows.emplace_back("-h, --help", "この使い方を表示します");

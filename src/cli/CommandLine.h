@@ -73,20 +73,20 @@ public:
     std::string Positional(std::size_t index) const;
 
 private:
-    friend ParsedArgs ParseArgs(const CommandSpec &spec, const Args &args);
+    friend ParsedArgs ParseArgs(const CommandSpec &def, const Args &args);
     std::string m_command;
     std::map<std::string, std::vector<std::string>, std::less<>> m_options;
     std::vector<std::string> m_positionals;
 };
 
-// Reads args (the arguments after the command name) by the spec; throws
+// Reads args (the arguments after the command name) by the definition; throws
 // UsageError. A "--help" among them is reported by HelpAsked, not parsed.
-ParsedArgs ParseArgs(const CommandSpec &spec, const Args &args);
+ParsedArgs ParseArgs(const CommandSpec &def, const Args &args);
 // Whether the arguments ask for the command's usage ("--help" or "-h" before
 // any "--").
 bool HelpAsked(const Args &args);
 
 // "trovell-cli NAME SYNOPSIS" and the description, then one line per option.
-std::string CommandUsage(const CommandSpec &spec);
+std::string CommandUsage(const CommandSpec &def);
 
 } // namespace trovell::cli

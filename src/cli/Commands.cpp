@@ -395,7 +395,7 @@ int RunList(const ParsedArgs &args)
 
 const CommandSpec &GenerateCommand()
 {
-    static const CommandSpec spec{
+    static const CommandSpec def{
         "generate",
         "--name NAME --out FILE [--floor ROWSxSEATS[:ROWKIND:SEATKIND[:restart]]]...",
         "会場ファイルを、会場ウィザードの完了と同じように作ります。\n"
@@ -407,12 +407,12 @@ const CommandSpec &GenerateCommand()
         {},
         0,
         RunGenerate};
-    return spec;
+    return def;
 }
 
 const CommandSpec &DumpCommand()
 {
-    static const CommandSpec spec{
+    static const CommandSpec def{
         "dump",
         "FILE",
         "ファイルの中身（大きさの欄、ヘッダー、全座席の全項目）を JSON で出力します。\n",
@@ -420,20 +420,20 @@ const CommandSpec &DumpCommand()
         {"FILE"},
         1,
         RunDump};
-    return spec;
+    return def;
 }
 
 const CommandSpec &RowLabelsCommand()
 {
-    static const CommandSpec spec{
+    static const CommandSpec def{
         "rowlabels", "FILE",      "座席表に描く列名ラベルを JSON で出力します。\n", {}, {"FILE"},
         1,           RunRowLabels};
-    return spec;
+    return def;
 }
 
 const CommandSpec &ListCommand()
 {
-    static const CommandSpec spec{
+    static const CommandSpec def{
         "list",
         "FILE.PLY|--db URL KEY [--csv OUT] [--pdf OUT [--landscape]]",
         "予約状況一覧の行を JSON で出力します。\n"
@@ -445,7 +445,7 @@ const CommandSpec &ListCommand()
         {"FILE.PLY"},
         0,
         RunList};
-    return spec;
+    return def;
 }
 
 } // namespace trovell::cli

@@ -296,7 +296,7 @@ int runDb(const ParsedArgs &args)
 
 const CommandSpec &DbCommand()
 {
-    static const CommandSpec spec{
+    static const CommandSpec def{
         "db",
         "init|upgrade|import|export|journal|keys ...",
         "PostgreSQL のデータベースを公演の置き場所にします。URL は libpq の接続文字列、\n"
@@ -314,7 +314,7 @@ const CommandSpec &DbCommand()
         {"SUBCOMMAND", "ARGS..."},
         1,
         runDb};
-    return spec;
+    return def;
 }
 
 } // namespace trovell::cli

@@ -226,7 +226,7 @@ int RunDemo(const ParsedArgs &args)
 
 const CommandSpec &DemoCommand()
 {
-    static const CommandSpec spec{
+    static const CommandSpec def{
         "demo",
         "FOLDER",
         "見本のデータを FOLDER の DATA に作ります。\n"
@@ -235,7 +235,7 @@ const CommandSpec &DemoCommand()
         {"FOLDER"},
         1,
         RunDemo};
-    return spec;
+    return def;
 }
 
 } // namespace trovell::cli

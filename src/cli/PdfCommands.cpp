@@ -207,7 +207,7 @@ int RunChart(const ParsedArgs &args)
 
 const CommandSpec &ChartCommand()
 {
-    static const CommandSpec spec{
+    static const CommandSpec def{
         "chart",
         "FILE|--db URL KEY --pdf OUT [--mode hall|performance|reservation] [--paper A4|A3|B4]\n"
         "              [--landscape]",
@@ -220,7 +220,7 @@ const CommandSpec &ChartCommand()
         {"FILE"},
         0,
         RunChart};
-    return spec;
+    return def;
 }
 
 } // namespace trovell::cli

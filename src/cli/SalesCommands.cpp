@@ -232,7 +232,7 @@ int RunExtract(const ParsedArgs &args)
 
 const CommandSpec &TotalsCommand()
 {
-    static const CommandSpec spec{
+    static const CommandSpec def{
         "totals",
         "FOLDER|--db URL KEY [--ticket-csv OUT] [--balance-csv OUT]",
         "公演フォルダーの売上集計（チケット、収入、支出、収支）を JSON で出力します。\n",
@@ -242,12 +242,12 @@ const CommandSpec &TotalsCommand()
         {"FOLDER"},
         0,
         RunTotals};
-    return spec;
+    return def;
 }
 
 const CommandSpec &ExtractCommand()
 {
-    static const CommandSpec spec{
+    static const CommandSpec def{
         "extract",
         "FILE.PLY|--db URL KEY [--cond JSON]",
         "条件に合う座席の配列番号を JSON の配列で出力します。\n"
@@ -258,7 +258,7 @@ const CommandSpec &ExtractCommand()
         {"FILE.PLY"},
         0,
         RunExtract};
-    return spec;
+    return def;
 }
 
 } // namespace trovell::cli

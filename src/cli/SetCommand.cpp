@@ -485,7 +485,7 @@ bool HoldsValue(const SeatRecord &seat, const FieldValue &expected)
 
 const CommandSpec &SetCommand()
 {
-    static const CommandSpec spec{
+    static const CommandSpec def{
         "set",
         "FILE|--db URL KEY --seat INDEX [--if-unsold] [--expect FIELD=VALUE]... FIELD=VALUE...",
         "座席 INDEX（0 から）の販売情報を、販売入力と同じ決まりで書き換えて保存します。\n"
@@ -503,7 +503,7 @@ const CommandSpec &SetCommand()
         {"FILE", "FIELD=VALUE..."},
         1,
         RunSet};
-    return spec;
+    return def;
 }
 
 } // namespace trovell::cli

@@ -292,7 +292,7 @@ int RunCheckins(const ParsedArgs &args)
 
 const CommandSpec &TicketsCommand()
 {
-    static const CommandSpec spec{
+    static const CommandSpec def{
         "tickets",
         "FILE.PLY --pdf OUT [--seats 1,2,5-9 | --all-sold] [--stock A4x10|WxHmm] "
         "[--mark-delivered]",
@@ -306,12 +306,12 @@ const CommandSpec &TicketsCommand()
         {"FILE.PLY"},
         1,
         RunTickets};
-    return spec;
+    return def;
 }
 
 const CommandSpec &CheckinCommand()
 {
-    static const CommandSpec spec{
+    static const CommandSpec def{
         "checkin",
         "FILE.PLY TOKEN",
         "入場確認。0 = 入場できます, 1 = 入場済み・無効・偽造（理由は stderr）。\n",
@@ -319,15 +319,15 @@ const CommandSpec &CheckinCommand()
         {"FILE.PLY", "TOKEN"},
         2,
         RunCheckin};
-    return spec;
+    return def;
 }
 
 const CommandSpec &CheckinsCommand()
 {
-    static const CommandSpec spec{"checkins", "FILE.PLY",   "入場記録を JSON で出力します。\n",
-                                  {},         {"FILE.PLY"}, 1,
-                                  RunCheckins};
-    return spec;
+    static const CommandSpec def{"checkins", "FILE.PLY",   "入場記録を JSON で出力します。\n",
+                                 {},         {"FILE.PLY"}, 1,
+                                 RunCheckins};
+    return def;
 }
 
 } // namespace trovell::cli

@@ -16,7 +16,7 @@ using cli::UsageError;
 
 const CommandSpec &Sample()
 {
-    static const CommandSpec spec{
+    static const CommandSpec def{
         "sample",
         "FILE [ITEM]... [--db URL KEY] [--tag T]... [--all]",
         "A command to parse.\n",
@@ -24,7 +24,7 @@ const CommandSpec &Sample()
         {"FILE", "ITEM..."},
         1,
         nullptr};
-    return spec;
+    return def;
 }
 
 TEST(CommandLine, ReadsOptionsOfOneOrSeveralValuesFlagsAndPositionals)
