@@ -76,14 +76,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     args.push_back(part);
 
     SetRequest request;
+    bool inDatabase = false;
     try {
-        request = ReadSetRequest(ParseArgs(SetCommand(), args));
+        const ParsedArgs parsed = ParseArgs(SetCommand(), args);
+        inDatabase = parsed.Has("--db");
+        request = ReadSetRequest(parsed);
     } catch (const UsageError &) {
         return 0; // refused, as the tool refuses it (exit 2)
     } catch (const std::exception &) {
         fuzz::Fail("set's arguments threw something else than a usage error");
     }
-    fuzz::Require(!request.path.empty(), "no file");
+    // A database's performance is named by --db; a file by the first argument.
+    fuzz::Require(inDatabase || !request.path.empty(), "no file");
     fuzz::Require(request.seat >= 0, "a negative seat");
     fuzz::Require(!request.changes.empty(), "nothing to change");
     for (const std::vector<FieldValue> *values : {&request.changes, &request.expected})
