@@ -17,6 +17,7 @@
 #include <array>
 #include <climits>
 #include <cstring>
+#include <memory>
 #include <tuple>
 #include <unordered_map>
 
@@ -119,7 +120,8 @@ void CountSeatInRow(int64_t &counter, const Seat &seat)
 class RowSeatCounts
 {
 public:
-    void Add(const SeatKey &seat)
+    template <typename Seat>
+    void Add(const Seat &seat)
     {
         const uint64_t key = Key(seat.floor, seat.rowNo);
         if (!m_counter || key != m_lastKey) {
@@ -177,7 +179,8 @@ private:
 class FloorCounts
 {
 public:
-    void Add(const SeatKey &seat)
+    template <typename Seat>
+    void Add(const Seat &seat)
     {
         if (seat.floor < 1)
             ++m_below;
@@ -372,22 +375,52 @@ int SeatTable::CountSeatsUpToFloor(int floor) const
 
 namespace {
 
+// The numbers the order check walks by, 12 bytes a seat.
+struct OrderKey
+{
+    int32_t floor;
+    int32_t rowNo;
+    int32_t seatNo;
+};
+
 // Walks the rows 1 .. GetTotalRowCount(): each row's seats must follow each other
 // on the right floor, in non-decreasing seat number, and row numbers must not go
 // back except to 1. The per-row counts and the floor boundaries are worked out
-// once, and stretches of row numbers that hold no seat are stepped over at once:
-// they change nothing in the walk.
-int CheckOrderOf(const std::vector<SeatKey> &seats)
+// once, block by block as the numbers the walk reads are copied out of the
+// records, and stretches of row numbers that hold no seat are stepped over at
+// once: they change nothing in the walk.
+int CheckOrderOf(const std::vector<SeatRecord> &records)
 {
-    const int64_t count = int64_t(seats.size());
+    const size_t n = records.size();
+    const int64_t count = int64_t(n);
+    // Filled below before it is read: no zeroing pass.
+    const std::unique_ptr<OrderKey[]> seats(new OrderKey[n]);
     std::array<FloorRows, kMaxFloor> floors;
     RowSeatCounts rowCounts;
     FloorCounts floorCounts;
-    for (const SeatKey &seat : seats) {
-        if (seat.floor >= 1 && seat.floor <= kMaxFloor)
-            floors[seat.floor - 1].Add(seat.rowNo);
-        rowCounts.Add(seat);
-        floorCounts.Add(seat);
+    // A block of numbers is copied out of the records by a tight loop (660 bytes
+    // apart, fetched ahead), then counted while it is still in the first-level
+    // cache.
+    constexpr size_t kBlock = 512;
+    constexpr size_t kAhead = 32;
+    for (size_t from = 0; from < n; from += kBlock) {
+        const size_t to = std::min(n, from + kBlock);
+        for (size_t i = from; i < to; ++i) {
+            if (i + kAhead < n) {
+                // The floor may lie in the record's next cache line.
+                __builtin_prefetch(&records[i + kAhead].rowNo);
+                __builtin_prefetch(&records[i + kAhead].floor);
+            }
+            const SeatRecord &record = records[i];
+            seats[i] = OrderKey{record.floor, record.rowNo, record.seatNo};
+        }
+        for (size_t i = from; i < to; ++i) {
+            const OrderKey &seat = seats[i];
+            if (seat.floor >= 1 && seat.floor <= kMaxFloor)
+                floors[seat.floor - 1].Add(seat.rowNo);
+            rowCounts.Add(seat);
+            floorCounts.Add(seat);
+        }
     }
     int64_t totalRows = 0;
     for (const FloorRows &rows : floors)
@@ -405,7 +438,7 @@ int CheckOrderOf(const std::vector<SeatKey> &seats)
     for (int64_t k = 1; k <= totalRows;) {
         if (j >= count)
             break; // every seat has been looked at
-        const SeatKey &first = seats[size_t(j)];
+        const OrderKey &first = seats[size_t(j)];
         if (j == boundary) {
             ++f;
             boundary = floorCounts.UpTo(f);
@@ -418,7 +451,7 @@ int CheckOrderOf(const std::vector<SeatKey> &seats)
             return -1;
         prevRow = first.rowNo;
         for (int64_t i = j + 1; i < end; ++i) {
-            const SeatKey &seat = seats[size_t(i)];
+            const OrderKey &seat = seats[size_t(i)];
             if (i == boundary) {
                 ++f;
                 boundary = floorCounts.UpTo(f);
@@ -481,7 +514,7 @@ std::vector<int32_t> SortedOrder(const std::vector<SeatKey> &seats)
 
 int SeatTable::CheckOrder() const
 {
-    return CheckOrderOf(ExtractKeys(m_seats));
+    return CheckOrderOf(m_seats);
 }
 
 // Floor, row and seat order, by a stable sort on (floor, rowNo, seatNo): the
