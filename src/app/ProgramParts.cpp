@@ -101,12 +101,12 @@ public:
     }
 
     void RunSalesTotals(QWidget *parent, const SeatTable &seats, const SeatTypeTable &seatTypes,
-                        const std::string &dataFolder) override
+                        TableStore &store) override
     {
         HallHeader header;
         seats.GetHeader(header);
         const std::string key = PerformanceKey(header);
-        CSalesTotalsDlg dlg(seats, seatTypes, PerformanceFolderPath(dataFolder, key), key, parent);
+        CSalesTotalsDlg dlg(seats, seatTypes, store, key, parent);
         ui::RunModal(&dlg);
     }
 

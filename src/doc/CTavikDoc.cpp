@@ -16,6 +16,9 @@
 #include "model/MergeText.h"
 #include "model/SalesInput.h"
 #include "render/UiText.h"
+#include "store/FolderStore.h"
+#include "store/PgSchema.h"
+#include "store/PgStore.h"
 
 #include <QStringList>
 
@@ -33,6 +36,8 @@ bool IsPerformanceMode(int mode)
     return mode == Reservation || mode == PerformanceCreation || mode == ReservationList;
 }
 
+bool HasUntypedSeats(const SeatTable &seats);
+
 // Whether the performance file holds a seat without a seat type (a file that
 // cannot be read holds none: its own open reports it).
 bool HasUntypedSeats(const std::string &tableFile)
@@ -40,16 +45,27 @@ bool HasUntypedSeats(const std::string &tableFile)
     SeatTable probe;
     if (tableFile.empty() || probe.LoadFile(tableFile) != 0)
         return false;
-    for (const SeatRecord &s : probe.Seats())
-        if (s.seatType < 0)
-            return true;
-    return false;
+    return HasUntypedSeats(probe);
 }
 
 bool IsKnownMode(int mode)
 {
     return mode == SeatCreation || IsPerformanceMode(mode);
 }
+
+bool HasUntypedSeats(const SeatTable &seats)
+{
+    for (const SeatRecord &s : seats.Seats())
+        if (s.seatType < 0)
+            return true;
+    return false;
+}
+
+// Halls and performances are made and renamed in files only; a database takes
+// them by an import.
+const QString kNotInDatabase =
+    QStringLiteral("データベースの会場・公演はここでは作成・名前の変更ができません。\n"
+                   "ファイルで作成してから trovell-cli db import で取り込んでください。");
 
 } // namespace
 
@@ -123,6 +139,8 @@ int CTavikDoc::OpenFile()
                                                    : ui::FromSjis(PerformanceKey(header));
     if (!m_dialogs)
         return -1;
+    if (UsesDatabase())
+        return openFromDatabase(mode, openEntry);
     const std::optional<DocumentDialogs::FileChoice> choice = m_dialogs->ChooseFile(
         DialogParent(), mode, DataFolder(), openEntry, [this, mode](const std::string &stem) {
             // The document that showed a deleted performance is closed.
@@ -173,62 +191,165 @@ int CTavikDoc::OpenFile()
     return 0;
 }
 
+int CTavikDoc::openFromDatabase(int mode, const QString &openEntry)
+{
+    const std::optional<DocumentDialogs::FileChoice> choice =
+        m_dialogs->ChooseDatabaseEntry(DialogParent(), mode, *m_database, openEntry);
+    if (!choice)
+        return -1;
+    const bool performance = mode != SeatCreation;
+    // The same refusal as for files, before the open document is left.
+    if (mode == Reservation) {
+        SeatTable probe;
+        PgStore look(*m_database, PgKind::Performance, choice->stem);
+        if (look.Load(OpenTables{probe}) != -1 && HasUntypedSeats(probe)) {
+            ui::ShowMessage(DialogParent(),
+                            QStringLiteral("このファイルは席種指定していない座席が含まれています\n"
+                                           "「%1」は開きませんでした。公演作成ﾓｰﾄﾞで全ての座席に"
+                                           "席種を指定してから開いてください。")
+                                .arg(choice->name));
+            return kOpenRefused;
+        }
+    }
+    if (IsModified() && !m_leaveAnswered) {
+        ui::Answer a =
+            ui::Ask(DialogParent(), QStringLiteral("ファイルが変更されています。保存しますか？"));
+        if (a == ui::Answer::Cancel)
+            return -1;
+        if (a == ui::Answer::Yes && !SaveBeforeLeaving())
+            return -1;
+    }
+    m_seats.RemoveAllSeats();
+    m_seats.ResetHeader();
+    m_databaseKey = choice->stem;
+    openStore(databaseStore(performance, choice->stem), performance, choice->name, m_database);
+    return 0;
+}
+
+bool CTavikDoc::UseDatabase(const std::string &connectionText, std::string *problem)
+{
+    auto connection = std::make_shared<pg::Connection>();
+    std::string why;
+    bool may = true;
+    if (!connection->Connect(connectionText)) {
+        why = connection->Problem();
+    } else {
+        try {
+            pg::RequireSchema(*connection);
+            may = pg::MayChangeLayouts(*connection);
+        } catch (const pg::Error &error) {
+            why = error.what();
+        }
+    }
+    if (!why.empty()) {
+        if (problem)
+            *problem = why;
+        return false;
+    }
+    m_database = std::move(connection);
+    m_databaseMayChange = may;
+    return true;
+}
+
+void CTavikDoc::UseFolder()
+{
+    // A hall or performance open from the database keeps its connection.
+    m_database.reset();
+    m_databaseMayChange = true;
+}
+
+bool CTavikDoc::MayChangeLayouts() const
+{
+    if (m_store && m_store->HasBase() && !m_store->MayChangeLayouts())
+        return false;
+    return !m_database || m_databaseMayChange;
+}
+
+std::unique_ptr<TableStore> CTavikDoc::databaseStore(bool performance, const std::string &sjisKey)
+{
+    return std::make_unique<PgStore>(*m_database, performance ? PgKind::Performance : PgKind::Hall,
+                                     sjisKey);
+}
+
+int CTavikDoc::openStore(std::unique_ptr<TableStore> store, bool performance,
+                         const QString &shownName, std::shared_ptr<pg::Connection> connection)
+{
+    if (!performance && m_seats.GetCount() > 0) {
+        m_seats.RemoveAllSeats();
+        m_seats.ResetHeader();
+    }
+    const int result = store->Load(openTables(performance));
+    const bool inFiles = store->Files() != nullptr;
+    const std::string problem = store->Problem();
+    if (result == -1)
+        forgetBase();
+    else
+        keepStore(std::move(store), performance, std::move(connection));
+    // The selection saved with the file is last session's: it is not shown
+    // again (the file keeps its bytes until the next save).
+    m_seats.ClearSelection();
+    if (performance) {
+        UpdateTitle();
+        m_seats.BuildRowLabels();
+    } else {
+        m_seats.BuildRowLabels();
+        UpdateTitle();
+        UpdateAllViews(UpdateHint::Reload);
+    }
+    // A missing file opens as nothing, as it always did; a database says why.
+    if (result == -1 && !inFiles)
+        ui::ShowMessage(DialogParent(), QStringLiteral("「%1」を開けませんでした。\n%2")
+                                            .arg(shownName, QString::fromStdString(problem)));
+    reportLoad(result, shownName);
+    return result;
+}
+
 int CTavikDoc::OpenHall(const std::string &sjisName)
 {
+    if (UsesDatabase()) {
+        m_databaseKey = sjisName;
+        openStore(databaseStore(false, sjisName), false, ui::FromSjis(sjisName), m_database);
+        return 0;
+    }
     OpenHallFiles(HallFiles(DataFolder(), sjisName), ui::FromSjis(sjisName));
     return 0;
 }
 
 int CTavikDoc::OpenHallFiles(const TableFiles &files, const QString &shownName)
 {
-    if (m_seats.GetCount() > 0) {
-        m_seats.RemoveAllSeats();
-        m_seats.ResetHeader();
-    }
-    int result = m_seats.LoadFile(files.tableFile);
-    if (result == -1)
-        forgetBase();
-    else
-        takeBase(files, false);
-    // The selection saved with the file is last session's: it is not shown
-    // again (the file keeps its bytes until the next save).
-    m_seats.ClearSelection();
-    m_seats.BuildRowLabels();
-    UpdateTitle();
-    UpdateAllViews(UpdateHint::Reload);
-    reportLoad(result, shownName);
-    return result;
+    return openStore(folderStoreOf(files), false, shownName);
+}
+
+int CTavikDoc::OpenHallStore(std::unique_ptr<TableStore> store, const QString &shownName)
+{
+    return openStore(std::move(store), false, shownName);
 }
 
 int CTavikDoc::OpenPerformance(const std::string &sjisKey)
 {
+    if (UsesDatabase()) {
+        m_databaseKey = sjisKey;
+        return openStore(databaseStore(true, sjisKey), true, ui::FromSjis(sjisKey), m_database);
+    }
     return OpenPerformanceFiles(PerformanceFiles(DataFolder(), sjisKey), ui::FromSjis(sjisKey));
 }
 
 int CTavikDoc::OpenPerformanceFiles(const TableFiles &files, const QString &shownName)
 {
-    if (!files.entriesFolder.empty()) {
-        m_playGuides.LoadPlayGuides(files.entriesFolder);
-        m_seatTypes.LoadSeatTypes(files.entriesFolder);
-    }
-    int result = m_seats.LoadFile(files.tableFile);
-    if (result == -1)
-        forgetBase();
-    else
-        takeBase(files, true);
-    m_seats.ClearSelection(); // last session's selection, as for a hall
-    UpdateTitle();
-    m_seats.BuildRowLabels();
-    reportLoad(result, shownName);
-    return result;
+    return openStore(folderStoreOf(files), true, shownName);
+}
+
+int CTavikDoc::OpenPerformanceStore(std::unique_ptr<TableStore> store, const QString &shownName)
+{
+    return openStore(std::move(store), true, shownName);
 }
 
 TableFiles CTavikDoc::OpenFiles(bool performance) const
 {
     // A file copied in a file manager keeps the name inside its header: the
     // files it was opened from are its own, not those the header names.
-    if (m_shared.HasBase() && m_baseIsPerformance == performance)
-        return m_shared.Files();
+    if (const TableStore *store = baseStore(performance))
+        return store->Files() ? *store->Files() : TableFiles();
     HallHeader header;
     m_seats.GetHeader(header);
     return performance ? PerformanceFiles(DataFolder(), PerformanceKey(header))
@@ -237,17 +358,21 @@ TableFiles CTavikDoc::OpenFiles(bool performance) const
 
 int CTavikDoc::SaveHall()
 {
-    return saveShared(OpenFiles(false), false);
+    return saveOpen(false);
 }
 
 int CTavikDoc::SavePerformance()
 {
-    return saveShared(OpenFiles(true), true);
+    return saveOpen(true);
 }
 
 HallRenameResult CTavikDoc::RenameHall(const std::string &sjisNewName,
                                        const std::function<bool()> &confirmOverwrite)
 {
+    if (const TableStore *open = baseStore(false); UsesDatabase() || (open && !open->Files())) {
+        ui::ShowMessage(DialogParent(), kNotInDatabase);
+        return HallRenameResult::Declined;
+    }
     HallHeader header;
     m_seats.GetHeader(header);
     const HallRenameResult result =
@@ -311,6 +436,10 @@ int CTavikDoc::RunHallWizard()
 {
     if (!m_dialogs)
         return -1;
+    if (UsesDatabase()) {
+        ui::ShowMessage(DialogParent(), kNotInDatabase);
+        return -1;
+    }
     const PickupPause pause(m_pickupPaused);
     // The new hall takes the document's place and is saved as a new file,
     // whatever was open before. A hall that could not be saved is not kept.
@@ -340,6 +469,10 @@ int CTavikDoc::CreatePerformance()
 {
     if (!m_dialogs)
         return -1;
+    if (UsesDatabase()) {
+        ui::ShowMessage(DialogParent(), kNotInDatabase);
+        return -1;
+    }
     const PickupPause pause(m_pickupPaused);
     const int result =
         m_dialogs->CreatePerformance(DialogParent(), DataFolder(),
@@ -358,6 +491,10 @@ int CTavikDoc::CreatePerformance()
 
 int CTavikDoc::RenamePerformance(const HallHeader &changed)
 {
+    if (const TableStore *open = baseStore(true); UsesDatabase() || (open && !open->Files())) {
+        ui::ShowMessage(DialogParent(), kNotInDatabase);
+        return -1;
+    }
     const PickupPause pause(m_pickupPaused);
     HallHeader old;
     m_seats.GetHeader(old);
@@ -447,8 +584,16 @@ void CTavikDoc::closeDocument()
 // The totals dialog only reads the seats: nothing follows it.
 void CTavikDoc::OnSalesTotals()
 {
-    if (m_dialogs)
-        m_dialogs->RunSalesTotals(DialogParent(), m_seats, m_seatTypes, DataFolder());
+    if (!m_dialogs)
+        return;
+    // The entries are read and saved through the performance's store.
+    std::unique_ptr<TableStore> own;
+    TableStore *store = baseStore(true);
+    if (!store) {
+        own = folderStoreOf(OpenFiles(true));
+        store = own.get();
+    }
+    m_dialogs->RunSalesTotals(DialogParent(), m_seats, m_seatTypes, *store);
 }
 
 void CTavikDoc::runSalesInput(int seat)
@@ -541,30 +686,35 @@ void CTavikDoc::registerCommands()
             return false;
         };
     };
+    // The layout's commands, for a login that may change layouts.
+    auto layoutIn = [this, modeIs](std::initializer_list<int> modes) {
+        return [this, in = modeIs(modes)] { return in() && MayChangeLayouts(); };
+    };
     t.Register(cmd::FileOpen, owner, [this] { OnFileOpen(); });
     t.Register(cmd::FileSave, owner, [this] { OnFileSave(); });
     t.Register(cmd::FileClose, owner, [this] { OnFileClose(); });
 
     t.Register(
         cmd::SeatDelete, owner, [this] { OnDeleteSeats(); },
-        modeIs({SeatCreation, PerformanceCreation}));
+        layoutIn({SeatCreation, PerformanceCreation}));
     t.Register(
-        cmd::SeatAdd, owner, [this] { OnAddSeat(); }, modeIs({SeatCreation, PerformanceCreation}));
+        cmd::SeatAdd, owner, [this] { OnAddSeat(); },
+        layoutIn({SeatCreation, PerformanceCreation}));
     t.Register(
         cmd::SeatEditDetail, owner, [this] { OnEditSeat(); },
-        modeIs({SeatCreation, PerformanceCreation}));
+        layoutIn({SeatCreation, PerformanceCreation}));
     t.Register(cmd::SeatEdit, owner, [this] { OnEditSeat(); });
     t.Register(
         cmd::AisleRightAll, owner, [this] { OnAisleRight(AisleAllFloors); },
-        modeIs({SeatCreation}));
+        layoutIn({SeatCreation}));
     t.Register(
         cmd::AisleRightFloor, owner, [this] { OnAisleRight(AisleCurrentFloor); },
-        modeIs({SeatCreation}));
+        layoutIn({SeatCreation}));
     t.Register(
         cmd::AisleRightBlock, owner, [this] { OnAisleRight(AisleWithinBlock); },
-        modeIs({SeatCreation}));
+        layoutIn({SeatCreation}));
     t.Register(
-        cmd::AisleBelow, owner, [this] { OnAisleBelow(); }, modeIs({SeatCreation}));
+        cmd::AisleBelow, owner, [this] { OnAisleBelow(); }, layoutIn({SeatCreation}));
     t.Register(
         cmd::EditUndo, owner, [this] { OnUndo(); }, [this] { return m_seats.GetUndoCount() > 0; });
     t.Register(

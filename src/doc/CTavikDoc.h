@@ -4,7 +4,10 @@
 // The application's one document: the open hall or performance with its seat
 // types and play guides. It is never replaced; opening, creating or closing a
 // file empties and refills the same tables. Which file kind it opens and saves is
-// decided by the view's mode at that moment.
+// decided by the view's mode at that moment. Where it opens them from is its
+// place: the data folder's files (the default) or a database; whatever it
+// opened lives in a store (store/TableStore.h) that it loads, saves and picks
+// up others' saves through, without knowing which store it is.
 
 #include "doc/SeatChanges.h"
 #include "doc/SeatEdits.h"
@@ -15,18 +18,26 @@
 #include "model/SeatTable.h"
 #include "model/SeatTypeTable.h"
 #include "model/SharedFile.h"
+#include "store/TableStore.h"
 
 #include <QObject>
 #include <QString>
 #include <QTimer>
 
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 class QWidget;
 
 namespace trovell {
+
+class FolderStore;
+namespace pg {
+class Connection;
+}
 
 struct SalesInput;
 class DocumentDialogs;
@@ -125,28 +136,55 @@ public:
     // while set, opening another file does not ask about them again.
     void SetLeaveAnswered(bool answered) { m_leaveAnswered = answered; }
 
+    // Where OpenFile, OpenHall and OpenPerformance open halls and
+    // performances. UseDatabase connects to the database of a libpq
+    // connection text (a connection string, "postgresql://...", or
+    // "service=NAME") and opens from it from then on; false with *problem
+    // (UTF-8, never holding the text) when it cannot connect or the database
+    // has not this program's schema: the place stays as it was. What is open
+    // stays open where it was opened.
+    bool UseDatabase(const std::string &connectionText, std::string *problem = nullptr);
+    // Back to the data folder's files.
+    void UseFolder();
+    bool UsesDatabase() const { return m_database != nullptr; }
+    // The connection of UseDatabase (nullptr on the folder), for listing its
+    // halls and performances.
+    pg::Connection *Database() const { return m_database.get(); }
+    // Whether this login may change layouts and make halls and performances
+    // where the document opens and saves them (a database login that may
+    // only sell may not).
+    bool MayChangeLayouts() const;
+    // The store of the open hall or performance cannot reach its server.
+    bool ConnectionLost() const { return m_connectionLost; }
+
     // Let the user choose a hall (mode 0) or a performance (modes 1 to 3) and
     // open it. 0 / -1; kOpenRefused when the chosen file cannot be worked on in
     // the mode (said so; the open document stays as it was).
     int OpenFile();
     static constexpr int kOpenRefused = -3;
-    // Loads the hall file of the Shift-JIS hall name. 0.
+    // Loads the hall of the Shift-JIS hall name from the document's place. 0.
     int OpenHall(const std::string &sjisName);
-    // Loads the performance with the Shift-JIS key: play guides, seat types, seats.
-    // The caller has emptied the seat table. The result of loading the seats.
+    // Loads the performance with the Shift-JIS key from the document's place:
+    // play guides, seat types, seats. The caller has emptied the seat table.
+    // The result of loading the seats.
     int OpenPerformance(const std::string &sjisKey);
     // The same from the files themselves (a listed entry whose name is not
     // valid UTF-8, a reload of the open files); shownName names it in
     // messages. The result of loading the seats.
     int OpenHallFiles(const TableFiles &files, const QString &shownName);
     int OpenPerformanceFiles(const TableFiles &files, const QString &shownName);
+    // The same from any store, which the document keeps while the hall or
+    // performance is open.
+    int OpenHallStore(std::unique_ptr<TableStore> store, const QString &shownName);
+    int OpenPerformanceStore(std::unique_ptr<TableStore> store, const QString &shownName);
     // Save into the files the hall or performance was opened from (or, for
     // one just made, where its creation put it): a hall or performance copied
     // under another name is saved into itself. Only RenameHall and
     // RenamePerformance move it to other files. 0 / -1.
     int SaveHall();
     int SavePerformance();
-    // The files a save of a hall (false) or performance (true) writes.
+    // The files a save of a hall (false) or performance (true) writes (""
+    // paths when it lives in a database).
     TableFiles OpenFiles(bool performance) const;
     // Renames the open hall to the Shift-JIS name: its file is saved under the
     // new name and the file it was opened from removed (RenameHallFile).
@@ -218,6 +256,9 @@ signals:
     void seatsChanged(const trovell::ChangedSeats &seats, trovell::SeatChanges what);
     // Another window's save was merged into the open tables.
     void pickedUp();
+    // The store of the open hall or performance lost its server (true) or
+    // reached it again (false).
+    void connectionChanged(bool lost);
 
 public:
     // Other windows (CTavikDocShare.cpp). The files of the open hall or
@@ -225,8 +266,8 @@ public:
     // tables at once, this window's unsaved changes kept. Looks now and
     // returns true when something was taken over.
     bool PickUpOtherSaves();
-    // The base of the open file: the tables as last loaded or saved.
-    const SharedFile &Shared() const { return m_shared; }
+    // The store of the open hall or performance; nullptr when none is open.
+    TableStore *Store() const { return m_store.get(); }
 
 private:
     friend class DocumentTestAccess;
@@ -255,15 +296,38 @@ private:
     // Saves the tables to target under the folder's lock, merging another
     // window's save and asking about conflicts and a changed layout.
     int saveShared(const TableFiles &target, bool performance);
-    bool resolveConflicts(const SaveReport &report, bool performance);
+    bool resolveConflicts(TableStore &store, const SaveReport &report, bool performance);
     // This window's header, seat types and play guides (no seats), which name
     // the seats' fields in a conflict question.
     TableState namingState(bool performance) const;
     int saveUnderNewName(bool performance);
     // The open tables as just loaded from or written to files are the base.
     void takeBase(const TableFiles &files, bool performance);
+    // The store the tables were just loaded from or saved into is the open one.
+    void keepStore(std::unique_ptr<TableStore> store, bool performance,
+                   std::shared_ptr<pg::Connection> connection = nullptr);
     void forgetBase();
     void watchFiles();
+    // A look whether others saved, and whether the store's server is there.
+    void look();
+    void setConnectionLost(bool lost);
+    // The open store, when it holds the base of that kind.
+    TableStore *baseStore(bool performance) const;
+    // A hall or performance of the database the document opens from.
+    std::unique_ptr<TableStore> databaseStore(bool performance, const std::string &sjisKey);
+    int openStore(std::unique_ptr<TableStore> store, bool performance, const QString &shownName,
+                  std::shared_ptr<pg::Connection> connection = nullptr);
+    // Saves into the open hall or performance (false when none of that kind is open).
+    int saveOpen(bool performance);
+    // Saves into store, merging and asking as saveShared says; owned, when
+    // given, is the store itself, which becomes the open one once it saved.
+    int saveStore(TableStore &store, bool performance, std::unique_ptr<TableStore> owned);
+    // Loads the open hall or performance again from where it was opened.
+    void reloadOpen(bool performance);
+    // OpenFile's choice and opening over the database.
+    int openFromDatabase(int mode, const QString &openEntry);
+    // The store of a hall's or performance's files, as a window uses it.
+    static std::unique_ptr<FolderStore> folderStoreOf(const TableFiles &files);
 
     // After a load: tells the user when the file was damaged.
     void reportLoad(int result, const QString &name);
@@ -280,7 +344,14 @@ private:
     DocumentDialogs *m_dialogs = nullptr;
     MergeDialogs *m_mergeDialogs = nullptr;
     QString m_title;
-    SharedFile m_shared;
+    // The connection m_store works on, kept as long as it does.
+    std::shared_ptr<pg::Connection> m_storeConnection;
+    std::unique_ptr<TableStore> m_store;
+    // The database the document opens from; nullptr: the data folder.
+    std::shared_ptr<pg::Connection> m_database;
+    bool m_connectionLost = false;
+    bool m_databaseMayChange = true; // what the database's grants let this login do
+    std::string m_databaseKey;       // the name or key the open store was opened by there
     bool m_baseIsPerformance = false;
     bool m_leaveAnswered = false;
     // While the document saves or builds new tables (wizard, new performance),
@@ -293,8 +364,12 @@ private:
         int &m_count;
     };
     QObject *m_watcher = nullptr; // the QFileSystemWatcher of the base's folder
-    QTimer m_lookTimer;           // a cheap look at the files, where no watcher sees
-    QTimer m_settleTimer;         // lets a burst of folder events settle into one look
+    QTimer m_lookTimer;           // a cheap look at the store, where no watcher sees
+    // When the last try to reach a lost server was made.
+    std::chrono::steady_clock::time_point m_lastReconnect{};
+    // Others saved (the store said so) and it was not picked up yet.
+    bool m_pickupOwed = false;
+    QTimer m_settleTimer; // lets a burst of folder events settle into one look
 };
 
 } // namespace trovell

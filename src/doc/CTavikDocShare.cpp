@@ -12,6 +12,7 @@
 #include "model/FileIo.h"
 #include "model/MergeText.h"
 #include "model/ReservationRows.h"
+#include "store/FolderStore.h"
 #include "render/UiText.h"
 
 #include <QApplication>
@@ -74,21 +75,62 @@ OpenTables CTavikDoc::openTables(bool performance)
     return OpenTables{m_seats};
 }
 
+TableStore *CTavikDoc::baseStore(bool performance) const
+{
+    if (m_store && m_store->HasBase() && m_baseIsPerformance == performance)
+        return m_store.get();
+    return nullptr;
+}
+
+std::unique_ptr<FolderStore> CTavikDoc::folderStoreOf(const TableFiles &files)
+{
+    auto store = std::make_unique<FolderStore>(files);
+    // A window's looks come often: one that finds the folder locked by
+    // another's save looks again soon instead of waiting.
+    store->SetPickupWait(std::chrono::milliseconds(200));
+    return store;
+}
+
 void CTavikDoc::takeBase(const TableFiles &files, bool performance)
 {
     if (files.Empty()) {
         forgetBase();
         return;
     }
+    std::unique_ptr<FolderStore> store = folderStoreOf(files);
+    store->TakeBase(openTables(performance));
+    keepStore(std::move(store), performance);
+}
+
+void CTavikDoc::keepStore(std::unique_ptr<TableStore> store, bool performance,
+                          std::shared_ptr<pg::Connection> connection)
+{
+    if (store) {
+        // The old store goes before the connection it worked on.
+        m_store = std::move(store);
+        m_storeConnection = std::move(connection);
+        m_pickupOwed = false;
+    }
     m_baseIsPerformance = performance;
-    m_shared.SetBase(openTables(performance), files);
     watchFiles();
+    setConnectionLost(m_store && !m_store->Reachable());
 }
 
 void CTavikDoc::forgetBase()
 {
-    m_shared.Forget();
+    m_store.reset();
+    m_storeConnection.reset();
+    m_pickupOwed = false;
     watchFiles();
+    setConnectionLost(false);
+}
+
+void CTavikDoc::setConnectionLost(bool lost)
+{
+    if (lost == m_connectionLost)
+        return;
+    m_connectionLost = lost;
+    emit connectionChanged(lost);
 }
 
 void CTavikDoc::watchFiles()
@@ -104,37 +146,70 @@ void CTavikDoc::watchFiles()
         connect(watcher, &QFileSystemWatcher::directoryChanged, this,
                 [this] { m_settleTimer.start(); });
         // Where the file system tells nothing (a network share), a look at the
-        // files' sizes and times finds the change.
-        m_lookTimer.setInterval(500);
-        connect(&m_lookTimer, &QTimer::timeout, this, [this] {
-            if (m_shared.FilesChanged())
-                PickUpOtherSaves();
-        });
+        // files' sizes and times finds the change; a database tells of others'
+        // saves by notifications, which the look reads.
+        connect(&m_lookTimer, &QTimer::timeout, this, [this] { look(); });
     }
     auto *watcher = static_cast<QFileSystemWatcher *>(m_watcher);
     if (!watcher->directories().isEmpty())
         watcher->removePaths(watcher->directories());
-    if (!m_shared.HasBase()) {
+    if (!m_store || !m_store->HasBase()) {
         m_lookTimer.stop();
         return;
     }
-    watcher->addPath(QString::fromStdString(m_shared.Files().lockFolder));
+    const std::string folder = m_store->WatchFolder();
+    if (!folder.empty())
+        watcher->addPath(QString::fromStdString(folder));
+    m_lookTimer.setInterval(m_store->LookInterval());
     m_lookTimer.start();
+}
+
+void CTavikDoc::look()
+{
+    if (!m_store || !m_store->HasBase())
+        return;
+    if (!m_store->Reachable()) {
+        setConnectionLost(true);
+        // Tried again now and then: a try can take a moment while the
+        // server is away.
+        constexpr std::chrono::seconds kRetryGap(2);
+        const auto now = std::chrono::steady_clock::now();
+        if (now - m_lastReconnect < kRetryGap)
+            return;
+        m_lastReconnect = now;
+        if (!m_store->Reconnect())
+            return;
+        setConnectionLost(false);
+        // What others saved while it was away told nobody here.
+        m_pickupOwed = true;
+    }
+    PickUpOtherSaves();
+    if (m_store && !m_store->Reachable())
+        setConnectionLost(true);
 }
 
 bool CTavikDoc::PickUpOtherSaves()
 {
-    if (m_pickupPaused > 0 || !m_shared.HasBase() || !m_shared.FilesChanged())
+    if (m_pickupPaused > 0 || !m_store || !m_store->HasBase())
+        return false;
+    if (m_store->OthersSaved())
+        m_pickupOwed = true;
+    if (!m_pickupOwed)
         return false;
     // A dialog still shows what the seats held when it opened (a sales input
     // about to write a seat): the other window's save waits until it is closed,
     // so that the save then finds a seat both changed as a conflict.
     if (QApplication::activeModalWidget())
         return false;
+    m_pickupOwed = false;
     const SeatTypeTable typesBefore = m_seatTypes;
     const PlayGuideTable guidesBefore = m_playGuides;
-    const PickupReport report =
-        m_shared.PickUp(openTables(m_baseIsPerformance), true, std::chrono::milliseconds(200));
+    const PickupReport report = m_store->PickUp(openTables(m_baseIsPerformance), true);
+    if (!report.read && !m_store->Reachable()) {
+        // Picked up once the server is back.
+        m_pickupOwed = true;
+        setConnectionLost(true);
+    }
     if (!report.changed)
         return false;
     UpdateTitle();
@@ -210,10 +285,10 @@ CTavikDoc::CellCommit CTavikDoc::CommitListCell(int seat, int column, const std:
                                                        : CellCommit::Unchanged;
 }
 
-bool CTavikDoc::resolveConflicts(const SaveReport &report, bool performance)
+bool CTavikDoc::resolveConflicts(TableStore &store, const SaveReport &report, bool performance)
 {
-    const TableState &theirs = m_shared.Theirs();
-    const TableState &base = m_shared.Base();
+    const TableState &theirs = store.Theirs();
+    const TableState &base = store.Base();
     const TableState mine = namingState(performance);
     std::vector<MergeConflictRow> rows;
     for (const MergeItem &item : report.conflicts) {
@@ -240,7 +315,7 @@ bool CTavikDoc::resolveConflicts(const SaveReport &report, bool performance)
     const SeatTypeTable typesBefore = m_seatTypes;
     const PlayGuideTable guidesBefore = m_playGuides;
     for (std::size_t i = 0; i < report.conflicts.size(); ++i)
-        m_shared.Resolve(openTables(performance), report.conflicts[i], (*choice)[i]);
+        store.Resolve(openTables(performance), report.conflicts[i], (*choice)[i]);
     tellMerged(typesBefore, guidesBefore);
     return true;
 }
@@ -249,6 +324,12 @@ int CTavikDoc::saveUnderNewName(bool performance)
 {
     if (!m_mergeDialogs)
         return kSaveStopped;
+    if (UsesDatabase()) {
+        ui::ShowMessage(DialogParent(),
+                        QStringLiteral("データベースの会場・公演は別の名前で保存できません。\n"
+                                       "開き直してから変更してください。"));
+        return kSaveStopped;
+    }
     HallHeader header;
     m_seats.GetHeader(header);
     const QString current =
@@ -282,16 +363,25 @@ int CTavikDoc::saveUnderNewName(bool performance)
         if (performance && util.MakeFolders(files.entriesFolder) != 0)
             return -1;
         m_seats.SetHeader(renamed);
-        const SaveReport report = m_shared.Save(openTables(performance), files, true);
+        std::unique_ptr<FolderStore> store = folderStoreOf(files);
+        const SaveReport report = store->Save(openTables(performance), true);
         if (report.status != SaveStatus::Saved) {
             m_seats.SetHeader(header);
             return -1;
         }
-        takeBase(files, performance);
+        keepStore(std::move(store), performance);
         UpdateTitle();
         tell(SeatChange::Header | SeatChange::Sales | SeatChange::Looks);
         return 0;
     }
+}
+
+int CTavikDoc::saveOpen(bool performance)
+{
+    // A hall or performance that lives elsewhere than in files.
+    if (TableStore *store = baseStore(performance); store && !store->Files())
+        return saveStore(*store, performance, nullptr);
+    return saveShared(OpenFiles(performance), performance);
 }
 
 int CTavikDoc::saveShared(const TableFiles &target, bool performance)
@@ -302,24 +392,36 @@ int CTavikDoc::saveShared(const TableFiles &target, bool performance)
     // leads; deleting refuses it, and so does saving (reported as a failure).
     if (performance && !IsRealFolder(target.entriesFolder))
         return -1;
-    const PickupPause pause(m_pickupPaused);
+    if (TableStore *open = baseStore(performance);
+        open && open->Files() && *open->Files() == target)
+        return saveStore(*open, performance, nullptr);
     // A new file, or the open one under another name, is written as it is: the
-    // base stays until that save succeeds.
+    // open store stays until that save succeeds.
+    std::unique_ptr<FolderStore> fresh = folderStoreOf(target);
+    FolderStore &store = *fresh;
+    return saveStore(store, performance, std::move(fresh));
+}
+
+int CTavikDoc::saveStore(TableStore &store, bool performance, std::unique_ptr<TableStore> owned)
+{
+    const PickupPause pause(m_pickupPaused);
     while (true) {
         const SeatTypeTable typesBefore = m_seatTypes;
         const PlayGuideTable guidesBefore = m_playGuides;
-        const SaveReport report = m_shared.Save(openTables(performance), target, true);
+        const SaveReport report = store.Save(openTables(performance), true);
+        if (&store == m_store.get())
+            setConnectionLost(!store.Reachable());
         switch (report.status) {
         case SaveStatus::Saved:
             m_seats.ClearUndo();
-            takeBase(target, performance);
+            keepStore(std::move(owned), performance);
             if (report.merged) {
                 UpdateTitle();
                 tellMerged(typesBefore, guidesBefore);
             }
             return 0;
         case SaveStatus::Conflicts:
-            if (!resolveConflicts(report, performance))
+            if (!resolveConflicts(store, report, performance))
                 return kSaveStopped;
             continue;
         case SaveStatus::LayoutChanged: {
@@ -328,22 +430,8 @@ int CTavikDoc::saveShared(const TableFiles &target, bool performance)
                                : LayoutAnswer::Cancel;
             if (answer == LayoutAnswer::SaveAsNew)
                 return saveUnderNewName(performance);
-            if (answer == LayoutAnswer::Reload) {
-                // The files it was opened from, which a copy's header does not name.
-                const TableFiles files = OpenFiles(performance);
-                HallHeader header;
-                m_seats.GetHeader(header);
-                const QString shown = performance ? ui::FromSjis(PerformanceKey(header))
-                                                  : ui::FromField(header.hallName);
-                m_seats.RemoveAllSeats();
-                m_seats.ResetHeader();
-                if (performance) {
-                    OpenPerformanceFiles(files, shown);
-                    UpdateAllViews(UpdateHint::Reload);
-                } else {
-                    OpenHallFiles(files, shown);
-                }
-            }
+            if (answer == LayoutAnswer::Reload)
+                reloadOpen(performance);
             return kSaveStopped;
         }
         case SaveStatus::Busy:
@@ -351,14 +439,41 @@ int CTavikDoc::saveShared(const TableFiles &target, bool performance)
             return kSaveStopped;
         case SaveStatus::Failed:
             // Something in the lock file's place (a folder, say): the lock
-            // names it and says what to do.
-            if (!report.lockBlocked)
+            // names it and says what to do; a server that cannot be reached
+            // or refused the save says so. Everything stays as it is.
+            if (!report.lockBlocked && !report.explained)
                 return -1;
             ui::ShowMessage(DialogParent(),
                             QStringLiteral("保存できませんでした。\n") + utf8(report.problem));
             return kSaveStopped;
         case SaveStatus::Refused: return -1; // a window's save has no check
         }
+    }
+}
+
+void CTavikDoc::reloadOpen(bool performance)
+{
+    HallHeader header;
+    m_seats.GetHeader(header);
+    const QString shown =
+        performance ? ui::FromSjis(PerformanceKey(header)) : ui::FromField(header.hallName);
+    // From where it was opened, which a copy's header does not name.
+    std::unique_ptr<TableStore> store;
+    std::shared_ptr<pg::Connection> connection;
+    if (TableStore *open = baseStore(performance); open && !open->Files()) {
+        store = databaseStore(performance, m_databaseKey);
+        connection = m_storeConnection;
+    }
+    const TableFiles files = OpenFiles(performance);
+    m_seats.RemoveAllSeats();
+    m_seats.ResetHeader();
+    if (!store)
+        store = folderStoreOf(files);
+    if (performance) {
+        openStore(std::move(store), true, shown, std::move(connection));
+        UpdateAllViews(UpdateHint::Reload);
+    } else {
+        openStore(std::move(store), false, shown, std::move(connection));
     }
 }
 

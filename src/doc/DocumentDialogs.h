@@ -20,6 +20,10 @@ namespace trovell {
 
 class PlayGuideTable;
 class SeatTypeTable;
+class TableStore;
+namespace pg {
+class Connection;
+}
 
 class DocumentDialogs
 {
@@ -39,6 +43,20 @@ public:
     virtual std::optional<FileChoice>
     ChooseFile(QWidget *parent, int mode, const std::string &dataFolder, const QString &openEntry,
                std::function<void(const std::string &stem)> onDeleted) = 0;
+    // The file choice of a mode over a database: the halls (mode 0) or the
+    // performances listed there, openEntry marked; the chosen entry, whose
+    // stem is the Shift-JIS hall name or performance key; nothing when
+    // cancelled (or when the program has no such choice).
+    virtual std::optional<FileChoice> ChooseDatabaseEntry(QWidget *parent, int mode,
+                                                          pg::Connection &database,
+                                                          const QString &openEntry)
+    {
+        (void)parent;
+        (void)mode;
+        (void)database;
+        (void)openEntry;
+        return std::nullopt;
+    }
     // The hall wizard. 0 / -1. The hall it made goes to saveHall, which makes
     // it the open hall and saves it (0 / -1). hallExists tells whether a hall
     // of a Shift-JIS name exists, so that the wizard asks before overwriting it.
@@ -61,9 +79,9 @@ public:
     virtual std::optional<SeatPlacement> AskSeatEdit(QWidget *parent, const SeatTable &seats,
                                                      const SeatRecord &seat) = 0;
     // The totals of the open performance, over its seats and seat types (only
-    // read); its income and expense entries lie in its folder below dataFolder.
+    // read); its income and expense entries are read and saved through store.
     virtual void RunSalesTotals(QWidget *parent, const SeatTable &seats,
-                                const SeatTypeTable &seatTypes, const std::string &dataFolder) = 0;
+                                const SeatTypeTable &seatTypes, TableStore &store) = 0;
     // The sales input for a seat (-1: none; the dialog then says so and ends
     // as cancelled). What it ended with OK with; the document writes it into
     // the dialog's seat and every selected seat.

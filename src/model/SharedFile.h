@@ -76,6 +76,9 @@ struct SaveReport
     // Failed because something in the lock file's place is not a lock file;
     // problem names it and says what to do.
     bool lockBlocked = false;
+    // Failed, and problem says why and what to do in words meant for the
+    // user (a server that cannot be reached, a save the server refused).
+    bool explained = false;
 };
 
 // A condition a save checks under the lock against what the files hold at that

@@ -6,19 +6,20 @@ namespace trovell {
 int FolderStore::Load(const OpenTables &tables)
 {
     m_problem.clear();
+    if (!m_files.entriesFolder.empty()) {
+        if (tables.playGuides)
+            tables.playGuides->LoadPlayGuides(m_files.entriesFolder);
+        if (tables.seatTypes)
+            tables.seatTypes->LoadSeatTypes(m_files.entriesFolder);
+    }
     const int result = tables.seats.LoadFile(m_files.tableFile);
     if (result == -1) {
         m_problem = "ファイルを開けません: " + m_files.tableFile;
+        m_shared.Forget();
         return -1;
     }
     if (result == kLoadDamaged)
         m_problem = tables.seats.GetLoadProblem();
-    if (!m_files.entriesFolder.empty()) {
-        if (tables.seatTypes)
-            tables.seatTypes->LoadSeatTypes(m_files.entriesFolder);
-        if (tables.playGuides)
-            tables.playGuides->LoadPlayGuides(m_files.entriesFolder);
-    }
     m_shared.SetBase(tables, m_files);
     return result;
 }
@@ -42,8 +43,7 @@ void FolderStore::Resolve(const OpenTables &mine, const MergeItem &item, bool ta
 
 PickupReport FolderStore::PickUp(const OpenTables &mine, bool keepMySelection)
 {
-    PickupReport report = m_shared.PickUp(mine, keepMySelection);
-    return report;
+    return m_shared.PickUp(mine, keepMySelection, m_pickupWait);
 }
 
 bool FolderStore::LoadTotals(TotalSheet &sheet)
@@ -59,6 +59,17 @@ bool FolderStore::SaveTotals(const TotalSheet &sheet)
 {
     return !m_files.entriesFolder.empty() &&
            SaveTotalFile(TotalFilePath(m_files.entriesFolder), sheet);
+}
+
+TotalSaveReport FolderStore::SaveTotalsMerged(const TotalSheet &base, const TotalSheet &mine)
+{
+    if (m_files.entriesFolder.empty()) {
+        TotalSaveReport report;
+        report.problem = "公演が開かれていません";
+        return report;
+    }
+    // Under the lock the seats' saves take.
+    return trovell::SaveTotalsMerged(m_files.entriesFolder, base, mine);
 }
 
 } // namespace trovell

@@ -13,7 +13,13 @@ class FolderStore : public TableStore
 {
 public:
     explicit FolderStore(TableFiles files) : m_files(std::move(files)) {}
-    const TableFiles &Files() const { return m_files; }
+    const TableFiles *Files() const override { return &m_files; }
+    // The tables as they are now are what the files hold (just written by
+    // something else than a save of this store: a new performance, a rename).
+    void TakeBase(const OpenTables &tables) { m_shared.SetBase(tables, m_files); }
+    // How long a pickup waits for the folder's lock (a window's looks wait
+    // little: the next look comes soon).
+    void SetPickupWait(std::chrono::milliseconds wait) { m_pickupWait = wait; }
 
     int Load(const OpenTables &tables) override;
     void Forget() override;
@@ -27,10 +33,13 @@ public:
     bool OthersSaved() override { return m_shared.FilesChanged(); }
     bool LoadTotals(TotalSheet &sheet) override;
     bool SaveTotals(const TotalSheet &sheet) override;
+    TotalSaveReport SaveTotalsMerged(const TotalSheet &base, const TotalSheet &mine) override;
+    std::string WatchFolder() const override { return m_files.lockFolder; }
 
 private:
     TableFiles m_files;
     SharedFile m_shared;
+    std::chrono::milliseconds m_pickupWait{2000};
 };
 
 } // namespace trovell

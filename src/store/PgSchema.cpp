@@ -241,4 +241,12 @@ void RequireSchema(Connection &connection)
                 "", false);
 }
 
+bool MayChangeLayouts(Connection &connection)
+{
+    const Result may = connection.Exec("SELECT has_table_privilege('hall_seat', 'INSERT') AND "
+                                       "has_table_privilege('performance_seat', 'INSERT') AND "
+                                       "has_table_privilege('performance', 'INSERT')");
+    return may.Rows() == 1 && may.Bool(0, 0);
+}
+
 } // namespace trovell::pg

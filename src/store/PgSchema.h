@@ -39,4 +39,9 @@ int UpgradeSchema(Connection &connection);
 // Throws Error unless the schema is at kSchemaVersion (every store call first).
 void RequireSchema(Connection &connection);
 
+// Whether the connection's login may change layouts and make halls and
+// performances (an administrator's grants), as the server's grants say.
+// Throws Error.
+bool MayChangeLayouts(Connection &connection);
+
 } // namespace trovell::pg

@@ -265,6 +265,7 @@ SaveReport PgStore::failed(const std::string &problem)
     SaveReport report;
     report.status = SaveStatus::Failed;
     report.problem = problem;
+    report.explained = true;
     m_problem = problem;
     return report;
 }
@@ -375,6 +376,7 @@ int PgStore::Load(const OpenTables &tables)
                 tables.playGuides->SetPlayGuide(guides[std::size_t(i)], i);
         }
         m_id = ownerId;
+        m_mayChangeLayouts = -1;
         m_xmin = xmin;
         m_versions = std::move(versions);
         m_base.header = header;
@@ -884,6 +886,80 @@ bool PgStore::SaveTotals(const TotalSheet &sheet)
         m_problem = error.what();
         return false;
     }
+}
+
+TotalSaveReport PgStore::SaveTotalsMerged(const TotalSheet &base, const TotalSheet &mine)
+{
+    TotalSaveReport report;
+    for (bool again = true;; again = false)
+        try {
+            if (m_kind != PgKind::Performance || !HasBase())
+                throw pg::Error("公演が開かれていません", "", false);
+            reconnect();
+            setIdentity();
+            pg::Transaction transaction(m_connection);
+            // The sheet's row stays locked to the commit: two saves of the
+            // entries merge one after the other.
+            m_connection.Exec("INSERT INTO total_sheet (perf_id, raw) VALUES ($1, NULL) "
+                              "ON CONFLICT (perf_id) DO NOTHING",
+                              Params().Int64(m_id));
+            const Result raw =
+                m_connection.Exec("SELECT raw FROM total_sheet WHERE perf_id = $1 FOR UPDATE",
+                                  Params().Int64(m_id));
+            report.theirs = raw.Rows() == 1 && !raw.IsNull(0, 0)
+                                ? ParseTotalText(raw.Bytes(0, 0))
+                                : pg::ReadTotalEntries(m_connection, m_id);
+            TotalMerge merge = MergeTotalSheets(base, mine, report.theirs);
+            if (!merge.conflicts.empty()) {
+                report.status = TotalSaveStatus::Conflicts;
+                report.conflicts = std::move(merge.conflicts);
+                return report;
+            }
+            report.merged = StoredSheet(report.theirs) != StoredSheet(base);
+            m_connection.Exec("UPDATE total_sheet SET raw = NULL, version = version + 1, "
+                              "changed_at = now(), changed_by = session_user WHERE perf_id = $1",
+                              Params().Int64(m_id));
+            pg::WriteTotalEntries(m_connection, m_id, merge.sheet);
+            transaction.Commit();
+            report.written = std::move(merge.sheet);
+            report.status = TotalSaveStatus::Saved;
+            return report;
+        } catch (const pg::Error &error) {
+            if (again && error.ConnectionLost() && !m_connection.Connected())
+                continue;
+            report = TotalSaveReport();
+            report.status = TotalSaveStatus::Failed;
+            report.problem =
+                error.ConnectionLost()
+                    ? "データベースのサーバーに接続できません。入力はそのまま残っています。"
+                    : error.what();
+            m_problem = report.problem;
+            return report;
+        }
+}
+
+bool PgStore::Reconnect()
+{
+    try {
+        reconnect();
+        return true;
+    } catch (const pg::Error &error) {
+        m_problem = error.what();
+        return false;
+    }
+}
+
+bool PgStore::MayChangeLayouts()
+{
+    if (m_mayChangeLayouts < 0) {
+        try {
+            m_mayChangeLayouts = pg::MayChangeLayouts(m_connection) ? 1 : 0;
+        } catch (const pg::Error &error) {
+            m_problem = error.what();
+            return true; // asked again at the next look; the server decides anyway
+        }
+    }
+    return m_mayChangeLayouts == 1;
 }
 
 } // namespace trovell

@@ -48,6 +48,16 @@ public:
     bool OthersSaved() override;
     bool LoadTotals(TotalSheet &sheet) override;
     bool SaveTotals(const TotalSheet &sheet) override;
+    TotalSaveReport SaveTotalsMerged(const TotalSheet &base, const TotalSheet &mine) override;
+    // Notifications arrive at once; a look costs no round trip.
+    std::chrono::milliseconds LookInterval() const override
+    {
+        return std::chrono::milliseconds(200);
+    }
+    bool Reachable() const override { return m_connection.Connected(); }
+    bool Reconnect() override;
+    // What the login's grants allow (asked of the server once per load).
+    bool MayChangeLayouts() override;
 
     // Called inside a save's transaction after each seat it wrote, with the
     // number written so far; tests stop a client there. Empty = nothing.
@@ -117,6 +127,7 @@ private:
     std::string m_pc;
     bool m_identitySet = false;
     bool m_notifyOwed = false;
+    int m_mayChangeLayouts = -1; // -1: not asked yet
     std::chrono::steady_clock::time_point m_lastNotify{};
     int64_t m_id = 0;
     int64_t m_xmin = 0; // the oldest transaction running at the last read

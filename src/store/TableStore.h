@@ -11,7 +11,9 @@
 
 #include "model/SalesTotals.h"
 #include "model/SharedFile.h"
+#include "model/TotalsMerge.h"
 
+#include <chrono>
 #include <string>
 
 namespace trovell {
@@ -57,6 +59,31 @@ public:
     // there are none to read (two empty entries then) or they cannot be saved.
     virtual bool LoadTotals(TotalSheet &sheet) = 0;
     virtual bool SaveTotals(const TotalSheet &sheet) = 0;
+    // Saves mine over what the store holds, merging what others saved since
+    // base as the seats' saves do; with conflicts nothing is written (settle
+    // them against the report's theirs, the next base).
+    virtual TotalSaveReport SaveTotalsMerged(const TotalSheet &base, const TotalSheet &mine) = 0;
+
+    // The files the hall or performance lives in; nullptr when it lives
+    // elsewhere (a database).
+    virtual const TableFiles *Files() const { return nullptr; }
+    // How often a window looks whether others saved (OthersSaved), and a
+    // folder whose changes tell of a save sooner (a file system watcher's),
+    // "" for none.
+    virtual std::chrono::milliseconds LookInterval() const
+    {
+        return std::chrono::milliseconds(500);
+    }
+    virtual std::string WatchFolder() const { return std::string(); }
+    // Whether the place can be reached now: a database's server can be
+    // stopped or cut off; a folder always counts as reachable (a save that
+    // cannot write says so itself). Reconnect tries to reach it again and
+    // says whether it can be reached now.
+    virtual bool Reachable() const { return true; }
+    virtual bool Reconnect() { return true; }
+    // Whether this side may change layouts, headers, seat types and play
+    // guides (a database login that may only sell may not).
+    virtual bool MayChangeLayouts() { return true; }
 
     // Why the last call failed, in plain words (UTF-8).
     const std::string &Problem() const { return m_problem; }

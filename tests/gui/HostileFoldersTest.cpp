@@ -100,7 +100,7 @@ TEST_F(HostileFoldersTest, DeletingAPerformanceWithASubfolderRemovesTheProgramsF
     // The document that showed it is closed: nothing left to save onto it.
     EXPECT_EQ(Doc()->Seats().GetCount(), 0);
     EXPECT_FALSE(Doc()->IsModified());
-    EXPECT_FALSE(Doc()->Shared().HasBase());
+    EXPECT_EQ(Doc()->Store(), nullptr);
 
     // Without the user's files the folder goes too.
     fs::remove_all(folder + "/写真");

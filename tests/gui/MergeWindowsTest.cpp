@@ -129,7 +129,7 @@ TEST_F(MergeWindowsTest, AnOpenDialogHoldsBackTheOtherWindowsSaveUntilItCloses)
     dialog.accept();
     // Once it is closed the other window's save is picked up; the seat both
     // sold waits for the save.
-    QTRY_VERIFY_WITH_TIMEOUT(!Doc()->Shared().FilesChanged(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(Doc()->Store() && !Doc()->Store()->OthersSaved(), 5000);
     EXPECT_EQ(Doc()->Seats().SeatAt(3).reservationMethod, ReservationDirect);
     Dialogs().QueueDialog([](QDialog *dlg) {
         return qobject_cast<CMergeConflictDlg *>(dlg) ? int(QDialog::Rejected)

@@ -13,6 +13,7 @@
 #include "sales/CEntryInputDlg.h"
 #include "sales/CMergeConflictDlg.h"
 #include "sales/TotalsGridModel.h"
+#include "store/FolderStore.h"
 
 #include <QDir>
 #include <QGridLayout>
@@ -132,14 +133,45 @@ const std::vector<ColumnWidth> kExpenseWidths{{3000, true}, {1000}, {2000, true}
 
 } // namespace
 
+namespace {
+
+TableFiles EntriesFiles(const std::string &performanceFolder)
+{
+    TableFiles files;
+    files.entriesFolder = performanceFolder;
+    files.lockFolder = performanceFolder;
+    return files;
+}
+
+} // namespace
+
 CSalesTotalsDlg::CSalesTotalsDlg(const SeatTable &seats, const SeatTypeTable &types,
                                  std::string performanceFolder, std::string key, QWidget *parent)
-    : QDialog(parent), m_folder(std::move(performanceFolder)), m_key(std::move(key))
+    : QDialog(parent), m_ownStore(std::make_unique<FolderStore>(EntriesFiles(performanceFolder))),
+      m_store(m_ownStore.get()), m_folder(std::move(performanceFolder)), m_key(std::move(key))
+{
+    build(seats, types);
+}
+
+CSalesTotalsDlg::CSalesTotalsDlg(const SeatTable &seats, const SeatTypeTable &types,
+                                 TableStore &store, std::string key, QWidget *parent)
+    : QDialog(parent), m_store(&store), m_key(std::move(key))
+{
+    if (const TableFiles *files = store.Files())
+        m_folder = files->entriesFolder;
+    else
+        m_folder = QDir::tempPath().toStdString();
+    build(seats, types);
+}
+
+CSalesTotalsDlg::~CSalesTotalsDlg() = default;
+
+void CSalesTotalsDlg::build(const SeatTable &seats, const SeatTypeTable &types)
 {
     setObjectName(QStringLiteral("CSalesTotalsDlg"));
     setWindowTitle(QStringLiteral("売上集計"));
 
-    ReadTotalFile(TotalFilePath(m_folder), m_sheet);
+    m_store->LoadTotals(m_sheet);
     m_base = m_sheet;
     const TotalsGrids grids = BuildTotalsGrids(seats, types, m_sheet);
     m_ticketTotal = grids.ticketTotal;
@@ -430,15 +462,19 @@ bool CSalesTotalsDlg::saveMerged()
     TotalSheet base = m_base;
     TotalSheet mine = m_sheet;
     for (;;) {
-        const TotalSaveReport report = SaveTotalsMerged(m_folder, base, mine);
+        const TotalSaveReport report = m_store->SaveTotalsMerged(base, mine);
         switch (report.status) {
         case TotalSaveStatus::Saved: return true;
         case TotalSaveStatus::Busy:
             ui::ShowMessage(this, QString::fromStdString(report.problem));
             return false;
         case TotalSaveStatus::Failed:
-            // The dialog stays open with its entries, so that nothing typed is lost.
-            ui::ShowMessage(this, QStringLiteral("ファイルを保存できませんでした。"));
+            // The dialog stays open with its entries, so that nothing typed is
+            // lost; a store that is not a folder says why.
+            ui::ShowMessage(this, m_store->Files() || report.problem.empty()
+                                      ? QStringLiteral("ファイルを保存できませんでした。")
+                                      : QStringLiteral("保存できませんでした。\n") +
+                                            QString::fromStdString(report.problem));
             return false;
         case TotalSaveStatus::Conflicts: break;
         }

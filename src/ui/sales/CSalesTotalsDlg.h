@@ -10,6 +10,7 @@
 
 #include <QDialog>
 
+#include <memory>
 #include <string>
 
 class QAbstractButton;
@@ -19,6 +20,7 @@ namespace trovell {
 
 class SeatTable;
 class SeatTypeTable;
+class TableStore;
 class TotalsGridModel;
 
 class CSalesTotalsDlg : public QDialog
@@ -30,6 +32,12 @@ public:
     // the exports' default file name.
     CSalesTotalsDlg(const SeatTable &seats, const SeatTypeTable &types,
                     std::string performanceFolder, std::string key, QWidget *parent = nullptr);
+    // The same over the store the performance lives in, which reads and saves
+    // the entries ("TICKET.CSV" goes to its folder, or to the temporary
+    // folder for a performance kept elsewhere); it outlives the dialog.
+    CSalesTotalsDlg(const SeatTable &seats, const SeatTypeTable &types, TableStore &store,
+                    std::string key, QWidget *parent = nullptr);
+    ~CSalesTotalsDlg() override;
 
     // The four grids: their models (titles as the header, so grid row r is model
     // row r - 1) and their views.
@@ -89,6 +97,10 @@ private:
     // read; false when nothing was written (reported, or cancelled).
     bool saveMerged();
 
+    void build(const SeatTable &seats, const SeatTypeTable &types);
+
+    std::unique_ptr<TableStore> m_ownStore; // the folder's, when given a folder
+    TableStore *m_store = nullptr;
     std::string m_folder;
     std::string m_key;
     TotalSheet m_sheet;
