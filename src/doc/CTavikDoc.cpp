@@ -193,11 +193,18 @@ int CTavikDoc::OpenFile()
 
 int CTavikDoc::openFromDatabase(int mode, const QString &openEntry)
 {
+    const bool performance = mode != SeatCreation;
     const std::optional<DocumentDialogs::FileChoice> choice =
-        m_dialogs->ChooseDatabaseEntry(DialogParent(), mode, *m_database, openEntry);
+        m_dialogs->ChooseDatabaseEntry(DialogParent(), mode, *m_database, openEntry,
+                                       [this, performance](const std::string &stem) {
+                                           // The document that showed a deleted hall or performance
+                                           // is closed.
+                                           const TableStore *open = baseStore(performance);
+                                           if (open && !open->Files() && stem == m_databaseKey)
+                                               closeDocument();
+                                       });
     if (!choice)
         return -1;
-    const bool performance = mode != SeatCreation;
     // The same refusal as for files, before the open document is left.
     if (mode == Reservation) {
         SeatTable probe;

@@ -46,15 +46,18 @@ public:
     // The file choice of a mode over a database: the halls (mode 0) or the
     // performances listed there, openEntry marked; the chosen entry, whose
     // stem is the Shift-JIS hall name or performance key; nothing when
-    // cancelled (or when the program has no such choice).
-    virtual std::optional<FileChoice> ChooseDatabaseEntry(QWidget *parent, int mode,
-                                                          pg::Connection &database,
-                                                          const QString &openEntry)
+    // cancelled (or when the program has no such choice). onDeleted is
+    // called with the stem of each entry the user deletes there.
+    virtual std::optional<FileChoice>
+    ChooseDatabaseEntry(QWidget *parent, int mode, pg::Connection &database,
+                        const QString &openEntry,
+                        std::function<void(const std::string &stem)> onDeleted)
     {
         (void)parent;
         (void)mode;
         (void)database;
         (void)openEntry;
+        (void)onDeleted;
         return std::nullopt;
     }
     // The hall wizard. 0 / -1. The hall it made goes to saveHall, which makes
