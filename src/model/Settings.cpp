@@ -56,8 +56,43 @@ std::string settingsPath(const std::string &startFolder)
     return startFolder + kSettingsFileName;
 }
 
+// The lines of where the data is kept; their values run to the line's end.
+const std::string &placeKey()
+{
+    static const std::string k = sjis::Text("データの置き場所:");
+    return k;
+}
+
+const std::string &connectionKey()
+{
+    static const std::string k = sjis::Text("データベース接続:");
+    return k;
+}
+
+const std::string &databaseWord()
+{
+    static const std::string k = sjis::Text("データベース");
+    return k;
+}
+
+const std::string &folderWord()
+{
+    static const std::string k = sjis::Text("フォルダー");
+    return k;
+}
+
 void readLine(std::string_view line, AppSettings &settings)
 {
+    // Tested first and only at the start of the line, so that a connection
+    // text that happens to hold a colour's key is not read as that colour.
+    if (line.substr(0, placeKey().size()) == placeKey()) {
+        settings.useDatabase = line.substr(placeKey().size()) == databaseWord();
+        return;
+    }
+    if (line.substr(0, connectionKey().size()) == connectionKey()) {
+        settings.connection = sjis::ToUtf8(line.substr(connectionKey().size()));
+        return;
+    }
     for (int key = 0; key < KeyCount; ++key) {
         if (findOnCharacters(line, keys()[key]) == std::string_view::npos)
             continue;
@@ -108,6 +143,16 @@ int SaveSettings(const std::string &startFolder, const AppSettings &settings)
     for (int key = 0; key < DataFolder; ++key)
         text += keys()[key] + std::to_string(*colourOf(s, key)) + "\r\n";
     text += keys()[DataFolder] + sjis::FromUtf8Lossy(settings.dataFolder) + "\r\n";
+    if (settings.useDatabase || !settings.connection.empty()) {
+        text += placeKey() + (settings.useDatabase ? databaseWord() : folderWord()) + "\r\n";
+        // A line break would end the line early; libpq reads any blank alike.
+        std::string connection = settings.connection;
+        for (char &c : connection) {
+            if (static_cast<unsigned char>(c) < 0x20)
+                c = ' ';
+        }
+        text += connectionKey() + sjis::FromUtf8Lossy(connection) + "\r\n";
+    }
     return WriteFileAtomically(settingsPath(startFolder), text) ? 0 : -1;
 }
 

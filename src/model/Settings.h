@@ -2,7 +2,10 @@
 #pragma once
 
 // The settings file "TROVELL.INI" in the start folder: five display colours and
-// the data folder line, Shift-JIS, CR LF.
+// the data folder line, Shift-JIS, CR LF. Where the halls and performances are
+// kept follows in two lines of its own, written only once a database was
+// chosen or named, so that the file of a program on its folder keeps its six
+// lines.
 
 #include "model/SeatTypeTable.h"
 
@@ -23,6 +26,11 @@ struct AppSettings
     ColorRef multiSelectColor = 0;
     ColorRef soldColor = 0;
     std::string dataFolder; // UTF-8 path, as read or to be written
+    // The halls and performances are kept in the database of connection (a
+    // libpq connection text, UTF-8, which never holds a password) instead of
+    // the data folder's files.
+    bool useDatabase = false;
+    std::string connection;
 
     void SetDefaultColors();
 };

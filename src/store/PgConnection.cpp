@@ -173,6 +173,13 @@ bool Connection::Connect(const std::string &conninfo)
     return true;
 }
 
+void Connection::Adopt(pg_conn *connection)
+{
+    Close();
+    m_problem.clear();
+    m_conn = connection;
+}
+
 void Connection::Close()
 {
     if (m_conn)

@@ -97,6 +97,10 @@ public:
     // Connects; false with Problem() when the server cannot be reached or
     // refused the login. The connection runs with client_encoding UTF8.
     bool Connect(const std::string &conninfo);
+    // Takes over a connection libpq made elsewhere, connected with
+    // client_encoding UTF8 (a connection test that waits no longer than it
+    // wants to); it is closed with this object.
+    void Adopt(pg_conn *connection);
     void Close();
     bool Connected() const;
     // Connects again with the same settings after the connection broke (a

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <limits>
 #include <optional>
@@ -130,6 +131,52 @@ TEST(Settings, KeyIsFoundOnWholeCharactersOnly)
     WriteBytes(tmp.File("TROVELL.INI"), Sjis("あ") + key + "1\r\n");
     ASSERT_EQ(LoadSettings(tmp.Path(), s), 0);
     EXPECT_EQ(s.seatNameColor, 1);
+}
+
+TEST(Settings, DatabasePlaceRoundTripsAndAFolderFileKeepsItsSixLines)
+{
+    TempFolder tmp;
+    AppSettings s;
+    ASSERT_EQ(LoadSettings(tmp.Path(), s), 0);
+    const std::string folderOnly = ReadBytes(tmp.File("TROVELL.INI"));
+    EXPECT_EQ(std::count(folderOnly.begin(), folderOnly.end(), '\n'), 6);
+    EXPECT_FALSE(s.useDatabase);
+
+    // A connection text holding a colour's key, ":" and "=" is read back whole,
+    // and the colours are not touched by it.
+    struct Case
+    {
+        bool useDatabase;
+        std::string connection;
+        std::string written; // what the file says of it
+    };
+    const Case cases[] = {
+        {true, "service=box-office",
+         "データの置き場所:データベース\r\nデータベース接続:service=box-office\r\n"},
+        {true, "postgresql://yamada@db.example:5432/hall?sslmode=require",
+         "データの置き場所:データベース\r\n"
+         "データベース接続:postgresql://yamada@db.example:5432/hall?sslmode=require\r\n"},
+        {false, "host=db dbname=座席名色:1", // kept for the next choice of the database
+         "データの置き場所:フォルダー\r\nデータベース接続:host=db dbname=座席名色:1\r\n"},
+        {true, "host=db\ndbname=x", // a line break would end the line: a blank, as libpq reads it
+         "データの置き場所:データベース\r\nデータベース接続:host=db dbname=x\r\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.connection);
+        s.useDatabase = c.useDatabase;
+        s.connection = c.connection;
+        ASSERT_EQ(SaveSettings(tmp.Path(), s), 0);
+        const std::string text = ReadBytes(tmp.File("TROVELL.INI"));
+        EXPECT_EQ(text.substr(0, folderOnly.size()), folderOnly);
+        EXPECT_EQ(text.substr(folderOnly.size()), Sjis(c.written.c_str()));
+        AppSettings back;
+        ASSERT_EQ(LoadSettings(tmp.Path(), back), 0);
+        EXPECT_EQ(back.useDatabase, c.useDatabase);
+        std::string expected = c.connection;
+        std::replace(expected.begin(), expected.end(), '\n', ' ');
+        EXPECT_EQ(back.connection, expected);
+        EXPECT_EQ(back.seatNameColor, s.seatNameColor);
+    }
 }
 
 TEST(Settings, FailedSaveKeepsTheOldFile)
