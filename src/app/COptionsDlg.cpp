@@ -1,15 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/COptionsDlg.h"
 
+#include "doc/AppState.h"
 #include "doc/Dialogs.h"
+#include "model/DataPaths.h"
 #include "platform/ControlId.h"
+#include "render/UiText.h"
+#include "store/ConnectionCheck.h"
 
+#include <QApplication>
+#include <QButtonGroup>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 namespace trovell {
@@ -163,10 +171,127 @@ COptionsDlg::COptionsDlg(AppSettings &settings, QWidget *parent)
     buttons->addWidget(cancel);
     buttons->addStretch();
 
+    auto *left = new QVBoxLayout;
+    left->addWidget(group);
+    left->addWidget(makePlaceGroup());
     auto *layout = new QHBoxLayout(this);
-    layout->addWidget(group);
+    layout->addLayout(left);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+QWidget *COptionsDlg::makePlaceGroup()
+{
+    auto *group = new QGroupBox(QStringLiteral("データの置き場所"), this);
+    group->setObjectName(QStringLiteral("groupPlace"));
+    m_folder = new QRadioButton(QStringLiteral("フォルダー"), group);
+    m_folder->setObjectName(QStringLiteral("radioFolder"));
+    auto *folderPath =
+        new QLabel(ui::FromPath(CurrentAppState().m_dataFolder + kDataFolderName + "/"), group);
+    folderPath->setObjectName(QStringLiteral("staticFolderPath"));
+    folderPath->setEnabled(false);
+    m_database = new QRadioButton(QStringLiteral("データベース"), group);
+    m_database->setObjectName(QStringLiteral("radioDatabase"));
+    auto *place = new QButtonGroup(group);
+    place->addButton(m_folder);
+    place->addButton(m_database);
+
+    m_byService = new QRadioButton(QStringLiteral("サービス名"), group);
+    m_byService->setObjectName(QStringLiteral("radioService"));
+    m_service = new QLineEdit(group);
+    m_service->setObjectName(QStringLiteral("editService"));
+    m_service->setPlaceholderText(QStringLiteral("pg_service.conf のサービス"));
+    m_service->setAccessibleName(QStringLiteral("データベースのサービス名"));
+    m_byString = new QRadioButton(QStringLiteral("接続文字列"), group);
+    m_byString->setObjectName(QStringLiteral("radioConnection"));
+    m_string = new QLineEdit(group);
+    m_string->setObjectName(QStringLiteral("editConnection"));
+    m_string->setPlaceholderText(QStringLiteral("host=… dbname=…  /  postgresql://…"));
+    m_string->setAccessibleName(QStringLiteral("データベースの接続文字列"));
+    m_string->setMinimumWidth(260);
+    auto *how = new QButtonGroup(group);
+    how->addButton(m_byService);
+    how->addButton(m_byString);
+
+    m_test = new QPushButton(QStringLiteral("接続テスト"), group);
+    m_test->setObjectName(QStringLiteral("buttonTestConnection"));
+    m_test->setAutoDefault(false);
+    auto *hint =
+        new QLabel(QStringLiteral("パスワードはここに書かず、~/.pgpass か PGPASSWORD に置きます。"),
+                   group);
+    hint->setObjectName(QStringLiteral("staticPasswordHint"));
+    hint->setWordWrap(true);
+
+    // The settings' choice: a text that names only a service is shown as
+    // that service; no text yet offers a service, the simplest to set up.
+    const std::string service = pg::ServiceOfText(m_settings.connection);
+    (m_settings.useDatabase ? m_database : m_folder)->setChecked(true);
+    if (!service.empty() || m_settings.connection.empty()) {
+        m_byService->setChecked(true);
+        m_service->setText(QString::fromStdString(service));
+    } else {
+        m_byString->setChecked(true);
+        m_string->setText(QString::fromStdString(m_settings.connection));
+    }
+
+    auto *grid = new QGridLayout(group);
+    grid->setColumnMinimumWidth(0, 16);
+    grid->addWidget(m_folder, 0, 0, 1, 2);
+    grid->addWidget(folderPath, 0, 2);
+    grid->addWidget(m_database, 1, 0, 1, 3);
+    grid->addWidget(m_byService, 2, 1);
+    grid->addWidget(m_service, 2, 2);
+    grid->addWidget(m_byString, 3, 1);
+    grid->addWidget(m_string, 3, 2);
+    auto *testRow = new QHBoxLayout;
+    testRow->addWidget(m_test);
+    testRow->addStretch();
+    grid->addLayout(testRow, 4, 1, 1, 2);
+    grid->addWidget(hint, 5, 1, 1, 2);
+
+    for (QRadioButton *b : {m_folder, m_database, m_byService, m_byString})
+        connect(b, &QRadioButton::toggled, this, &COptionsDlg::updatePlaceControls);
+    connect(m_test, &QPushButton::clicked, this, &COptionsDlg::TestConnection);
+    updatePlaceControls();
+    return group;
+}
+
+void COptionsDlg::updatePlaceControls()
+{
+    const bool database = m_database->isChecked();
+    for (QWidget *w : std::initializer_list<QWidget *>{m_byService, m_byString, m_test})
+        w->setEnabled(database);
+    m_service->setEnabled(database && m_byService->isChecked());
+    m_string->setEnabled(database && m_byString->isChecked());
+}
+
+bool COptionsDlg::UsesDatabase() const
+{
+    return m_database->isChecked();
+}
+
+std::string COptionsDlg::ConnectionText() const
+{
+    if (m_byService->isChecked()) {
+        const QString name = m_service->text().trimmed();
+        return name.isEmpty() ? std::string() : pg::ServiceText(name.toStdString());
+    }
+    return m_string->text().trimmed().toStdString();
+}
+
+void COptionsDlg::TestConnection()
+{
+    const std::string text = ConnectionText();
+    const pg::TextCheck check = pg::CheckConnectionText(text);
+    if (check.verdict != pg::TextVerdict::Usable) {
+        ui::ShowMessage(this, QString::fromStdString(check.message), QStringLiteral("接続テスト"));
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const pg::ConnectionProbe probe = pg::ProbeConnection(text);
+    QApplication::restoreOverrideCursor();
+    ui::ShowMessage(this, QString::fromStdString(probe.Message()), QStringLiteral("接続テスト"),
+                    probe.Ok() ? ui::Icon::Information : ui::Icon::Warning);
 }
 
 ColorRef &COptionsDlg::Working(OptionSample kind)
@@ -200,6 +325,30 @@ void COptionsDlg::ChangeColor(OptionSample kind)
 
 void COptionsDlg::accept()
 {
+    const bool database = UsesDatabase();
+    const std::string text = ConnectionText();
+    const pg::TextCheck check = pg::CheckConnectionText(text);
+    if (database && check.verdict != pg::TextVerdict::Usable) {
+        ui::ShowMessage(this, QString::fromStdString(check.message));
+        return;
+    }
+    // On the folder a usable text is kept for the next time the database is
+    // chosen; any other (one with a password above all) is not.
+    const std::string keptText = check.verdict == pg::TextVerdict::Usable  ? text
+                                 : check.verdict == pg::TextVerdict::Empty ? std::string()
+                                                                           : m_settings.connection;
+    const bool placeMoves =
+        database != m_settings.useDatabase || (database && text != m_settings.connection);
+    if (placeMoves && m_placeChange) {
+        std::string problem;
+        if (!m_placeChange(database, text, &problem)) {
+            ui::ShowMessage(this, QString::fromStdString(problem) +
+                                      QStringLiteral("\n\nデータの置き場所は変えていません。"));
+            return;
+        }
+    }
+    m_settings.useDatabase = database;
+    m_settings.connection = keptText;
     m_settings.seatNameColor = m_seatNameColor;
     m_settings.seatFrameColor = m_seatFrameColor;
     m_settings.selectColor = m_selectColor;

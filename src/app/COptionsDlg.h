@@ -1,16 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// Dialog 147 "オプション設定": the five display colours of the seat maps. The
-// dialog works on a copy; only OK writes the colours back into the settings
-// (in memory — the settings file is written when the program exits).
+// Dialog 147 "オプション設定": the five display colours of the seat maps, and
+// where the halls and performances are kept: the data folder's files or a
+// database, named by a service of pg_service.conf or a connection string,
+// with a button that tests the connection. The dialog works on a copy; only
+// OK writes the colours and the place back into the settings (in memory — the
+// settings file is written when the program exits).
 
 #include "model/Settings.h"
 
 #include <QDialog>
 
+#include <functional>
+#include <string>
+
+class QLabel;
+class QLineEdit;
 class QPainter;
 class QPushButton;
+class QRadioButton;
 class QRect;
 
 namespace trovell {
@@ -41,6 +50,22 @@ public:
     // becomes the working colour. The dialog is repainted either way.
     void ChangeColor(OptionSample kind);
 
+    // The place chosen: the database (true) or the folder, and the connection
+    // text the controls give ("service=NAME" for a service name; "" none).
+    bool UsesDatabase() const;
+    std::string ConnectionText() const;
+    // "接続テスト": checks the text, connects, and says what it found.
+    void TestConnection();
+
+    // Called by OK when the place chosen differs from the settings', before
+    // anything is written back: false with *problem (UTF-8) keeps the dialog
+    // open and the settings as they were. Without it OK only keeps the choice.
+    using PlaceChange =
+        std::function<bool(bool useDatabase, const std::string &connection, std::string *problem)>;
+    void SetPlaceChange(PlaceChange change) { m_placeChange = std::move(change); }
+
+    // OK: a database choice needs a usable connection text (never one with a
+    // password); the dialog stays open with a message otherwise.
     void accept() override;
 
     // Size of a sample's static in pixels.
@@ -48,6 +73,8 @@ public:
 
 private:
     ColorRef &Working(OptionSample kind);
+    QWidget *makePlaceGroup();
+    void updatePlaceControls();
 
     AppSettings &m_settings;
     ColorRef m_seatNameColor = 0;
@@ -55,6 +82,14 @@ private:
     ColorRef m_selectColor = 0;
     ColorRef m_multiSelectColor = 0;
     ColorRef m_soldColor = 0;
+    PlaceChange m_placeChange;
+    QRadioButton *m_folder = nullptr;
+    QRadioButton *m_database = nullptr;
+    QRadioButton *m_byService = nullptr;
+    QRadioButton *m_byString = nullptr;
+    QLineEdit *m_service = nullptr;
+    QLineEdit *m_string = nullptr;
+    QPushButton *m_test = nullptr;
 };
 
 } // namespace trovell

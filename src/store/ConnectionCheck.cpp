@@ -176,13 +176,12 @@ DatabaseRole roleOfRow(const Result &r)
 
 // The login, the database, and what the login may do: superuser, and the
 // privileges of each of the program's roles (a role not made yet gives none).
-constexpr const char *kWhoAmI =
-    "SELECT current_user::text, current_database()::text,"
-    " (SELECT rolsuper FROM pg_roles WHERE rolname = current_user),"
-    " CASE WHEN EXISTS (SELECT 1 FROM pg_roles WHERE rolname = $1)"
-    "  THEN pg_has_role($1, 'USAGE') ELSE false END,"
-    " CASE WHEN EXISTS (SELECT 1 FROM pg_roles WHERE rolname = $2)"
-    "  THEN pg_has_role($2, 'USAGE') ELSE false END";
+constexpr const char *kWhoAmI = "SELECT current_user::text, current_database()::text,"
+                                " (SELECT rolsuper FROM pg_roles WHERE rolname = current_user),"
+                                " CASE WHEN EXISTS (SELECT 1 FROM pg_roles WHERE rolname = $1)"
+                                "  THEN pg_has_role($1, 'USAGE') ELSE false END,"
+                                " CASE WHEN EXISTS (SELECT 1 FROM pg_roles WHERE rolname = $2)"
+                                "  THEN pg_has_role($2, 'USAGE') ELSE false END";
 
 Result whoAmI(Connection &connection)
 {
@@ -199,8 +198,8 @@ TextCheck CheckConnectionText(const std::string &text)
         check.message = std::move(message);
         return check;
     };
-    const bool blank = std::all_of(text.begin(), text.end(),
-                                   [](char c) { return c == ' ' || c == '\t'; });
+    const bool blank =
+        std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t'; });
     if (blank)
         return refuse(TextVerdict::Empty, "接続文字列かサービス名を入力してください。");
     if (std::any_of(text.begin(), text.end(),
@@ -226,7 +225,8 @@ TextCheck CheckConnectionText(const std::string &text)
             return refuse(TextVerdict::HoldsPassword, passwordMessage);
     }
     if (!sjis::FromUtf8(text))
-        return refuse(TextVerdict::NotShiftJis, "接続文字列に設定ファイルに書けない文字があります。");
+        return refuse(TextVerdict::NotShiftJis,
+                      "接続文字列に設定ファイルに書けない文字があります。");
     return check;
 }
 
@@ -311,7 +311,8 @@ ConnectionProbe ProbeConnection(const std::string &text, int timeoutSeconds)
 
 std::string ConnectionProbe::Message() const
 {
-    const std::string where = "データベース「" + database + "」に利用者「" + user + "」で接続しました。";
+    const std::string where =
+        "データベース「" + database + "」に利用者「" + user + "」で接続しました。";
     const std::string withDetail = detail.empty() ? std::string() : "\n\n" + detail;
     switch (outcome) {
     case Connected:
@@ -334,9 +335,9 @@ std::string ConnectionProbe::Message() const
                withDetail;
     case Refused: return "サーバーが接続を断りました。" + withDetail;
     case NoSchema:
-        return where +
-               "\nこのデータベースにはトロベルの表がありません。管理者が trovell-cli db init で作り、"
-               "trovell-cli db import でフォルダーのデータを移します。";
+        return where + "\nこのデータベースにはトロベルの表がありません。管理者が trovell-cli db "
+                       "init で作り、"
+                       "trovell-cli db import でフォルダーのデータを移します。";
     case OldSchema:
         return where + "\nスキーマの版 " + std::to_string(schemaVersion) + " は古いため使えません" +
                "（このプログラムは版 " + std::to_string(kSchemaVersion) +

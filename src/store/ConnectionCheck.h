@@ -20,7 +20,7 @@ enum class TextVerdict {
     Usable,
     Empty,
     HoldsPassword,
-    Malformed, // libpq cannot read it, or it holds a line break or control character
+    Malformed,   // libpq cannot read it, or it holds a line break or control character
     NotShiftJis, // the settings file could not keep it
 };
 
@@ -61,7 +61,7 @@ struct ConnectionProbe
     Outcome outcome = Unreachable;
     int schemaVersion = 0;
     DatabaseRole role = DatabaseRole::None;
-    std::string user;     // as the server names them, once logged in
+    std::string user; // as the server names them, once logged in
     std::string database;
     std::string detail; // libpq's or the server's words (UTF-8); never the text itself
 

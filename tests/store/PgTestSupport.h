@@ -15,13 +15,17 @@
 #include <random>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace trovell::test {
 
-class PgTest : public ::testing::Test
+// A database made for one test and dropped after it, with the login roles the
+// test made. Fixtures that are not PgTest (the widget tests) hold one.
+class ScratchDatabase
 {
-protected:
-    void SetUp() override
+public:
+    // Makes the database; a failed assertion when there is no server.
+    void Create()
     {
         const char *server = std::getenv("TROVELL_TEST_PG");
         ASSERT_TRUE(server && *server)
@@ -36,22 +40,25 @@ protected:
         m_created = true;
     }
 
-    void TearDown() override
+    void Drop()
     {
         if (!m_created)
             return;
+        m_created = false;
         pg::Connection admin;
         if (!admin.Connect(m_server))
             return;
         admin.Run("DROP DATABASE IF EXISTS " + admin.QuoteIdentifier(m_name) + " WITH (FORCE)");
         for (const std::string &role : m_roles)
             admin.Run("DROP ROLE IF EXISTS " + admin.QuoteIdentifier(role));
+        m_roles.clear();
     }
 
     // The test's database, as a connection string; a later keyword of a
     // connection string wins over an earlier one.
     std::string Url() const { return m_server + " dbname=" + m_name; }
     std::string UrlAs(const std::string &role) const { return Url() + " user=" + role; }
+    const std::string &Server() const { return m_server; }
 
     void Connect(pg::Connection &connection, const std::string &url = std::string()) const
     {
@@ -84,6 +91,28 @@ private:
     std::string m_name;
     std::vector<std::string> m_roles;
     bool m_created = false;
+};
+
+class PgTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { m_database.Create(); }
+    void TearDown() override { m_database.Drop(); }
+
+    std::string Url() const { return m_database.Url(); }
+    std::string UrlAs(const std::string &role) const { return m_database.UrlAs(role); }
+    void Connect(pg::Connection &connection, const std::string &url = std::string()) const
+    {
+        m_database.Connect(connection, url);
+    }
+    void Init() { m_database.Init(); }
+    std::string LoginRole(const std::string &suffix, const std::string &group)
+    {
+        return m_database.LoginRole(suffix, group);
+    }
+
+private:
+    ScratchDatabase m_database;
 };
 
 } // namespace trovell::test

@@ -33,7 +33,8 @@ TEST(ConnectionText, PasswordsAreRefusedAndNeverQuoted)
         {"passfile=/home/yamada/.pgpass host=db", TextVerdict::Usable},
         {"host=db password=''", TextVerdict::Usable}, // nothing secret in it
         {"host=db password=s3cret", TextVerdict::HoldsPassword},
-        {"host=db PASSWORD=s3cret", TextVerdict::HoldsPassword}, // libpq: unknown key, still refused
+        {"host=db PASSWORD=s3cret",
+         TextVerdict::HoldsPassword}, // libpq: unknown key, still refused
         {"postgresql://yamada:s3cret@db.example/hall", TextVerdict::HoldsPassword},
         {"postgresql://db.example/hall?password=s3cret", TextVerdict::HoldsPassword},
         {"host='db password=s3cret", TextVerdict::HoldsPassword}, // unreadable, but refused

@@ -214,6 +214,14 @@ void ShotOptions(Shots &s)
 {
     s.GrabNextDialog(QStringLiteral("options"));
     CommandTable::Instance().Run(cmd::Options);
+    // The same with the halls and performances in a database of a service.
+    AppSettings &settings = s.App().m_settings;
+    const AppSettings before = settings;
+    settings.useDatabase = true;
+    settings.connection = "service=box-office";
+    s.GrabNextDialog(QStringLiteral("options-database"));
+    CommandTable::Instance().Run(cmd::Options);
+    settings = before;
 }
 
 void ShotAbout(Shots &s)
