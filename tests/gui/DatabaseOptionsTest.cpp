@@ -31,8 +31,8 @@ protected:
     void Click(QWidget &dlg, const char *name)
     {
         QAbstractButton *b = Child<QAbstractButton>(dlg, name);
-        const QPoint at = qobject_cast<QRadioButton *>(b) ? QPoint(6, b->height() / 2)
-                                                          : b->rect().center();
+        const QPoint at =
+            qobject_cast<QRadioButton *>(b) ? QPoint(6, b->height() / 2) : b->rect().center();
         QTest::mouseClick(b, Qt::LeftButton, {}, at);
     }
     void Type(QWidget &dlg, const char *edit, const QString &text)
@@ -67,8 +67,8 @@ TEST_F(DatabaseOptionsTest, ShowsTheSettingsPlaceAndKeepsTheChoice)
     {
         bool useDatabase;
         std::string connection;
-        const char *checked;  // the way the text is shown
-        const char *edit;     // the edit that shows it
+        const char *checked; // the way the text is shown
+        const char *edit;    // the edit that shows it
         const char *shown;
     };
     const Case cases[] = {
@@ -84,8 +84,8 @@ TEST_F(DatabaseOptionsTest, ShowsTheSettingsPlaceAndKeepsTheChoice)
         settings.connection = c.connection;
         COptionsDlg dlg(settings);
         dlg.show();
-        EXPECT_TRUE(Child<QRadioButton>(dlg, c.useDatabase ? "radioDatabase" : "radioFolder")
-                        ->isChecked());
+        EXPECT_TRUE(
+            Child<QRadioButton>(dlg, c.useDatabase ? "radioDatabase" : "radioFolder")->isChecked());
         EXPECT_TRUE(Child<QRadioButton>(dlg, c.checked)->isChecked());
         EXPECT_EQ(Child<QLineEdit>(dlg, c.edit)->text(), test::Utf(c.shown));
         // The database's controls follow the place.
@@ -141,7 +141,8 @@ TEST_F(DatabaseOptionsTest, APasswordIsNeverKept)
         Click(dlg, "buttonOk");
         EXPECT_NE(dlg.result(), QDialog::Accepted);
         EXPECT_TRUE(dlg.isVisible());
-        EXPECT_TRUE(LastMessage().contains(QStringLiteral(".pgpass"))) << LastMessage().toStdString();
+        EXPECT_TRUE(LastMessage().contains(QStringLiteral(".pgpass")))
+            << LastMessage().toStdString();
         EXPECT_TRUE(LastMessage().contains(QStringLiteral("PGPASSWORD")));
         EXPECT_FALSE(LastMessage().contains(QStringLiteral("s3cret")));
         // So is the connection test, which connects to nothing.
@@ -242,15 +243,27 @@ TEST_F(DatabaseOptionsServerTest, ConnectionTestSaysWhatItFound)
     };
     const std::string url = database.Url();
     const Case cases[] = {
-        {"no schema", false, url, ui::Icon::Warning,
+        {"no schema",
+         false,
+         url,
+         ui::Icon::Warning,
          {QStringLiteral("接続しました"), QStringLiteral("トロベルの表がありません"),
           QStringLiteral("db init")}},
-        {"reachable", true, url, ui::Icon::Information,
+        {"reachable",
+         true,
+         url,
+         ui::Icon::Information,
          {QStringLiteral("接続しました"), QStringLiteral("スキーマの版: 1"),
           QStringLiteral("役割: 管理")}},
-        {"wrong database", false, url + "_other", ui::Icon::Warning,
+        {"wrong database",
+         false,
+         url + "_other",
+         ui::Icon::Warning,
          {QStringLiteral("データベースがありません")}},
-        {"unreachable", false, "host=/nonexistent/trovell port=5432", ui::Icon::Warning,
+        {"unreachable",
+         false,
+         "host=/nonexistent/trovell port=5432",
+         ui::Icon::Warning,
          {QStringLiteral("サーバーに接続できません")}},
     };
     for (const Case &c : cases) {
@@ -286,6 +299,7 @@ TEST_F(DatabaseOptionsServerTest, ConnectionTestNamesTheSellingRole)
     COptionsDlg dlg(settings);
     dlg.show();
     Click(dlg, "buttonTestConnection");
-    EXPECT_TRUE(LastMessage().contains(QStringLiteral("役割: 販売"))) << LastMessage().toStdString();
+    EXPECT_TRUE(LastMessage().contains(QStringLiteral("役割: 販売")))
+        << LastMessage().toStdString();
     EXPECT_TRUE(LastMessage().contains(QString::fromStdString(seller)));
 }
