@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/COptionsDlg.h"
 
+#include "controls/AccessKeys.h"
 #include "doc/AppState.h"
 #include "doc/Dialogs.h"
 #include "model/DataPaths.h"
@@ -45,11 +46,11 @@ struct SampleRow
 // The frame's static is not shown; like the others it only gives the sample its
 // place.
 constexpr SampleRow kRows[kOptionSampleCount] = {
-    {OptionSample::SeatName, u"座席名", 1137, 1135},
-    {OptionSample::SeatFrame, u"座席枠", 1138, 1136},
-    {OptionSample::Select, u"選択色", 1141, 1139},
-    {OptionSample::MultiSelect, u"複数選択", 1142, 1140},
-    {OptionSample::Sold, u"販売済色", 1231, 1143},
+    {OptionSample::SeatName, u"座席名(&N)", 1137, 1135},
+    {OptionSample::SeatFrame, u"座席枠(&W)", 1138, 1136},
+    {OptionSample::Select, u"選択色(&S)", 1141, 1139},
+    {OptionSample::MultiSelect, u"複数選択(&M)", 1142, 1140},
+    {OptionSample::Sold, u"販売済色(&D)", 1231, 1143},
 };
 
 // The place of a sample's static plus the two pixels the sample reaches beyond
@@ -147,7 +148,10 @@ COptionsDlg::COptionsDlg(AppSettings &settings, QWidget *parent)
         auto *change = new QPushButton(QStringLiteral("変更"), group);
         change->setObjectName(QStringLiteral("button%1").arg(r.buttonId));
         change->setAutoDefault(false);
-        change->setAccessibleName(QString::fromUtf16(r.label) + QStringLiteral("を変更"));
+        // The row's caption leads to its button: Alt and its letter changes the colour.
+        label->setBuddy(change);
+        change->setAccessibleName(ui::WithoutAccessKey(QString::fromUtf16(r.label)) +
+                                  QStringLiteral("を変更"));
         const OptionSample kind = r.kind;
         connect(change, &QPushButton::clicked, this, [this, kind] { ChangeColor(kind); });
         grid->addWidget(label, row, 0);
@@ -178,31 +182,32 @@ COptionsDlg::COptionsDlg(AppSettings &settings, QWidget *parent)
     layout->addLayout(left);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    ui::NameByCaptions(this);
 }
 
 QWidget *COptionsDlg::makePlaceGroup()
 {
     auto *group = new QGroupBox(QStringLiteral("データの置き場所"), this);
     group->setObjectName(QStringLiteral("groupPlace"));
-    m_folder = new QRadioButton(QStringLiteral("フォルダー"), group);
+    m_folder = new QRadioButton(QStringLiteral("フォルダー(&F)"), group);
     m_folder->setObjectName(QStringLiteral("radioFolder"));
     auto *folderPath =
         new QLabel(ui::FromPath(CurrentAppState().m_dataFolder + kDataFolderName + "/"), group);
     folderPath->setObjectName(QStringLiteral("staticFolderPath"));
     folderPath->setEnabled(false);
-    m_database = new QRadioButton(QStringLiteral("データベース"), group);
+    m_database = new QRadioButton(QStringLiteral("データベース(&B)"), group);
     m_database->setObjectName(QStringLiteral("radioDatabase"));
     auto *place = new QButtonGroup(group);
     place->addButton(m_folder);
     place->addButton(m_database);
 
-    m_byService = new QRadioButton(QStringLiteral("サービス名"), group);
+    m_byService = new QRadioButton(QStringLiteral("サービス名(&V)"), group);
     m_byService->setObjectName(QStringLiteral("radioService"));
     m_service = new QLineEdit(group);
     m_service->setObjectName(QStringLiteral("editService"));
     m_service->setPlaceholderText(QStringLiteral("pg_service.conf のサービス"));
     m_service->setAccessibleName(QStringLiteral("データベースのサービス名"));
-    m_byString = new QRadioButton(QStringLiteral("接続文字列"), group);
+    m_byString = new QRadioButton(QStringLiteral("接続文字列(&C)"), group);
     m_byString->setObjectName(QStringLiteral("radioConnection"));
     m_string = new QLineEdit(group);
     m_string->setObjectName(QStringLiteral("editConnection"));
@@ -213,7 +218,7 @@ QWidget *COptionsDlg::makePlaceGroup()
     how->addButton(m_byService);
     how->addButton(m_byString);
 
-    m_test = new QPushButton(QStringLiteral("接続テスト"), group);
+    m_test = new QPushButton(QStringLiteral("接続テスト(&T)"), group);
     m_test->setObjectName(QStringLiteral("buttonTestConnection"));
     m_test->setAutoDefault(false);
     auto *hint =

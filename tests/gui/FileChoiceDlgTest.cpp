@@ -79,7 +79,7 @@ TEST_F(FileChoiceTest, ListsEveryEntrySortedByNameWithoutExtension)
     CFileChoiceDlg hallDlg(0, DataFolder(), QString());
     EXPECT_EQ(hallDlg.windowTitle(), test::Utf("会場の選択"));
     EXPECT_EQ(hallDlg.findChild<QLabel *>(QStringLiteral("static1134"))->text(),
-              test::Utf("開く会場名を選択してください。"));
+              test::Utf("開く会場名を選択してください。(&L)"));
     const QStringList hallNames = hallDlg.Entries();
     EXPECT_EQ(hallNames.size(), 5);
     for (const char *n : {"小ホール", "Bホール", "A.2", "memo", "old"})
@@ -94,7 +94,7 @@ TEST_F(FileChoiceTest, ListsEveryEntrySortedByNameWithoutExtension)
     for (int mode : {1, 2, 3}) {
         CFileChoiceDlg dlg(mode, DataFolder(), QString());
         EXPECT_EQ(dlg.findChild<QLabel *>(QStringLiteral("static1134"))->text(),
-                  test::Utf("開く公演名を選択してください。"));
+                  test::Utf("開く公演名を選択してください。(&L)"));
         EXPECT_EQ(dlg.Entries(), (QStringList{test::Utf("A_200405181830"), test::Utf("junk"),
                                               test::Utf("notes"), test::Utf("Vol.2_200406011900")}))
             << dlg.Entries().join(QLatin1Char('|')).toStdString();

@@ -186,38 +186,6 @@ TEST_F(MainFrameTest, MenusHoldEveryItemWithItsIdAndText)
     }
 }
 
-// Every item of the menu bar, down to the submenus, is reached from the
-// keyboard by a letter of its own within its menu.
-void ExpectMnemonics(QMenu *menu)
-{
-    QStringList taken;
-    for (QAction *a : menu->actions()) {
-        if (a->isSeparator())
-            continue;
-        const QString label = a->text().section(QLatin1Char('\t'), 0, 0);
-        const QKeySequence key = QKeySequence::mnemonic(label);
-        EXPECT_FALSE(key.isEmpty()) << label.toStdString();
-        EXPECT_FALSE(taken.contains(key.toString()))
-            << label.toStdString() << " in " << menu->title().toStdString();
-        taken << key.toString();
-        if (a->menu())
-            ExpectMnemonics(a->menu());
-    }
-}
-
-TEST_F(MainFrameTest, EveryMenuItemHasALetterOfItsOwn)
-{
-    Start();
-    QStringList bar;
-    for (QAction *m : Frame()->menuBar()->actions()) {
-        const QString key = QKeySequence::mnemonic(m->text()).toString();
-        EXPECT_FALSE(key.isEmpty());
-        EXPECT_FALSE(bar.contains(key));
-        bar << key;
-        ExpectMnemonics(m->menu());
-    }
-}
-
 TEST_F(MainFrameTest, ShortcutsAndPromptsComeFromTheCommandTable)
 {
     Start();

@@ -68,7 +68,7 @@ TEST_F(MapControlsTest, FloorButtonStepsThroughTheFloorsAndNamesTheNextOne)
     Build(3);
     map->show();
     QPushButton *floor = controls->FloorButton();
-    EXPECT_EQ(floor->text(), QStringLiteral("1階"));
+    EXPECT_EQ(floor->text(), QStringLiteral("1階(&L)"));
     // The map's corner names the floor shown, the button the next one.
     auto tag = [this] {
         const QLabel *t = map->FloorTag();
@@ -84,7 +84,7 @@ TEST_F(MapControlsTest, FloorButtonStepsThroughTheFloorsAndNamesTheNextOne)
     };
     EXPECT_EQ(tag(), QStringLiteral("表示中: 全階"));
     const int expectedFloors[] = {1, 2, 3, 1};
-    const char *captions[] = {"2階", "3階", "1階", "2階"};
+    const char *captions[] = {"2階(&L)", "3階(&L)", "1階(&L)", "2階(&L)"};
     const char *shown[] = {"表示中: 1階", "表示中: 2階", "表示中: 3階", "表示中: 1階"};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(Press(floor), QString::fromUtf8(captions[i])) << i;
@@ -93,9 +93,9 @@ TEST_F(MapControlsTest, FloorButtonStepsThroughTheFloorsAndNamesTheNextOne)
     }
     // The extent follows the floor shown.
     EXPECT_EQ(map->Geometry().Extent().top, 100);
-    EXPECT_EQ(Press(controls->ShowAllButton()), QStringLiteral("全表示"));
+    EXPECT_EQ(Press(controls->ShowAllButton()), QStringLiteral("全表示(&A)"));
     EXPECT_EQ(map->GetFloor(), 0);
-    EXPECT_EQ(floor->text(), QStringLiteral("1階"));
+    EXPECT_EQ(floor->text(), QStringLiteral("1階(&L)"));
     EXPECT_EQ(tag(), QStringLiteral("表示中: 全階"));
     // A wider map keeps the tag in its corner; a map without seats shows none.
     map->resize(900, 400);
@@ -109,7 +109,7 @@ TEST_F(MapControlsTest, FloorButtonOfAOneFloorHallStaysOnFloorOne)
 {
     Build(1);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(Press(controls->FloorButton()), QStringLiteral("1階"));
+        EXPECT_EQ(Press(controls->FloorButton()), QStringLiteral("1階(&L)"));
         EXPECT_EQ(map->GetFloor(), 1);
     }
 }

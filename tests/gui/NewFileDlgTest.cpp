@@ -43,11 +43,11 @@ TEST_F(NewFileDlgTest, EachButtonGivesItsModeAndNewFileFlag)
         int mode;
         bool newFile;
     } cases[] = {
-        {1133, u"会場の新規作成", SeatCreation, true},
-        {1134, u"既存の会場を開く", SeatCreation, false},
-        {1135, u"公演の新規作成", PerformanceCreation, true},
-        {1136, u"既存の公演を開く", PerformanceCreation, false},
-        {1137, u"既存の公演編集", Reservation, false},
+        {1133, u"会場の新規作成(&A)", SeatCreation, true},
+        {1134, u"既存の会場を開く(&B)", SeatCreation, false},
+        {1135, u"公演の新規作成(&C)", PerformanceCreation, true},
+        {1136, u"既存の公演を開く(&D)", PerformanceCreation, false},
+        {1137, u"既存の公演編集(&E)", Reservation, false},
     };
     for (const Case &c : cases) {
         CNewFileDlg dlg;

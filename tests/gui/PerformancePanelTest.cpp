@@ -291,15 +291,15 @@ TEST_F(PerformancePanelTest, ZoomAndFloorButtonsDriveTheMap)
     // Seats on floors 1 and 2: the button names the floor its next press shows.
     click("button1215");
     EXPECT_EQ(map->GetFloor(), 1);
-    EXPECT_EQ(p->FloorButton()->text(), Utf("2階"));
+    EXPECT_EQ(p->FloorButton()->text(), Utf("2階(&L)"));
     click("button1215");
     EXPECT_EQ(map->GetFloor(), 2);
-    EXPECT_EQ(p->FloorButton()->text(), Utf("1階"));
+    EXPECT_EQ(p->FloorButton()->text(), Utf("1階(&L)"));
     click("button1215");
     EXPECT_EQ(map->GetFloor(), 1);
     click("button1212");
     EXPECT_EQ(map->GetFloor(), 0);
-    EXPECT_EQ(p->FloorButton()->text(), Utf("1階"));
+    EXPECT_EQ(p->FloorButton()->text(), Utf("1階(&L)"));
 }
 
 TEST_F(PerformancePanelTest, AssignedSeatTypeColoursTheMap)

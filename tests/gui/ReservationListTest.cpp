@@ -677,14 +677,14 @@ TEST_F(ReservationListTest, ClearingCellsAndThePopUpMenu)
         QAction *clear = nullptr;
         for (QAction *a : menu->actions()) {
             items << a->text();
-            if (a->text() == Utf("クリアー"))
+            if (a->text() == Utf("クリアー(&C)"))
                 clear = a;
         }
         return clear;
     });
     Press(1 + 2, ListEnteredBy, false, Qt::RightButton);
     EXPECT_EQ(Dialogs().MenusShown(), QStringList{QStringLiteral("199")});
-    EXPECT_TRUE(items.contains(Utf("元に戻す \tCtrl + Z")));
+    EXPECT_TRUE(items.contains(Utf("元に戻す(&U) \tCtrl + Z")));
     EXPECT_EQ(GetText(SeatOf(1).enteredBy), "");
     EXPECT_EQ(Doc()->Seats().GetUndoCount(), undo + 1);
 

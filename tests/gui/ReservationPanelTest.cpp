@@ -134,9 +134,9 @@ TEST_F(ReservationPanelTest, ShowsThePerformanceAndTheLegends)
     EXPECT_EQ(legends->PlayGuideName(0)->text(), Utf("ぴあ"));
 
     auto *sales = static_cast<ui::CFlatButton *>(p->SalesButton());
-    EXPECT_EQ(sales->text(), Utf("販売入力"));
+    EXPECT_EQ(sales->text(), Utf("販売入力(&N)"));
     EXPECT_EQ(sales->FaceColor(), MakeColorRef(180, 80, 180));
-    EXPECT_EQ(p->TotalsButton()->text(), Utf("集計"));
+    EXPECT_EQ(p->TotalsButton()->text(), Utf("集計(&T)"));
     // The totals button follows the totals command.
     EXPECT_TRUE(p->TotalsButton()->isEnabled());
     Dialogs().ClearRecords();
@@ -330,7 +330,7 @@ TEST_F(ReservationPanelTest, SeatSearchFindsTheSeatOnItsFloorOrSaysItIsMissing)
     EXPECT_TRUE(p->SearchSeat(Utf("２ ｂ ２")));
     EXPECT_EQ(Seats().GetCurrent(), 5);
     EXPECT_EQ(map->GetFloor(), 2);
-    EXPECT_EQ(p->Controls()->FloorButton()->text(), Utf("1階"));
+    EXPECT_EQ(p->Controls()->FloorButton()->text(), Utf("1階(&L)"));
     const SeatRecord &seat = Seats().SeatAt(5);
     const WorldRect view = map->Geometry().Viewport();
     EXPECT_LE(view.left, seat.x);

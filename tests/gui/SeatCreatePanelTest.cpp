@@ -87,8 +87,9 @@ TEST_F(SeatCreatePanelTest, ControlsHaveTheirCaptionsAndLooks)
     {
         int id;
         const char *caption;
-    } buttons[] = {{1212, "全表示"},     {1215, "1階"},  {1226, "移動"},     {1098, "会場新規作成"},
-                   {1099, "会場名変更"}, {1029, "挿入"}, {1024, "座席編集"}, {1015, "削除"}};
+    } buttons[] = {{1212, "全表示(&A)"},       {1215, "1階(&L)"},        {1226, "移動(&G)"},
+                   {1098, "会場新規作成(&N)"}, {1099, "会場名変更(&C)"}, {1029, "挿入(&T)"},
+                   {1024, "座席編集(&S)"},     {1015, "削除(&D)"}};
     for (const auto &b : buttons)
         EXPECT_EQ(Button(b.id)->text(), QString::fromUtf8(b.caption)) << b.id;
     for (int id : {1098, 1099, 1029, 1024, 1015}) {
@@ -113,7 +114,8 @@ TEST_F(SeatCreatePanelTest, FloorButtonStepsThroughTheFloorsAndShowAllStartsAgai
 {
     Floors(3);
     SeatMapWnd *map = Panel()->Map();
-    const std::pair<int, const char *> steps[] = {{1, "2階"}, {2, "3階"}, {3, "1階"}, {1, "2階"}};
+    const std::pair<int, const char *> steps[] = {
+        {1, "2階(&L)"}, {2, "3階(&L)"}, {3, "1階(&L)"}, {1, "2階(&L)"}};
     for (const auto &[floor, caption] : steps) {
         Button(1215)->click();
         EXPECT_EQ(map->GetFloor(), floor);
@@ -121,14 +123,14 @@ TEST_F(SeatCreatePanelTest, FloorButtonStepsThroughTheFloorsAndShowAllStartsAgai
     }
     Button(1212)->click();
     EXPECT_EQ(map->GetFloor(), 0);
-    EXPECT_EQ(Button(1215)->text(), u"1階"_s);
+    EXPECT_EQ(Button(1215)->text(), u"1階(&L)"_s);
 
     Seats().RemoveAllSeats();
     Floors(1);
     for (int i = 0; i < 2; ++i) {
         Button(1215)->click();
         EXPECT_EQ(map->GetFloor(), 1);
-        EXPECT_EQ(Button(1215)->text(), u"1階"_s);
+        EXPECT_EQ(Button(1215)->text(), u"1階(&L)"_s);
     }
 }
 
@@ -297,7 +299,7 @@ TEST_F(SeatCreatePanelTest, NewHallOffersUnsavedEditsForSavingFirst)
     EXPECT_EQ(saved.GetCount(), 5);
     EXPECT_EQ(Panel()->Map()->GetFloor(), 0);
     EXPECT_EQ(Panel()->Map()->GetZoom(), 1.0);
-    EXPECT_EQ(Button(1215)->text(), u"1階"_s);
+    EXPECT_EQ(Button(1215)->text(), u"1階(&L)"_s);
 }
 
 TEST_F(SeatCreatePanelTest, ANewHallThatCannotBeSavedLeavesNoHistoryBehind)

@@ -421,16 +421,17 @@ TEST_F(SeatMapWndTest, EachModeHasItsMenu)
     Row(2);
     map->SetZoom(1.0);
     const QStringList expected[] = {
-        {QStringLiteral("元に戻す \tCtrl + Z 57643"), QStringLiteral("やり直し \tCtrl + Y 32900"),
-         QStringLiteral("座席編集(&E) 32807"), QStringLiteral("追加(&I) 32805"),
-         QStringLiteral("移動(&M) 32820"), QStringLiteral("削除(&D) 32771"), QStringLiteral("-"),
-         QStringLiteral("右側に通路挿入(&W)"), QStringLiteral("  全ての階 32790"),
-         QStringLiteral("  現在の階 32791"), QStringLiteral("  上下通路内 32792"),
-         QStringLiteral("下に通路挿入 32778")},
-        {QStringLiteral("元に戻す Ctrl + Z 57643"), QStringLiteral("販売入力 32803")},
-        {QStringLiteral("元に戻す \tCtrl + Z 57643")},
-        {QStringLiteral("元に戻す \tCtrl + Z 57643"), QStringLiteral("-"),
-         QStringLiteral("クリアー 57632")},
+        {QStringLiteral("元に戻す(&U) \tCtrl + Z 57643"),
+         QStringLiteral("やり直し(&R) \tCtrl + Y 32900"), QStringLiteral("座席編集(&E) 32807"),
+         QStringLiteral("追加(&I) 32805"), QStringLiteral("移動(&M) 32820"),
+         QStringLiteral("削除(&D) 32771"), QStringLiteral("-"),
+         QStringLiteral("右側に通路挿入(&W)"), QStringLiteral("  全ての階(&A) 32790"),
+         QStringLiteral("  現在の階(&C) 32791"), QStringLiteral("  上下通路内(&B) 32792"),
+         QStringLiteral("下に通路挿入(&B) 32778")},
+        {QStringLiteral("元に戻す(&U) Ctrl + Z 57643"), QStringLiteral("販売入力(&N) 32803")},
+        {QStringLiteral("元に戻す(&U) \tCtrl + Z 57643")},
+        {QStringLiteral("元に戻す(&U) \tCtrl + Z 57643"), QStringLiteral("-"),
+         QStringLiteral("クリアー(&C) 57632")},
     };
     const char *ids[] = {"179", "184", "183", "199"};
     QSignalSpy points(map.get(), &SeatMapWnd::contextPoint);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "hall/CAisleInsertDlg.h"
 
+#include "controls/AccessKeys.h"
 #include "doc/CommandIds.h"
 #include "hall/AisleSamples.h"
 #include "platform/ControlId.h"
@@ -69,14 +70,15 @@ CAisleInsertDlg::CAisleInsertDlg(QWidget *parent) : QDialog(parent)
     };
     auto *belowBox = new QGroupBox(QStringLiteral("下に挿入"), this);
     auto *belowLayout = new QVBoxLayout(belowBox);
-    addRadio(belowBox, belowLayout, AisleChoiceBelow, QStringLiteral("下に挿入"), "below");
+    addRadio(belowBox, belowLayout, AisleChoiceBelow, QStringLiteral("下に挿入(&B)"), "below");
     left->addWidget(belowBox);
     auto *rightBox = new QGroupBox(QStringLiteral("右に挿入"), this);
     auto *rightLayout = new QVBoxLayout(rightBox);
-    addRadio(rightBox, rightLayout, AisleChoiceRightAll, QStringLiteral("全階に挿入"), "rightAll");
-    addRadio(rightBox, rightLayout, AisleChoiceRightFloor, QStringLiteral("現在の階に挿入"),
+    addRadio(rightBox, rightLayout, AisleChoiceRightAll, QStringLiteral("全階に挿入(&A)"),
+             "rightAll");
+    addRadio(rightBox, rightLayout, AisleChoiceRightFloor, QStringLiteral("現在の階に挿入(&C)"),
              "rightFloor");
-    addRadio(rightBox, rightLayout, AisleChoiceRightBlock, QStringLiteral("上下通路の間に挿入"),
+    addRadio(rightBox, rightLayout, AisleChoiceRightBlock, QStringLiteral("上下通路の間に挿入(&U)"),
              "rightBlock");
     left->addWidget(rightBox);
     left->addStretch();
@@ -98,6 +100,7 @@ CAisleInsertDlg::CAisleInsertDlg(QWidget *parent) : QDialog(parent)
     });
 
     ui::AddOkCancel(this, layout);
+    ui::NameByCaptions(this);
 }
 
 void CAisleInsertDlg::SetChoice(int choice)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "hall/CHallRenameDlg.h"
 
+#include "controls/AccessKeys.h"
 #include "model/CFileUtil.h"
 #include "model/DataPaths.h"
 #include "platform/ControlId.h"
@@ -24,7 +25,7 @@ CHallRenameDlg::CHallRenameDlg(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("CHallRenameDlg"));
     setWindowTitle(QStringLiteral("会場名変更"));
     auto *layout = new QVBoxLayout(this);
-    auto *caption = new QLabel(QStringLiteral("変更する会場名"), this);
+    auto *caption = new QLabel(QStringLiteral("変更する会場名(&N)"), this);
     layout->addWidget(caption);
     m_edit = new QLineEdit(this);
     caption->setBuddy(m_edit);
@@ -34,6 +35,7 @@ CHallRenameDlg::CHallRenameDlg(QWidget *parent) : QDialog(parent)
     ui::KeepSjisBytes(m_edit, kNameBytes);
     layout->addWidget(m_edit);
     ui::AddOkCancel(this, layout);
+    ui::NameByCaptions(this);
 }
 
 void CHallRenameDlg::SetName(const QString &name)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "hall/CSeatEditDlg.h"
 
+#include "controls/AccessKeys.h"
 #include "hall/SeatDialogParts.h"
 #include "platform/ControlId.h"
 #include "platform/DialogButtons.h"
@@ -34,33 +35,29 @@ CSeatEditDlg::CSeatEditDlg(const SeatTable &table, QWidget *parent)
     m_ySpin = m_fields.ySpin;
     m_rowEdit->setMaximumWidth(90);
     m_seatEdit->setMaximumWidth(90);
-    grid->addWidget(new QLabel(QStringLiteral("席番号"), this), 0, 0);
-    grid->addWidget(m_rowEdit, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("列"), this), 0, 2);
-    grid->addWidget(m_seatEdit, 0, 3);
-    grid->addWidget(new QLabel(QStringLiteral("番"), this), 0, 4);
-
-    grid->addWidget(new QLabel(QStringLiteral("位置"), this), 1, 0);
-    grid->addWidget(m_xSpin, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("X"), this), 1, 2);
-    grid->addWidget(m_ySpin, 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("Y"), this), 1, 4);
-    // Each field is named by the caption after it.
-    m_rowEdit->setAccessibleName(QStringLiteral("列"));
-    m_seatEdit->setAccessibleName(QStringLiteral("番"));
-    m_xSpin->setAccessibleName(QStringLiteral("X"));
-    m_ySpin->setAccessibleName(QStringLiteral("Y"));
-
     m_floorEdit = new QLineEdit(this);
     m_floorEdit->setObjectName(QStringLiteral("floor"));
-    m_floorEdit->setAccessibleName(QStringLiteral("階"));
     ui::SetControlId(m_floorEdit, 1023);
     m_floorEdit->setReadOnly(true);
     m_floorEdit->setMaximumWidth(90);
-    grid->addWidget(m_floorEdit, 2, 1);
-    grid->addWidget(new QLabel(QStringLiteral("階"), this), 2, 2);
+
+    // Each field is named by the caption after it.
+    const auto after = [&](QWidget *field, const QString &caption, int row, int col) {
+        auto *label = new QLabel(caption, this);
+        label->setBuddy(field);
+        grid->addWidget(field, row, col);
+        grid->addWidget(label, row, col + 1);
+    };
+    grid->addWidget(new QLabel(QStringLiteral("席番号"), this), 0, 0);
+    after(m_rowEdit, QStringLiteral("列(&R)"), 0, 1);
+    after(m_seatEdit, QStringLiteral("番(&S)"), 0, 3);
+    grid->addWidget(new QLabel(QStringLiteral("位置"), this), 1, 0);
+    after(m_xSpin, QStringLiteral("&X"), 1, 1);
+    after(m_ySpin, QStringLiteral("&Y"), 1, 3);
+    after(m_floorEdit, QStringLiteral("階(&F)"), 2, 1);
 
     ui::AddOkCancel(this, layout);
+    ui::NameByCaptions(this);
     fillControls();
 }
 

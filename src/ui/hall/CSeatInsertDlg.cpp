@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "hall/CSeatInsertDlg.h"
 
+#include "controls/AccessKeys.h"
 #include "hall/SeatDialogParts.h"
 #include "platform/ControlId.h"
 #include "platform/DialogButtons.h"
@@ -46,15 +47,15 @@ CSeatInsertDlg::CSeatInsertDlg(const SeatTable &table, QWidget *parent)
     m_floorSpin->setObjectName(QStringLiteral("floor"));
     ui::SetControlId(m_floorSpin, 1160);
     m_floorSpin->setRange(0, kMaxFloor);
-    grid->addWidget(new QLabel(QStringLiteral("列名"), seatBox), 0, 0);
+    grid->addWidget(new QLabel(QStringLiteral("列名(&R)"), seatBox), 0, 0);
     grid->addWidget(m_rowEdit, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("席名"), seatBox), 1, 0);
+    grid->addWidget(new QLabel(QStringLiteral("席名(&S)"), seatBox), 1, 0);
     grid->addWidget(m_seatEdit, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("階"), seatBox), 2, 0);
+    grid->addWidget(new QLabel(QStringLiteral("階(&F)"), seatBox), 2, 0);
     grid->addWidget(m_floorSpin, 2, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Ｘ座標"), seatBox), 3, 0);
+    grid->addWidget(new QLabel(QStringLiteral("Ｘ座標(&X)"), seatBox), 3, 0);
     grid->addWidget(m_xSpin, 3, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Y座標"), seatBox), 4, 0);
+    grid->addWidget(new QLabel(QStringLiteral("Y座標(&Y)"), seatBox), 4, 0);
     grid->addWidget(m_ySpin, 4, 1);
     ui::BuddyGridCaptions(grid);
     body->addWidget(seatBox);
@@ -72,10 +73,10 @@ CSeatInsertDlg::CSeatInsertDlg(const SeatTable &table, QWidget *parent)
         const char *name;
         int controlId;
     } kinds[] = {
-        {InsertFree, u"変則的", "kindFree", 1238},
-        {InsertNewRow, u"列挿入", "kindNewRow", 1240},
-        {InsertRowEnd, u"行挿入", "kindRowEnd", 1239},
-        {InsertNewFloor, u"階挿入", "kindNewFloor", 1241},
+        {InsertFree, u"変則的(&A)", "kindFree", 1238},
+        {InsertNewRow, u"列挿入(&B)", "kindNewRow", 1240},
+        {InsertRowEnd, u"行挿入(&C)", "kindRowEnd", 1239},
+        {InsertNewFloor, u"階挿入(&D)", "kindNewFloor", 1241},
     };
     for (const auto &k : kinds) {
         auto *radio = new QRadioButton(QString::fromUtf16(k.text), kindBox);
@@ -88,6 +89,7 @@ CSeatInsertDlg::CSeatInsertDlg(const SeatTable &table, QWidget *parent)
     body->addWidget(kindBox);
 
     ui::AddOkCancel(this, layout);
+    ui::NameByCaptions(this);
     fillControls();
 }
 

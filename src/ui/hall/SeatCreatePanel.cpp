@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "hall/SeatCreatePanel.h"
 
+#include "controls/AccessKeys.h"
 #include "controls/CFlatButton.h"
 #include "doc/CTavikDoc.h"
 #include "doc/CommandIds.h"
@@ -56,6 +57,7 @@ QLineEdit *DetailField(QWidget *parent, int id, int x, int y, const QString &uni
     auto *e = new QLineEdit(parent);
     e->setObjectName(QStringLiteral("edit%1").arg(id));
     e->setReadOnly(true);
+    e->setFocusPolicy(Qt::ClickFocus);
     e->setAlignment(Qt::AlignRight);
     e->setGeometry(x, y, 58, 22);
     Caption(parent, unit, x + 62, y)->setBuddy(e);
@@ -87,15 +89,15 @@ SeatCreatePanel::SeatCreatePanel(CTavikDoc *doc, CTavikView *view, QWidget *pare
     m_hallName->setGeometry(8, 22, kGroupWidth - 16, 38);
     m_hallName->setAlignment(Qt::AlignCenter);
     m_hallName->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    auto *newHall = BlueButton(hallBox, 1098, QStringLiteral("会場新規作成"));
+    auto *newHall = BlueButton(hallBox, 1098, QStringLiteral("会場新規作成(&N)"));
     newHall->setGeometry(8, 66, kGroupWidth - 16, 24);
-    auto *rename = BlueButton(hallBox, 1099, QStringLiteral("会場名変更"));
+    auto *rename = BlueButton(hallBox, 1099, QStringLiteral("会場名変更(&C)"));
     rename->setGeometry(8, 96, kGroupWidth - 16, 24);
     top += 136;
 
     auto *aisleBox = new QGroupBox(QStringLiteral("通路挿入"), side);
     aisleBox->setGeometry(left, top, kGroupWidth, 58);
-    auto *insert = BlueButton(aisleBox, 1029, QStringLiteral("挿入"));
+    auto *insert = BlueButton(aisleBox, 1029, QStringLiteral("挿入(&T)"));
     insert->setGeometry(8, 24, kGroupWidth - 16, 24);
     top += 66;
 
@@ -109,9 +111,9 @@ SeatCreatePanel::SeatCreatePanel(CTavikDoc *doc, CTavikView *view, QWidget *pare
     Caption(seatBox, QStringLiteral("位置"), 8, 98, 60);
     m_xEdit = DetailField(seatBox, 1021, 8, 122, QStringLiteral("X"));
     m_yEdit = DetailField(seatBox, 1022, 92, 122, QStringLiteral("Y"));
-    auto *edit = BlueButton(seatBox, 1024, QStringLiteral("座席編集"));
+    auto *edit = BlueButton(seatBox, 1024, QStringLiteral("座席編集(&S)"));
     edit->setGeometry(8, 152, 78, 26);
-    auto *remove = BlueButton(seatBox, 1015, QStringLiteral("削除"));
+    auto *remove = BlueButton(seatBox, 1015, QStringLiteral("削除(&D)"));
     remove->setGeometry(94, 152, 78, 26);
 
     connect(newHall, &QPushButton::clicked, this, &SeatCreatePanel::OnNewHall);
@@ -120,6 +122,7 @@ SeatCreatePanel::SeatCreatePanel(CTavikDoc *doc, CTavikView *view, QWidget *pare
     connect(edit, &QPushButton::clicked, this, &SeatCreatePanel::OnEditSeat);
     connect(remove, &QPushButton::clicked, this, &SeatCreatePanel::OnDeleteSeats);
 
+    ui::NameByCaptions(this);
     ShowSeat(-1);
     RefreshFromDocument();
 }
@@ -225,7 +228,7 @@ void SeatCreatePanel::OnNewHall()
     if (m_map) {
         m_map->SetFloor(0);
         if (m_controls)
-            m_controls->FloorButton()->setText(QStringLiteral("1階"));
+            m_controls->SetFloorCaption(1);
     }
     // The whole layout at zoom 1, the new name, the seat count.
     m_doc->UpdateAllViews(UpdateHint::Reload);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "performance/CFileChoiceDlg.h"
 
+#include "controls/AccessKeys.h"
 #include "model/CFileUtil.h"
 #include "model/DataListing.h"
 #include "model/DataPaths.h"
@@ -61,8 +62,8 @@ CFileChoiceDlg::CFileChoiceDlg(int mode, const std::string &dataFolder, const QS
     setObjectName(QStringLiteral("CFileChoiceDlg"));
     setWindowTitle(mode == 0 ? QStringLiteral("会場の選択") : QStringLiteral("公演の選択"));
 
-    m_prompt = new QLabel(mode == 0 ? QStringLiteral("開く会場名を選択してください。")
-                                    : QStringLiteral("開く公演名を選択してください。"),
+    m_prompt = new QLabel(mode == 0 ? QStringLiteral("開く会場名を選択してください。(&L)")
+                                    : QStringLiteral("開く公演名を選択してください。(&L)"),
                           this);
     m_prompt->setObjectName(QStringLiteral("static1134"));
     m_list = new QListWidget(this);
@@ -77,7 +78,7 @@ CFileChoiceDlg::CFileChoiceDlg(int mode, const std::string &dataFolder, const QS
     ok->setObjectName(QStringLiteral("buttonOk"));
     ui::SetControlId(ok, ui::kOkId);
     ok->setDefault(true);
-    auto *remove = new QPushButton(QStringLiteral("削除"), this);
+    auto *remove = new QPushButton(QStringLiteral("削除(&D)"), this);
     remove->setObjectName(QStringLiteral("button1015"));
     remove->setAutoDefault(false);
     auto *cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
@@ -100,6 +101,7 @@ CFileChoiceDlg::CFileChoiceDlg(int mode, const std::string &dataFolder, const QS
     auto *layout = new QHBoxLayout(this);
     layout->addLayout(left, 1);
     layout->addLayout(buttons);
+    ui::NameByCaptions(this);
 
     FillList();
     if (m_list->count() > 0)

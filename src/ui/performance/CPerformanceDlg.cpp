@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "performance/CPerformanceDlg.h"
 
+#include "controls/AccessKeys.h"
 #include "controls/TypedDateTime.h"
 #include "model/DataPaths.h"
 #include "performance/CFileChoiceDlg.h"
@@ -59,10 +60,10 @@ CPerformanceDlg::CPerformanceDlg(const std::string &dataFolder, QWidget *parent)
         m_halls->setCurrentIndex(0);
 
     auto *kindBox = new QGroupBox(QStringLiteral("座席の種類"), this);
-    m_reserved = new QRadioButton(QStringLiteral("指定席"), kindBox);
+    m_reserved = new QRadioButton(QStringLiteral("指定席(&R)"), kindBox);
     m_reserved->setObjectName(QStringLiteral("reservedSeating"));
     ui::SetControlId(m_reserved, 1183);
-    m_free = new QRadioButton(QStringLiteral("自由席"), kindBox);
+    m_free = new QRadioButton(QStringLiteral("自由席(&F)"), kindBox);
     m_free->setObjectName(QStringLiteral("freeSeating"));
     ui::SetControlId(m_free, 1184);
     m_kind = new QButtonGroup(this);
@@ -75,15 +76,16 @@ CPerformanceDlg::CPerformanceDlg(const std::string &dataFolder, QWidget *parent)
     kindLayout->addStretch();
 
     auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("公演名"), m_name);
-    form->addRow(QStringLiteral("公演日"), m_date);
-    form->addRow(QStringLiteral("開演時間"), m_time);
-    form->addRow(QStringLiteral("使用会場名"), m_halls);
+    form->addRow(QStringLiteral("公演名(&N)"), m_name);
+    form->addRow(QStringLiteral("公演日(&D)"), m_date);
+    form->addRow(QStringLiteral("開演時間(&T)"), m_time);
+    form->addRow(QStringLiteral("使用会場名(&H)"), m_halls);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(kindBox);
     ui::AddOkCancel(this, layout);
+    ui::NameByCaptions(this);
 }
 
 void CPerformanceDlg::FillFromHeader(const HallHeader &header)

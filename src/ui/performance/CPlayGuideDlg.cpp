@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "performance/CPlayGuideDlg.h"
 
+#include "controls/AccessKeys.h"
 #include "model/SeatRecord.h"
 #include "controls/ColorSwatch.h"
 #include "platform/DialogButtons.h"
@@ -45,6 +46,7 @@ CPlayGuideDlg::CPlayGuideDlg(const PlayGuideTable &table, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     ui::AddOkCancel(this, layout);
+    ui::NameByCaptions(this);
     applyEnabling();
 }
 

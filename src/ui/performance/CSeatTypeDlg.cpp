@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "performance/CSeatTypeDlg.h"
 
+#include "controls/AccessKeys.h"
 #include "model/NumberText.h"
 #include "model/SeatRecord.h"
 #include "controls/ColorSwatch.h"
@@ -63,6 +64,7 @@ CSeatTypeDlg::CSeatTypeDlg(const SeatTypeTable &table, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(box);
     ui::AddOkCancel(this, layout);
+    ui::NameByCaptions(this);
     applyEnabling();
 }
 

@@ -28,7 +28,9 @@ void EntryRow::Build(QWidget *parent, int i, bool isUsed, const QString &text, C
     swatch->setObjectName(QStringLiteral("swatch%1").arg(i));
     swatch->setFixedSize(40, 18);
     swatch->SetColor(colour);
-    change = new QPushButton(QStringLiteral("変更"), parent);
+    // The rows' buttons take the keys 1 to 9 and 0 in turn, then A, B, C...
+    const QChar key = i < 10 ? QChar(u'0' + (i + 1) % 10) : QChar(u'A' + (i - 10));
+    change = new QPushButton(QStringLiteral("変更(&%1)").arg(key), parent);
     change->setObjectName(QStringLiteral("change%1").arg(i));
     // The rows look alike: each field is named with its row's number.
     used->setAccessibleName(QStringLiteral("%1 使用").arg(i + 1));

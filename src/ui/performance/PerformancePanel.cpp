@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "performance/PerformancePanel.h"
 
+#include "controls/AccessKeys.h"
 #include "controls/CFlatButton.h"
 #include "doc/CTavikDoc.h"
 #include "model/DataPaths.h"
@@ -86,6 +87,7 @@ PerformancePanel::PerformancePanel(CTavikDoc *doc, CTavikView *view, QWidget *pa
     connect(m_guideSettings, &QPushButton::clicked, this, &PerformancePanel::OnPlayGuideSettings);
     connect(m_change, &QPushButton::clicked, this, &PerformancePanel::OnChangeDetails);
 
+    ui::NameByCaptions(this);
     m_legends->Draw();
 }
 
@@ -95,7 +97,7 @@ QWidget *PerformancePanel::buildDetails()
 {
     m_details = new ui::PerformanceDetails(QStringLiteral("公演"), {.date = 1153, .time = 1154},
                                            ui::PerformanceDetails::SeatingLook::Label, m_side);
-    m_change = flatButton(QStringLiteral("変更"), QStringLiteral("button1194"), m_details);
+    m_change = flatButton(QStringLiteral("変更(&C)"), QStringLiteral("button1194"), m_details);
     m_change->SetFaceColor(kSettingsFace);
     m_change->setFixedSize(64, 24);
     m_details->AddButton(m_change);
@@ -116,7 +118,7 @@ QWidget *PerformancePanel::buildSeatDetails()
     m_guideList = dropDownList(QStringLiteral("combo1131"), box);
 
     grid->addLayout(ui::SeatPlaceRow(box, m_floor, m_rowLabel, m_seatLabel), 0, 0, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("席種"), box), 1, 0);
+    grid->addWidget(new QLabel(QStringLiteral("席種(&T)"), box), 1, 0);
     grid->addWidget(m_typeList, 1, 1);
     auto *price = new QHBoxLayout;
     price->setSpacing(4);
@@ -124,7 +126,7 @@ QWidget *PerformancePanel::buildSeatDetails()
     price->addStretch();
     grid->addWidget(new QLabel(QStringLiteral("金額"), box), 2, 0);
     grid->addLayout(price, 2, 1);
-    grid->addWidget(new QLabel(QStringLiteral("プレイガイド"), box), 3, 0);
+    grid->addWidget(new QLabel(QStringLiteral("プレイガイド(&G)"), box), 3, 0);
     grid->addWidget(m_guideList, 3, 1);
     grid->setColumnStretch(1, 1);
     ui::BuddyGridCaptions(grid);
@@ -136,14 +138,14 @@ QWidget *PerformancePanel::buildLegends()
 {
     m_legends = new ui::SeatLegends(m_doc->SeatTypes(), m_doc->PlayGuides(), QStringLiteral("席種"),
                                     QStringLiteral("プレイガイド"), kSettingsFace, m_side);
-    m_typeSettings =
-        flatButton(QStringLiteral("設定"), QStringLiteral("button1044"), m_legends->SeatTypeBox());
+    m_typeSettings = flatButton(QStringLiteral("設定(&S)"), QStringLiteral("button1044"),
+                                m_legends->SeatTypeBox());
     m_typeSettings->SetFaceColor(kSettingsFace);
     m_typeSettings->setFixedSize(64, 24);
     m_typeSettings->setAccessibleName(QStringLiteral("席種の設定"));
     m_legends->SeatTypeGrid()->addWidget(m_typeSettings, kLegendRows, 0, 1, 2, Qt::AlignRight);
-    m_guideSettings =
-        flatButton(QStringLiteral("設定"), QStringLiteral("button1118"), m_legends->PlayGuideBox());
+    m_guideSettings = flatButton(QStringLiteral("設定(&U)"), QStringLiteral("button1118"),
+                                 m_legends->PlayGuideBox());
     m_guideSettings->SetFaceColor(kSettingsFace);
     m_guideSettings->setFixedSize(64, 24);
     m_guideSettings->setAccessibleName(QStringLiteral("プレイガイドの設定"));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sales/CEntryInputDlg.h"
 
+#include "controls/AccessKeys.h"
 #include "doc/Dialogs.h"
 #include "model/CsvCell.h"
 #include "model/SalesTotals.h"
@@ -43,12 +44,13 @@ CEntryInputDlg::CEntryInputDlg(QWidget *parent) : QDialog(parent)
     ui::KeepOneLine(m_note);
 
     auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("摘　要"), m_description);
-    form->addRow(QStringLiteral("金　額"), m_amount);
-    form->addRow(QStringLiteral("備　考"), m_note);
+    form->addRow(QStringLiteral("摘　要(&D)"), m_description);
+    form->addRow(QStringLiteral("金　額(&A)"), m_amount);
+    form->addRow(QStringLiteral("備　考(&N)"), m_note);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     ui::AddOkCancel(this, layout);
+    ui::NameByCaptions(this);
 }
 
 void CEntryInputDlg::SetTexts(const QString &description, const QString &amount,

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sales/CExtractDlg.h"
 
+#include "controls/AccessKeys.h"
 #include "controls/TypedDateTime.h"
 #include "model/SeatTypeTable.h"
 #include "model/ShiftJis.h"
@@ -35,25 +36,33 @@ W *withId(W *widget, int controlId)
     return widget;
 }
 
+// "全て選択" with its access letter.
+QString selectAllText(QChar key)
+{
+    return QStringLiteral("全て選択(&%1)").arg(key);
+}
+
 // Check boxes with labels and consecutive IDs (except where given), in a column,
-// with their "全て選択" button under them.
+// with their "全て選択" button under them. The group's access letter leads to its
+// first box; the button has a letter of its own.
 template <std::size_t N>
 QGroupBox *methodGroup(QWidget *parent, const QString &caption, std::array<QCheckBox *, N> &boxes,
                        const std::array<const char *, N> &labels, const std::array<int, N> &ids,
-                       int allId)
+                       int allId, QChar allKey)
 {
     auto *group = new QGroupBox(caption, parent);
+    const QString name = ui::WithoutAccessKey(caption);
     auto *layout = new QVBoxLayout(group);
     layout->setSpacing(2);
     for (std::size_t i = 0; i < N; ++i) {
         boxes[i] = withId(new QCheckBox(QString::fromUtf8(labels[i]), group), ids[i]);
         // The groups share some choices ("直接", "その他"): each is named with its group.
-        boxes[i]->setAccessibleName(caption + QLatin1Char(' ') + boxes[i]->text());
+        boxes[i]->setAccessibleName(name + QLatin1Char(' ') + boxes[i]->text());
         layout->addWidget(boxes[i]);
     }
     layout->addStretch();
-    auto *all = withId(new QPushButton(QStringLiteral("全て選択"), group), allId);
-    all->setAccessibleName(caption + QStringLiteral("を全て選択"));
+    auto *all = withId(new QPushButton(selectAllText(allKey), group), allId);
+    all->setAccessibleName(name + QStringLiteral("を全て選択"));
     all->setAutoDefault(false);
     QObject::connect(all, &QPushButton::clicked, group, [boxes] {
         for (QCheckBox *b : boxes)
@@ -98,10 +107,11 @@ QGroupBox *dateGroup(QWidget *parent, const QString &caption, int onId, int offI
     layout->addWidget(new QLabel(QStringLiteral("～"), group), 1, 1, Qt::AlignCenter);
     layout->addWidget(to, 1, 2);
     // Both ranges have the same captions: each is named with its group.
-    on->setAccessibleName(caption + QStringLiteral(" 含む"));
-    off->setAccessibleName(caption + QStringLiteral(" 含まない"));
-    from->setAccessibleName(caption + QStringLiteral("から"));
-    to->setAccessibleName(caption + QStringLiteral("まで"));
+    const QString name = ui::WithoutAccessKey(caption);
+    on->setAccessibleName(name + QStringLiteral(" 含む"));
+    off->setAccessibleName(name + QStringLiteral(" 含まない"));
+    from->setAccessibleName(name + QStringLiteral("から"));
+    to->setAccessibleName(name + QStringLiteral("まで"));
     return group;
 }
 
@@ -133,7 +143,7 @@ CExtractDlg::CExtractDlg(const SeatTypeTable &types, QWidget *parent) : QDialog(
         new QGroupBox(QStringLiteral("抽出したい条件項目にチェックを入れてください。"), this);
 
     // Seat types: the named ones follow one another, five to a column.
-    auto *typeGroup = new QGroupBox(QStringLiteral("席種"), conditions);
+    auto *typeGroup = new QGroupBox(QStringLiteral("席種(&T)"), conditions);
     auto *typeGrid = new QGridLayout;
     typeGrid->setVerticalSpacing(0);
     int shown = 0;
@@ -141,7 +151,10 @@ CExtractDlg::CExtractDlg(const SeatTypeTable &types, QWidget *parent) : QDialog(
         SeatTypeEntry e;
         types.GetSeatType(i, e);
         const QString name = ui::FromField(e.name);
-        QCheckBox *box = withId(new QCheckBox(name, typeGroup), 1227 + i);
+        // A "&" in a seat type's name is shown as it is, not as an access letter.
+        QCheckBox *box = withId(
+            new QCheckBox(QString(name).replace(QLatin1Char('&'), QStringLiteral("&&")), typeGroup),
+            1227 + i);
         box->setMinimumHeight(25);
         m_seatTypes[static_cast<std::size_t>(i)] = box;
         if (name.isEmpty()) {
@@ -153,7 +166,7 @@ CExtractDlg::CExtractDlg(const SeatTypeTable &types, QWidget *parent) : QDialog(
     }
     for (int r = 0; r < 5; ++r)
         typeGrid->setRowMinimumHeight(r, 25);
-    auto *allTypes = withId(new QPushButton(QStringLiteral("全て選択"), typeGroup), 1179);
+    auto *allTypes = withId(new QPushButton(selectAllText(u'A'), typeGroup), 1179);
     allTypes->setAccessibleName(QStringLiteral("席種を全て選択"));
     allTypes->setAutoDefault(false);
     connect(allTypes, &QPushButton::clicked, this, [this] {
@@ -165,7 +178,7 @@ CExtractDlg::CExtractDlg(const SeatTypeTable &types, QWidget *parent) : QDialog(
     typeLayout->addStretch();
     typeLayout->addWidget(allTypes, 0, Qt::AlignLeft);
 
-    auto *guideGroup = new QGroupBox(QStringLiteral("プレイガイド"), conditions);
+    auto *guideGroup = new QGroupBox(QStringLiteral("プレイガイド(&G)"), conditions);
     m_hasGuide = withId(new QRadioButton(QStringLiteral("有"), guideGroup), 1266);
     m_noGuide = withId(new QRadioButton(QStringLiteral("無"), guideGroup), 1267);
     m_anyGuide = withId(new QRadioButton(QStringLiteral("全て"), guideGroup), 1268);
@@ -176,22 +189,22 @@ CExtractDlg::CExtractDlg(const SeatTypeTable &types, QWidget *parent) : QDialog(
     guideLayout->addStretch();
 
     QGroupBox *reservationGroup = methodGroup<kReservationMethodCount>(
-        conditions, QStringLiteral("予約方法"), m_reservation,
+        conditions, QStringLiteral("予約方法(&R)"), m_reservation,
         {"未販売", "直接", "電話", "FAX", "郵便", "メール", "その他"},
-        {1237, 1238, 1239, 1240, 1241, 1242, 1243}, 1180);
+        {1237, 1238, 1239, 1240, 1241, 1242, 1243}, 1180, u'S');
     QGroupBox *paymentGroup =
-        methodGroup<kPaymentMethodCount>(conditions, QStringLiteral("入金方法"), m_payment,
+        methodGroup<kPaymentMethodCount>(conditions, QStringLiteral("入金方法(&P)"), m_payment,
                                          {"未入金", "直接", "銀行、郵便振替", "当日窓口", "その他"},
-                                         {1244, 1245, 1246, 1247, 1248}, 1181);
+                                         {1244, 1245, 1246, 1247, 1248}, 1181, u'K');
     QGroupBox *deliveryGroup =
-        methodGroup<kDeliveryMethodCount>(conditions, QStringLiteral("受渡方法"), m_delivery,
+        methodGroup<kDeliveryMethodCount>(conditions, QStringLiteral("受渡方法(&D)"), m_delivery,
                                           {"未渡し", "直接受渡し", "当日窓口", "その他"},
-                                          {1249, 1250, 1251, 1254}, 1182);
+                                          {1249, 1250, 1251, 1254}, 1182, u'L');
 
     QGroupBox *reservationDates =
-        dateGroup(conditions, QStringLiteral("予約日"), 1257, 1258, 1223, 1224,
+        dateGroup(conditions, QStringLiteral("予約日(&Y)"), 1257, 1258, 1223, 1224,
                   m_reservationRangeOn, m_reservationFrom, m_reservationTo);
-    QGroupBox *paymentDates = dateGroup(conditions, QStringLiteral("入金日"), 1259, 1260, 1225,
+    QGroupBox *paymentDates = dateGroup(conditions, QStringLiteral("入金日(&N)"), 1259, 1260, 1225,
                                         1226, m_paymentRangeOn, m_paymentFrom, m_paymentTo);
 
     auto *textGroup = new QGroupBox(QStringLiteral("含まれる文字"), conditions);
@@ -199,9 +212,9 @@ CExtractDlg::CExtractDlg(const SeatTypeTable &types, QWidget *parent) : QDialog(
     m_memo = withId(new QPlainTextEdit(textGroup), 1153);
     m_memo->setFixedHeight(54);
     auto *textLayout = new QGridLayout(textGroup);
-    textLayout->addWidget(new QLabel(QStringLiteral("入力者"), textGroup), 0, 0);
+    textLayout->addWidget(new QLabel(QStringLiteral("入力者(&I)"), textGroup), 0, 0);
     textLayout->addWidget(m_enteredBy, 0, 1);
-    textLayout->addWidget(new QLabel(QStringLiteral("メモ"), textGroup), 1, 0, Qt::AlignTop);
+    textLayout->addWidget(new QLabel(QStringLiteral("メモ(&M)"), textGroup), 1, 0, Qt::AlignTop);
     textLayout->addWidget(m_memo, 1, 1);
     ui::BuddyGridCaptions(textLayout);
 
@@ -217,7 +230,7 @@ CExtractDlg::CExtractDlg(const SeatTypeTable &types, QWidget *parent) : QDialog(
 
     auto *buttons = new QDialogButtonBox(this);
     auto *extract =
-        withId(buttons->addButton(QStringLiteral("抽出"), QDialogButtonBox::AcceptRole), 1);
+        withId(buttons->addButton(QStringLiteral("抽出(&X)"), QDialogButtonBox::AcceptRole), 1);
     auto *cancel =
         withId(buttons->addButton(QStringLiteral("ｷｬﾝｾﾙ"), QDialogButtonBox::RejectRole), 2);
     extract->setDefault(true);
@@ -228,6 +241,7 @@ CExtractDlg::CExtractDlg(const SeatTypeTable &types, QWidget *parent) : QDialog(
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(conditions);
     layout->addWidget(buttons);
+    ui::NameByCaptions(this);
 }
 
 ExtractConditions CExtractDlg::Conditions() const

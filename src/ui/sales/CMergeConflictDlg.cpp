@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sales/CMergeConflictDlg.h"
 
+#include "controls/AccessKeys.h"
 #include "doc/Dialogs.h"
 #include "platform/DialogButtons.h"
 #include "platform/SjisEdit.h"
@@ -97,9 +98,9 @@ CMergeConflictDlg::CMergeConflictDlg(const std::vector<MergeConflictRow> &rows, 
     layout->addWidget(m_list, 1);
 
     auto *all = new QHBoxLayout;
-    auto *allMine = new QPushButton(QStringLiteral("すべてこのウィンドウの内容"), this);
+    auto *allMine = new QPushButton(QStringLiteral("すべてこのウィンドウの内容(&M)"), this);
     allMine->setObjectName(QStringLiteral("allMine"));
-    auto *allTheirs = new QPushButton(QStringLiteral("すべてほかのウィンドウの内容"), this);
+    auto *allTheirs = new QPushButton(QStringLiteral("すべてほかのウィンドウの内容(&T)"), this);
     allTheirs->setObjectName(QStringLiteral("allTheirs"));
     connect(allMine, &QPushButton::clicked, this, [this] { SetAll(KeepMine); });
     connect(allTheirs, &QPushButton::clicked, this, [this] { SetAll(KeepTheirs); });
@@ -108,6 +109,7 @@ CMergeConflictDlg::CMergeConflictDlg(const std::vector<MergeConflictRow> &rows, 
     all->addStretch(1);
     layout->addLayout(all);
     ui::AddOkCancel(this, layout);
+    ui::NameByCaptions(this);
     resize(980, 420);
 }
 
@@ -139,13 +141,15 @@ CNewNameDlg::CNewNameDlg(bool hall, const QString &current, QWidget *parent) : Q
     setWindowTitle(hall ? QStringLiteral("新しい会場名で保存")
                         : QStringLiteral("新しい公演名で保存"));
     auto *layout = new QVBoxLayout(this);
-    auto *caption = new QLabel(hall ? QStringLiteral("会場名") : QStringLiteral("公演名"), this);
+    auto *caption =
+        new QLabel(hall ? QStringLiteral("会場名(&N)") : QStringLiteral("公演名(&N)"), this);
     layout->addWidget(caption);
     m_edit = new QLineEdit(current, this);
     caption->setBuddy(m_edit);
     ui::KeepSjisBytes(m_edit, kNameBytes);
     layout->addWidget(m_edit);
     ui::AddOkCancel(this, layout);
+    ui::NameByCaptions(this);
 }
 
 QString CNewNameDlg::Name() const

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sales/CSalesInputDlg.h"
 
+#include "controls/AccessKeys.h"
 #include "controls/TypedDateTime.h"
 #include "model/NumberText.h"
 #include "model/SalesCodes.h"
@@ -123,7 +124,7 @@ CSalesInputDlg::CSalesInputDlg(const SeatTable &seats, const SeatTypeTable &seat
     }
     m_price = ui::ReadOnlyField(this, 1222, 100);
     m_price->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    grid->addWidget(new QLabel(QStringLiteral("席種"), this), 1, 0);
+    grid->addWidget(new QLabel(QStringLiteral("席種(&T)"), this), 1, 0);
     grid->addWidget(m_typeCombo, 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("金額"), this), 1, 2);
     grid->addWidget(m_price, 1, 3);
@@ -134,31 +135,31 @@ CSalesInputDlg::CSalesInputDlg(const SeatTable &seats, const SeatTypeTable &seat
 
     m_reservation = CodeCombo(this, 1219, ReservationMethodText, kReservationMethodCount);
     m_reservationDate = DateEdit(this, 1223);
-    grid->addWidget(new QLabel(QStringLiteral("予約方法"), this), 3, 0);
+    grid->addWidget(new QLabel(QStringLiteral("予約方法(&R)"), this), 3, 0);
     grid->addWidget(m_reservation, 3, 1);
-    grid->addWidget(new QLabel(QStringLiteral("予約日"), this), 3, 2);
+    grid->addWidget(new QLabel(QStringLiteral("予約日(&Y)"), this), 3, 2);
     grid->addWidget(m_reservationDate, 3, 3);
 
     m_payment = CodeCombo(
         this, 1218, [](int code) { return PaymentMethodText(code, CodeTexts::SalesInput); },
         kPaymentMethodCount);
     m_paymentDate = DateEdit(this, 1225);
-    grid->addWidget(new QLabel(QStringLiteral("入金方法"), this), 4, 0);
+    grid->addWidget(new QLabel(QStringLiteral("入金方法(&P)"), this), 4, 0);
     grid->addWidget(m_payment, 4, 1);
-    grid->addWidget(new QLabel(QStringLiteral("入金日"), this), 4, 2);
+    grid->addWidget(new QLabel(QStringLiteral("入金日(&N)"), this), 4, 2);
     grid->addWidget(m_paymentDate, 4, 3);
 
     m_delivery = CodeCombo(
         this, 1220, [](int code) { return DeliveryMethodText(code, CodeTexts::SalesInput); },
         kDeliveryMethodCount);
-    grid->addWidget(new QLabel(QStringLiteral("受渡方法"), this), 5, 0);
+    grid->addWidget(new QLabel(QStringLiteral("受渡方法(&D)"), this), 5, 0);
     grid->addWidget(m_delivery, 5, 1);
 
     m_enteredBy = new QLineEdit(this);
     m_enteredBy->setObjectName(QStringLiteral("edit1221"));
     ui::SetControlId(m_enteredBy, 1221);
     ui::KeepSjisBytes(m_enteredBy, kEnteredByMaxBytes);
-    grid->addWidget(new QLabel(QStringLiteral("入力者名"), this), 6, 0);
+    grid->addWidget(new QLabel(QStringLiteral("入力者名(&I)"), this), 6, 0);
     grid->addWidget(m_enteredBy, 6, 1, 1, 3);
 
     m_memo = new QLineEdit(this);
@@ -166,12 +167,13 @@ CSalesInputDlg::CSalesInputDlg(const SeatTable &seats, const SeatTypeTable &seat
     ui::SetControlId(m_memo, 1153);
     m_memo->setMinimumWidth(420);
     ui::KeepSjisText(m_memo, kMemoMaxBytes, kMemoMaxChars);
-    grid->addWidget(new QLabel(QStringLiteral("メモ（５０文字まで）"), this), 7, 0, 1, 4);
+    grid->addWidget(new QLabel(QStringLiteral("メモ（５０文字まで）(&M)"), this), 7, 0, 1, 4);
     grid->addWidget(m_memo, 8, 0, 1, 4);
     grid->setColumnStretch(1, 1);
     ui::BuddyGridCaptions(grid);
 
     ui::AddOkCancel(this, layout);
+    ui::NameByCaptions(this);
 
     connect(m_typeCombo, &QComboBox::activated, this, &CSalesInputDlg::onSeatTypeChosen);
     connect(m_reservation, &QComboBox::currentIndexChanged, this, &CSalesInputDlg::showEnabling);

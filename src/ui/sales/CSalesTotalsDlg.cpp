@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sales/CSalesTotalsDlg.h"
 
+#include "controls/AccessKeys.h"
 #include "controls/CImageButton.h"
 #include "controls/Pictures.h"
 #include "doc/Dialogs.h"
@@ -194,10 +195,10 @@ void CSalesTotalsDlg::build(const SeatTable &seats, const SeatTypeTable &types)
     m_ticketView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     fitWholeGrid(m_ticketView, kTicketWidths);
     auto *saveTicket =
-        makeExportButton(ticketBox, ui::kIconSaveCsv, 1251, QStringLiteral("CSV保存"),
+        makeExportButton(ticketBox, ui::kIconSaveCsv, 1251, QStringLiteral("CSV保存(&S)"),
                          QStringLiteral("チケット売上集計をCSVファイルに保存"));
     auto *openTicket =
-        makeExportButton(ticketBox, ui::kIconOpenCsv, 1252, QStringLiteral("CSVで開く"),
+        makeExportButton(ticketBox, ui::kIconOpenCsv, 1252, QStringLiteral("CSVで開く(&O)"),
                          QStringLiteral("チケット売上集計をTICKET.CSVに書いて開く"));
     connect(saveTicket, &QAbstractButton::clicked, this, [this] { saveTicketAs(); });
     connect(openTicket, &QAbstractButton::clicked, this, [this] { writeTicketAndOpen(); });
@@ -221,7 +222,7 @@ void CSalesTotalsDlg::build(const SeatTable &seats, const SeatTypeTable &types)
     m_balanceView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_balanceView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *saveBalance =
-        makeExportButton(balanceBox, ui::kIconSaveCsv, 1253, QStringLiteral("CSV保存"),
+        makeExportButton(balanceBox, ui::kIconSaveCsv, 1253, QStringLiteral("CSV保存(&C)"),
                          QStringLiteral("収入詳細、支出詳細と収支計をCSVファイルに保存"));
     connect(saveBalance, &QAbstractButton::clicked, this, [this] { saveBalanceAs(); });
     auto *balanceLayout = new QHBoxLayout(balanceBox);
@@ -241,10 +242,10 @@ void CSalesTotalsDlg::build(const SeatTable &seats, const SeatTypeTable &types)
 
     static const int incomeIds[5] = {1180, 1019, 1016, 1121, 1122};
     static const int expenseIds[5] = {1179, 1018, 1247, 1248, 1249};
-    QWidget *incomeBox =
-        makeEntryGroup(m_income, QStringLiteral("収入詳細"), "incomeGrid", 1246, incomeIds);
-    QWidget *expenseBox =
-        makeEntryGroup(m_expense, QStringLiteral("支出詳細"), "expenseGrid", 1240, expenseIds);
+    QWidget *incomeBox = makeEntryGroup(m_income, QStringLiteral("収入詳細"), "EADUW", "incomeGrid",
+                                        1246, incomeIds);
+    QWidget *expenseBox = makeEntryGroup(m_expense, QStringLiteral("支出詳細"), "IJKPL",
+                                         "expenseGrid", 1240, expenseIds);
 
     auto *columns = new QGridLayout;
     columns->addWidget(ticketBox, 0, 0);
@@ -255,6 +256,7 @@ void CSalesTotalsDlg::build(const SeatTable &seats, const SeatTypeTable &types)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(columns);
     ui::AddOkCancel(this, layout);
+    ui::NameByCaptions(this);
 
     for (EntryGridSide *side : {&m_income, &m_expense}) {
         refreshEntries(*side);
@@ -264,7 +266,8 @@ void CSalesTotalsDlg::build(const SeatTable &seats, const SeatTypeTable &types)
 }
 
 QWidget *CSalesTotalsDlg::makeEntryGroup(EntryGridSide &side, const QString &caption,
-                                         const char *name, int gridId, const int ids[5])
+                                         const char *keys, const char *name, int gridId,
+                                         const int ids[5])
 {
     auto *box = new QGroupBox(caption, this);
     side.model = new TotalsGridModel(this);
@@ -274,15 +277,20 @@ QWidget *CSalesTotalsDlg::makeEntryGroup(EntryGridSide &side, const QString &cap
     side.view->setSelectionMode(QAbstractItemView::SingleSelection);
     side.view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     side.view->setMinimumHeight(150);
-    side.edit = makeButton(box, QStringLiteral("編集"), ids[0]);
-    side.add = makeButton(box, QStringLiteral("追加"), ids[1]);
-    side.remove = makeButton(box, QStringLiteral("削除"), ids[2]);
-    side.up = makeButton(box, QStringLiteral("上へ"), ids[3]);
-    side.down = makeButton(box, QStringLiteral("下へ"), ids[4]);
+    const auto button = [&](const char16_t *text, int i) {
+        return makeButton(
+            box, QStringLiteral("%1(&%2)").arg(QString::fromUtf16(text)).arg(QLatin1Char(keys[i])),
+            ids[i]);
+    };
+    side.edit = button(u"編集", 0);
+    side.add = button(u"追加", 1);
+    side.remove = button(u"削除", 2);
+    side.up = button(u"上へ", 3);
+    side.down = button(u"下へ", 4);
     // The two sides' buttons read alike: each is named with its side.
     side.view->setAccessibleName(caption);
     for (QAbstractButton *b : {side.edit, side.add, side.remove, side.up, side.down})
-        b->setAccessibleName(caption + QLatin1Char(' ') + b->text());
+        b->setAccessibleName(caption + QLatin1Char(' ') + ui::WithoutAccessKey(b->text()));
     connect(side.edit, &QAbstractButton::clicked, this, [this, &side] { editEntry(side); });
     connect(side.add, &QAbstractButton::clicked, this, [this, &side] { addEntry(side); });
     connect(side.remove, &QAbstractButton::clicked, this, [this, &side] { removeEntry(side); });

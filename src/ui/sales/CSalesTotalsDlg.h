@@ -76,8 +76,9 @@ private:
         QAbstractButton *down = nullptr;
     };
 
-    QWidget *makeEntryGroup(EntryGridSide &side, const QString &caption, const char *name,
-                            int gridId, const int ids[5]);
+    // keys: the access letters of the five buttons, in order.
+    QWidget *makeEntryGroup(EntryGridSide &side, const QString &caption, const char *keys,
+                            const char *name, int gridId, const int ids[5]);
     void refreshEntries(EntryGridSide &side);
     void refreshBalance();
     void updateButtons(EntryGridSide &side);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sales/CheckinWindow.h"
 
+#include "controls/AccessKeys.h"
 #include "doc/CTavikDoc.h"
 #include "model/CheckinLog.h"
 #include "model/DataPaths.h"
@@ -32,7 +33,7 @@ CheckinWindow::CheckinWindow(CTavikDoc *doc, QWidget *parent)
     m_title = new QLabel(this);
     m_title->setFont(ui::GothicFont(16, QFont::Bold));
     layout->addWidget(m_title);
-    auto *prompt = new QLabel(QStringLiteral("チケットの QR コードを読み取ってください"), this);
+    auto *prompt = new QLabel(QStringLiteral("チケットの QR コードを読み取ってください(&Q)"), this);
     prompt->setFont(ui::GothicFont(14));
     layout->addWidget(prompt);
     m_scan = new QLineEdit(this);
@@ -64,6 +65,7 @@ CheckinWindow::CheckinWindow(CTavikDoc *doc, QWidget *parent)
     m_count->setFont(ui::GothicFont(20, QFont::Bold));
     layout->addWidget(m_count);
     resize(560, 420);
+    ui::NameByCaptions(this);
 
     connect(m_scan, &QLineEdit::returnPressed, this, [this] {
         const QByteArray text = m_scan->text().toUtf8();

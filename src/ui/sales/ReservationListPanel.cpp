@@ -80,8 +80,9 @@ ReservationListPanel::ReservationListPanel(CTavikDoc *doc, CTavikView *view, QWi
     m_passed = new QLabel(this);
     m_passed->setObjectName(QStringLiteral("passedCount"));
     m_passed->hide();
-    m_searchLabel = new QLabel(QStringLiteral("座席検索"), this);
+    m_searchLabel = new QLabel(QStringLiteral("座席検索(&S)"), this);
     m_search = MakeSeatSearchField(this);
+    m_searchLabel->setBuddy(m_search);
     connect(m_search, &QLineEdit::returnPressed, this, [this] { SearchSeat(m_search->text()); });
 
     m_date = new QDateEdit(this);
@@ -173,8 +174,8 @@ void ReservationListPanel::placeList()
     const int m = margin();
     // The seat search sits above the list.
     constexpr int kSearchHeight = 24;
-    m_searchLabel->setGeometry(m, m, 64, kSearchHeight);
-    m_search->setGeometry(m + 68, m, 220, kSearchHeight);
+    m_searchLabel->setGeometry(m, m, 84, kSearchHeight);
+    m_search->setGeometry(m + 88, m, 220, kSearchHeight);
     const int top = m + kSearchHeight + 4;
     m_list->setGeometry(m, top, std::max(width() - 2 * m, 0), std::max(height() - top - 2 * m, 0));
     placePassed();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sales/ReservationPanel.h"
 
+#include "controls/AccessKeys.h"
 #include "view/ViewFrame.h"
 #include "controls/CFlatButton.h"
 #include "doc/CTavikDoc.h"
@@ -68,8 +69,8 @@ ReservationPanel::ReservationPanel(CTavikDoc *doc, CTavikView *view, QWidget *pa
     groups->addWidget(buildSeatDetails());
     groups->addWidget(buildLegends());
 
-    m_sales = PurpleButton(m_side, 1179, QStringLiteral("販売入力"));
-    m_totals = PurpleButton(m_side, 1242, QStringLiteral("集計"));
+    m_sales = PurpleButton(m_side, 1179, QStringLiteral("販売入力(&N)"));
+    m_totals = PurpleButton(m_side, 1242, QStringLiteral("集計(&T)"));
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     buttons->addWidget(m_sales);
@@ -83,6 +84,7 @@ ReservationPanel::ReservationPanel(CTavikDoc *doc, CTavikView *view, QWidget *pa
             [] { CommandTable::Instance().Run(cmd::SalesTotals); });
     connect(m_search, &QLineEdit::returnPressed, this, [this] { SearchSeat(m_search->text()); });
 
+    ui::NameByCaptions(this);
     followTotalsCommand();
     m_legends->Draw();
 }
@@ -104,7 +106,7 @@ QWidget *ReservationPanel::buildSeatDetails()
     grid->setVerticalSpacing(3);
 
     m_search = MakeSeatSearchField(box);
-    grid->addWidget(new QLabel(QStringLiteral("座席検索"), box), 0, 0);
+    grid->addWidget(new QLabel(QStringLiteral("座席検索(&S)"), box), 0, 0);
     grid->addWidget(m_search, 0, 1);
 
     m_rowLabel = ui::ReadOnlyField(box, 1101, 56);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "view/CNewFileDlg.h"
 
+#include "controls/AccessKeys.h"
 #include "controls/CImageButton.h"
 #include "controls/Pictures.h"
 #include "render/UiText.h"
@@ -52,16 +53,18 @@ CNewFileDlg::CNewFileDlg(QWidget *parent) : QDialog(parent)
     };
     static const Box boxes[] = {
         {u"座席作成モード",
-         {{kNewHall, u"会場の新規作成", kBitmapNewHall, SeatCreation, true},
-          {kOpenHall, u"既存の会場を開く", kBitmapOpenHall, SeatCreation, false}},
+         {{kNewHall, u"会場の新規作成(&A)", kBitmapNewHall, SeatCreation, true},
+          {kOpenHall, u"既存の会場を開く(&B)", kBitmapOpenHall, SeatCreation, false}},
          2},
         {u"公演作成モード",
-         {{kNewPerformance, u"公演の新規作成", kBitmapNewPerformance, PerformanceCreation, true},
-          {kOpenPerformance, u"既存の公演を開く", kBitmapOpenPerformance, PerformanceCreation,
+         {{kNewPerformance, u"公演の新規作成(&C)", kBitmapNewPerformance, PerformanceCreation,
+           true},
+          {kOpenPerformance, u"既存の公演を開く(&D)", kBitmapOpenPerformance, PerformanceCreation,
            false}},
          2},
         {u"予約モード",
-         {{kEditReservations, u"既存の公演編集", kBitmapEditReservations, Reservation, false}, {}},
+         {{kEditReservations, u"既存の公演編集(&E)", kBitmapEditReservations, Reservation, false},
+          {}},
          1},
     };
     for (const Box &box : boxes) {
@@ -85,6 +88,7 @@ CNewFileDlg::CNewFileDlg(QWidget *parent) : QDialog(parent)
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
+    ui::NameByCaptions(this);
 }
 
 CImageButton *CNewFileDlg::addChoice(int id, const QString &caption, int bitmap, int mode,

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "view/MapControls.h"
 
+#include "controls/AccessKeys.h"
 #include "controls/CFlatButton.h"
 #include "controls/CImageButton.h"
 #include "controls/Pictures.h"
 #include "view/SeatMapWnd.h"
 
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -44,12 +46,17 @@ ui::CImageButton *ZoomButton(QWidget *parent, int id, int bitmap, const QString 
 MapControls::MapControls(SeatMapWnd *map, QWidget *parent, Look look) : QWidget(parent), m_map(map)
 {
     setObjectName(QStringLiteral("mapControls"));
-    m_showAll = ColourButton(this, 1212, QStringLiteral("全表示"), MakeColorRef(150, 200, 150),
+    m_showAll = ColourButton(this, 1212, QStringLiteral("全表示(&A)"), MakeColorRef(150, 200, 150),
                              MakeColorRef(60, 120, 60));
-    m_floor = ColourButton(this, 1215, QStringLiteral("1階"), MakeColorRef(250, 180, 180),
+    m_floor = ColourButton(this, 1215, QString(), MakeColorRef(250, 180, 180),
                            MakeColorRef(150, 100, 100));
+    SetFloorCaption(1);
     m_zoomOut = ZoomButton(this, 1009, ui::kBitmapZoomOut, QStringLiteral("縮小"));
     m_zoomIn = ZoomButton(this, 1010, ui::kBitmapZoomIn, QStringLiteral("拡大"));
+    // The picture leaves the caption no room for "(O)" in the panels' narrow
+    // column: the zoom buttons take their Alt keys as shortcuts instead.
+    m_zoomOut->setShortcut(QKeySequence(Qt::ALT | Qt::Key_O));
+    m_zoomIn->setShortcut(QKeySequence(Qt::ALT | Qt::Key_I));
     auto *zoomLabel = new QLabel(QStringLiteral("倍率"), this);
     m_zoomField = new QLineEdit(this);
     m_zoomField->setObjectName(QStringLiteral("edit1230"));
@@ -88,12 +95,20 @@ MapControls::MapControls(SeatMapWnd *map, QWidget *parent, Look look) : QWidget(
     // The wheel and the view change the zoom too; the field follows them all.
     connect(m_map, &SeatMapWnd::zoomChanged, this, &MapControls::RefreshZoom);
     RefreshZoom();
+    ui::NameByCaptions(this);
+}
+
+void MapControls::SetFloorCaption(int floor)
+{
+    m_floor->setText(QStringLiteral("%1階(&L)").arg(floor));
+    // The name follows the caption, which changes with the floor shown.
+    m_floor->setAccessibleName(ui::WithoutAccessKey(m_floor->text()));
 }
 
 void MapControls::OnShowAll()
 {
     m_map->SetFloor(0);
-    m_floor->setText(QStringLiteral("1階"));
+    SetFloorCaption(1);
     m_map->SetZoom(m_map->GetZoom());
 }
 
@@ -104,7 +119,7 @@ void MapControls::OnNextFloor()
     if (next > top)
         next = 1;
     m_map->SetFloor(next);
-    m_floor->setText(next == top ? QStringLiteral("1階") : QStringLiteral("%1階").arg(next + 1));
+    SetFloorCaption(next == top ? 1 : next + 1);
     m_map->SetZoom(m_map->GetZoom());
 }
 
@@ -116,7 +131,7 @@ void MapControls::ShowFloor(int floor)
     }
     const int top = m_map->HighestFloor();
     m_map->SetFloor(floor);
-    m_floor->setText(floor >= top ? QStringLiteral("1階") : QStringLiteral("%1階").arg(floor + 1));
+    SetFloorCaption(floor >= top ? 1 : floor + 1);
     m_map->SetZoom(m_map->GetZoom());
 }
 

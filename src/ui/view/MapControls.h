@@ -40,6 +40,9 @@ public:
     // Shows the map's zoom as a whole percentage.
     void RefreshZoom();
 
+    // The floor button names the floor it goes to next ("2階", Alt+L).
+    void SetFloorCaption(int floor);
+
     QPushButton *ShowAllButton() const { return m_showAll; }
     QPushButton *FloorButton() const { return m_floor; }
     QPushButton *ZoomOutButton() const { return m_zoomOut; }

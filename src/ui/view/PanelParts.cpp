@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "view/PanelParts.h"
 
+#include "controls/AccessKeys.h"
 #include "platform/ControlId.h"
 #include "view/MapControls.h"
 #include "view/ModePanel.h"
@@ -72,7 +73,7 @@ void BuddyGridCaptions(QGridLayout *grid)
         label->setBuddy(field);
         // A drop-down list reads out its choice, not its caption, unless named.
         if (qobject_cast<QComboBox *>(field))
-            field->setAccessibleName(label->text().remove(QLatin1Char('&')));
+            field->setAccessibleName(WithoutAccessKey(label->text()));
     }
 }
 

@@ -69,11 +69,11 @@ SeatLegends::SeatLegends(const SeatTypeTable &seatTypes, const PlayGuideTable &p
         b->setObjectName(name);
         b->setFocusPolicy(Qt::TabFocus);
         b->SetFaceColor(pageFace);
-        b->setFixedSize(30, 24);
+        b->setFixedSize(36, 24);
         return b;
     };
-    m_prevPage = pageButton(QStringLiteral("←"), QStringLiteral("button1149"));
-    m_nextPage = pageButton(QStringLiteral("→"), QStringLiteral("button1180"));
+    m_prevPage = pageButton(QStringLiteral("←(&B)"), QStringLiteral("button1149"));
+    m_nextPage = pageButton(QStringLiteral("→(&W)"), QStringLiteral("button1180"));
     m_guideButtons = new QHBoxLayout;
     m_guideButtons->setSpacing(4);
     m_guideButtons->addWidget(m_prevPage);

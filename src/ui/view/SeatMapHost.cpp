@@ -66,7 +66,7 @@ SeatMapParts InstallSeatMap(ModePanel *panel, SeatMapOptions options)
         top += parts.controls->height() + 6;
     }
     if (options.moveButton) {
-        auto *move = new QPushButton(QStringLiteral("移動"), parts.side);
+        auto *move = new QPushButton(QStringLiteral("移動(&G)"), parts.side);
         move->setObjectName(QStringLiteral("button1226"));
         move->setGeometry(0, top, 84, 26);
         map->BindMoveButton(move);

@@ -1023,11 +1023,11 @@ int SeatMapWnd::MenuId(int m)
 
 std::vector<MenuItem> SeatMapWnd::MenuItems(int m)
 {
-    const QString undo = QStringLiteral("元に戻す \tCtrl + Z");
+    const QString undo = QStringLiteral("元に戻す(&U) \tCtrl + Z");
     switch (m) {
     case SeatCreation:
         return {{cmd::EditUndo, undo, {}},
-                {cmd::EditRedo, QStringLiteral("やり直し \tCtrl + Y"), {}},
+                {cmd::EditRedo, QStringLiteral("やり直し(&R) \tCtrl + Y"), {}},
                 {cmd::SeatEdit, QStringLiteral("座席編集(&E)"), {}},
                 {cmd::SeatAdd, QStringLiteral("追加(&I)"), {}},
                 {cmd::SeatMove, QStringLiteral("移動(&M)"), {}},
@@ -1035,18 +1035,18 @@ std::vector<MenuItem> SeatMapWnd::MenuItems(int m)
                 {0, QString(), {}},
                 {0,
                  QStringLiteral("右側に通路挿入(&W)"),
-                 {{cmd::AisleRightAll, QStringLiteral("全ての階"), {}},
-                  {cmd::AisleRightFloor, QStringLiteral("現在の階"), {}},
-                  {cmd::AisleRightBlock, QStringLiteral("上下通路内"), {}}}},
-                {cmd::AisleBelow, QStringLiteral("下に通路挿入"), {}}};
+                 {{cmd::AisleRightAll, QStringLiteral("全ての階(&A)"), {}},
+                  {cmd::AisleRightFloor, QStringLiteral("現在の階(&C)"), {}},
+                  {cmd::AisleRightBlock, QStringLiteral("上下通路内(&B)"), {}}}},
+                {cmd::AisleBelow, QStringLiteral("下に通路挿入(&B)"), {}}};
     case Reservation:
-        return {{cmd::EditUndo, QStringLiteral("元に戻す Ctrl + Z"), {}},
-                {cmd::SalesInput, QStringLiteral("販売入力"), {}}};
+        return {{cmd::EditUndo, QStringLiteral("元に戻す(&U) Ctrl + Z"), {}},
+                {cmd::SalesInput, QStringLiteral("販売入力(&N)"), {}}};
     case PerformanceCreation: return {{cmd::EditUndo, undo, {}}};
     default:
         return {{cmd::EditUndo, undo, {}},
                 {0, QString(), {}},
-                {cmd::EditClear, QStringLiteral("クリアー"), {}}};
+                {cmd::EditClear, QStringLiteral("クリアー(&C)"), {}}};
     }
 }
 
