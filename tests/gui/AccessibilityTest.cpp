@@ -14,6 +14,7 @@
 #include "hall/CHallRenameDlg.h"
 #include "hall/CSeatEditDlg.h"
 #include "hall/CSeatInsertDlg.h"
+#include "hall/HallWizard.h"
 #include "model/Settings.h"
 #include "performance/CFileChoiceDlg.h"
 #include "performance/CPerformanceDlg.h"
@@ -233,6 +234,17 @@ TEST_F(AccessibilityTest, EveryFieldOfEveryDialogHasANameOfItsOwn)
     for (const auto &[what, make] : dialogs) {
         std::unique_ptr<QWidget> window(make());
         ExpectNamed(window.get(), what);
+    }
+    // The hall wizard, page by page.
+    ui::CHallWizard wizard;
+    for (int page = ui::CHallWizard::kPageHall; page <= ui::CHallWizard::kPageFinish; ++page) {
+        wizard.show();
+        if (page > ui::CHallWizard::kPageHall) {
+            wizard.PageHall()->NameEdit()->setText(QStringLiteral("新ホール"));
+            wizard.next();
+        }
+        ASSERT_EQ(wizard.currentId(), page);
+        ExpectNamed(&wizard, QStringLiteral("CHallWizard %1").arg(page));
     }
 }
 

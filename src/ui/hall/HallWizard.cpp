@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "hall/HallWizard.h"
 
+#include "controls/AccessKeys.h"
 #include "model/CFileUtil.h"
 #include "model/DataPaths.h"
 #include "model/SeatTable.h"
@@ -202,8 +203,10 @@ CPageHall::CPageHall(CHallWizard *sheet) : CWizardPageBase(sheet)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("作成する会場の名前を入力して下さい。"), this));
     auto *row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("会場名"), this));
+    auto *caption = new QLabel(QStringLiteral("会場名(&H)"), this);
+    row->addWidget(caption);
     m_nameEdit = new QLineEdit(this);
+    caption->setBuddy(m_nameEdit);
     m_nameEdit->setObjectName(controlName("edit", kNameEdit));
     m_nameEdit->setMinimumWidth(280);
     row->addWidget(m_nameEdit, 1);
@@ -272,11 +275,17 @@ CPageSeat::CPageSeat(CHallWizard *sheet) : CWizardPageBase(sheet)
     m_seatsEdit = makeEdit(kSeatsEdit);
     counts->addWidget(m_rowsEdit);
     counts->addWidget(spinFor(this, m_rowsEdit, kRowsSpin));
-    counts->addWidget(new QLabel(QStringLiteral("列"), this));
+    // Each count is named by the caption after it.
+    const auto unit = [this](const QString &text, QLineEdit *edit) {
+        auto *label = new QLabel(text, this);
+        label->setBuddy(edit);
+        return label;
+    };
+    counts->addWidget(unit(QStringLiteral("列(&R)"), m_rowsEdit));
     counts->addSpacing(24);
     counts->addWidget(m_seatsEdit);
     counts->addWidget(spinFor(this, m_seatsEdit, kSeatsSpin));
-    counts->addWidget(new QLabel(QStringLiteral("席"), this));
+    counts->addWidget(unit(QStringLiteral("席(&S)"), m_seatsEdit));
     counts->addStretch(1);
     layout->addLayout(counts);
 
@@ -291,15 +300,18 @@ CPageSeat::CPageSeat(CHallWizard *sheet) : CWizardPageBase(sheet)
         for (int kind = 0; kind < 3; ++kind) {
             auto *radio = new QRadioButton(choices[kind], box);
             radio->setObjectName(controlName("radio", firstId + kind));
+            // Both groups offer the same choices: each is named with its group.
+            radio->setAccessibleName(WithoutAccessKey(title) + u' ' + choices[kind]);
             group->addButton(radio, kind);
             inner->addWidget(radio);
         }
         return box;
     };
     auto *groups = new QHBoxLayout;
-    groups->addWidget(makeGroup(QStringLiteral("列"), kRowNamingBox, kRowNamingFirst, m_rowGroup));
     groups->addWidget(
-        makeGroup(QStringLiteral("席番"), kSeatNamingBox, kSeatNamingFirst, m_seatGroup));
+        makeGroup(QStringLiteral("列(&L)"), kRowNamingBox, kRowNamingFirst, m_rowGroup));
+    groups->addWidget(
+        makeGroup(QStringLiteral("席番(&E)"), kSeatNamingBox, kSeatNamingFirst, m_seatGroup));
     layout->addLayout(groups);
     m_namingWarning = new QLabel(this);
     m_namingWarning->setWordWrap(true);
@@ -312,8 +324,8 @@ CPageSeat::CPageSeat(CHallWizard *sheet) : CWizardPageBase(sheet)
     auto *restart = new QHBoxLayout;
     restart->addWidget(new QLabel(QStringLiteral("最前列を"), this));
     m_restartGroup = new QButtonGroup(this);
-    const QString restartTexts[] = {QStringLiteral("前階の連番にする"),
-                                    QStringLiteral("前階の連番にしない")};
+    const QString restartTexts[] = {QStringLiteral("前階の連番にする(&C)"),
+                                    QStringLiteral("前階の連番にしない(&D)")};
     for (int value = 0; value < 2; ++value) {
         auto *radio = new QRadioButton(restartTexts[value], this);
         radio->setObjectName(controlName("radio", kContinueRows + value));
@@ -326,10 +338,10 @@ CPageSeat::CPageSeat(CHallWizard *sheet) : CWizardPageBase(sheet)
 
     auto *floorButtons = new QHBoxLayout;
     floorButtons->addStretch(1);
-    auto *down = new QPushButton(QStringLiteral("下の階作成"), this);
+    auto *down = new QPushButton(QStringLiteral("下の階作成(&O)"), this);
     down->setObjectName(controlName("button", kFloorDown));
     down->setAutoDefault(false);
-    auto *up = new QPushButton(QStringLiteral("上の階作成"), this);
+    auto *up = new QPushButton(QStringLiteral("上の階作成(&U)"), this);
     up->setObjectName(controlName("button", kFloorUp));
     up->setAutoDefault(false);
     m_downButton = down;
@@ -596,7 +608,7 @@ CHallWizard::CHallWizard(QWidget *parent) : QWizard(parent)
     setFont(GothicFont(12));
     setButtonText(QWizard::BackButton, QStringLiteral("< 戻る(&B)"));
     setButtonText(QWizard::NextButton, QStringLiteral("次へ(&N) >"));
-    setButtonText(QWizard::FinishButton, QStringLiteral("完了"));
+    setButtonText(QWizard::FinishButton, QStringLiteral("完了(&F)"));
     setButtonText(QWizard::CancelButton, QStringLiteral("キャンセル"));
 
     m_pageHall = new CPageHall(this);
@@ -609,6 +621,7 @@ CHallWizard::CHallWizard(QWidget *parent) : QWizard(parent)
     // One size for every page: the summary's lines need the most room.
     setMinimumSize(640, 380);
     connect(this, &QWizard::currentIdChanged, this, &CHallWizard::onPageChanged);
+    NameByCaptions(this);
 }
 
 void CHallWizard::onPageChanged(int id)
