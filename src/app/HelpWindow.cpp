@@ -2,6 +2,7 @@
 #include "app/HelpWindow.h"
 
 #include "app/CAboutDlg.h"
+#include "controls/AccessKeys.h"
 #include "doc/Dialogs.h"
 
 #include <QAction>
@@ -225,12 +226,14 @@ HelpWindow::HelpWindow(const QString &helpFolder) : QWidget(nullptr, Qt::Window)
     label->setBuddy(m_filter);
     m_list = new QListWidget(side);
     m_list->setObjectName(QStringLiteral("helpKeywordList"));
+    m_list->setAccessibleName(QStringLiteral("キーワードの一覧"));
     sideLayout->addWidget(label);
     sideLayout->addWidget(m_filter);
     sideLayout->addWidget(m_list, 1);
 
     m_browser = new QTextBrowser(this);
     m_browser->setObjectName(QStringLiteral("helpBrowser"));
+    m_browser->setAccessibleName(QStringLiteral("ヘルプの本文"));
     m_browser->setOpenLinks(false);
     QFont font = m_browser->font();
     font.setFamilies({QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"),
@@ -250,6 +253,7 @@ HelpWindow::HelpWindow(const QString &helpFolder) : QWidget(nullptr, Qt::Window)
     layout->setContentsMargins(4, 0, 4, 4);
     layout->addWidget(toolBar);
     layout->addWidget(splitter, 1);
+    ui::NameByCaptions(this);
 
     connect(m_back, &QAction::triggered, m_browser, &QTextBrowser::backward);
     connect(m_forward, &QAction::triggered, m_browser, &QTextBrowser::forward);

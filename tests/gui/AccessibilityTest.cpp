@@ -9,6 +9,7 @@
 
 #include "app/CAboutDlg.h"
 #include "app/COptionsDlg.h"
+#include "app/HelpWindow.h"
 #include "controls/AccessKeys.h"
 #include "hall/CAisleInsertDlg.h"
 #include "hall/CHallRenameDlg.h"
@@ -235,6 +236,8 @@ TEST_F(AccessibilityTest, EveryFieldOfEveryDialogHasANameOfItsOwn)
         std::unique_ptr<QWidget> window(make());
         ExpectNamed(window.get(), what);
     }
+    ExpectNamed(HelpWindow::Open(StartPath(QStringLiteral("help"))), QStringLiteral("HelpWindow"));
+    HelpWindow::Destroy();
     // The hall wizard, page by page.
     ui::CHallWizard wizard;
     for (int page = ui::CHallWizard::kPageHall; page <= ui::CHallWizard::kPageFinish; ++page) {
