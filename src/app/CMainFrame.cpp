@@ -350,6 +350,20 @@ void CMainFrame::updateModified()
 bool CMainFrame::RunOptions()
 {
     COptionsDlg dlg(TheApp().m_settings, this);
+    // A new place is taken before the dialog closes, so that a database that
+    // cannot be reached is said there and nothing changes.
+    dlg.SetPlaceChange([this](bool useDatabase, const std::string &text, std::string *problem) {
+        if (!m_doc)
+            return true;
+        if (!useDatabase) {
+            m_doc->UseFolder();
+            return true;
+        }
+        const AppSettings &before = TheApp().m_settings;
+        if (m_doc->UsesDatabase() && before.useDatabase && before.connection == text)
+            return true; // connected there already
+        return m_doc->UseDatabase(text, problem);
+    });
     return ui::RunModal(&dlg) == QDialog::Accepted;
 }
 

@@ -342,9 +342,7 @@ void COptionsDlg::accept()
     const std::string keptText = check.verdict == pg::TextVerdict::Usable  ? text
                                  : check.verdict == pg::TextVerdict::Empty ? std::string()
                                                                            : m_settings.connection;
-    const bool placeMoves =
-        database != m_settings.useDatabase || (database && text != m_settings.connection);
-    if (placeMoves && m_placeChange) {
+    if (m_placeChange) {
         std::string problem;
         if (!m_placeChange(database, text, &problem)) {
             ui::ShowMessage(this, QString::fromStdString(problem) +

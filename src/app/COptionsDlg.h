@@ -57,9 +57,10 @@ public:
     // "接続テスト": checks the text, connects, and says what it found.
     void TestConnection();
 
-    // Called by OK when the place chosen differs from the settings', before
-    // anything is written back: false with *problem (UTF-8) keeps the dialog
-    // open and the settings as they were. Without it OK only keeps the choice.
+    // Called by OK with the place chosen, before anything is written back
+    // (the settings still say the place before): false with *problem (UTF-8)
+    // keeps the dialog open and the settings as they were. Without it OK only
+    // keeps the choice.
     using PlaceChange =
         std::function<bool(bool useDatabase, const std::string &connection, std::string *problem)>;
     void SetPlaceChange(PlaceChange change) { m_placeChange = std::move(change); }

@@ -5,11 +5,13 @@
 #include "app/CMainFrame.h"
 #include "app/CSplashWnd.h"
 #include "app/QtTranslations.h"
+#include "doc/CTavikDoc.h"
 #include "doc/CommandIds.h"
 #include "doc/CommandTable.h"
 #include "model/DataPaths.h"
 #include "doc/Dialogs.h"
 #include "platform/QtDialogs.h"
+#include "store/ConnectionCheck.h"
 
 #include "app/CAboutDlg.h"
 
@@ -125,9 +127,54 @@ bool CTavikApp::InitInstance(const StartOptions &options)
     util.MakeFolders(m_dataFolder + kDataFolderName + "/" + kHallFolderName);
     util.MakeFolders(m_dataFolder + kDataFolderName + "/" + kPerformanceFolderName);
 
+    // Once the splash has gone, so that a question about the database is not
+    // hidden under it; before the start dialog, which lists what it finds.
+    if (CSplashWnd *splash = CSplashWnd::Current())
+        QObject::connect(
+            splash, &QObject::destroyed, m_mainFrame, [this] { UseSettingsPlace(); },
+            Qt::QueuedConnection);
+    else
+        UseSettingsPlace();
     if (options.sendNewCommand)
         SendNewCommand();
     return true;
+}
+
+void CTavikApp::UseSettingsPlace()
+{
+    CTavikDoc *doc = Document();
+    if (m_settings.useDatabase || !m_settings.connection.empty()) {
+        const pg::TextCheck check = pg::CheckConnectionText(m_settings.connection);
+        if (check.verdict != pg::TextVerdict::Usable) {
+            // Not used, and not written back at exit.
+            m_settings.connection.clear();
+            const bool wasChosen = m_settings.useDatabase;
+            m_settings.useDatabase = false;
+            ui::ShowMessage(
+                m_mainFrame,
+                QStringLiteral("TROVELL.INI のデータベース接続は使えないため消しました。") +
+                    QString::fromStdString(check.message) +
+                    (wasChosen ? QStringLiteral("\nフォルダー（DATA）のデータを開きます。")
+                               : QString()));
+        }
+    }
+    if (!m_settings.useDatabase || !doc)
+        return;
+    for (;;) {
+        std::string problem;
+        if (doc->UseDatabase(m_settings.connection, &problem))
+            return;
+        const ui::Answer again =
+            ui::Ask(m_mainFrame,
+                    QStringLiteral("データベースに接続できません。\n\n") +
+                        QString::fromStdString(problem) +
+                        QStringLiteral(
+                            "\n\nもう一度接続しますか？「いいえ」では、今回はフォルダー（DATA）の"
+                            "データを開きます（設定はデータベースのままです）。"),
+                    ui::Buttons::YesNo);
+        if (again != ui::Answer::Yes)
+            return;
+    }
 }
 
 void CTavikApp::SendNewCommand()

@@ -46,6 +46,11 @@ public:
     // Sends the New command that opens the start dialog; while the splash
     // shows, once it has gone, so that the dialog does not open under it.
     void SendNewCommand();
+    // Opens the halls and performances where the settings say: a database is
+    // connected to (asking again while it cannot be reached; "No" leaves the
+    // folder's files for this run); a connection text that cannot be used (one
+    // holding a password, written in by hand) is dropped, saying so.
+    void UseSettingsPlace();
     // Writes the settings file; returns the exit code to hand on.
     int ExitInstance(int exitCode = 0);
 

@@ -50,12 +50,9 @@ SeatPlacement ResultOf(const Dialog &dlg)
 
 class ProgramDialogSet final : public DocumentDialogs
 {
-public:
-    std::optional<FileChoice>
-    ChooseFile(QWidget *parent, int mode, const std::string &dataFolder, const QString &openEntry,
-               std::function<void(const std::string &)> onDeleted) override
+    static std::optional<FileChoice> runChoice(CFileChoiceDlg &dlg,
+                                               std::function<void(const std::string &)> onDeleted)
     {
-        CFileChoiceDlg dlg(mode, dataFolder, openEntry, parent);
         QObject::connect(&dlg, &CFileChoiceDlg::deleted, &dlg,
                          [&dlg, onDeleted = std::move(onDeleted)] {
                              onDeleted(dlg.DeletedStem());
@@ -63,6 +60,24 @@ public:
         if (ui::RunModal(&dlg) != QDialog::Accepted)
             return std::nullopt;
         return FileChoice{dlg.Chosen(), dlg.ChosenStem()};
+    }
+
+public:
+    std::optional<FileChoice>
+    ChooseFile(QWidget *parent, int mode, const std::string &dataFolder, const QString &openEntry,
+               std::function<void(const std::string &)> onDeleted) override
+    {
+        CFileChoiceDlg dlg(mode, dataFolder, openEntry, parent);
+        return runChoice(dlg, std::move(onDeleted));
+    }
+
+    std::optional<FileChoice>
+    ChooseDatabaseEntry(QWidget *parent, int mode, pg::Connection &database,
+                        const QString &openEntry,
+                        std::function<void(const std::string &)> onDeleted) override
+    {
+        CFileChoiceDlg dlg(mode, database, openEntry, parent);
+        return runChoice(dlg, std::move(onDeleted));
     }
 
     int RunHallWizard(QWidget *parent, std::function<int(const SeatTable &)> saveHall,

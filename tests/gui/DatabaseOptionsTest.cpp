@@ -164,7 +164,7 @@ TEST_F(DatabaseOptionsTest, APasswordIsNeverKept)
     }
 }
 
-TEST_F(DatabaseOptionsTest, OkAsksThePlaceToChangeOnlyWhenItDoes)
+TEST_F(DatabaseOptionsTest, OkTakesThePlaceBeforeItCloses)
 {
     struct Call
     {
@@ -188,7 +188,10 @@ TEST_F(DatabaseOptionsTest, OkAsksThePlaceToChangeOnlyWhenItDoes)
         same.SetPlaceChange(change);
         same.show();
         Click(same, "buttonOk");
-        EXPECT_TRUE(calls.empty()); // nothing moved
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_TRUE(calls[0].useDatabase);
+        EXPECT_EQ(calls[0].connection, "service=box-office");
+        calls.clear();
     }
     {
         succeed = false;

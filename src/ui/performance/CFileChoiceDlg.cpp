@@ -9,6 +9,8 @@
 #include "doc/Dialogs.h"
 #include "platform/ControlId.h"
 #include "render/UiText.h"
+#include "store/PgCatalog.h"
+#include "store/PgTransfer.h"
 
 #include <QCollator>
 #include <QHBoxLayout>
@@ -29,14 +31,11 @@ namespace {
 // The item's data: the entry's name on disk, byte for byte.
 constexpr int kStemRole = Qt::UserRole;
 
-} // namespace
+using EntryList = std::vector<std::pair<QString, std::string>>;
 
-std::vector<std::pair<QString, std::string>>
-CFileChoiceDlg::SortedEntries(const std::string &folder, bool performances)
+// Sorts as the Japanese read, and entries that read alike by their bytes.
+void sortEntries(EntryList &entries)
 {
-    std::vector<std::pair<QString, std::string>> entries;
-    for (std::string &stem : ListedStems(folder, performances))
-        entries.emplace_back(QString::fromStdString(stem), std::move(stem));
     QCollator collator{QLocale(QLocale::Japanese, QLocale::Japan)};
     std::sort(entries.begin(), entries.end(), [&](const auto &a, const auto &b) {
         const int c = collator.compare(a.first, b.first);
@@ -44,6 +43,27 @@ CFileChoiceDlg::SortedEntries(const std::string &folder, bool performances)
             return c < 0;
         return a.first != b.first ? a.first < b.first : a.second < b.second;
     });
+}
+
+} // namespace
+
+std::vector<std::pair<QString, std::string>>
+CFileChoiceDlg::SortedEntries(const std::string &folder, bool performances)
+{
+    EntryList entries;
+    for (std::string &stem : ListedStems(folder, performances))
+        entries.emplace_back(QString::fromStdString(stem), std::move(stem));
+    sortEntries(entries);
+    return entries;
+}
+
+std::vector<std::pair<QString, std::string>>
+CFileChoiceDlg::SortedDatabaseEntries(pg::Connection &database, bool performances)
+{
+    EntryList entries;
+    for (std::string &name : performances ? pg::PerformanceKeys(database) : pg::HallNames(database))
+        entries.emplace_back(ui::FromSjis(name), std::move(name));
+    sortEntries(entries);
     return entries;
 }
 
@@ -59,6 +79,19 @@ CFileChoiceDlg::CFileChoiceDlg(int mode, const std::string &dataFolder, const QS
                                QWidget *parent)
     : QDialog(parent), m_mode(mode), m_dataFolder(dataFolder)
 {
+    build(openEntry);
+}
+
+CFileChoiceDlg::CFileChoiceDlg(int mode, pg::Connection &database, const QString &openEntry,
+                               QWidget *parent)
+    : QDialog(parent), m_mode(mode), m_database(&database)
+{
+    build(openEntry);
+}
+
+void CFileChoiceDlg::build(const QString &openEntry)
+{
+    const int mode = m_mode;
     setObjectName(QStringLiteral("CFileChoiceDlg"));
     setWindowTitle(mode == 0 ? QStringLiteral("会場の選択") : QStringLiteral("公演の選択"));
 
@@ -81,6 +114,7 @@ CFileChoiceDlg::CFileChoiceDlg(int mode, const std::string &dataFolder, const QS
     auto *remove = new QPushButton(QStringLiteral("削除(&D)"), this);
     remove->setObjectName(QStringLiteral("button1015"));
     remove->setAutoDefault(false);
+    m_delete = remove;
     auto *cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
     cancel->setObjectName(QStringLiteral("buttonCancel"));
     ui::SetControlId(cancel, ui::kCancelId);
@@ -98,6 +132,23 @@ CFileChoiceDlg::CFileChoiceDlg(int mode, const std::string &dataFolder, const QS
     auto *left = new QVBoxLayout;
     left->addWidget(m_prompt);
     left->addWidget(m_list, 1);
+    if (m_database) {
+        // Where the list comes from, and whether this login may delete there
+        // (the server refuses it anyway).
+        auto *source = new QLabel(this);
+        source->setObjectName(QStringLiteral("staticDatabase"));
+        try {
+            source->setText(QStringLiteral("データベース「%1」")
+                                .arg(QString::fromStdString(pg::DatabaseName(*m_database))));
+            if (!pg::MayDelete(*m_database, mode != 0)) {
+                remove->setEnabled(false);
+                remove->setToolTip(QStringLiteral("この利用者は販売の役割のため削除できません"));
+            }
+        } catch (const pg::Error &) {
+            source->setText(QStringLiteral("データベース"));
+        }
+        left->insertWidget(1, source);
+    }
     auto *layout = new QHBoxLayout(this);
     layout->addLayout(left, 1);
     layout->addLayout(buttons);
@@ -114,9 +165,20 @@ CFileChoiceDlg::CFileChoiceDlg(int mode, const std::string &dataFolder, const QS
 void CFileChoiceDlg::FillList()
 {
     m_list->clear();
-    const std::string folder =
-        m_mode == 0 ? HallFolderPath(m_dataFolder) : PerformancesFolderPath(m_dataFolder);
-    for (const auto &[shown, stem] : SortedEntries(folder, m_mode != 0)) {
+    EntryList entries;
+    if (m_database) {
+        try {
+            entries = SortedDatabaseEntries(*m_database, m_mode != 0);
+        } catch (const pg::Error &error) {
+            ui::ShowMessage(this, QStringLiteral("データベースから一覧を読めません: ") +
+                                      QString::fromStdString(error.what()));
+        }
+    } else {
+        const std::string folder =
+            m_mode == 0 ? HallFolderPath(m_dataFolder) : PerformancesFolderPath(m_dataFolder);
+        entries = SortedEntries(folder, m_mode != 0);
+    }
+    for (const auto &[shown, stem] : entries) {
         auto *item = new QListWidgetItem(shown, m_list);
         item->setData(kStemRole, QByteArray(stem.data(), qsizetype(stem.size())));
         // Rows a little taller than the font, so that the "_" of a key, on the
@@ -157,6 +219,22 @@ std::string CFileChoiceDlg::SelectedStem() const
                            : items.front()->data(kStemRole).toByteArray().toStdString();
 }
 
+bool CFileChoiceDlg::deleteFromDatabase(const std::string &stem, QString &problem)
+{
+    try {
+        if (m_mode == 0 ? pg::DeleteHall(*m_database, stem)
+                        : pg::DeletePerformance(*m_database, stem))
+            return true;
+        problem = QStringLiteral("データベースにありません（ほかの窓口で削除されました）");
+    } catch (const pg::Error &error) {
+        problem =
+            error.SqlState() == "42501"
+                ? QStringLiteral("この利用者には削除の権限がありません（管理の役割が要ります）")
+                : QString::fromStdString(error.what());
+    }
+    return false;
+}
+
 bool CFileChoiceDlg::DeleteEntry(const std::string &stem)
 {
     // Only a plain name inside the hall or performance folder is ever deleted,
@@ -182,7 +260,12 @@ void CFileChoiceDlg::DeleteSelected()
                 QStringLiteral("「") + name + QStringLiteral("」を削除します。よろしいですか？"),
                 ui::Buttons::YesNo) != ui::Answer::Yes)
         return;
-    if (!DeleteEntry(stem)) {
+    QString problem;
+    const bool removed = m_database ? deleteFromDatabase(stem, problem) : DeleteEntry(stem);
+    if (!removed && m_database) {
+        ui::ShowMessage(this,
+                        QStringLiteral("「%1」を削除できませんでした: %2").arg(name, problem));
+    } else if (!removed) {
         ui::ShowMessage(this, QStringLiteral("ファイルを削除できませんでした  "));
     } else {
         ui::ShowMessage(this, QStringLiteral("「 ") + name + QStringLiteral("」を削除しました  "),

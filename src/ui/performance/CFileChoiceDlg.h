@@ -3,7 +3,9 @@
 
 // Dialog 142 "会場の選択" / "公演の選択": the user picks the hall (mode 0) or the performance
 // (modes 1 to 3) to open, or deletes one. The list holds every entry of the hall
-// or performance folder by its name without extension.
+// or performance folder by its name without extension, or, where the halls and
+// performances are kept in a database, every hall name or performance key
+// there.
 
 #include <QDialog>
 #include <QString>
@@ -19,6 +21,10 @@ class QPushButton;
 
 namespace trovell {
 
+namespace pg {
+class Connection;
+}
+
 class CFileChoiceDlg : public QDialog
 {
     Q_OBJECT
@@ -27,6 +33,10 @@ public:
     // openEntry is the open document's own entry (its hall name in mode 0, its
     // performance key otherwise), preselected when it is listed.
     CFileChoiceDlg(int mode, const std::string &dataFolder, const QString &openEntry,
+                   QWidget *parent = nullptr);
+    // The same over a database on an open connection that outlives the
+    // dialog; the names on disk are the Shift-JIS hall names and keys there.
+    CFileChoiceDlg(int mode, pg::Connection &database, const QString &openEntry,
                    QWidget *parent = nullptr);
 
     int Mode() const { return m_mode; }
@@ -55,6 +65,10 @@ public:
     // The same as (shown name, name on disk) pairs, in the same order.
     static std::vector<std::pair<QString, std::string>> SortedEntries(const std::string &folder,
                                                                       bool performances);
+    // The halls or performances of a database as (shown name, Shift-JIS name)
+    // pairs, in the same order as a folder's. Throws pg::Error.
+    static std::vector<std::pair<QString, std::string>>
+    SortedDatabaseEntries(pg::Connection &database, bool performances);
 
 signals:
     // After a successful delete; the document empties itself when name is its
@@ -62,16 +76,20 @@ signals:
     void deleted(const QString &name);
 
 private:
+    void build(const QString &openEntry);
     void FillList();
     bool DeleteEntry(const std::string &stem);
+    bool deleteFromDatabase(const std::string &stem, QString &problem);
 
     int m_mode;
     std::string m_dataFolder;
+    pg::Connection *m_database = nullptr;
     QString m_chosen;
     std::string m_chosenStem;
     std::string m_deletedStem;
     QLabel *m_prompt = nullptr;
     QListWidget *m_list = nullptr;
+    QPushButton *m_delete = nullptr;
 };
 
 } // namespace trovell
