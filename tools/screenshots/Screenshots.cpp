@@ -20,6 +20,7 @@
 
 #include "hall/HallWizard.h"
 #include "view/CNewFileDlg.h"
+#include "DatabaseShots.h"
 #include "HallDesignShots.h"
 #include "ReservationShots.h"
 #include "SalesShots.h"
@@ -351,6 +352,13 @@ void ShotHallDesign(Shots &s)
     TakeHallDesignShots(s);
 }
 
+// The file choice over a database holding the start folder's halls and
+// performances.
+void ShotDatabase(Shots &s)
+{
+    TakeDatabaseShots(s);
+}
+
 // Every screen, in the order they are taken. Add a screen by writing a
 // function above and naming it here.
 const std::vector<void (*)(Shots &)> kScreens = {
@@ -370,6 +378,7 @@ const std::vector<void (*)(Shots &)> kScreens = {
     ShotReservation,
     ShotSales,
     ShotPrintPreview,
+    ShotDatabase,
     ShotHallDesign,
 };
 
