@@ -9,7 +9,6 @@
 #include "render/UiText.h"
 #include "store/ConnectionCheck.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -20,6 +19,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+#include <optional>
 
 namespace trovell {
 
@@ -292,11 +296,48 @@ void COptionsDlg::TestConnection()
         ui::ShowMessage(this, QString::fromStdString(check.message), QStringLiteral("接続テスト"));
         return;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const pg::ConnectionProbe probe = pg::ProbeConnection(text);
-    QApplication::restoreOverrideCursor();
+    if (m_probe.joinable())
+        m_probe.join(); // a test the user stopped waiting for ends at its limit
+    struct Pending
+    {
+        std::mutex lock;
+        std::optional<pg::ConnectionProbe> probe;
+    };
+    auto pending = std::make_shared<Pending>();
+    m_probe = std::thread([pending, text] {
+        pg::ConnectionProbe probe = pg::ProbeConnection(text, kTestSeconds);
+        const std::lock_guard<std::mutex> hold(pending->lock);
+        pending->probe = std::move(probe);
+    });
+    // Ticks of a tenth of a second up to the limit; a connection that answers
+    // at once shows no progress at all.
+    constexpr int kTicks = kTestSeconds * 10;
+    auto progress =
+        ui::Dialogs().Progress(this, QStringLiteral("データベースに接続しています…"), kTicks);
+    for (int tick = 0;; ++tick) {
+        {
+            const std::lock_guard<std::mutex> hold(pending->lock);
+            if (pending->probe)
+                break;
+        }
+        if (!progress->Step(std::min(tick, kTicks))) {
+            ui::ShowMessage(this, QStringLiteral("接続テストをやめました。"),
+                            QStringLiteral("接続テスト"), ui::Icon::Information);
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    progress.reset();
+    m_probe.join();
+    const pg::ConnectionProbe &probe = *pending->probe;
     ui::ShowMessage(this, QString::fromStdString(probe.Message()), QStringLiteral("接続テスト"),
                     probe.Ok() ? ui::Icon::Information : ui::Icon::Warning);
+}
+
+COptionsDlg::~COptionsDlg()
+{
+    if (m_probe.joinable())
+        m_probe.join();
 }
 
 ColorRef &COptionsDlg::Working(OptionSample kind)

@@ -13,7 +13,9 @@
 #include <QDialog>
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 
 class QLabel;
 class QLineEdit;
@@ -43,6 +45,7 @@ class COptionsDlg : public QDialog
     Q_OBJECT
 public:
     explicit COptionsDlg(AppSettings &settings, QWidget *parent = nullptr);
+    ~COptionsDlg() override; // waits for a connection test still trying
 
     // The working copy.
     ColorRef WorkingColor(OptionSample kind) const;
@@ -54,8 +57,11 @@ public:
     // text the controls give ("service=NAME" for a service name; "" none).
     bool UsesDatabase() const;
     std::string ConnectionText() const;
-    // "接続テスト": checks the text, connects, and says what it found.
+    // "接続テスト": checks the text, connects, and says what it found. The
+    // attempt runs beside the dialog, which shows that it waits (a server that
+    // does not answer is given up after kTestSeconds) and can stop waiting.
     void TestConnection();
+    static constexpr int kTestSeconds = 10;
 
     // Called by OK with the place chosen, before anything is written back
     // (the settings still say the place before): false with *problem (UTF-8)
@@ -84,6 +90,7 @@ private:
     ColorRef m_multiSelectColor = 0;
     ColorRef m_soldColor = 0;
     PlaceChange m_placeChange;
+    std::thread m_probe; // the connection test's attempt, joined before the next
     QRadioButton *m_folder = nullptr;
     QRadioButton *m_database = nullptr;
     QRadioButton *m_byService = nullptr;

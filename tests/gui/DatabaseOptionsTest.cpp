@@ -292,6 +292,23 @@ TEST_F(DatabaseOptionsServerTest, ConnectionTestSaysWhatItFound)
     }
 }
 
+TEST_F(DatabaseOptionsTest, TheConnectionTestShowsItWaitsAndCanBeStopped)
+{
+    test::TempFolder tmp;
+    test::SilentServer silent(tmp.Path());
+    AppSettings settings;
+    settings.useDatabase = true;
+    settings.connection = silent.Text();
+    COptionsDlg dlg(settings);
+    dlg.show();
+    dialogs.CancelProgressAt(0);
+    Click(dlg, "buttonTestConnection");
+    EXPECT_EQ(dialogs.ProgressShown(),
+              QStringList{QStringLiteral("データベースに接続しています…")});
+    EXPECT_EQ(LastMessage(), QStringLiteral("接続テストをやめました。"));
+    silent.Close(); // the attempt ends, and the dialog with it
+}
+
 TEST_F(DatabaseOptionsServerTest, ConnectionTestNamesTheSellingRole)
 {
     database.Init();

@@ -10,10 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 #include <vector>
 
@@ -91,6 +94,43 @@ private:
     std::string m_name;
     std::vector<std::string> m_roles;
     bool m_created = false;
+};
+
+// A socket where a server would listen that takes connections into its queue
+// and never answers: a server that hangs, or a host that drops the packets.
+class SilentServer
+{
+public:
+    // folder: where the socket lies (a folder of the test's own).
+    explicit SilentServer(const std::string &folder)
+    {
+        const std::string path = folder + "/.s.PGSQL.5432";
+        m_fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        EXPECT_LT(path.size(), sizeof(address.sun_path));
+        path.copy(address.sun_path, std::min(path.size(), sizeof(address.sun_path) - 1));
+        EXPECT_EQ(::bind(m_fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
+        EXPECT_EQ(::listen(m_fd, 4), 0);
+        m_text = "host=" + folder + " port=5432";
+    }
+    ~SilentServer() { Close(); }
+    SilentServer(const SilentServer &) = delete;
+    SilentServer &operator=(const SilentServer &) = delete;
+
+    // The connection text that reaches it.
+    const std::string &Text() const { return m_text; }
+    // Stops listening: whatever waits on it is reset.
+    void Close()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    int m_fd = -1;
+    std::string m_text;
 };
 
 class PgTest : public ::testing::Test

@@ -6,10 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
-
 namespace trovell {
 namespace {
 
@@ -140,19 +136,9 @@ TEST_F(ConnectionProbeTest, TellsWhyNot)
 
 TEST(ConnectionProbe, GivesUpOnAServerThatNeverAnswers)
 {
-    // A socket that takes the connection into its queue and never answers.
     test::TempFolder tmp;
-    const std::string path = tmp.Path() + "/.s.PGSQL.5432";
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(fd, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    ASSERT_LT(path.size(), sizeof(address.sun_path));
-    path.copy(address.sun_path, path.size());
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
-    ASSERT_EQ(::listen(fd, 4), 0);
-    const ConnectionProbe probe = pg::ProbeConnection("host=" + tmp.Path() + " port=5432", 1);
-    ::close(fd);
+    test::SilentServer silent(tmp.Path());
+    const ConnectionProbe probe = pg::ProbeConnection(silent.Text(), 1);
     EXPECT_EQ(probe.outcome, ConnectionProbe::Unreachable);
     EXPECT_NE(probe.detail.find("応えません"), std::string::npos) << probe.detail;
 }
