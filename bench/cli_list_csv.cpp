@@ -2,9 +2,9 @@
 // trovell-cli list --csv over a generated performance of 1,000,000 seats (5
 // floors × 200 rows × 1,000 seats, a third sold, every seat with a seat type
 // and a play guide), run in this process as the command line runs it: the file
-// loaded, the CSV made and written. Against it, writing as many bytes as that
-// CSV holds with the same syncs: a temporary file written and synced, renamed
-// over the target, the folder synced.
+// read a slice of seats at a time, each slice's rows made and written. Against
+// it, writing as many bytes as that CSV holds with the same syncs: a temporary
+// file written and synced, renamed over the target, the folder synced.
 
 #include "MapHalls.h"
 #include "SyncedWrite.h"

@@ -6,6 +6,7 @@
 #include "model/DataPaths.h"
 #include "model/FileIo.h"
 #include "model/ReservationRows.h"
+#include "model/SeatFileReader.h"
 #include "model/SeatTable.h"
 #include "model/ShiftJis.h"
 
@@ -104,10 +105,15 @@ bool Load(SeatTable &table, const std::string &path)
 
 namespace {
 
+void ReportDamaged(const std::string &path, const std::string &problem)
+{
+    const std::string line = "trovell-cli: " + path + ": " + problem + "\n";
+    std::fputs(line.c_str(), stderr);
+}
+
 void ReportDamaged(const std::string &path, const SeatTable &table)
 {
-    const std::string line = "trovell-cli: " + path + ": " + table.GetLoadProblem() + "\n";
-    std::fputs(line.c_str(), stderr);
+    ReportDamaged(path, table.GetLoadProblem());
 }
 
 // The size fields exactly as the file holds them; missing ones stay unset.
@@ -312,6 +318,41 @@ int RunRowLabels(const ParsedArgs &args)
     return WriteResult(out, path, table, whole);
 }
 
+// Writes the reservation list of the open file as CSV while its seats are
+// read, a slice at a time, through a buffer of about a megabyte: the export
+// is written whole or not at all, and a damaged file gives the rows of the
+// seats it holds, as a loaded table would.
+int WriteListCsvAsRead(SeatFileReader &file, const std::string &path, const std::string &csv,
+                       const SeatTypeTable &seatTypes, const PlayGuideTable &playGuides)
+{
+    constexpr std::size_t kFlushBytes = std::size_t{1} << 20;
+    if (const int refused = ExportTargetError(csv))
+        return ReportWriteFailure(csv, WriteErrorText(refused));
+    AtomicFile out(csv);
+    if (!out.Open())
+        return ReportWriteFailure(csv, WriteErrorText(out.Error()));
+    ListCsvWriter writer(seatTypes, playGuides);
+    std::string text;
+    text.reserve(kFlushBytes + kFlushBytes / 2);
+    writer.AppendTitles(text);
+    int64_t index = 0;
+    HallHeader header{};
+    const int read = file.Read(header, {{}, [&](const SeatRecord *seats, std::size_t count) {
+                                            writer.AppendRows(text, seats, count, index);
+                                            index += static_cast<int64_t>(count);
+                                            if (text.size() >= kFlushBytes) {
+                                                out.Write(text);
+                                                text.clear();
+                                            }
+                                        }});
+    if (!out.Write(text) || !out.Commit())
+        return ReportWriteFailure(csv, WriteErrorText(out.Error()));
+    if (read == 0)
+        return kExitOk;
+    ReportDamaged(path, file.Problem());
+    return kExitDamaged;
+}
+
 // The reservation list of a performance file, with the seat types and play
 // guides of the file's folder: one JSON array of cells per seat, or with --csv
 // the title row and the rows as a Shift-JIS CSV file.
@@ -326,6 +367,14 @@ int RunList(const ParsedArgs &args)
         throw UsageError("--landscape は --pdf と一緒に指定してください");
 
     const std::unique_ptr<DbSource> source = db ? std::make_unique<DbSource>(*db) : nullptr;
+    // The CSV alone of a file is written as the seats are read: the hall
+    // needs no table in memory.
+    std::unique_ptr<SeatFileReader> stream;
+    if (csv && !pdf && !source) {
+        stream = std::make_unique<SeatFileReader>(*path);
+        if (!stream->Open())
+            throw CliError("ファイルを開けません: " + *path);
+    }
     SeatTable fileTable;
     SeatTypeTable fileTypes;
     PlayGuideTable fileGuides;
@@ -334,7 +383,7 @@ int RunList(const ParsedArgs &args)
     PlayGuideTable &playGuides = source ? source->playGuides : fileGuides;
     if (db)
         path = db->key;
-    const bool whole = source || Load(table, *path);
+    const bool whole = source || stream || Load(table, *path);
     const std::string folder = std::filesystem::path(*path).parent_path().string();
     const std::string here = folder.empty() ? std::string(".") : folder;
     // A folder without its tables shows the defaults, as a new performance has.
@@ -349,6 +398,9 @@ int RunList(const ParsedArgs &args)
                     " を読めません。既定のプレイガイドで表示します\n")
                        .c_str(),
                    stderr);
+
+    if (stream)
+        return WriteListCsvAsRead(*stream, *path, *csv, seatTypes, playGuides);
 
     // The rows as cells for the PDF and the JSON; the CSV is written from the
     // seats straight into its text.

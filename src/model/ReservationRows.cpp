@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace trovell {
 
@@ -219,30 +220,57 @@ private:
 
 } // namespace
 
-void AppendListCsv(std::string &out, const SeatTable &seats, const SeatTypeTable &seatTypes,
-                   const PlayGuideTable &playGuides)
+struct ListCsvWriter::Cells
 {
-    std::string typeCells[kSeatTypeCount]; // name "," price
+    std::string types[kSeatTypeCount]; // name "," price
+    std::string guides[kPlayGuideCount];
+    std::string paid;
+    std::string unpaid;
+    // The code cells of the codes the list names; others are quoted as met.
+    std::string reservations[kReservationMethodCount];
+    std::string deliveries[kDeliveryMethodCount];
+    std::string payments[kPaymentMethodCount];
+    DateCells dates;
+
+    template <std::size_t N, typename Text>
+    static void appendCode(std::string &out, const std::string (&cells)[N], int32_t code, Text text)
+    {
+        if (code >= 0 && static_cast<std::size_t>(code) < N)
+            out += cells[code];
+        else
+            AppendCsvCell(out, text(code));
+    }
+};
+
+ListCsvWriter::ListCsvWriter(const SeatTypeTable &seatTypes, const PlayGuideTable &playGuides)
+    : m_cells(std::make_unique<Cells>())
+{
     for (int t = 0; t < kSeatTypeCount; ++t) {
         SeatTypeEntry type;
         seatTypes.GetSeatType(t, type);
-        AppendCsvCell(typeCells[t], GetText(type.name));
-        typeCells[t] += ',';
-        AppendNumber(typeCells[t], type.price);
+        AppendCsvCell(m_cells->types[t], GetText(type.name));
+        m_cells->types[t] += ',';
+        AppendNumber(m_cells->types[t], type.price);
     }
-    std::string guideCells[kPlayGuideCount];
     for (int g = 0; g < kPlayGuideCount; ++g) {
         PlayGuideEntry guide;
         playGuides.GetPlayGuide(g, guide);
-        AppendCsvCell(guideCells[g], GetText(guide.name));
+        AppendCsvCell(m_cells->guides[g], GetText(guide.name));
     }
-    DateCells dates;
-    const std::string paid = QuoteCsvCell(PaidMark());
-    const std::string unpaid = QuoteCsvCell(UnpaidMark());
+    for (int c = 0; c < kReservationMethodCount; ++c)
+        m_cells->reservations[c] = QuoteCsvCell(ReservationMethodText(c));
+    for (int c = 0; c < kDeliveryMethodCount; ++c)
+        m_cells->deliveries[c] = QuoteCsvCell(DeliveryMethodText(c, CodeTexts::ReservationList));
+    for (int c = 0; c < kPaymentMethodCount; ++c)
+        m_cells->payments[c] = QuoteCsvCell(PaymentMethodText(c, CodeTexts::ReservationList));
+    m_cells->paid = QuoteCsvCell(PaidMark());
+    m_cells->unpaid = QuoteCsvCell(UnpaidMark());
+}
 
-    const std::vector<SeatRecord> &all = seats.Seats();
-    // About what a sold seat's line takes; the buffer grows if a line is longer.
-    out.reserve(out.size() + 256 + all.size() * 96);
+ListCsvWriter::~ListCsvWriter() = default;
+
+void ListCsvWriter::AppendTitles(std::string &out) const
+{
     const ListRow &titles = ListTitleRow();
     for (int c = 0; c < kListColumnCount; ++c) {
         if (c > 0)
@@ -250,17 +278,27 @@ void AppendListCsv(std::string &out, const SeatTable &seats, const SeatTypeTable
         AppendCsvCell(out, titles[size_t(c)]);
     }
     out += "\r\n";
+}
+
+void ListCsvWriter::AppendRows(std::string &out, const SeatRecord *seats, std::size_t count,
+                               int64_t firstIndex)
+{
+    const std::string *types = m_cells->types;
+    const std::string *guides = m_cells->guides;
+    DateCells &dates = m_cells->dates;
+    // About what a sold seat's line takes; the buffer grows if a line is longer.
+    out.reserve(out.size() + count * 96);
     constexpr std::size_t kAhead = 6; // records are 660 bytes apart: fetch ahead of the loop
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        if (i + kAhead < all.size()) {
-            const SeatRecord &next = all[i + kAhead];
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count) {
+            const SeatRecord &next = seats[i + kAhead];
             __builtin_prefetch(&next.floor);
             __builtin_prefetch(&next.reservationMethod);
             __builtin_prefetch(next.enteredBy);
             __builtin_prefetch(next.memo);
         }
-        const SeatRecord &seat = all[i];
-        AppendNumber(out, static_cast<int64_t>(i));
+        const SeatRecord &seat = seats[i];
+        AppendNumber(out, firstIndex + static_cast<int64_t>(i));
         out += ',';
         AppendNumber(out, seat.floor);
         out += ',';
@@ -269,27 +307,35 @@ void AppendListCsv(std::string &out, const SeatTable &seats, const SeatTypeTable
         AppendCsvCell(out, FieldView(seat.seatLabel));
         out += ',';
         if (seat.seatType >= 0 && seat.seatType < kSeatTypeCount)
-            out += typeCells[seat.seatType];
+            out += types[seat.seatType];
         else
             out += ',';
         out += ',';
         if (seat.playGuide >= 0 && seat.playGuide < kPlayGuideCount)
-            out += guideCells[seat.playGuide];
+            out += guides[seat.playGuide];
         out += ',';
-        const std::string &method = ReservationMethodText(seat.reservationMethod);
-        AppendCsvCell(out, method);
+        const bool named =
+            seat.reservationMethod >= 0 && seat.reservationMethod < kReservationMethodCount
+                ? !m_cells->reservations[seat.reservationMethod].empty()
+                : !ReservationMethodText(seat.reservationMethod).empty();
+        Cells::appendCode(out, m_cells->reservations, seat.reservationMethod,
+                          ReservationMethodText);
         out += ',';
-        if (!method.empty()) {
+        if (named) {
             out += dates.Of(seat.reservationDate);
             out += ',';
-            AppendCsvCell(out, DeliveryMethodText(seat.deliveryMethod, CodeTexts::ReservationList));
+            Cells::appendCode(out, m_cells->deliveries, seat.deliveryMethod, [](int code) {
+                return DeliveryMethodText(code, CodeTexts::ReservationList);
+            });
             out += ',';
-            AppendCsvCell(out, PaymentMethodText(seat.paymentMethod, CodeTexts::ReservationList));
+            Cells::appendCode(out, m_cells->payments, seat.paymentMethod, [](int code) {
+                return PaymentMethodText(code, CodeTexts::ReservationList);
+            });
             out += ',';
             out += dates.Of(seat.paymentDate);
             out += ',';
             if (seat.paymentDate > 0)
-                out += seat.paid != 0 ? paid : unpaid;
+                out += seat.paid != 0 ? m_cells->paid : m_cells->unpaid;
             out += ',';
         } else {
             out += ",,,,,";
@@ -299,6 +345,16 @@ void AppendListCsv(std::string &out, const SeatTable &seats, const SeatTypeTable
         AppendCsvCell(out, FieldView(seat.memo));
         out += "\r\n";
     }
+}
+
+void AppendListCsv(std::string &out, const SeatTable &seats, const SeatTypeTable &seatTypes,
+                   const PlayGuideTable &playGuides)
+{
+    ListCsvWriter writer(seatTypes, playGuides);
+    out.reserve(out.size() + 256);
+    writer.AppendTitles(out);
+    const std::vector<SeatRecord> &all = seats.Seats();
+    writer.AppendRows(out, all.data(), all.size(), 0);
 }
 
 bool IsListEditColumn(int column)

@@ -12,6 +12,8 @@
 #include "model/SeatTypeTable.h"
 
 #include <array>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,6 +79,25 @@ std::string ListCsvText(const std::vector<ListRow> &rows);
 // of the seat types, play guides and dates are quoted once each.
 void AppendListCsv(std::string &out, const SeatTable &seats, const SeatTypeTable &seatTypes,
                    const PlayGuideTable &playGuides);
+// The same text made in parts, for a list written as its seats are read: the
+// title row, then the rows of runs of seats in table order, each run with the
+// index of its first seat.
+class ListCsvWriter
+{
+public:
+    ListCsvWriter(const SeatTypeTable &seatTypes, const PlayGuideTable &playGuides);
+    ~ListCsvWriter();
+    ListCsvWriter(const ListCsvWriter &) = delete;
+    ListCsvWriter &operator=(const ListCsvWriter &) = delete;
+
+    void AppendTitles(std::string &out) const;
+    void AppendRows(std::string &out, const SeatRecord *seats, std::size_t count,
+                    int64_t firstIndex);
+
+private:
+    struct Cells; // the cells quoted once for every row
+    std::unique_ptr<Cells> m_cells;
+};
 
 // Whether the list lets a column be edited at all, and whether the clear
 // command empties it.

@@ -192,10 +192,6 @@ public:
     const std::string &GetLoadProblem() const { return m_loadProblem; }
 
 private:
-    // LoadFile's steps after the header (SeatTableFile.cpp).
-    int readRecords(FileReader &in, int32_t recordSize, int32_t count);
-    std::size_t appendRecords(FileReader &in, std::size_t recordSize, std::size_t wanted);
-
     void Touch()
     {
         m_layoutRevision = ++m_revision;

@@ -7,6 +7,7 @@
 // every reader of a text stops at the field's end instead (GetText, FromField).
 
 #include "model/SeatTable.h"
+#include "model/SeatFileReader.h"
 
 #include "model/FileIo.h"
 #include "model/FileMessages.h"
@@ -15,6 +16,8 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <string>
+#include <vector>
 
 namespace trovell {
 
@@ -117,89 +120,108 @@ int SeatTable::SaveFile(const std::string &path)
     return 0;
 }
 
-// Sizes in the file are not trusted (see readPrefix and appendRecords).
-// Records are taken while the count and the file last; a file that ends early,
-// or cannot be read further, keeps the whole records read and gives
-// kLoadDamaged with the reason in m_loadProblem. The file is read with read()
-// calls, so a file cut short by another program or a failing medium only ends
-// the reading.
-int SeatTable::LoadFile(const std::string &path)
-{
-    FileReader in(path);
-    if (!in.Open())
-        return -1;
+namespace {
 
-    m_loadProblem.clear();
-    FilePrefix prefix;
-    prefix.header = m_header;
-    const PrefixRead got = readPrefix(in, prefix, m_loadProblem);
-    if (got != PrefixRead::Nothing)
-        m_header = prefix.header;
-    const int result =
-        got == PrefixRead::Whole ? readRecords(in, prefix.recordSize, prefix.count) : kLoadDamaged;
-    ClearUndo();
-    Touch();
-    return result;
-}
-
-int SeatTable::readRecords(FileReader &in, int32_t recordSize, int32_t count)
+// Up to wanted records of recordSize bytes each, handed to take in runs of up
+// to kSliceSeats; a record above 660 bytes reads 660 and skips the rest, a
+// smaller one leaves the rest of the seat zero. The number of whole records
+// read.
+std::size_t readRuns(FileReader &in, std::size_t recordSize, std::size_t wanted,
+                     const SeatFileReader::Visitor &visitor)
 {
-    if (count <= 0)
-        return 0;
-    if (recordSize <= 0) {
-        m_loadProblem = "座席の大きさ (" + std::to_string(recordSize) + ") が正しくありません。";
-        return kLoadDamaged;
-    }
-    const std::size_t wanted = static_cast<std::size_t>(count);
-    std::size_t loaded = 0;
-    try {
-        loaded = appendRecords(in, static_cast<std::size_t>(recordSize), wanted);
-    } catch (const std::bad_alloc &) {
-        m_loadProblem = "メモリが足りないため、座席をすべては読み込めませんでした。";
-        return kLoadDamaged;
-    }
-    if (loaded == wanted)
-        return 0;
-    m_loadProblem = describeShortFile(in, count, loaded);
-    return kLoadDamaged;
-}
-
-// Appends up to wanted records of recordSize bytes each; a record above 660
-// bytes reads 660 and skips the rest, a smaller one leaves the rest of the seat
-// zero. The number of whole records appended.
-std::size_t SeatTable::appendRecords(FileReader &in, std::size_t recordSize, std::size_t wanted)
-{
-    // Room is made up front only for the records the file's length holds; more
-    // than that (a file that grew) is made room for as whole records arrive.
+    // Room is asked for up front only for the records the file's length holds;
+    // more than that (a file that grew) arrives in runs all the same.
     const std::size_t left = in.LengthHint() > in.Offset() ? in.LengthHint() - in.Offset() : 0;
     const std::size_t held = std::min(wanted, left / recordSize);
-    ReserveSeats(m_seats.size() + held);
+    if (visitor.reserve)
+        visitor.reserve(held);
     std::size_t loaded = 0;
     if (recordSize == kRecordSize) {
-        // Slice by slice through a buffer that stays in the cache: one append
-        // copies the slice into the seat list, whose memory is written once, as
-        // by a plain read.
+        // Slice by slice through a buffer small enough to stay in the cache
+        // while it is taken.
         std::vector<SeatRecord> slice(std::min(held, kSliceSeats));
         while (loaded < held) {
             const std::size_t n = std::min(held - loaded, kSliceSeats);
             const std::size_t got = in.Read(slice.data(), n * kRecordSize) / kRecordSize;
-            m_seats.insert(m_seats.end(), slice.begin(), slice.begin() + got);
+            if (got > 0)
+                visitor.take(slice.data(), got);
             loaded += got;
             if (got < n)
                 return loaded;
         }
     }
+    // Other record sizes, and records past what the length held, one by one.
     const std::size_t used = std::min<std::size_t>(recordSize, kRecordSize);
     SeatRecord seat;
     while (loaded < wanted) {
         std::memset(&seat, 0, sizeof seat);
         if (in.Read(&seat, used) != used || in.Skip(recordSize - used) != recordSize - used)
             break;
-        ReserveSeats(m_seats.size() + 1);
-        m_seats.push_back(seat);
+        visitor.take(&seat, 1);
         ++loaded;
     }
     return loaded;
+}
+
+} // namespace
+
+SeatFileReader::SeatFileReader(const std::string &path) : m_in(path) {}
+
+bool SeatFileReader::Open()
+{
+    return m_in.Open();
+}
+
+// Sizes in the file are not trusted (see readPrefix and readRuns). Records
+// are taken while the count and the file last; a file that ends early, or
+// cannot be read further, has handed over the whole records read and gives
+// kLoadDamaged. The file is read with read() calls, so a file cut short by
+// another program or a failing medium only ends the reading.
+int SeatFileReader::Read(HallHeader &header, const Visitor &visitor)
+{
+    m_problem.clear();
+    FilePrefix prefix;
+    prefix.header = header;
+    const PrefixRead got = readPrefix(m_in, prefix, m_problem);
+    if (got != PrefixRead::Nothing)
+        header = prefix.header;
+    if (got != PrefixRead::Whole)
+        return kLoadDamaged;
+    if (prefix.count <= 0)
+        return 0;
+    if (prefix.recordSize <= 0) {
+        m_problem = "座席の大きさ (" + std::to_string(prefix.recordSize) + ") が正しくありません。";
+        return kLoadDamaged;
+    }
+    const std::size_t wanted = static_cast<std::size_t>(prefix.count);
+    std::size_t loaded = 0;
+    try {
+        loaded = readRuns(m_in, static_cast<std::size_t>(prefix.recordSize), wanted, visitor);
+    } catch (const std::bad_alloc &) {
+        m_problem = "メモリが足りないため、座席をすべては読み込めませんでした。";
+        return kLoadDamaged;
+    }
+    if (loaded == wanted)
+        return 0;
+    m_problem = describeShortFile(m_in, prefix.count, loaded);
+    return kLoadDamaged;
+}
+
+int SeatTable::LoadFile(const std::string &path)
+{
+    SeatFileReader file(path);
+    if (!file.Open())
+        return -1;
+    const int result =
+        file.Read(m_header, {[this](std::size_t held) { ReserveSeats(m_seats.size() + held); },
+                             [this](const SeatRecord *seats, std::size_t count) {
+                                 ReserveSeats(m_seats.size() + count);
+                                 m_seats.insert(m_seats.end(), seats, seats + count);
+                             }});
+    m_loadProblem = file.Problem();
+    ClearUndo();
+    Touch();
+    return result;
 }
 
 } // namespace trovell

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // trovell-cli run as a separate program, as organisers' scripts run it.
 
+#include "model/FileIo.h"
 #include "model/ReservationRows.h"
 #include "model/SeatTable.h"
+#include "model/SeatTypeTable.h"
 #include "model/ShiftJis.h"
 
 #include "CliProcess.h"
@@ -717,6 +719,77 @@ TEST_F(CliTest, ListWritesTheTitlesAndRowsAsShiftJisCsv)
     EXPECT_EQ(lines[1].rfind("0,1,", 0), 0u);
     for (const auto &entry : fs::directory_iterator(m_dir))
         EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
+// list --csv of a file reads the seats a slice at a time, without a table:
+// its bytes and its verdict must be those of the loaded table, for files of
+// several slices and for every shape of damage the loader knows.
+TEST_F(CliTest, ListCsvOfAFileIsTheListOfItsLoadedTable)
+{
+    const std::string folder = Path("perf");
+    fs::create_directories(folder);
+    for (const char *name : {"RESEVESYS.DAT", "PLAYGUIDE.DAT"})
+        fs::copy_file(fs::path(test::SoldFolder()) / name, fs::path(folder) / name);
+    SeatTypeTable types;
+    PlayGuideTable guides;
+    ASSERT_EQ(types.LoadSeatTypes(folder), 0);
+    ASSERT_EQ(guides.LoadPlayGuides(folder), 0);
+
+    // The sold performance's 34 seats twenty times over: 680 seats, three slices.
+    const std::string sold = testref::ReadBytes(test::SoldFile());
+    constexpr std::size_t kPrefix = 1044;
+    const std::string prefix = sold.substr(0, kPrefix - 8);
+    const std::string records = sold.substr(kPrefix);
+    ASSERT_EQ(records.size(), 34u * 660);
+    auto int32 = [](int32_t v) { return std::string(reinterpret_cast<const char *>(&v), 4); };
+    auto file = [&](int32_t recordSize, int32_t count, int copies, int recordBytes) {
+        std::string bytes = prefix + int32(recordSize) + int32(count);
+        for (int k = 0; k < copies; ++k)
+            for (std::size_t at = 0; at < records.size(); at += 660) {
+                std::string record = records.substr(at, 660);
+                record.resize(std::size_t(recordBytes), 'z');
+                bytes += record;
+            }
+        return bytes;
+    };
+    const std::string whole = file(660, 680, 20, 660);
+    struct Case
+    {
+        const char *name;
+        std::string bytes;
+    };
+    const std::vector<Case> cases = {
+        {"whole", whole},
+        {"cut inside a record of the second slice", whole.substr(0, kPrefix + 660 * 300 + 30)},
+        {"announcing more seats than it holds", file(660, 1000, 20, 660)},
+        {"longer records", file(700, 680, 20, 700)},
+        {"shorter records, cut", file(600, 680, 20, 600).substr(0, kPrefix + 600 * 500 + 7)},
+        {"no seats", file(660, 0, 0, 660)},
+        {"a record size of 0", file(0, 680, 20, 660)},
+        {"ending before its count", prefix + int32(660)},
+        {"empty", ""},
+    };
+    const std::string csv = Path("list.csv");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string ply = folder + "/perf.PLY";
+        WriteFile(ply, c.bytes);
+        SeatTable table;
+        const int loaded = table.LoadFile(ply);
+        ASSERT_NE(loaded, -1);
+        std::string expected;
+        AppendListCsv(expected, table, types, guides);
+        WriteFile(csv, "old");
+        const CliRun run = Cli({"list", ply, "--csv", csv});
+        EXPECT_EQ(testref::ReadBytes(csv), expected);
+        EXPECT_EQ(run.exitCode, loaded == 0 ? 0 : 1);
+        EXPECT_EQ(run.err, loaded == 0
+                               ? std::string()
+                               : "trovell-cli: " + ply + ": " + table.GetLoadProblem() + "\n");
+        EXPECT_TRUE(run.out.empty());
+    }
+    for (const auto &entry : fs::directory_iterator(m_dir))
+        EXPECT_FALSE(IsTemporaryFileName(entry.path().filename().string())) << entry.path();
 }
 
 TEST_F(CliTest, ListRefusalsAndAFolderWithoutItsTables)
