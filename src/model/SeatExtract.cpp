@@ -4,6 +4,8 @@
 #include "model/SeatTable.h"
 #include "model/ShiftJis.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <tuple>
 
@@ -105,11 +107,36 @@ bool PassesConditions(const SeatRecord &seat, const ExtractConditions &c)
 
 std::vector<int> ExtractSeatIndexes(const SeatTable &seats, const ExtractConditions &conditions)
 {
+    return *ExtractSeatIndexes(seats, conditions, [](int, int) { return true; });
+}
+
+std::optional<std::vector<int>> ExtractSeatIndexes(const SeatTable &seats,
+                                                   const ExtractConditions &conditions,
+                                                   const ExtractProgress &progress)
+{
+    constexpr std::size_t kSteps = 100;
     std::vector<int> passed;
     const auto &all = seats.Seats();
-    for (std::size_t i = 0; i < all.size(); ++i)
-        if (PassesConditions(all[i], conditions))
-            passed.push_back(static_cast<int>(i));
+    std::size_t slice = std::max<std::size_t>(1, (all.size() + kSteps - 1) / kSteps);
+    uint64_t revision = seats.GetRevision();
+    for (std::size_t from = 0; from < all.size();) {
+        const int steps = static_cast<int>((all.size() + slice - 1) / slice);
+        if (!progress(static_cast<int>(from / slice), steps))
+            return std::nullopt;
+        if (seats.GetRevision() != revision) {
+            // The seats changed while the progress was shown: the pass starts over.
+            revision = seats.GetRevision();
+            passed.clear();
+            slice = std::max<std::size_t>(1, (all.size() + kSteps - 1) / kSteps);
+            from = 0;
+            continue;
+        }
+        const std::size_t to = std::min(all.size(), from + slice);
+        for (std::size_t i = from; i < to; ++i)
+            if (PassesConditions(all[i], conditions))
+                passed.push_back(static_cast<int>(i));
+        from = to;
+    }
     return passed;
 }
 

@@ -9,6 +9,7 @@
 #include "model/SeatRecord.h"
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,5 +59,14 @@ bool PassesConditions(const SeatRecord &seat, const ExtractConditions &condition
 
 // The indexes of the seats that pass, in table order.
 std::vector<int> ExtractSeatIndexes(const SeatTable &seats, const ExtractConditions &conditions);
+// The same in steps of a hundredth of the seats (a seat each where there are
+// fewer than a hundred): progress is told before each step how many are done
+// and how many there are, and stops the pass by giving false (nothing then).
+// Seats changed while progress was told (it may let the program's events
+// through) start the pass over.
+using ExtractProgress = std::function<bool(int done, int total)>;
+std::optional<std::vector<int>> ExtractSeatIndexes(const SeatTable &seats,
+                                                   const ExtractConditions &conditions,
+                                                   const ExtractProgress &progress);
 
 } // namespace trovell

@@ -183,6 +183,69 @@ TEST(Extract, DatesAreCalendarDaysIncludedAtBothEnds)
         EXPECT_EQ(DateInRange(c.date, may), c.in) << c.date;
 }
 
+// The extraction in steps: a hundredth of the seats a step (one seat a step
+// below a hundred seats), the same seats as in one pass, nothing once told to
+// stop, and a pass started over when the seats change while it is told.
+TEST(Extract, InStepsItGivesTheSameSeatsStopsWhenToldAndStartsOverOnAChange)
+{
+    std::vector<SeatPlan> plans;
+    for (int i = 0; i < 1050; ++i)
+        plans.push_back(kSeats[std::size_t(i) % kSeats.size()]);
+    ExtractConditions phone;
+    phone.reservation[ReservationPhone] = true;
+    struct Case
+    {
+        std::size_t seats;
+        int steps;
+    };
+    for (const Case c : {Case{0, 0}, Case{1, 1}, Case{7, 7}, Case{100, 100}, Case{1050, 96}}) {
+        SCOPED_TRACE(c.seats);
+        const SeatTable table =
+            Table(std::vector<SeatPlan>(plans.begin(), plans.begin() + std::ptrdiff_t(c.seats)));
+        std::vector<int> told;
+        const auto passed = ExtractSeatIndexes(table, phone, [&](int done, int total) {
+            EXPECT_EQ(total, c.steps);
+            told.push_back(done);
+            return true;
+        });
+        ASSERT_TRUE(passed);
+        EXPECT_EQ(*passed, ExtractSeatIndexes(table, phone));
+        ASSERT_EQ(int(told.size()), c.steps);
+        for (int k = 0; k < c.steps; ++k)
+            EXPECT_EQ(told[std::size_t(k)], k);
+
+        if (c.steps > 0) {
+            int last = -1;
+            EXPECT_FALSE(ExtractSeatIndexes(table, phone, [&](int done, int) {
+                last = done;
+                return done < c.steps - 1;
+            }));
+            EXPECT_EQ(last, c.steps - 1);
+        }
+    }
+
+    // Seat 0 sold by phone while step 50 is told: the pass starts over and
+    // lists it.
+    SeatTable table = Table(plans);
+    std::vector<int> told;
+    const auto passed = ExtractSeatIndexes(table, phone, [&](int done, int) {
+        told.push_back(done);
+        if (told.size() == 51) {
+            SeatRecord seat = table.SeatAt(0);
+            seat.reservationMethod = ReservationPhone;
+            table.SetSeat(seat, 0);
+        }
+        return true;
+    });
+    ASSERT_TRUE(passed);
+    EXPECT_EQ(*passed, ExtractSeatIndexes(table, phone));
+    ASSERT_FALSE(passed->empty());
+    EXPECT_EQ(passed->front(), 0);
+    ASSERT_EQ(told.size(), 51u + 96u);
+    EXPECT_EQ(told[51], 0);
+    EXPECT_EQ(told.back(), 95);
+}
+
 TEST(Extract, TheSoldPerformanceGivesTheExpectedSeats)
 {
     const std::string folder = std::string(TROVELL_FIXTURES) + "/sales/冬の演奏会_202612241830";

@@ -886,6 +886,45 @@ TEST_F(ReservationListTest, AnExtractionRefillsTheListWithTheSeatsThatPassInTabl
     EXPECT_FALSE(Doc()->IsModified());
 }
 
+// The extraction shows its progress through the seam; cancelled at any step it
+// leaves the list as it was: every seat, or the last extraction's seats.
+TEST_F(ReservationListTest, ACancelledExtractionLeavesTheListAsItWas)
+{
+    const QString text = Utf("座席を抽出しています");
+    struct Case
+    {
+        std::vector<int> before; // the extraction shown first; empty: every seat
+        int cancelAt;
+    };
+    for (const Case &c : {Case{{}, 0}, Case{{}, 33}, Case{{1239}, 10}}) {
+        SCOPED_TRACE(c.cancelAt);
+        Doc()->UpdateAllViews(UpdateHint::Reload);
+        if (!c.before.empty()) {
+            Dialogs().QueueDialog(ExtractWith(c.before));
+            CommandTable::Instance().Run(cmd::SeatExtract);
+        }
+        const int rows = GridRows();
+        const QString passed = List()->PassedText();
+        const QString third = CellText(3, 0);
+        Dialogs().ClearRecords();
+        Dialogs().CancelProgressAt(c.cancelAt);
+        Dialogs().QueueDialog(ExtractWith({1244}));
+        CommandTable::Instance().Run(cmd::SeatExtract);
+        EXPECT_EQ(Dialogs().ProgressShown(), QStringList{text});
+        EXPECT_EQ(Dialogs().ProgressReached(), std::vector<int>{c.cancelAt});
+        EXPECT_EQ(GridRows(), rows);
+        EXPECT_EQ(List()->PassedText(), passed);
+        EXPECT_EQ(CellText(3, 0), third);
+    }
+
+    // Not cancelled, the progress runs to its last step (one a seat here).
+    Dialogs().ClearRecords();
+    Dialogs().QueueDialog(ExtractWith({1244}));
+    CommandTable::Instance().Run(cmd::SeatExtract);
+    EXPECT_EQ(Dialogs().ProgressReached(), std::vector<int>{33});
+    EXPECT_EQ(List()->PassedText(), Utf("抽出した座席　21席（全34席）"));
+}
+
 TEST_F(ReservationListTest, AnEditInAnExtractedListWritesTheSeatOfItsRow)
 {
     Dialogs().QueueDialog(ExtractWith({1239}));

@@ -738,8 +738,22 @@ void ReservationListPanel::ExtractSeats()
 
 void ReservationListPanel::Extract(const ExtractConditions &conditions)
 {
+    // A progress dialog through the seam once the pass has lasted about half
+    // a second (a million seats with a text condition); cancelled, the list
+    // stays as it was, extraction and all.
+    std::unique_ptr<ui::ProgressSeam> progress;
+    const std::optional<std::vector<int>> passed =
+        ExtractSeatIndexes(m_doc->Seats(), conditions, [&](int done, int total) {
+            if (!progress)
+                progress =
+                    ui::Dialogs().Progress(this, QStringLiteral("座席を抽出しています"), total);
+            return progress->Step(done);
+        });
+    progress.reset();
+    if (!passed)
+        return;
     m_extraction = conditions;
-    FillExtracted(ExtractSeatIndexes(m_doc->Seats(), conditions));
+    FillExtracted(*passed);
 }
 
 QString ReservationListPanel::PassedText() const
