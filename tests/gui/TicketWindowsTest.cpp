@@ -131,6 +131,26 @@ TEST_F(TicketWindowsTest, ACancelledOrRefusedPrintRecordsNothing)
     EXPECT_FALSE(Doc()->IsModified());
     EXPECT_FALSE(QFile::exists(TicketPdf()));
 
+    // Cancelled at the progress, before its page: no file, no ticket
+    // recorded, nothing handed over.
+    if (Pdf()) {
+        Select({6, 9});
+        Dialogs().ClearRecords();
+        Dialogs().QueueAnswer(ui::Answer::Yes);
+        Dialogs().QueueDialog(Accept);
+        Dialogs().CancelProgressAt(0);
+        ASSERT_TRUE(Run(cmd::TicketPrint));
+        EXPECT_EQ(Dialogs().ProgressShown(),
+                  QStringList{QStringLiteral("チケットを書き出しています（1 ページ）")});
+        EXPECT_EQ(Dialogs().ProgressReached(), std::vector<int>{0});
+        EXPECT_EQ(Dialogs().MessageTexts(), QStringList{QStringLiteral("受渡済みにしますか？")});
+        EXPECT_TRUE(Log().Entries().empty());
+        EXPECT_FALSE(Doc()->IsModified());
+        EXPECT_FALSE(QFile::exists(TicketPdf()));
+        for (int i : {0, 3, 6, 9})
+            Doc()->SetSeatSelected(i, 0);
+    }
+
     // Nothing sold picked: said so, nothing printed.
     Doc()->SetSeatSelected(0, 0);
     Doc()->SetSeatSelected(3, 0);

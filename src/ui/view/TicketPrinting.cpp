@@ -166,11 +166,20 @@ void TicketPrinting::OnPrint()
     if (printer.outputFormat() == QPrinter::PdfFormat) {
         const PdfWriteResult written =
             m_view->Printing().WriteToPdf(printer, job.input, kNoMargins, from, to,
-                                          QStringLiteral("チケット"));
+                                          QStringLiteral("チケット"), {},
+                                          QStringLiteral("チケットを書き出しています"));
+        if (written.cancelled)
+            return; // no file, no ticket recorded, nothing handed over
         printed = written.ok;
         why = printer.outputFileName() + QLatin1Char('\n') + QString::fromStdString(written.why);
     } else {
-        const PrintResult result = PrintPages(printer, job.input, kNoMargins, from, to);
+        const PrintResult result = PrintPages(
+            printer, job.input, kNoMargins, from, to, {},
+            ViewPrinter::ProgressDialog(parentWidget(), QStringLiteral("印刷しています")));
+        if (result.stopped) {
+            printer.abort();
+            return;
+        }
         printed = result.started && result.finished;
     }
     if (!printed) {

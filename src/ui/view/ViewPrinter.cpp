@@ -139,11 +139,8 @@ PrintResult ViewPrinter::printJob(const Job &job, QPagedPaintDevice &device, QPr
     return PrintPages(device, job.input, m_margins, from, to, printerCheck(printer), progress);
 }
 
-namespace {
-
-// A progress dialog through the seam, made when the printout says how many
-// pages it has.
-PageProgress PageProgressDialog(QWidget *parent, const QString &text)
+// Made when the printout says how many pages it has.
+PageProgress ViewPrinter::ProgressDialog(QWidget *parent, const QString &text)
 {
     auto progress = std::make_shared<std::unique_ptr<ui::ProgressSeam>>();
     return [progress, parent, text](int done, int total) {
@@ -154,14 +151,12 @@ PageProgress PageProgressDialog(QWidget *parent, const QString &text)
     };
 }
 
-} // namespace
-
 PrintResult ViewPrinter::PrintTo(QPrinter &printer, int from, int to)
 {
     const std::unique_ptr<Job> job = makeJob();
     const PrintResult result =
         printJob(*job, printer, printer, from, to,
-                 PageProgressDialog(parentWidget(), QStringLiteral("印刷しています")));
+                 ProgressDialog(parentWidget(), QStringLiteral("印刷しています")));
     if (result.stopped)
         printer.abort();
     return result;
@@ -182,7 +177,7 @@ PdfWriteResult ViewPrinter::WriteToPdf(QPrinter &printer, const PrintoutInput &i
         const PrintResult printed =
             PrintPages(writer, input, margins, from, to, check,
                        progressText.isEmpty() ? PageProgress()
-                                              : PageProgressDialog(parentWidget(), progressText));
+                                              : ProgressDialog(parentWidget(), progressText));
         if (printed.stopped)
             return kPaintingStopped;
         return printed.started && printed.finished ? printed.pages : -1;

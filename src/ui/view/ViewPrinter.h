@@ -84,6 +84,10 @@ public:
     using ListRowsProvider = std::function<std::unique_ptr<ListPrintSource>()>;
     void SetListRowsProvider(ListRowsProvider provider) { m_listRows = std::move(provider); }
 
+    // A progress dialog through the dialog seam for a printout's pages: text
+    // and the number of pages; it cancels the printout when the user does.
+    static PageProgress ProgressDialog(QWidget *parent, const QString &text);
+
     // The PDF file a printout goes to when there is no printer.
     QString DefaultPdfPath() const;
 
