@@ -19,6 +19,7 @@
 #include <charconv>
 #include <cstdio>
 #include <optional>
+#include <unistd.h>
 
 namespace trovell::cli {
 
@@ -109,11 +110,26 @@ int runImport(const Args &args)
     pg::Connection connection;
     connect(connection, args[1]);
     pg::TransferReport report;
+    // On a terminal, the files and seats taken so far, on one line of stderr.
+    const bool terminal = ::isatty(STDERR_FILENO) == 1;
+    bool shown = false;
     try {
-        report = pg::ImportFolder(connection, args[0]);
+        report = pg::ImportFolder(connection, args[0], [&](const pg::ImportProgress &p) {
+            if (!terminal)
+                return;
+            std::fprintf(stderr,
+                         "\rtrovell-cli: 取り込んでいます: %d / %d ファイル、%lld / %lld 席",
+                         p.files, p.totalFiles, p.seats, p.totalSeats);
+            std::fflush(stderr);
+            shown = true;
+        });
     } catch (const pg::Error &error) {
+        if (shown)
+            std::fputs("\n", stderr);
         throw CliError(std::string(error.what()) + " 何も取り込みませんでした。");
     }
+    if (shown)
+        std::fputs("\n", stderr);
     for (const std::string &path : report.skipped)
         std::fputs(("trovell-cli: 取り込まなかったファイル: " + path + "\n").c_str(), stderr);
     return WriteOut(reportJson(report)) ? kExitOk : kExitUsage;

@@ -42,6 +42,15 @@ long long fileSize(const std::string &path)
     return ::stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
 }
 
+// The seats a file's size holds, for the progress only.
+long long seatsOfSize(const std::string &path)
+{
+    const long long size = fileSize(path);
+    return size > static_cast<long long>(kPrefixSize)
+               ? (size - static_cast<long long>(kPrefixSize)) / kRecordSize
+               : 0;
+}
+
 // A hall or performance file read whole, whose bytes the store gives back:
 // the layout a save writes (format number, header and record sizes, the
 // count and exactly that many records).
@@ -121,8 +130,6 @@ void importPerformance(Connection &c, const std::string &dataFolder, const std::
                        TransferReport &report)
 {
     const TableFiles files = PerformanceFilesOfStem(dataFolder, stem);
-    if (files.Empty() || !fileExists(files.tableFile))
-        return; // a folder that holds no performance
     const std::string key = sjisOfStem(stem, files.entriesFolder);
     SeatTable seats;
     loadExactly(files.tableFile, seats);
@@ -254,7 +261,8 @@ void readSeats(Connection &c, const char *table, const char *idColumn, int64_t i
 
 } // namespace
 
-TransferReport ImportFolder(Connection &connection, const std::string &startFolder)
+TransferReport ImportFolder(Connection &connection, const std::string &startFolder,
+                            const std::function<void(const ImportProgress &)> &progress)
 {
     TransferReport report;
     const std::string dataFolder =
@@ -263,11 +271,33 @@ TransferReport ImportFolder(Connection &connection, const std::string &startFold
     if (::stat(DataFolderPath(dataFolder).c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         refuse("DATA フォルダーがありません: " + DataFolderPath(dataFolder));
     RequireSchema(connection);
-    Transaction transaction(connection);
+    // The halls and the performances that hold a file, in the order taken.
+    std::vector<std::string> hallStems;
+    std::vector<std::string> performanceStems;
+    ImportProgress done;
     for (const std::string &stem : sortedStems(HallFolderPath(dataFolder), false)) {
         const TableFiles files = HallFilesOfStem(dataFolder, stem);
-        if (files.Empty() || !fileExists(files.tableFile))
-            continue;
+        if (!files.Empty() && fileExists(files.tableFile)) {
+            hallStems.push_back(stem);
+            done.totalSeats += seatsOfSize(files.tableFile);
+        }
+    }
+    for (const std::string &stem : sortedStems(PerformancesFolderPath(dataFolder), true)) {
+        const TableFiles files = PerformanceFilesOfStem(dataFolder, stem);
+        if (!files.Empty() && fileExists(files.tableFile)) {
+            performanceStems.push_back(stem);
+            done.totalSeats += seatsOfSize(files.tableFile);
+        }
+    }
+    done.totalFiles = static_cast<int>(hallStems.size() + performanceStems.size());
+    auto tell = [&] {
+        if (progress)
+            progress(done);
+    };
+    Transaction transaction(connection);
+    for (const std::string &stem : hallStems) {
+        tell();
+        const TableFiles files = HallFilesOfStem(dataFolder, stem);
         const std::string name = sjisOfStem(stem, files.tableFile);
         SeatTable seats;
         loadExactly(files.tableFile, seats);
@@ -277,10 +307,19 @@ TransferReport ImportFolder(Connection &connection, const std::string &startFold
         copySeats(connection, "hall_seat", "hall_id", id, seats);
         ++report.halls;
         report.seats += seats.GetCount();
+        ++done.files;
+        done.seats = report.seats;
     }
-    for (const std::string &stem : sortedStems(PerformancesFolderPath(dataFolder), true))
+    for (const std::string &stem : performanceStems) {
+        tell();
         importPerformance(connection, dataFolder, stem, report);
+        ++done.files;
+        done.seats = report.seats;
+    }
     transaction.Commit();
+    // The seats read may differ from what the sizes said (a file that changed).
+    done.totalSeats = done.seats;
+    tell();
     // Fresh statistics let the server find a pickup's few changed rows by
     // their stamps at once instead of reading every seat.
     try {

@@ -10,6 +10,7 @@
 
 #include "store/PgConnection.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,18 @@ struct TransferReport
 // the file when one cannot be read whole, cannot be given back byte for byte,
 // or a hall or performance of that name is in the database already; nothing
 // is imported then.
-TransferReport ImportFolder(Connection &connection, const std::string &startFolder);
+// progress, when given, is told before each file and once at the end how many
+// of the files (halls and performances) and of their seats are done and how
+// many there are, the seats counted from the files' sizes.
+struct ImportProgress
+{
+    int files = 0;
+    int totalFiles = 0;
+    long long seats = 0;
+    long long totalSeats = 0;
+};
+TransferReport ImportFolder(Connection &connection, const std::string &startFolder,
+                            const std::function<void(const ImportProgress &)> &progress = {});
 
 // Writes every hall and performance of the database into the start folder's
 // DATA (made when missing), over files of the same names. Throws Error.

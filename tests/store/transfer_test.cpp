@@ -25,6 +25,7 @@ protected:
     {
         const CliRun in = Cli({"db", "import", from, Url()});
         ASSERT_EQ(in.exitCode, 0) << in.err;
+        EXPECT_TRUE(in.err.empty()) << in.err; // no progress but on a terminal
         const std::string to = m_temp.File("export-" + std::to_string(++m_exports));
         const CliRun out = Cli({"db", "export", Url(), to});
         ASSERT_EQ(out.exitCode, 0) << out.err;
@@ -54,6 +55,27 @@ TEST_F(TransferTest, TheDemoComesBackByteForByte)
         Cli({"list", m_temp.File("export-1/DATA/PLAYSYS/" + key + "/" + key + ".PLY")});
     ASSERT_EQ(fromDb.exitCode, 0) << fromDb.err;
     EXPECT_EQ(fromDb.out, fromFile.out);
+}
+
+// With stderr on a terminal, the import shows the files and seats taken so far
+// on one line, ending with every file and seat (elsewhere stderr stays empty:
+// RoundTrip).
+TEST_F(TransferTest, AnImportOnATerminalShowsItsProgress)
+{
+    const std::string demo = m_temp.File("demo");
+    ASSERT_EQ(Cli({"demo", demo}).exitCode, 0);
+    const CliRun run = CliOnTerminal({"db", "import", demo, Url()}, m_temp.File("out"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    // The demo: one hall and one performance.
+    const std::string first = "\rtrovell-cli: 取り込んでいます: 0 / 2 ファイル、0 / ";
+    EXPECT_EQ(run.err.rfind(first, 0), 0u) << run.err;
+    const std::size_t seats = run.out.find("\"seats\": ");
+    ASSERT_NE(seats, std::string::npos) << run.out;
+    const std::string total = run.out.substr(seats + 9, run.out.find('}', seats) - seats - 9);
+    const std::string last =
+        "\rtrovell-cli: 取り込んでいます: 2 / 2 ファイル、" + total + " / " + total + " 席\r\n";
+    ASSERT_GE(run.err.size(), last.size());
+    EXPECT_EQ(run.err.substr(run.err.size() - last.size()), last) << run.err;
 }
 
 TEST_F(TransferTest, TheSharedFixturesComeBackByteForByte)
