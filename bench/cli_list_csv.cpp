@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 
 using namespace trovell;
@@ -62,10 +63,11 @@ struct Performance
 
 Performance &Of(int seats)
 {
-    static std::map<int, Performance *> kept; // removed at exit by the system's tmp rules
-    Performance *&p = kept[seats];
+    // Kept for the whole run; the folders (700 MB each) go when the program ends.
+    static std::map<int, std::unique_ptr<Performance>> kept;
+    std::unique_ptr<Performance> &p = kept[seats];
     if (!p)
-        p = new Performance(seats);
+        p = std::make_unique<Performance>(seats);
     return *p;
 }
 
