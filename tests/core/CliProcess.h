@@ -30,17 +30,21 @@ struct CliRun
 };
 
 // Starts trovell-cli with the arguments, stdin empty and stdout and stderr
-// written to the two files; 0 when it cannot start.
+// written to the two files (stderr to errFd instead when one is given); 0 when
+// it cannot start.
 inline pid_t StartCli(const std::vector<std::string> &args, const std::string &outPath,
-                      const std::string &errPath)
+                      const std::string &errPath, int errFd = -1)
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
+    if (errFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, errFd, 2);
+    else
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
     std::vector<std::string> all{TROVELL_CLI};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char *> argv;
@@ -69,29 +73,11 @@ inline CliRun CliOnTerminal(const std::vector<std::string> &args, const std::str
         ADD_FAILURE() << "no pseudo-terminal";
         return run;
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_adddup2(&actions, slave, 2);
-    posix_spawn_file_actions_addclose(&actions, master);
-    posix_spawn_file_actions_addclose(&actions, slave);
-    std::vector<std::string> all{TROVELL_CLI};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char *> argv;
-    for (std::string &arg : all)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, TROVELL_CLI, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    // The program gets the terminal as its stderr only.
+    ::fcntl(master, F_SETFD, FD_CLOEXEC);
+    ::fcntl(slave, F_SETFD, FD_CLOEXEC);
+    const pid_t pid = StartCli(args, outPath, std::string(), slave);
     ::close(slave);
-    if (spawned != 0) {
-        ::close(master);
-        ADD_FAILURE() << "cannot start " << TROVELL_CLI;
-        return run;
-    }
     // Read until the program's end closes the terminal (EIO).
     char buffer[4096];
     for (;;) {
@@ -104,6 +90,8 @@ inline CliRun CliOnTerminal(const std::vector<std::string> &args, const std::str
             break;
     }
     ::close(master);
+    if (pid == 0)
+        return run;
     int status = 0;
     ::waitpid(pid, &status, 0);
     if (WIFEXITED(status))
