@@ -362,7 +362,11 @@ bool CMainFrame::RunOptions()
         const AppSettings &before = TheApp().m_settings;
         if (m_doc->UsesDatabase() && before.useDatabase && before.connection == text)
             return true; // connected there already
-        return m_doc->UseDatabase(text, problem);
+        // Connecting waits for the server (at most libpq's connect_timeout).
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const bool connected = m_doc->UseDatabase(text, problem);
+        QApplication::restoreOverrideCursor();
+        return connected;
     });
     return ui::RunModal(&dlg) == QDialog::Accepted;
 }

@@ -15,6 +15,7 @@
 
 #include "app/CAboutDlg.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QScreen>
 
@@ -162,7 +163,10 @@ void CTavikApp::UseSettingsPlace()
         return;
     for (;;) {
         std::string problem;
-        if (doc->UseDatabase(m_settings.connection, &problem))
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const bool connected = doc->UseDatabase(m_settings.connection, &problem);
+        QApplication::restoreOverrideCursor();
+        if (connected)
             return;
         const ui::Answer again =
             ui::Ask(m_mainFrame,
