@@ -221,7 +221,9 @@ TextCheck CheckConnectionText(const std::string &text)
         return refuse(TextVerdict::Malformed, "接続文字列を読めません: " + options.error);
     }
     for (const PQconninfoOption *o = options.list.get(); o->keyword; ++o) {
-        if (std::string(o->keyword) == "password" && o->val && *o->val)
+        // The password of the login, or of the TLS client key.
+        const std::string keyword = o->keyword;
+        if ((keyword == "password" || keyword == "sslpassword") && o->val && *o->val)
             return refuse(TextVerdict::HoldsPassword, passwordMessage);
     }
     if (!sjis::FromUtf8(text))

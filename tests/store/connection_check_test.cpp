@@ -31,6 +31,7 @@ TEST(ConnectionText, PasswordsAreRefusedAndNeverQuoted)
         {"host=db password=s3cret", TextVerdict::HoldsPassword},
         {"host=db PASSWORD=s3cret",
          TextVerdict::HoldsPassword}, // libpq: unknown key, still refused
+        {"host=db sslkey=/k.pem sslpassword=s3cret", TextVerdict::HoldsPassword},
         {"postgresql://yamada:s3cret@db.example/hall", TextVerdict::HoldsPassword},
         {"postgresql://db.example/hall?password=s3cret", TextVerdict::HoldsPassword},
         {"host='db password=s3cret", TextVerdict::HoldsPassword}, // unreadable, but refused
