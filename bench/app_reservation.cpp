@@ -4,24 +4,37 @@
 // panel reloads, the status bar counts the sold seats and the map is painted
 // once. A performance of 50,000 and one of 500,000 seats, a third of each sold;
 // the time should grow with the seats and no faster.
+//
+// Opening a performance of 1,000,000 seats as the user does it, from the start
+// dialog until the map asks for its first paint, against loading the same
+// file into a seat table: what the window adds to the reading.
 
 #include "app/CMainFrame.h"
 #include "doc/DocumentTestAccess.h"
 #include "app/CTavikApp.h"
 #include "doc/CTavikDoc.h"
+#include "doc/CommandIds.h"
+#include "doc/CommandTable.h"
 #include "doc/UpdateHint.h"
 #include "model/DataPaths.h"
 #include "model/EditMode.h"
 #include "model/SeatTable.h"
 #include "model/SeatTypeTable.h"
 #include "model/ShiftJis.h"
+#include "performance/CFileChoiceDlg.h"
 #include "platform/ScriptedDialogs.h"
+#include "render/UiText.h"
+#include "view/CNewFileDlg.h"
 #include "view/CTavikView.h"
 #include "view/ModePanel.h"
 #include "view/SeatMapWnd.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QListWidget>
 #include <QTemporaryDir>
+
+#include "LoadFileRuns.h"
 
 #include <benchmark/benchmark.h>
 
@@ -134,6 +147,59 @@ void BM_OpenReservation(benchmark::State &state)
         state.SkipWithError("the performance did not open");
 }
 BENCHMARK(BM_OpenReservation)->Arg(50000)->Arg(500000)->Unit(benchmark::kMillisecond);
+
+// The window starts empty, its memory given back, as after a start: "閉じる",
+// then the start dialog's "既存の公演編集" and the performance picked in the
+// file choice. Timed until the command returns: the map has asked for its
+// first paint, which comes with the next turn of the event loop.
+void BM_OpenFromStart(benchmark::State &state)
+{
+    Program &p = TheProgram();
+    const int seats = static_cast<int>(state.range(0));
+    const QString entry = ui::FromSjis(PerformanceOf(p, seats));
+    CTavikDoc *doc = p.app.Document();
+    CommandTable &commands = CommandTable::Instance();
+    for (auto _ : state) {
+        state.PauseTiming();
+        commands.Run(cmd::FileClose);
+        DocumentTestAccess::Seats(*doc).TakeSeats();
+        QApplication::processEvents();
+        p.dialogs.QueueDialog([](QDialog *dlg) {
+            auto *start = qobject_cast<ui::CNewFileDlg *>(dlg);
+            if (!start)
+                return int(QDialog::Rejected);
+            start->Button(ui::CNewFileDlg::kEditReservations)->click();
+            return start->result();
+        });
+        p.dialogs.QueueDialog([entry](QDialog *dlg) {
+            auto *choice = qobject_cast<CFileChoiceDlg *>(dlg);
+            auto *list = choice ? choice->findChild<QListWidget *>() : nullptr;
+            const auto items =
+                list ? list->findItems(entry, Qt::MatchExactly) : QList<QListWidgetItem *>();
+            if (items.isEmpty())
+                return int(QDialog::Rejected);
+            list->setCurrentItem(items.first());
+            choice->accept();
+            return choice->result();
+        });
+        state.ResumeTiming();
+        commands.Run(cmd::FileNew);
+    }
+    QApplication::processEvents();
+    if (doc->Seats().GetCount() != seats || p.app.View()->GetMode() != Reservation)
+        state.SkipWithError("the performance did not open");
+}
+BENCHMARK(BM_OpenFromStart)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Loading the same file, as bench_core's BM_LoadFile does its own.
+void BM_LoadFile(benchmark::State &state)
+{
+    Program &p = TheProgram();
+    const int seats = static_cast<int>(state.range(0));
+    const std::string key = PerformanceOf(p, seats);
+    bench::LoadFileRuns(state, PerformanceFilePath(p.Start(), key), seats);
+}
+BENCHMARK(BM_LoadFile)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 } // namespace trovell

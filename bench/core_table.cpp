@@ -11,6 +11,7 @@
 #include "model/SeatTable.h"
 
 #include "ColdRuns.h"
+#include "LoadFileRuns.h"
 #include "SyncedWrite.h"
 
 #include <benchmark/benchmark.h>
@@ -159,13 +160,7 @@ void BM_LoadFile(benchmark::State &state)
     const int n = static_cast<int>(state.range(0));
     const std::string path = HallPath(n) + ".load";
     SaveOnce(n, path);
-    for (auto _ : state) {
-        SeatTable table;
-        if (table.LoadFile(path) != 0 || table.GetCount() != n)
-            state.SkipWithError("LoadFile failed");
-        benchmark::DoNotOptimize(table.Seats().data());
-    }
-    state.SetBytesProcessed(state.iterations() * (1044 + 660 * state.range(0)));
+    bench::LoadFileRuns(state, path, n);
 }
 
 void BM_PlainRead(benchmark::State &state)

@@ -337,14 +337,16 @@ int WriteListCsvAsRead(SeatFileReader &file, const std::string &path, const std:
     writer.AppendTitles(text);
     int64_t index = 0;
     HallHeader header{};
-    const int read = file.Read(header, {{}, [&](const SeatRecord *seats, std::size_t count) {
+    const int read = file.Read(header, {{},
+                                        [&](const SeatRecord *seats, std::size_t count) {
                                             writer.AppendRows(text, seats, count, index);
                                             index += static_cast<int64_t>(count);
                                             if (text.size() >= kFlushBytes) {
                                                 out.Write(text);
                                                 text.clear();
                                             }
-                                        }});
+                                        },
+                                        {}});
     if (!out.Write(text) || !out.Commit())
         return ReportWriteFailure(csv, WriteErrorText(out.Error()));
     if (read == 0)

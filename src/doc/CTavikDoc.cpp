@@ -14,6 +14,7 @@
 #include "model/FileSnapshot.h"
 #include "model/HallRename.h"
 #include "model/MergeText.h"
+#include "model/SeatFileReader.h"
 #include "model/SalesInput.h"
 #include "render/UiText.h"
 #include "store/FolderStore.h"
@@ -23,6 +24,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -39,14 +41,50 @@ bool IsPerformanceMode(int mode)
 bool HasUntypedSeats(const SeatTable &seats);
 
 // Whether the performance file holds a seat without a seat type (a file that
-// cannot be read holds none: its own open reports it).
+// cannot be read, or only in part, holds none: its own open reports it). The
+// file is looked through, not loaded.
 bool HasUntypedSeats(const std::string &tableFile)
 {
-    SeatTable probe;
-    if (tableFile.empty() || probe.LoadFile(tableFile) != 0)
+    if (tableFile.empty())
         return false;
-    return HasUntypedSeats(probe);
+    SeatFileReader file(tableFile);
+    if (!file.Open())
+        return false;
+    HallHeader header{};
+    bool untyped = false;
+    const int read = file.Read(header, {nullptr,
+                                        [&untyped](const SeatRecord *seats, std::size_t n) {
+                                            for (std::size_t i = 0; i < n; ++i)
+                                                untyped = untyped || seats[i].seatType < 0;
+                                        },
+                                        {}});
+    return read == 0 && untyped;
 }
+
+// While it lives, loading the seats of a large file shows its progress in the
+// window with a cancel button; a cancelled load leaves the table as it was.
+class LoadProgressShown
+{
+public:
+    LoadProgressShown(SeatTable &seats, QWidget *parent, const QString &shownName) : m_seats(seats)
+    {
+        m_seats.SetLoadProgress([this, parent, shownName](std::size_t done, std::size_t total) {
+            if (!m_progress) {
+                const int steps = static_cast<int>(std::min<std::size_t>(total, INT_MAX));
+                m_progress = ui::Dialogs().Progress(
+                    parent, QStringLiteral("「%1」を開いています…").arg(shownName), steps);
+            }
+            return m_progress->Step(static_cast<int>(std::min<std::size_t>(done, INT_MAX)));
+        });
+    }
+    ~LoadProgressShown() { m_seats.SetLoadProgress(nullptr); }
+    LoadProgressShown(const LoadProgressShown &) = delete;
+    LoadProgressShown &operator=(const LoadProgressShown &) = delete;
+
+private:
+    SeatTable &m_seats;
+    std::unique_ptr<ui::ProgressSeam> m_progress;
+};
 
 bool IsKnownMode(int mode)
 {
@@ -285,7 +323,12 @@ int CTavikDoc::openStore(std::unique_ptr<TableStore> store, bool performance,
         m_seats.RemoveAllSeats();
         m_seats.ResetHeader();
     }
-    const int result = store->Load(openTables(performance));
+    int result = -1;
+    {
+        const PickupPause pause(m_pickupPaused);
+        const LoadProgressShown shown(m_seats, DialogParent(), shownName);
+        result = store->Load(openTables(performance));
+    }
     const bool inFiles = store->Files() != nullptr;
     const std::string problem = store->Problem();
     if (result == -1)

@@ -27,11 +27,13 @@ public:
 
     // Told first how many records the file's length holds (room to make), then
     // given the records in runs, in the file's order; a run's memory is reused
-    // for the next.
+    // for the next. stop, when given, is asked after each run: true ends the
+    // reading there (Read then gives kLoadDamaged).
     struct Visitor
     {
         std::function<void(std::size_t held)> reserve;
         std::function<void(const SeatRecord *seats, std::size_t count)> take;
+        std::function<bool()> stop;
     };
     // Reads the open file: header comes in holding the header to keep where
     // the file gives none and leaves with the file's. 0 when every record the

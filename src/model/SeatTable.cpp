@@ -17,14 +17,12 @@ SeatTable::SeatTable()
 
 SeatTable::~SeatTable() = default;
 
-// Makes room for count seats, growing by at least half. A large hall's list is
-// asked to lie on huge pages before it is first written: every scan and copy
-// over 50,000 seats then misses the address cache far less often.
-void SeatTable::ReserveSeats(std::size_t count)
+// A large list is asked to lie on huge pages before it is first written: every
+// scan and copy over 50,000 seats then misses the address cache far less often.
+void ReserveSeatList(std::vector<SeatRecord> &list, std::size_t count)
 {
-    if (count <= m_seats.capacity())
+    if (count <= list.capacity())
         return;
-    count = std::max(count, m_seats.capacity() + m_seats.capacity() / 2);
     std::vector<SeatRecord> grown;
     grown.reserve(count);
 #ifdef MADV_HUGEPAGE
@@ -35,8 +33,16 @@ void SeatTable::ReserveSeats(std::size_t count)
     if (end > begin)
         ::madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
 #endif
-    grown.insert(grown.end(), m_seats.begin(), m_seats.end());
-    m_seats.swap(grown);
+    grown.insert(grown.end(), list.begin(), list.end());
+    list.swap(grown);
+}
+
+// Makes room for count seats, growing by at least half.
+void SeatTable::ReserveSeats(std::size_t count)
+{
+    if (count <= m_seats.capacity())
+        return;
+    ReserveSeatList(m_seats, std::max(count, m_seats.capacity() + m_seats.capacity() / 2));
 }
 
 bool SeatTable::Reserve(std::size_t count)

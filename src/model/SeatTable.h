@@ -70,6 +70,10 @@ constexpr int kLoadDamaged = 1;
 enum NameTarget : int { NameRowLabel = 0, NameSeatLabel = 1 };
 enum NamingKind : int { NamingNumber = 0, NamingHiragana = 1, NamingAlphabet = 2 };
 
+// Makes room for count seats in list, keeping its seats; a large list is laid
+// on huge pages before it is first written (as every seat table's is).
+void ReserveSeatList(std::vector<SeatRecord> &list, std::size_t count);
+
 class SeatTable
 {
 public:
@@ -185,6 +189,16 @@ public:
     // field's end (GetText).
     int SaveFile(const std::string &path);
     int LoadFile(const std::string &path);
+    // Told, while a file loads, how many of its seats are read (done) of how
+    // many its length holds (total); false stops the loading.
+    using LoadProgress = std::function<bool(std::size_t done, std::size_t total)>;
+    // While set, LoadFile reads the seats aside and tells progress how far it
+    // got: until the file is read the table keeps what it held (its header
+    // too), so whatever looks at it meanwhile sees no part of the file. When
+    // progress stops it, the table stays as it was, LoadFile gives -1 and
+    // LoadCancelled() is true until the next LoadFile.
+    void SetLoadProgress(LoadProgress progress) { m_loadProgress = std::move(progress); }
+    bool LoadCancelled() const { return m_loadCancelled; }
     // Writes the file's bytes into a file being saved; false when writing failed.
     // For saves that commit several files together.
     bool WriteFileTo(AtomicFile &file) const;
@@ -192,6 +206,9 @@ public:
     const std::string &GetLoadProblem() const { return m_loadProblem; }
 
 private:
+    LoadProgress m_loadProgress;
+    bool m_loadCancelled = false;
+
     void Touch()
     {
         m_layoutRevision = ++m_revision;

@@ -28,6 +28,8 @@ constexpr std::size_t kPrefixSize = 4 + 4 + kHeaderSize + 4 + 4; // 1044
 // Seats read into the seat list with one read(): few calls for a large hall,
 // and a slice small enough to be still in the cache when it is appended.
 constexpr std::size_t kSliceSeats = 256;
+// A loading's progress is told this often (about 10 MB).
+constexpr std::size_t kProgressSeats = 16384;
 
 using filetext::kReadError;
 
@@ -146,7 +148,7 @@ std::size_t readRuns(FileReader &in, std::size_t recordSize, std::size_t wanted,
             if (got > 0)
                 visitor.take(slice.data(), got);
             loaded += got;
-            if (got < n)
+            if (got < n || (visitor.stop && visitor.stop()))
                 return loaded;
         }
     }
@@ -159,6 +161,8 @@ std::size_t readRuns(FileReader &in, std::size_t recordSize, std::size_t wanted,
             break;
         visitor.take(&seat, 1);
         ++loaded;
+        if (visitor.stop && visitor.stop())
+            break;
     }
     return loaded;
 }
@@ -209,19 +213,75 @@ int SeatFileReader::Read(HallHeader &header, const Visitor &visitor)
 
 int SeatTable::LoadFile(const std::string &path)
 {
+    m_loadCancelled = false;
     SeatFileReader file(path);
     if (!file.Open())
         return -1;
+    if (!m_loadProgress) {
+        const int result =
+            file.Read(m_header, {[this](std::size_t held) { ReserveSeats(m_seats.size() + held); },
+                                 [this](const SeatRecord *seats, std::size_t count) {
+                                     ReserveSeats(m_seats.size() + count);
+                                     m_seats.insert(m_seats.end(), seats, seats + count);
+                                 },
+                                 {}});
+        m_loadProblem = file.Problem();
+        ClearUndo();
+        Touch();
+        return result;
+    }
+
+    // With progress told, the seats are read aside (into this table's room
+    // when it is empty) and taken over once read, so that nothing looking at
+    // the table meanwhile sees a part of the file; stopped, the table stays as
+    // it was.
+    std::vector<SeatRecord> incoming;
+    if (m_seats.empty())
+        incoming.swap(m_seats);
+    HallHeader header = m_header;
+    std::size_t total = 0;
+    std::size_t told = 0;
+    bool stopped = false;
     const int result =
-        file.Read(m_header, {[this](std::size_t held) { ReserveSeats(m_seats.size() + held); },
-                             [this](const SeatRecord *seats, std::size_t count) {
-                                 ReserveSeats(m_seats.size() + count);
-                                 m_seats.insert(m_seats.end(), seats, seats + count);
-                             }});
+        file.Read(header, {[&](std::size_t held) {
+                               total = held;
+                               ReserveSeatList(incoming, held);
+                               stopped = !m_loadProgress(0, total);
+                           },
+                           [&](const SeatRecord *seats, std::size_t count) {
+                               if (incoming.size() + count > incoming.capacity())
+                                   ReserveSeatList(incoming, std::max(incoming.size() + count,
+                                                                      incoming.capacity() * 3 / 2));
+                               incoming.insert(incoming.end(), seats, seats + count);
+                           },
+                           [&] {
+                               if (stopped || incoming.size() - told < kProgressSeats)
+                                   return stopped;
+                               told = incoming.size();
+                               stopped = !m_loadProgress(told, total);
+                               return stopped;
+                           }});
+    if (stopped) {
+        m_loadCancelled = true;
+        return -1;
+    }
+    m_header = header;
     m_loadProblem = file.Problem();
+    int taken = result;
+    if (m_seats.empty()) {
+        m_seats.swap(incoming);
+    } else {
+        try {
+            ReserveSeats(m_seats.size() + incoming.size());
+            m_seats.insert(m_seats.end(), incoming.begin(), incoming.end());
+        } catch (const std::bad_alloc &) {
+            m_loadProblem = "メモリが足りないため、座席をすべては読み込めませんでした。";
+            taken = kLoadDamaged;
+        }
+    }
     ClearUndo();
     Touch();
-    return result;
+    return taken;
 }
 
 } // namespace trovell

@@ -199,6 +199,7 @@ TableState StateOf(const OpenTables &tables)
     const TableSide side = sideOf(tables);
     TableState state;
     state.header = side.header;
+    ReserveSeatList(state.seats, side.seats.size());
     state.seats.assign(side.seats.begin(), side.seats.end());
     state.hasEntries = side.hasEntries;
     state.seatTypes = side.seatTypes;

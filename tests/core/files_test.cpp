@@ -249,6 +249,123 @@ TEST(HallFile, DamagedFilesKeepWholeRecordsAndSaySo)
     EXPECT_EQ(longer.GetCount(), 3);
 }
 
+// A table's seats and header as bytes, for comparing whole tables.
+std::string TableBytes(const SeatTable &table)
+{
+    HallHeader h;
+    table.GetHeader(h);
+    std::string out(reinterpret_cast<const char *>(&h), sizeof h);
+    for (const SeatRecord &s : table.Seats())
+        out += RecordBytes(s);
+    return out;
+}
+
+// A load that tells its progress reads every file as the plain load does:
+// sound, odd sizes, damaged, appended to seats already there.
+TEST(HallFile, LoadingWithProgressReadsAsThePlainLoad)
+{
+    constexpr int kMany = 17000; // more than one step of the progress
+    std::string many;
+    for (int i = 0; i < kMany; ++i)
+        many += RecordBytes(PatternSeat(i));
+    const std::string header = HeaderFiller('H');
+    const std::string three = many.substr(0, 3 * 660);
+    const std::string small = RecordFiller('a', 600) + RecordFiller('b', 600);
+    const std::string files[] = {
+        HallBytes(1028, header, 660, kMany, many),
+        HallBytes(1028, header, 660, kMany, many.substr(0, many.size() - 100)),
+        HallBytes(1028, header, 660, 0, ""),
+        HallBytes(900, header.substr(0, 900), 600, 2, small),
+        HallBytes(1028, header, 700, 2, RecordFiller('c', 700) + RecordFiller('d', 700)),
+        HallBytes(1028, header, 660, 0x7FFFFFFF, three),
+        HallBytes(1028, header, -5, 3, three),
+        HallBytes(1028, header, 660, 3, three).substr(0, 500),
+        "",
+    };
+    SeatTable before;
+    before.SetHeader([] {
+        HallHeader h;
+        std::memset(&h, 'P', sizeof h);
+        return h;
+    }());
+    SeatRecord first = PatternSeat(99);
+    before.AddSeat(&first);
+    int fileNo = 0;
+    for (const std::string &bytes : files) {
+        SCOPED_TRACE(fileNo++);
+        TempFolder tmp;
+        const std::string path = tmp.File("p.HAL");
+        WriteBytes(path, bytes);
+        for (const bool emptyFirst : {true, false}) {
+            SeatTable plain = before;
+            SeatTable told = before;
+            if (emptyFirst) {
+                plain.RemoveAllSeats();
+                told.RemoveAllSeats();
+            }
+            const int expected = plain.LoadFile(path);
+            std::size_t lastDone = 0;
+            std::size_t lastTotal = 0;
+            told.SetLoadProgress([&](std::size_t done, std::size_t total) {
+                EXPECT_GE(done, lastDone);
+                lastDone = done;
+                lastTotal = total;
+                return true;
+            });
+            EXPECT_EQ(told.LoadFile(path), expected);
+            EXPECT_FALSE(told.LoadCancelled());
+            EXPECT_EQ(TableBytes(told), TableBytes(plain));
+            EXPECT_EQ(told.GetLoadProblem(), plain.GetLoadProblem());
+            EXPECT_EQ(told.GetUndoCount(), 0);
+            EXPECT_LE(lastDone, lastTotal);
+        }
+    }
+}
+
+// A load stopped by its progress leaves the table as it was, whatever it
+// held, and says so until the next load; while it reads, the table shows none
+// of the file.
+TEST(HallFile, ALoadStoppedByItsProgressLeavesTheTableAsItWas)
+{
+    constexpr int kSeats = 40000;
+    std::string records;
+    for (int i = 0; i < kSeats; ++i)
+        records += RecordBytes(PatternSeat(i));
+    TempFolder tmp;
+    const std::string path = tmp.File("big.HAL");
+    WriteBytes(path, HallBytes(1028, HeaderFiller('h'), 660, kSeats, records));
+    for (const int seatsBefore : {0, 2}) {
+        SCOPED_TRACE(seatsBefore);
+        SeatTable table;
+        for (int i = 0; i < seatsBefore; ++i) {
+            SeatRecord r = PatternSeat(500 + i);
+            table.AddSeat(&r);
+            table.RecordUndo(i, UndoGroup::None, UndoKind::Inserted);
+        }
+        const std::string was = TableBytes(table);
+        const uint64_t revision = table.GetRevision();
+        for (const std::size_t stopAt : {std::size_t{0}, std::size_t{16384}}) {
+            std::vector<std::size_t> told;
+            table.SetLoadProgress([&](std::size_t done, std::size_t total) {
+                EXPECT_EQ(total, std::size_t{kSeats});
+                EXPECT_EQ(TableBytes(table), was);
+                told.push_back(done);
+                return done < stopAt;
+            });
+            EXPECT_EQ(table.LoadFile(path), -1);
+            EXPECT_TRUE(table.LoadCancelled());
+            EXPECT_EQ(told.back(), stopAt);
+            EXPECT_EQ(TableBytes(table), was);
+            EXPECT_EQ(table.GetRevision(), revision);
+            EXPECT_EQ(table.GetUndoCount(), seatsBefore);
+        }
+        table.SetLoadProgress(nullptr);
+        EXPECT_EQ(table.LoadFile(path), 0);
+        EXPECT_FALSE(table.LoadCancelled());
+        EXPECT_EQ(table.GetCount(), seatsBefore + kSeats);
+    }
+}
+
 // Sets a read fault hook for one test.
 class ReadHook
 {

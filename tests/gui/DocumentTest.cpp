@@ -13,7 +13,10 @@
 #include <QDialog>
 #include <QListWidget>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace trovell::test {
 namespace {
@@ -128,6 +131,55 @@ TEST_F(DocumentTest, AReservationNeedsASeatTypeOnEverySeatAndTheOpenFileStays)
     CommandTable::Instance().Run(cmd::ModePerformanceCreation);
     EXPECT_EQ(Doc()->Seats().GetCount(), 5);
     EXPECT_EQ(Doc()->Title(), Utf("公演作成ﾓｰﾄﾞ   -  春の会_200405181830"));
+}
+
+// The names in a folder and below it, for seeing that nothing was left there.
+std::vector<std::string> NamesBelow(const std::string &folder)
+{
+    std::vector<std::string> names;
+    for (const auto &entry : fs::recursive_directory_iterator(folder))
+        names.push_back(entry.path().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Opening a large performance shows its progress; a cancel while it reads
+// leaves nothing of it open (no part of its seats, no base to save into) and
+// nothing behind in its folder; opened again it opens whole.
+TEST_F(DocumentTest, OpeningShowsItsProgressAndACancelLeavesNothingOfTheFileOpen)
+{
+    constexpr int kSeats = 40000;
+    WritePerformance("大公演", kSeats);
+    WritePerformance("秋の会", 3);
+    Start();
+    Dialogs().QueueDialog(Pick(Utf("秋の会_200405181830")));
+    CommandTable::Instance().Run(cmd::ModeReservation);
+    ASSERT_EQ(Doc()->Seats().GetCount(), 3);
+    const std::vector<std::string> namesBefore = NamesBelow(StartFolder());
+    Dialogs().ClearRecords();
+
+    const QString key = Utf("大公演_200405181830");
+    Dialogs().QueueDialog(Pick(key));
+    Dialogs().CancelProgressAt(16384);
+    EXPECT_EQ(Doc()->OpenFile(), 0);
+    EXPECT_EQ(Dialogs().ProgressShown(), QStringList{u"「"_s + key + u"」を開いています…"_s});
+    EXPECT_EQ(Dialogs().ProgressReached(), std::vector<int>{16384});
+    EXPECT_TRUE(Dialogs().MessageTexts().isEmpty());
+    EXPECT_EQ(Doc()->Seats().GetCount(), 0);
+    HallHeader header;
+    Doc()->Seats().GetHeader(header);
+    EXPECT_EQ(header.performanceName[0], '\0');
+    EXPECT_FALSE(Doc()->IsModified());
+    EXPECT_EQ(Doc()->Title(), Utf("予約ﾓｰﾄﾞ　　 "));
+    EXPECT_EQ(NamesBelow(StartFolder()), namesBefore);
+    CommandTable::Instance().Run(cmd::FileSave);
+    EXPECT_EQ(Dialogs().MessageTexts().last(), Utf("保存するデータがありません。"));
+
+    Dialogs().ClearRecords();
+    Dialogs().QueueDialog(Pick(key));
+    EXPECT_EQ(Doc()->OpenFile(), 0);
+    EXPECT_EQ(Doc()->Seats().GetCount(), kSeats);
+    EXPECT_EQ(Dialogs().ProgressReached(), std::vector<int>{32768});
 }
 
 // From the start dialog, a performance that cannot be opened brings the start
