@@ -62,14 +62,19 @@ bool HasUntypedSeats(const std::string &tableFile)
 }
 
 // While it lives, loading the seats of a large file shows its progress in the
-// window with a cancel button; a cancelled load leaves the table as it was.
+// window with a cancel button; a cancelled load leaves the table as it was. A
+// file of fewer seats than kProgressFrom is read in a moment and shows none.
 class LoadProgressShown
 {
 public:
+    static constexpr std::size_t kProgressFrom = 20000;
+
     LoadProgressShown(SeatTable &seats, QWidget *parent, const QString &shownName) : m_seats(seats)
     {
         m_seats.SetLoadProgress([this, parent, shownName](std::size_t done, std::size_t total) {
             if (!m_progress) {
+                if (total < kProgressFrom)
+                    return true;
                 const int steps = static_cast<int>(std::min<std::size_t>(total, INT_MAX));
                 m_progress = ui::Dialogs().Progress(
                     parent, QStringLiteral("「%1」を開いています…").arg(shownName), steps);
