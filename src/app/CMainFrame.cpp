@@ -12,6 +12,7 @@
 #include "doc/CommandTable.h"
 #include "platform/ControlId.h"
 #include "sales/CMergeConflictDlg.h"
+#include "store/PgCatalog.h"
 #include "sales/CheckinWindow.h"
 #include "doc/Dialogs.h"
 #include "view/CTavikView.h"
@@ -247,6 +248,31 @@ void CMainFrame::createStatusBar()
     bar->addWidget(m_panes[0], 1);
     for (int i = 1; i < 5; ++i)
         bar->addPermanentWidget(m_panes[i]);
+    // Where halls and performances are opened from, while it is a database;
+    // nothing on the folder, the program's own place.
+    m_placePane = new QLabel(bar);
+    m_placePane->setObjectName(QStringLiteral("placePane"));
+    m_placePane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_placePane->setToolTip(QStringLiteral("会場と公演はこのデータベースから開きます"));
+    m_placePane->hide();
+    bar->addPermanentWidget(m_placePane);
+}
+
+void CMainFrame::ShowDataPlace()
+{
+    if (!m_doc || !m_doc->UsesDatabase()) {
+        m_placePane->hide();
+        return;
+    }
+    QString name;
+    try {
+        name = QString::fromStdString(pg::DatabaseName(*m_doc->Database()));
+    } catch (const pg::Error &) {
+        // The name is only shown; the connection's trouble shows elsewhere.
+    }
+    m_placePane->setText(name.isEmpty() ? QStringLiteral("データベース")
+                                        : QStringLiteral("データベース「%1」").arg(name));
+    m_placePane->show();
 }
 
 void CMainFrame::OnCheckinWindow()
@@ -368,7 +394,9 @@ bool CMainFrame::RunOptions()
         QApplication::restoreOverrideCursor();
         return connected;
     });
-    return ui::RunModal(&dlg) == QDialog::Accepted;
+    const bool accepted = ui::RunModal(&dlg) == QDialog::Accepted;
+    ShowDataPlace();
+    return accepted;
 }
 
 void CMainFrame::SetStatusText(int pane, const QString &text)

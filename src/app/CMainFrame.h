@@ -38,8 +38,12 @@ public:
 
     // Writes text into status-bar pane 1, 2 or 3; other panes are left alone.
     void SetStatusText(int pane, const QString &text) override;
-    // The options dialog over the application's colours; true after OK.
+    // The options dialog over the application's colours and the place of the
+    // halls and performances; true after OK.
     bool RunOptions() override;
+    // Shows in the status bar the database the document opens from, or
+    // nothing while it opens the folder's files.
+    void ShowDataPlace();
     QString StatusText(int pane) const; // panes 0 to 4
     // Writes a message into the status bar's first pane, where menu prompts
     // show; an empty text brings back the idle text.
@@ -96,6 +100,7 @@ private:
     CTavikView *m_view = nullptr;
     QToolBar *m_toolBar = nullptr;
     QLabel *m_panes[5] = {};
+    QLabel *m_placePane = nullptr;
     QTimer *m_idleTimer = nullptr;
     CheckinWindow *m_checkin = nullptr;
 };

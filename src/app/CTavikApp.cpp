@@ -143,6 +143,13 @@ bool CTavikApp::InitInstance(const StartOptions &options)
 
 void CTavikApp::UseSettingsPlace()
 {
+    useSettingsPlace();
+    if (m_mainFrame)
+        m_mainFrame->ShowDataPlace();
+}
+
+void CTavikApp::useSettingsPlace()
+{
     CTavikDoc *doc = Document();
     if (m_settings.useDatabase || !m_settings.connection.empty()) {
         const pg::TextCheck check = pg::CheckConnectionText(m_settings.connection);

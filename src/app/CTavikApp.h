@@ -68,6 +68,7 @@ public:
 
 private:
     void registerCommands();
+    void useSettingsPlace();
 
     QPointer<CMainFrame> m_mainFrame;
 };

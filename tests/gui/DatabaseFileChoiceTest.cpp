@@ -212,6 +212,11 @@ TEST_F(DatabaseFileChoiceTest, StartUpTakesTheSettingsPlace)
     StartOn(true, database.Url());
     EXPECT_TRUE(Doc()->UsesDatabase());
     EXPECT_TRUE(Dialogs().Messages().empty());
+    auto *place = Frame()->findChild<QLabel *>(QStringLiteral("placePane"));
+    ASSERT_NE(place, nullptr);
+    EXPECT_TRUE(place->isVisibleTo(Frame()));
+    EXPECT_TRUE(place->text().startsWith(Utf("データベース「trovell_t")))
+        << place->text().toStdString();
 }
 
 TEST_F(DatabaseFileChoiceTest, StartUpAsksAgainWhileTheServerCannotBeReached)
@@ -221,6 +226,7 @@ TEST_F(DatabaseFileChoiceTest, StartUpAsksAgainWhileTheServerCannotBeReached)
     Dialogs().QueueAnswer(ui::Answer::No);
     StartOn(true, "host=/nonexistent/trovell port=5432");
     EXPECT_FALSE(Doc()->UsesDatabase());
+    EXPECT_FALSE(Frame()->findChild<QLabel *>(QStringLiteral("placePane"))->isVisibleTo(Frame()));
     ASSERT_EQ(Dialogs().Messages().size(), 2u);
     EXPECT_TRUE(Dialogs().Messages()[0].text.startsWith(Utf("データベースに接続できません。")));
     EXPECT_EQ(Dialogs().Messages()[0].buttons, ui::Buttons::YesNo);
@@ -274,6 +280,7 @@ TEST_F(DatabaseFileChoiceTest, OptionsMoveTheDocumentBetweenFolderAndDatabase)
     Dialogs().QueueDialog(choose(database.Url(), true));
     CommandTable::Instance().Run(cmd::Options);
     EXPECT_TRUE(Doc()->UsesDatabase());
+    EXPECT_TRUE(Frame()->findChild<QLabel *>(QStringLiteral("placePane"))->isVisibleTo(Frame()));
     EXPECT_TRUE(App().m_settings.useDatabase);
     EXPECT_EQ(App().m_settings.connection, database.Url());
 
@@ -287,6 +294,7 @@ TEST_F(DatabaseFileChoiceTest, OptionsMoveTheDocumentBetweenFolderAndDatabase)
     });
     CommandTable::Instance().Run(cmd::Options);
     EXPECT_FALSE(Doc()->UsesDatabase());
+    EXPECT_FALSE(Frame()->findChild<QLabel *>(QStringLiteral("placePane"))->isVisibleTo(Frame()));
     EXPECT_FALSE(App().m_settings.useDatabase);
     EXPECT_TRUE(Dialogs().AllConsumed());
 }

@@ -46,6 +46,9 @@ void TakeDatabaseShots(ShotSession &s)
         if (!doc->UseDatabase(url, &problem)) {
             s.Fail(QString::fromStdString(problem));
         } else {
+            // The status bar names the database.
+            s.Frame()->ShowDataPlace();
+            s.Grab(s.Frame(), QStringLiteral("main-window-database"));
             // The dialogs the document's open shows over the database.
             for (int mode : {0, 1}) {
                 CFileChoiceDlg choice(mode, *doc->Database(), QString(), s.Frame());
@@ -54,10 +57,12 @@ void TakeDatabaseShots(ShotSession &s)
                                           : QStringLiteral("file-choice-database-performances"));
             }
             doc->UseFolder();
+            s.Frame()->ShowDataPlace();
         }
     } catch (const pg::Error &error) {
         s.Fail(QString::fromStdString(error.what()));
         doc->UseFolder();
+        s.Frame()->ShowDataPlace();
     }
     try {
         admin.Run("DROP DATABASE IF EXISTS " + admin.QuoteIdentifier(name) + " WITH (FORCE)");
