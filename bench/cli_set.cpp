@@ -58,6 +58,20 @@ const std::string &SetFile()
     return path;
 }
 
+} // namespace
+
+namespace bench_heap {
+
+// The same hall for the window's save (window_save_heap.cpp).
+const std::string &LargeHallFile()
+{
+    return SetFile();
+}
+
+} // namespace bench_heap
+
+namespace {
+
 std::string FolderOf(const std::string &path)
 {
     return path.substr(0, path.rfind('/'));

@@ -108,15 +108,21 @@ void BM_PlainSave(benchmark::State &state)
 }
 
 // The save of this window after the other saved its 1,000 seats: lock, read
-// the files again, merge, write.
+// the files again, merge, write. As in the program, the base is this window's
+// tables as they were loaded, and its own 1,000 sales come after.
 void BM_MergeSave(benchmark::State &state)
 {
     Performance &p = Of(static_cast<int>(state.range(0)));
     SharedFile shared;
+    const int step = p.count / kChangedEachSide;
     for (auto _ : state) {
         state.PauseTiming();
         p.resetMine();
-        shared.SetBase(p.Tables(p.base), p.files);
+        for (int i = 0; i < kChangedEachSide; ++i)
+            p.mine.PutSeat(p.base.SeatAt(i * step), i * step, 0);
+        shared.SetBase(p.Tables(p.mine), p.files);
+        for (int i = 0; i < kChangedEachSide; ++i)
+            Performance::sell(p.mine, i * step, ReservationDirect);
         WriteTables(p.Tables(p.theirs), p.files);
         state.ResumeTiming();
         const SaveReport report = shared.Save(p.Tables(p.mine), p.files, true);

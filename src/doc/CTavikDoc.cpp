@@ -324,6 +324,8 @@ std::unique_ptr<TableStore> CTavikDoc::databaseStore(bool performance, const std
 int CTavikDoc::openStore(std::unique_ptr<TableStore> store, bool performance,
                          const QString &shownName, std::shared_ptr<pg::Connection> connection)
 {
+    // The seats read now are not those the open base was taken from.
+    m_seats.DropOriginals();
     if (!performance && m_seats.GetCount() > 0) {
         m_seats.RemoveAllSeats();
         m_seats.ResetHeader();

@@ -120,7 +120,7 @@ void CTavikDoc::SetHeader(const HallHeader &header)
 void CTavikDoc::ReplaceHall(const SeatTable &seats, const SeatTypeTable *seatTypes,
                             const PlayGuideTable *playGuides)
 {
-    m_seats = seats;
+    m_seats.ReplaceWith(seats); // the base stays what the file held
     m_seats.ClearUndo();
     if (seatTypes)
         m_seatTypes = *seatTypes;

@@ -121,6 +121,7 @@ void CTavikDoc::forgetBase()
     m_store.reset();
     m_storeConnection.reset();
     m_pickupOwed = false;
+    m_seats.DropOriginals();
     watchFiles();
     setConnectionLost(false);
 }
@@ -288,7 +289,6 @@ CTavikDoc::CellCommit CTavikDoc::CommitListCell(int seat, int column, const std:
 bool CTavikDoc::resolveConflicts(TableStore &store, const SaveReport &report, bool performance)
 {
     const TableState &theirs = store.Theirs();
-    const TableState &base = store.Base();
     const TableState mine = namingState(performance);
     std::vector<MergeConflictRow> rows;
     for (const MergeItem &item : report.conflicts) {
@@ -298,8 +298,9 @@ bool CTavikDoc::resolveConflicts(TableStore &store, const SaveReport &report, bo
             const auto i = std::size_t(item.index);
             const SeatRecord &seat = m_seats.SeatAt(item.index);
             row = seatConflictRow(seat, mine, theirs.seats[i], theirs);
-            row.soldTwice = i < base.seats.size() && i < theirs.seats.size() &&
-                            SoldOnBothSides(base.seats[i], seat, theirs.seats[i]);
+            const SeatRecord *base = store.BaseSeat(m_seats, item.index);
+            row.soldTwice =
+                base && i < theirs.seats.size() && SoldOnBothSides(*base, seat, theirs.seats[i]);
         } else {
             row.item = utf8(ItemName(item, theirs));
             row.mine = utf8(ItemText(item, mine, "\n"));

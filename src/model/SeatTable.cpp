@@ -91,6 +91,7 @@ void SeatTable::RemoveSeat(int index)
     if (index < 0 || index >= GetCount())
         return;
     RecordUndo(index, UndoGroup::None, UndoKind::Removed);
+    keepAllOriginals();
     m_seats.erase(m_seats.begin() + index);
     Touch();
 }
@@ -114,6 +115,7 @@ void SeatTable::RemoveSeats(const std::vector<int> &ascendingIndexes)
     for (auto it = indexes.rbegin(); it != indexes.rend(); ++it)
         RecordUndo(*it, UndoGroup::None, UndoKind::Removed);
 
+    keepAllOriginals();
     // Close each gap by moving the run of kept seats after it down at once.
     std::size_t write = static_cast<std::size_t>(indexes.front());
     for (std::size_t k = 0; k < indexes.size(); ++k) {
@@ -135,6 +137,7 @@ int SeatTable::AddSeat(const SeatRecord *record)
         return -1;
     try {
         const SeatRecord copy = *record; // the record may lie in the list itself
+        keepAllOriginals();
         ReserveSeats(m_seats.size() + 1);
         m_seats.push_back(copy);
     } catch (const std::bad_alloc &) {
@@ -156,6 +159,7 @@ void SeatTable::PutSeat(const SeatRecord &record, int index, int32_t selectedVal
 
 std::vector<SeatRecord> SeatTable::TakeSeats()
 {
+    keepAllOriginals();
     std::vector<SeatRecord> seats;
     seats.swap(m_seats);
     m_redo.clear();
@@ -173,6 +177,8 @@ void SeatTable::GiveStorage(std::vector<SeatRecord> &&storage)
 
 void SeatTable::RemoveAllSeats()
 {
+    if (m_originals.mark != 0 && !m_originals.whole && !m_seats.empty())
+        makeOriginalsWhole(std::move(m_seats)); // the seats go: no copy
     m_seats.clear();
     m_redo.clear();
     Touch();
@@ -235,6 +241,7 @@ void SeatTable::SetSelected(int index, int32_t value)
         ++m_revision; // as before: every call moves the revision
         return;
     }
+    keepOriginal(index, before);
     m_seats[index].selected = value;
     ++m_revision;
     ListChange(index);
@@ -256,8 +263,10 @@ void SeatTable::ClearSelection()
                 cleared.push_back(int32_t(i));
     }
     ++m_revision;
-    for (const int32_t i : cleared)
+    for (const int32_t i : cleared) {
+        keepOriginal(i, m_seats[size_t(i)]);
         m_seats[size_t(i)].selected = 0;
+    }
     if (cleared.size() > kMaxListedChanges) {
         // More than the list holds: asking from before now finds nothing.
         m_changes.clear();
@@ -288,6 +297,144 @@ bool SeatTable::ChangedSince(uint64_t since, std::vector<int32_t> &out) const
     return true;
 }
 
+// ---------------------------------------------------------------------------
+// Originals
+
+namespace {
+
+uint64_t NextOriginalsMark()
+{
+    static std::atomic<uint64_t> next{0};
+    return ++next;
+}
+
+} // namespace
+
+void SeatTable::KeepOriginals()
+{
+    Originals &o = m_originals;
+    o.mark = NextOriginalsMark();
+    o.whole = false;
+    o.seats = std::vector<SeatRecord>();
+    if (o.places.size() == m_seats.size()) {
+        for (const int32_t i : o.indexes)
+            o.places[std::size_t(i)] = -1;
+    } else {
+        o.places = std::vector<int32_t>();
+    }
+    o.indexes.clear();
+    o.kept.clear();
+    if (o.kept.capacity() > kMaxListedChanges) {
+        o.indexes.shrink_to_fit();
+        o.kept.shrink_to_fit();
+    }
+}
+
+void SeatTable::DropOriginals()
+{
+    m_originals = Originals();
+}
+
+std::size_t SeatTable::OriginalCount() const
+{
+    return m_originals.whole ? m_originals.seats.size() : m_seats.size();
+}
+
+const SeatRecord &SeatTable::OriginalAt(std::size_t index) const
+{
+    const Originals &o = m_originals;
+    if (o.whole)
+        return o.seats[index];
+    if (index < o.places.size() && o.places[index] >= 0)
+        return o.kept[std::size_t(o.places[index])];
+    return m_seats[index];
+}
+
+void SeatTable::ChangedFromOriginals(std::vector<int32_t> &out) const
+{
+    out.clear();
+    if (m_originals.mark == 0 || m_originals.whole)
+        return;
+    out = m_originals.indexes;
+    std::sort(out.begin(), out.end());
+}
+
+void SeatTable::SetOriginal(std::size_t index, const SeatRecord &record)
+{
+    Originals &o = m_originals;
+    if (o.mark == 0)
+        return;
+    if (o.whole) {
+        if (index < o.seats.size())
+            o.seats[index] = record;
+        return;
+    }
+    if (index >= m_seats.size())
+        return;
+    const bool same = std::memcmp(&record, &m_seats[index], sizeof record) == 0;
+    const int32_t slot = index < o.places.size() ? o.places[index] : -1;
+    if (slot < 0) {
+        if (!same)
+            keepOneOriginal(int(index), record);
+        return;
+    }
+    if (!same) {
+        o.kept[std::size_t(slot)] = record;
+        return;
+    }
+    // The last kept seat takes the freed place.
+    const std::size_t last = o.kept.size() - 1;
+    if (std::size_t(slot) != last) {
+        o.kept[std::size_t(slot)] = o.kept[last];
+        o.indexes[std::size_t(slot)] = o.indexes[last];
+        o.places[std::size_t(o.indexes[last])] = slot;
+    }
+    o.kept.pop_back();
+    o.indexes.pop_back();
+    o.places[index] = -1;
+}
+
+void SeatTable::keepOneOriginal(int index, const SeatRecord &before)
+{
+    Originals &o = m_originals;
+    if (o.places.size() != m_seats.size())
+        o.places.assign(m_seats.size(), -1);
+    int32_t &slot = o.places[std::size_t(index)];
+    if (slot >= 0)
+        return;
+    o.indexes.push_back(index);
+    o.kept.push_back(before);
+    slot = int32_t(o.kept.size() - 1);
+}
+
+void SeatTable::keepAllOriginals()
+{
+    if (m_originals.mark != 0 && !m_originals.whole)
+        makeOriginalsWhole(std::vector<SeatRecord>(m_seats));
+}
+
+void SeatTable::makeOriginalsWhole(std::vector<SeatRecord> &&seats)
+{
+    Originals &o = m_originals;
+    for (std::size_t k = 0; k < o.indexes.size(); ++k)
+        seats[std::size_t(o.indexes[k])] = o.kept[k];
+    o.seats = std::move(seats);
+    o.whole = true;
+    o.places = std::vector<int32_t>();
+    o.indexes = std::vector<int32_t>();
+    o.kept = std::vector<SeatRecord>();
+}
+
+void SeatTable::ReplaceWith(const SeatTable &other)
+{
+    if (this == &other)
+        return;
+    keepAllOriginals();
+    Originals originals = std::move(m_originals);
+    *this = other;
+    m_originals = std::move(originals);
+}
+
 void SeatTable::ListChange(int32_t index)
 {
     // A full list drops its older half; ChangedSince from before what is left
@@ -314,6 +461,7 @@ void SeatTable::NoteSelected(int index)
 
 void SeatTable::TouchSeat(int index, const SeatRecord &before)
 {
+    keepOriginal(index, before);
     const SeatRecord &now = m_seats[size_t(index)];
     const bool layout = before.x != now.x || before.y != now.y || before.floor != now.floor ||
                         before.rowNo != now.rowNo || before.seatNo != now.seatNo ||
@@ -401,6 +549,7 @@ void SeatTable::UndoOne(const UndoEntry &entry, const SeatRecord &snapshot)
         if (entry.index < 0 || entry.index > count)
             return;
         NoteUndone(entry);
+        keepAllOriginals();
         ReserveSeats(m_seats.size() + 1);
         m_seats.insert(m_seats.begin() + entry.index, snapshot);
         break;
@@ -418,6 +567,7 @@ void SeatTable::UndoOne(const UndoEntry &entry, const SeatRecord &snapshot)
         if (entry.index < 0 || entry.index >= count)
             return;
         NoteUndone(entry);
+        keepAllOriginals();
         m_seats.erase(m_seats.begin() + entry.index);
         break;
     default: return;
@@ -466,6 +616,7 @@ bool SeatTable::UndoRemovedRun()
 
     // From the back: the old seats after each restored position move up by the
     // number of restored seats before them, then the snapshot goes in.
+    keepAllOriginals();
     ReserveSeats(count + restored);
     m_seats.resize(count + restored);
     std::size_t src = count; // one past the old seats not moved yet

@@ -133,6 +133,33 @@ public:
     // the list reaches back that far; false otherwise (rebuild from the seats).
     bool ChangedSince(uint64_t since, std::vector<int32_t> &out) const;
 
+    // The originals: the seats as they were when KeepOriginals was last called
+    // (what a shared file's merge starts from). From then on the table keeps
+    // the first version of each seat changed in place, and before seats are
+    // added, removed, reordered or replaced a copy of all of them as they were
+    // (the originals are whole then). LoadFile and DropOriginals stop keeping
+    // them. A copy of the table keeps the same originals.
+    void KeepOriginals();
+    void DropOriginals();
+    // Differs at every KeepOriginals; 0 when no originals are kept.
+    uint64_t OriginalsMark() const { return m_originals.mark; }
+    bool OriginalsWhole() const { return m_originals.whole; }
+    // The whole copy (empty unless OriginalsWhole()).
+    const std::vector<SeatRecord> &OriginalSeats() const { return m_originals.seats; }
+    std::size_t OriginalCount() const;
+    // The seat at index as it was; index below OriginalCount().
+    const SeatRecord &OriginalAt(std::size_t index) const;
+    // Replaces out with the seats changed in place since, ascending, each once:
+    // every other seat is its original byte for byte. Empty when the originals
+    // are whole.
+    void ChangedFromOriginals(std::vector<int32_t> &out) const;
+    // The original of seat index becomes record; one equal to the seat as it
+    // is now is no longer kept apart.
+    void SetOriginal(std::size_t index, const SeatRecord &record);
+    // Takes over everything of other (seats, header, history) but this
+    // table's originals, which keep what its seats were.
+    void ReplaceWith(const SeatTable &other);
+
     // Current seat and selection; none of these records undo.
     int GetCurrent() const;
     void SetCurrent(int index);
@@ -217,6 +244,18 @@ private:
     }
     // One seat changed in place; before is what it was.
     void TouchSeat(int index, const SeatRecord &before);
+    // The original of a seat about to change in place (before is what it is).
+    void keepOriginal(int index, const SeatRecord &before)
+    {
+        if (m_originals.mark != 0 && !m_originals.whole)
+            keepOneOriginal(index, before);
+    }
+    void keepOneOriginal(int index, const SeatRecord &before);
+    // Before the seats are added, removed, reordered or replaced.
+    void keepAllOriginals();
+    // The originals become seats (the list as it is now) with the kept
+    // records put back.
+    void makeOriginalsWhole(std::vector<SeatRecord> &&seats);
     // Lists the seat as changed at the current revision.
     void ListChange(int32_t index);
     void NoteSelected(int index);
@@ -282,6 +321,19 @@ private:
     std::vector<RedoUnit> m_redo;
     RedoUnit m_undoing; // the unit Undo is taking back
     bool m_redoing = false;
+    struct Originals
+    {
+        uint64_t mark = 0;
+        bool whole = false;
+        std::vector<SeatRecord> seats; // whole: every seat as it was
+        // Otherwise the seats changed in place: for each seat its place in
+        // kept or -1 (made at the first change), and the kept seats' indexes
+        // and originals in the order they were kept.
+        std::vector<int32_t> places;
+        std::vector<int32_t> indexes;
+        std::vector<SeatRecord> kept;
+    };
+    Originals m_originals;
 };
 
 } // namespace trovell

@@ -218,6 +218,7 @@ int SeatTable::LoadFile(const std::string &path)
     if (!file.Open())
         return -1;
     if (!m_loadProgress) {
+        DropOriginals(); // the seats read are not those they were kept for
         const int result =
             file.Read(m_header, {[this](std::size_t held) { ReserveSeats(m_seats.size() + held); },
                                  [this](const SeatRecord *seats, std::size_t count) {
@@ -265,6 +266,7 @@ int SeatTable::LoadFile(const std::string &path)
         m_loadCancelled = true;
         return -1;
     }
+    DropOriginals(); // the seats read are not those they were kept for
     m_header = header;
     m_loadProblem = file.Problem();
     int taken = result;

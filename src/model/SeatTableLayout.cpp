@@ -531,6 +531,7 @@ void SeatTable::SortSeats()
     };
     if (std::is_sorted(seatKeys.begin(), seatKeys.end(), before))
         return;
+    keepAllOriginals();
     // Position p receives the record now at from[p].
     std::vector<int32_t> from = SortedOrder(seatKeys);
     for (size_t start = 0; start < from.size(); ++start) {
@@ -862,6 +863,7 @@ void SeatTable::ApplyNaming(NameTarget target, NamingKind kind, int firstIndex)
         return;
     if (firstIndex < 0 || firstIndex >= GetCount())
         return;
+    keepAllOriginals();
     // Neighbouring seats mostly share their number (a row's seats their row
     // number), so a label is made only when the number changes.
     bool made = false;

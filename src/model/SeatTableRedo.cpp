@@ -62,6 +62,7 @@ int SeatTable::Redo()
             if (e.index < 0 || e.index > GetCount())
                 break;
             try {
+                keepAllOriginals();
                 m_seats.insert(m_seats.begin() + e.index, record);
             } catch (const std::bad_alloc &) {
                 break;

@@ -41,34 +41,6 @@ TableSide sideOf(const OpenTables &tables)
     return side;
 }
 
-// The disk holds nothing new against the base: selection flags aside, every
-// seat, the header and the entries are the same.
-bool unchanged(const TableSide &base, const TableSide &theirs)
-{
-    if (!SameHeader(base.header, theirs.header) || base.seats.size() != theirs.seats.size())
-        return false;
-    if (base.hasEntries && theirs.hasEntries) {
-        for (std::size_t i = 0; i < base.seatTypes.size(); ++i)
-            if (!SameSeatType(base.seatTypes[i], theirs.seatTypes[i]))
-                return false;
-        for (std::size_t i = 0; i < base.playGuides.size(); ++i)
-            if (!SamePlayGuide(base.playGuides[i], theirs.playGuides[i]))
-                return false;
-    }
-    for (std::size_t i = 0; i < base.seats.size(); ++i)
-        if (!SameSeat(base.seats[i], theirs.seats[i]))
-            return false;
-    return true;
-}
-
-void carryIntoUndo(SeatTable &seats, const std::vector<int> &indexes, const TableState &base,
-                   const TableState &theirs)
-{
-    CarryIntoUndo(seats, indexes, base, [&theirs](std::size_t i) {
-        return i < theirs.seats.size() ? &theirs.seats[i] : nullptr;
-    });
-}
-
 // The seat types and play guides of a performance's folder into out
 // (hasEntries when both could be read).
 void readEntries(const TableFiles &files, TableState &out)
@@ -101,7 +73,8 @@ bool LockForSave(FolderLock &lock, const std::string &folder, SaveReport &report
 
 } // namespace
 
-void CarryIntoUndo(SeatTable &seats, const std::vector<int> &indexes, const TableState &base,
+void CarryIntoUndo(SeatTable &seats, const std::vector<int> &indexes,
+                   const std::function<const SeatRecord *(std::size_t)> &baseSeat,
                    const std::function<const SeatRecord *(std::size_t)> &theirsSeat)
 {
     if (indexes.empty() || seats.GetUndoCount() == 0)
@@ -110,10 +83,20 @@ void CarryIntoUndo(SeatTable &seats, const std::vector<int> &indexes, const Tabl
         if (!std::binary_search(indexes.begin(), indexes.end(), index))
             return;
         const auto i = static_cast<std::size_t>(index);
+        const SeatRecord *base = baseSeat(i);
         const SeatRecord *theirs = theirsSeat(i);
-        if (i < base.seats.size() && theirs)
-            CarryChanges(base.seats[i], *theirs, snapshot);
+        if (base && theirs)
+            CarryChanges(*base, *theirs, snapshot);
     });
+}
+
+void CarryIntoUndo(SeatTable &seats, const std::vector<int> &indexes, const TableState &base,
+                   const std::function<const SeatRecord *(std::size_t)> &theirsSeat)
+{
+    CarryIntoUndo(
+        seats, indexes,
+        [&base](std::size_t i) { return i < base.seats.size() ? &base.seats[i] : nullptr; },
+        theirsSeat);
 }
 
 const SeatRecord *ListedSeat(const DiskSeats &changed, std::size_t i)
@@ -370,11 +353,18 @@ bool SharedFile::FilesChanged() const
 void SharedFile::SetBase(const OpenTables &tables, const TableFiles &files)
 {
     m_files = files;
-    m_base = StateOf(tables);
+    // The seats of the base stay in the table: it keeps the old version of
+    // each seat changed from now on (its originals).
+    const TableSide side = sideOf(tables);
+    m_base.header = side.header;
+    m_base.seats = std::vector<SeatRecord>();
+    m_base.hasEntries = side.hasEntries;
+    m_base.seatTypes = side.seatTypes;
+    m_base.playGuides = side.playGuides;
+    tables.seats.KeepOriginals();
+    m_baseMark = tables.seats.OriginalsMark();
     m_theirs = TableState();
     m_stamps = stampsOf(files);
-    m_mineIdentity = tables.seats.GetIdentity();
-    m_mineRevision = tables.seats.GetRevision();
 }
 
 void SharedFile::Forget()
@@ -382,17 +372,92 @@ void SharedFile::Forget()
     m_spare = std::vector<SeatRecord>();
     m_files = TableFiles();
     m_base = TableState();
+    m_baseMark = 0;
     m_theirs = TableState();
     m_stamps = Stamps{};
-    m_mineIdentity = 0;
-    m_mineRevision = 0;
 }
 
-bool SharedFile::readChanged(TableState &head, DiskSeats &changed) const
+bool SharedFile::baseIn(const SeatTable &mine) const
+{
+    return m_baseMark != 0 && mine.OriginalsMark() == m_baseMark;
+}
+
+const SeatRecord *SharedFile::BaseSeat(const SeatTable &mine, int index) const
+{
+    if (!HasBase() || !baseIn(mine) || index < 0 || std::size_t(index) >= mine.OriginalCount())
+        return nullptr;
+    return &mine.OriginalAt(std::size_t(index));
+}
+
+TableState SharedFile::baseState(const SeatTable &mine) const
+{
+    TableState state = m_base;
+    if (baseIn(mine)) {
+        state.seats.resize(mine.OriginalCount());
+        for (std::size_t i = 0; i < state.seats.size(); ++i)
+            state.seats[i] = mine.OriginalAt(i);
+    }
+    return state;
+}
+
+namespace {
+
+// Lists in changed the seats of disk (count of them) that differ by their
+// bytes from the base's, index first onwards: one comparison a run of seats
+// the base holds in one piece, seat by seat only in a run that differs.
+void listDiffering(const SeatRecord *disk, const SeatRecord *base, std::size_t count,
+                   std::size_t first, DiskSeats &changed)
+{
+    if (std::memcmp(disk, base, count * sizeof(SeatRecord)) == 0)
+        return;
+    for (std::size_t k = 0; k < count; ++k)
+        if (std::memcmp(&disk[k], &base[k], sizeof(SeatRecord)) != 0) {
+            changed.indexes.push_back(static_cast<int>(first + k));
+            changed.seats.push_back(disk[k]);
+        }
+}
+
+} // namespace
+
+// Compares seats [first, first + count) of the disk, given in disk, with the
+// base's; own is the list of seats this side changed (ascending), at is where
+// in it to go on from.
+void SharedFile::compareWithBase(const SeatTable &mine, const std::vector<int32_t> &own,
+                                 std::size_t &at, const SeatRecord *disk, std::size_t first,
+                                 std::size_t count, DiskSeats &changed) const
+{
+    // Whole originals lie in one piece; otherwise every seat this side did not
+    // change is its own original, and the runs between its changes are
+    // compared where they lie in the table.
+    const SeatRecord *whole = mine.OriginalsWhole() ? mine.OriginalSeats().data() : nullptr;
+    if (whole) {
+        listDiffering(disk, whole + first, count, first, changed);
+        return;
+    }
+    const SeatRecord *seats = mine.Seats().data();
+    const std::size_t end = first + count;
+    std::size_t i = first;
+    while (i < end) {
+        while (at < own.size() && std::size_t(own[at]) < i)
+            ++at;
+        const std::size_t stop = at < own.size() ? std::min(end, std::size_t(own[at])) : end;
+        if (stop > i) {
+            listDiffering(disk + (i - first), seats + i, stop - i, i, changed);
+            i = stop;
+            continue;
+        }
+        // A seat this side changed: against what it was.
+        listDiffering(disk + (i - first), &mine.OriginalAt(i), 1, i, changed);
+        ++i;
+        ++at;
+    }
+}
+
+bool SharedFile::readChanged(const SeatTable &mine, TableState &head, DiskSeats &changed) const
 {
     changed = DiskSeats();
     FileReader in(m_files.tableFile);
-    const std::size_t count = m_base.seats.size();
+    const std::size_t count = mine.OriginalCount();
     constexpr std::size_t kPrefix = 4 + 4 + kHeaderSize + 4 + 4;
     if (!in.Open() || in.LengthHint() != kPrefix + count * sizeof(SeatRecord))
         return false;
@@ -410,17 +475,16 @@ bool SharedFile::readChanged(TableState &head, DiskSeats &changed) const
     std::memcpy(&head.header, prefix + 8, kHeaderSize);
     // Slice by slice through a buffer that stays in the cache, each seat
     // compared with the base's while it is there.
+    std::vector<int32_t> own;
+    mine.ChangedFromOriginals(own);
+    std::size_t at = 0;
     constexpr std::size_t kSlice = 256;
     std::vector<SeatRecord> slice(std::min(count, kSlice));
     for (std::size_t done = 0; done < count;) {
         const std::size_t n = std::min(count - done, kSlice);
         if (in.Read(slice.data(), n * sizeof(SeatRecord)) != n * sizeof(SeatRecord))
             return false;
-        for (std::size_t k = 0; k < n; ++k)
-            if (std::memcmp(&slice[k], &m_base.seats[done + k], sizeof(SeatRecord)) != 0) {
-                changed.indexes.push_back(static_cast<int>(done + k));
-                changed.seats.push_back(slice[k]);
-            }
+        compareWithBase(mine, own, at, slice.data(), done, n, changed);
         done += n;
     }
     unsigned char more = 0;
@@ -435,6 +499,71 @@ bool SharedFile::readChanged(TableState &head, DiskSeats &changed) const
         head.playGuides = m_base.playGuides;
     }
     return true;
+}
+
+bool SharedFile::listChanged(const SeatTable &mine, const TableState &disk,
+                             DiskSeats &changed) const
+{
+    changed = DiskSeats();
+    if (disk.seats.size() != mine.OriginalCount())
+        return false;
+    std::vector<int32_t> own;
+    mine.ChangedFromOriginals(own);
+    std::size_t at = 0;
+    compareWithBase(mine, own, at, disk.seats.data(), 0, disk.seats.size(), changed);
+    return true;
+}
+
+bool SharedFile::sameAsBase(const SeatTable &mine, const TableState &head,
+                            const DiskSeats &changed) const
+{
+    bool same = SameHeader(m_base.header, head.header);
+    if (same && m_base.hasEntries && head.hasEntries) {
+        for (std::size_t i = 0; i < m_base.seatTypes.size(); ++i)
+            same = same && SameSeatType(m_base.seatTypes[i], head.seatTypes[i]);
+        for (std::size_t i = 0; i < m_base.playGuides.size(); ++i)
+            same = same && SamePlayGuide(m_base.playGuides[i], head.playGuides[i]);
+    }
+    for (std::size_t k = 0; same && k < changed.indexes.size(); ++k)
+        same = SameSeat(mine.OriginalAt(std::size_t(changed.indexes[k])), changed.seats[k]);
+    return same;
+}
+
+MergeResult SharedFile::mergeWithDisk(const OpenTables &mine, const TableState &head,
+                                      const DiskSeats &changed, bool keepMySelection) const
+{
+    TableSide base = SideOf(m_base);
+    if (mine.seats.OriginalsWhole()) {
+        base.seats = mine.seats.OriginalSeats();
+        return MergeTables(base, sideOf(mine), SideOf(head), changed, keepMySelection);
+    }
+    // The base's version of the seats this side changed; every other seat is
+    // this side's.
+    DiskSeats own;
+    mine.seats.ChangedFromOriginals(own.indexes);
+    own.seats.reserve(own.indexes.size());
+    for (const int i : own.indexes)
+        own.seats.push_back(mine.seats.OriginalAt(std::size_t(i)));
+    return MergeTables(base, sideOf(mine), SideOf(head), changed, own, keepMySelection);
+}
+
+void SharedFile::takeOver(const OpenTables &mine, const MergeResult &merge,
+                          const DiskSeats &changed)
+{
+    CarryIntoUndo(
+        mine.seats, merge.seatIndexes, [&mine](std::size_t i) { return &mine.seats.OriginalAt(i); },
+        [&changed](std::size_t i) { return ListedSeat(changed, i); });
+    ApplyMerge(mine, merge);
+}
+
+void SharedFile::keepTheirs(const SeatTable &mine, TableState &&head, const DiskSeats &changed)
+{
+    m_theirs = std::move(head);
+    m_theirs.seats.resize(mine.OriginalCount());
+    for (std::size_t i = 0; i < m_theirs.seats.size(); ++i)
+        m_theirs.seats[i] = mine.OriginalAt(i);
+    for (std::size_t k = 0; k < changed.indexes.size(); ++k)
+        m_theirs.seats[std::size_t(changed.indexes[k])] = changed.seats[k];
 }
 
 bool SharedFile::readTheirs(TableState &theirs) const
@@ -459,29 +588,46 @@ SaveReport SharedFile::Save(const OpenTables &mine, const TableFiles &target, bo
     FolderLock lock;
     if (!LockForSave(lock, target.lockFolder, report))
         return report;
-    TableState theirs;
-    const bool read = HasBase() && target == m_files && readTheirs(theirs);
+    const bool ours = HasBase() && target == m_files;
+    if (ours && !baseIn(mine.seats)) {
+        // Not the seats the base was taken from (loaded anew without a new
+        // base): what the file holds cannot be merged with them.
+        report.status = SaveStatus::LayoutChanged;
+        return report;
+    }
+    // The file of the base is read once: when it has the base's layout, only
+    // its seats that differ from the base are kept, otherwise whole (and so
+    // for a check, which looks at the whole state).
+    TableState head;
+    DiskSeats changed;
+    const bool sparse = ours && !check && readChanged(mine.seats, head, changed);
+    const bool whole = ours && !sparse && readTheirs(head);
     if (check) {
-        report.problem = check(read ? theirs : m_base);
+        report.problem = check(whole ? head : baseState(mine.seats));
         if (!report.problem.empty()) {
             report.status = SaveStatus::Refused;
             return report;
         }
     }
-    if (read) {
-        const TableSide base = SideOf(m_base);
-        const TableSide disk = SideOf(theirs);
-        if (!unchanged(base, disk)) {
-            MergeResult merge = MergeTables(base, sideOf(mine), disk, keepMySelection);
+    if (sparse || whole) {
+        const bool sameCount = sparse || listChanged(mine.seats, head, changed);
+        if (!sameCount || !sameAsBase(mine.seats, head, changed)) {
+            MergeResult merge;
+            if (sameCount)
+                merge = mergeWithDisk(mine, head, changed, keepMySelection);
+            else
+                merge.layoutChanged = true;
             if (merge.layoutChanged || !merge.conflicts.empty()) {
                 report.status =
                     merge.layoutChanged ? SaveStatus::LayoutChanged : SaveStatus::Conflicts;
                 report.conflicts = std::move(merge.conflicts);
-                m_theirs = std::move(theirs);
+                if (whole)
+                    m_theirs = std::move(head);
+                else
+                    keepTheirs(mine.seats, std::move(head), changed);
                 return report;
             }
-            carryIntoUndo(mine.seats, merge.seatIndexes, m_base, theirs);
-            ApplyMerge(mine, merge);
+            takeOver(mine, merge, changed);
             report.merged = merge.HasChanges();
         }
     }
@@ -496,7 +642,26 @@ SaveReport SharedFile::Save(const OpenTables &mine, const TableFiles &target, bo
 
 void SharedFile::Resolve(const OpenTables &mine, const MergeItem &item, bool takeTheirs)
 {
-    ResolveItem(mine, item, takeTheirs, m_base, m_theirs);
+    if (item.part != MergePart::Seat) {
+        ResolveItem(mine, item, takeTheirs, m_base, m_theirs);
+        return;
+    }
+    const auto i = static_cast<std::size_t>(item.index);
+    if (!baseIn(mine.seats) || item.index < 0 || i >= m_theirs.seats.size() ||
+        i >= mine.seats.OriginalCount() || item.index >= mine.seats.GetCount())
+        return;
+    const SeatRecord theirs = m_theirs.seats[i];
+    if (takeTheirs)
+        CarryIntoUndo(
+            mine.seats, {item.index}, [&mine](std::size_t k) { return &mine.seats.OriginalAt(k); },
+            [&theirs, i](std::size_t k) { return k == i ? &theirs : nullptr; });
+    // The base takes the other side's version, so that the next save finds
+    // the seat settled.
+    mine.seats.SetOriginal(i, theirs);
+    if (takeTheirs) {
+        mine.seats.PutSeat(theirs, item.index, mine.seats.IsSelected(item.index));
+        mine.seats.ClearRedo();
+    }
 }
 
 PickupReport SharedFile::PickUp(const OpenTables &mine, bool keepMySelection,
@@ -505,6 +670,10 @@ PickupReport SharedFile::PickUp(const OpenTables &mine, bool keepMySelection,
     PickupReport report;
     if (!HasBase())
         return report;
+    if (!baseIn(mine.seats)) {
+        report.layoutChanged = true; // nothing can be merged into these seats
+        return report;
+    }
     // Under the lock the three files are read as one save left them.
     FolderLock lock;
     if (!lock.Acquire(m_files.lockFolder, lockTimeout))
@@ -514,7 +683,7 @@ PickupReport SharedFile::PickUp(const OpenTables &mine, bool keepMySelection,
         // A file of the base's layout: only the seats it changed are kept.
         TableState head;
         DiskSeats changed;
-        if (readChanged(head, changed)) {
+        if (readChanged(mine.seats, head, changed)) {
             lock.Release();
             report.read = true;
             m_stamps = stamps;
@@ -532,23 +701,11 @@ PickupReport SharedFile::PickUp(const OpenTables &mine, bool keepMySelection,
     lock.Release();
     report.read = true;
     m_stamps = stamps;
-    const TableSide base = SideOf(m_base);
-    const TableSide disk = SideOf(theirs);
-    if (unchanged(base, disk)) {
-        m_spare = std::move(theirs.seats);
-        return report;
-    }
-    MergeResult merge = MergeTables(base, sideOf(mine), disk, keepMySelection);
-    if (merge.layoutChanged) {
+    DiskSeats changed;
+    if (listChanged(mine.seats, theirs, changed))
+        pickUpChanged(mine, theirs, changed, keepMySelection, report);
+    else
         report.layoutChanged = true;
-        m_spare = std::move(theirs.seats);
-        return report;
-    }
-    carryIntoUndo(mine.seats, merge.seatIndexes, m_base, theirs);
-    ApplyMerge(mine, merge);
-    report.changed = merge.HasChanges();
-    report.conflicts = merge.conflicts;
-    RebaseAfterMerge(m_base, theirs, merge.conflicts);
     m_spare = std::move(theirs.seats);
     return report;
 }
@@ -556,42 +713,19 @@ PickupReport SharedFile::PickUp(const OpenTables &mine, bool keepMySelection,
 void SharedFile::pickUpChanged(const OpenTables &mine, const TableState &head,
                                const DiskSeats &changed, bool keepMySelection, PickupReport &report)
 {
-    const TableSide base = SideOf(m_base);
-    const TableSide disk = SideOf(head);
-    bool same = SameHeader(base.header, disk.header);
-    if (same && base.hasEntries && disk.hasEntries) {
-        for (std::size_t i = 0; i < base.seatTypes.size(); ++i)
-            same = same && SameSeatType(base.seatTypes[i], disk.seatTypes[i]);
-        for (std::size_t i = 0; i < base.playGuides.size(); ++i)
-            same = same && SamePlayGuide(base.playGuides[i], disk.playGuides[i]);
-    }
-    for (std::size_t k = 0; same && k < changed.indexes.size(); ++k)
-        same = SameSeat(m_base.seats[std::size_t(changed.indexes[k])], changed.seats[k]);
-    if (same)
+    if (sameAsBase(mine.seats, head, changed))
         return;
-    // The seats this side changed since the base, when the table can tell:
-    // the merge then looks at those and the disk's only.
-    std::vector<int32_t> mineChanged;
-    const bool listed = m_mineIdentity != 0 && mine.seats.GetIdentity() == m_mineIdentity &&
-                        mine.seats.ChangedSince(m_mineRevision, mineChanged);
-    if (listed) {
-        std::sort(mineChanged.begin(), mineChanged.end());
-        mineChanged.erase(std::unique(mineChanged.begin(), mineChanged.end()), mineChanged.end());
-    }
-    MergeResult merge = MergeTables(base, sideOf(mine), disk, changed, keepMySelection,
-                                    listed ? &mineChanged : nullptr);
+    MergeResult merge = mergeWithDisk(mine, head, changed, keepMySelection);
     if (merge.layoutChanged) {
         report.layoutChanged = true;
         return;
     }
-    CarryIntoUndo(mine.seats, merge.seatIndexes, m_base,
-                  [&changed](std::size_t i) { return ListedSeat(changed, i); });
-    ApplyMerge(mine, merge);
+    takeOver(mine, merge, changed);
     report.changed = merge.HasChanges();
     report.conflicts = merge.conflicts;
 
-    // The base becomes the disk's state in place, but for the items still in
-    // conflict (RebaseAfterMerge does the same for a whole reading).
+    // The base becomes the disk's state, but for the items still in conflict,
+    // which keep the old base so that the next save finds them again.
     auto inConflict = [&merge](MergePart part, int index) {
         return std::find(merge.conflicts.begin(), merge.conflicts.end(), MergeItem{part, index}) !=
                merge.conflicts.end();
@@ -609,7 +743,7 @@ void SharedFile::pickUpChanged(const OpenTables &mine, const TableState &head,
     }
     for (std::size_t k = 0; k < changed.indexes.size(); ++k)
         if (!inConflict(MergePart::Seat, changed.indexes[k]))
-            m_base.seats[std::size_t(changed.indexes[k])] = changed.seats[k];
+            mine.seats.SetOriginal(std::size_t(changed.indexes[k]), changed.seats[k]);
 }
 
 } // namespace trovell

@@ -103,7 +103,12 @@ public:
     void Forget();
     bool HasBase() const { return !m_files.Empty(); }
     const TableFiles &Files() const { return m_files; }
+    // The header and the entries of the base. Its seats are not here: the
+    // table given to SetBase keeps them, as its originals (BaseSeat).
     const TableState &Base() const { return m_base; }
+    // The base's version of seat index of mine, the table given to SetBase;
+    // nullptr when there is none.
+    const SeatRecord *BaseSeat(const SeatTable &mine, int index) const;
 
     // Saves the tables to target under the lock of its folder. When target is
     // the file of the base, what changed there since the base is merged in
@@ -139,23 +144,38 @@ private:
     };
     using Stamps = std::array<Stamp, 3>;
     static Stamps stampsOf(const TableFiles &files);
+    // The base's seats are the originals of these seats.
+    bool baseIn(const SeatTable &mine) const;
+    // The base, its seats copied out of the table (for a check).
+    TableState baseState(const SeatTable &mine) const;
     // Reads the files of the base when the table file has the layout a save
     // writes with the base's seat count: the header and the entries whole, of
     // the seats those that differ from the base. false: read it whole instead.
-    bool readChanged(TableState &head, DiskSeats &changed) const;
+    bool readChanged(const SeatTable &mine, TableState &head, DiskSeats &changed) const;
+    void compareWithBase(const SeatTable &mine, const std::vector<int32_t> &own, std::size_t &at,
+                         const SeatRecord *disk, std::size_t first, std::size_t count,
+                         DiskSeats &changed) const;
+    // The seats of a state read whole that differ from the base; false when
+    // their count is not the base's.
+    bool listChanged(const SeatTable &mine, const TableState &disk, DiskSeats &changed) const;
+    // The files read hold what the base holds (selection flags aside).
+    bool sameAsBase(const SeatTable &mine, const TableState &head, const DiskSeats &changed) const;
+    MergeResult mergeWithDisk(const OpenTables &mine, const TableState &head,
+                              const DiskSeats &changed, bool keepMySelection) const;
+    // Puts the merge into the tables, and into what undo puts back.
+    void takeOver(const OpenTables &mine, const MergeResult &merge, const DiskSeats &changed);
     void pickUpChanged(const OpenTables &mine, const TableState &head, const DiskSeats &changed,
                        bool keepMySelection, PickupReport &report);
+    // What readChanged read, whole, as the other side's version (Theirs).
+    void keepTheirs(const SeatTable &mine, TableState &&head, const DiskSeats &changed);
     // Reads the files of the base; false when the table file cannot be read.
     bool readTheirs(TableState &theirs) const;
 
     TableFiles m_files;
     Stamps m_stamps{};
-    TableState m_base;
-    // The seat table the base was taken from and its revision then: the
-    // seats it changed since are the only ones of it that can differ from the
-    // base (SeatTable::ChangedSince).
-    uint64_t m_mineIdentity = 0;
-    uint64_t m_mineRevision = 0;
+    TableState m_base; // without seats
+    // The originals of the table given to SetBase: the base's seats.
+    uint64_t m_baseMark = 0;
     TableState m_theirs;
     std::vector<SeatRecord> m_spare; // memory of an earlier base, for the next reading
 };
@@ -187,6 +207,10 @@ SaveReport SaveOneSeat(const TableFiles &files, const HallHeader &baseHeader, in
 // changed, keeps the other side's changes (theirsSeat(i): its seat i, or
 // nullptr): undoing this window's change does not undo the other window's.
 void CarryIntoUndo(SeatTable &seats, const std::vector<int> &indexes, const TableState &base,
+                   const std::function<const SeatRecord *(std::size_t)> &theirsSeat);
+// The same with the base's seat i given by baseSeat(i) (or nullptr).
+void CarryIntoUndo(SeatTable &seats, const std::vector<int> &indexes,
+                   const std::function<const SeatRecord *(std::size_t)> &baseSeat,
                    const std::function<const SeatRecord *(std::size_t)> &theirsSeat);
 // The disk's seat listed in changed, by index; nullptr for one not listed.
 const SeatRecord *ListedSeat(const DiskSeats &changed, std::size_t i);

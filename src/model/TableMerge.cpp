@@ -417,6 +417,35 @@ MergeResult MergeTables(const TableSide &base, const TableSide &mine, const Tabl
     return result;
 }
 
+MergeResult MergeTables(const TableSide &base, const TableSide &mine, const TableSide &theirs,
+                        const DiskSeats &changed, const DiskSeats &baseOfMine, bool keepMySelection)
+{
+    const std::size_t count = mine.seats.size();
+    MergeResult result;
+    mergeHeaderAndEntries(base, mine, theirs, result);
+    const SeatRecord *m = mine.seats.data();
+    const std::vector<int> &disk = changed.indexes;
+    const std::vector<int> &own = baseOfMine.indexes;
+    std::size_t next = 0;
+    std::size_t mineAt = 0;
+    // The seats of both lists in ascending order, each once.
+    while (next < disk.size() || mineAt < own.size()) {
+        const std::size_t d = next < disk.size() ? static_cast<std::size_t>(disk[next]) : count;
+        const std::size_t o = mineAt < own.size() ? static_cast<std::size_t>(own[mineAt]) : count;
+        const std::size_t i = std::min(d, o);
+        if (i >= count)
+            return layoutChangedResult();
+        const SeatRecord *t = d == i ? &changed.seats[next++] : nullptr;
+        const SeatRecord &b = o == i ? baseOfMine.seats[mineAt++] : m[i];
+        const bool fits = !t || diskLeftAlone(b, *t, keepMySelection)
+                              ? sameKeys(m[i], b)
+                              : mergeSeat(i, b, m[i], *t, keepMySelection, result);
+        if (!fits)
+            return layoutChangedResult();
+    }
+    return result;
+}
+
 void ApplyMerge(TableState &mine, const MergeResult &result)
 {
     if (result.headerChanged)

@@ -108,6 +108,14 @@ MergeResult MergeTables(const TableSide &base, const TableSide &mine, const Tabl
                         const DiskSeats &changed, bool keepMySelection,
                         const std::vector<int32_t> *mineChanged = nullptr);
 
+// The same merge with the base given as this side's seats but for those in
+// baseOfMine: the seats this side changed (ascending), with the base's version
+// of each; base gives the header and the entries (its seats are not looked
+// at). Only the seats of either list are looked at.
+MergeResult MergeTables(const TableSide &base, const TableSide &mine, const TableSide &theirs,
+                        const DiskSeats &changed, const DiskSeats &baseOfMine,
+                        bool keepMySelection);
+
 // Applies what the merge takes over to a state of this side (not for
 // conflicts).
 void ApplyMerge(TableState &mine, const MergeResult &result);

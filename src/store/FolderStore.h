@@ -24,7 +24,12 @@ public:
     int Load(const OpenTables &tables) override;
     void Forget() override;
     bool HasBase() const override { return m_shared.HasBase(); }
+    // The header and entries; the seats are the table's (BaseSeat).
     const TableState &Base() const override { return m_shared.Base(); }
+    const SeatRecord *BaseSeat(const SeatTable &mine, int index) const override
+    {
+        return m_shared.BaseSeat(mine, index);
+    }
     const TableState &Theirs() const override { return m_shared.Theirs(); }
     using TableStore::Save;
     SaveReport Save(const OpenTables &mine, bool keepMySelection, const SaveCheck &check) override;

@@ -31,6 +31,16 @@ public:
     virtual void Forget() = 0;
     virtual bool HasBase() const = 0;
     virtual const TableState &Base() const = 0;
+    // The base's version of seat index of mine, the tables the base was
+    // taken from; nullptr when there is none.
+    virtual const SeatRecord *BaseSeat(const SeatTable &mine, int index) const
+    {
+        (void)mine;
+        const TableState &base = Base();
+        return index >= 0 && std::size_t(index) < base.seats.size()
+                   ? &base.seats[std::size_t(index)]
+                   : nullptr;
+    }
 
     // Writes what this side changed since the base, merging what others saved
     // meanwhile; see SaveReport.

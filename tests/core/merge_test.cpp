@@ -99,7 +99,8 @@ TEST_F(MergeTest, BothSellingOneSeatIsAConflictAndNothingIsWritten)
     EXPECT_EQ(b.seats.GetUndoCount(), 2);
 
     const TableState &theirs = b.shared.Theirs();
-    EXPECT_TRUE(SoldOnBothSides(b.shared.Base().seats[5], b.seats.SeatAt(5), theirs.seats[5]));
+    EXPECT_TRUE(
+        SoldOnBothSides(*b.shared.BaseSeat(b.seats, 5), b.seats.SeatAt(5), theirs.seats[5]));
     EXPECT_EQ(ItemName(report.conflicts[0], theirs), "1階 2列 2番");
     EXPECT_NE(ItemText(report.conflicts[0], theirs).find("予約方法: 電話"), std::string::npos);
     EXPECT_NE(ItemText(report.conflicts[0], theirs).find("入力者名: 電話係"), std::string::npos);
@@ -451,15 +452,28 @@ TEST(TableMergeTest, ListedSeatsMergeAsTheWholeTable)
             disk.seats.push_back(t.seats[std::size_t(i)]);
         }
         const std::vector<int32_t> mineChanged(c.mine.begin(), c.mine.end());
+        // The base given as this side's seats with the base's version of the
+        // ones it changed, as a window's table keeps it.
+        DiskSeats baseOfMine;
+        for (int i : c.mine) {
+            baseOfMine.indexes.push_back(i);
+            baseOfMine.seats.push_back(b.seats[std::size_t(i)]);
+        }
+        TableState headerOnly = b;
+        headerOnly.seats.clear();
         const MergeResult whole = MergeTables(SideOf(b), SideOf(m), SideOf(t), true);
-        const MergeResult listed =
-            MergeTables(SideOf(b), SideOf(m), SideOf(t), disk, true, &mineChanged);
-        EXPECT_EQ(listed.layoutChanged, whole.layoutChanged);
-        EXPECT_EQ(listed.conflicts, whole.conflicts);
-        EXPECT_EQ(listed.seatIndexes, whole.seatIndexes);
-        ASSERT_EQ(listed.seats.size(), whole.seats.size());
-        for (std::size_t k = 0; k < whole.seats.size(); ++k)
-            EXPECT_EQ(std::memcmp(&listed.seats[k], &whole.seats[k], sizeof(SeatRecord)), 0);
+        const MergeResult byLists[] = {
+            MergeTables(SideOf(b), SideOf(m), SideOf(t), disk, true, &mineChanged),
+            MergeTables(SideOf(headerOnly), SideOf(m), SideOf(t), disk, baseOfMine, true),
+        };
+        for (const MergeResult &listed : byLists) {
+            EXPECT_EQ(listed.layoutChanged, whole.layoutChanged);
+            EXPECT_EQ(listed.conflicts, whole.conflicts);
+            EXPECT_EQ(listed.seatIndexes, whole.seatIndexes);
+            ASSERT_EQ(listed.seats.size(), whole.seats.size());
+            for (std::size_t k = 0; k < whole.seats.size(); ++k)
+                EXPECT_EQ(std::memcmp(&listed.seats[k], &whole.seats[k], sizeof(SeatRecord)), 0);
+        }
     }
 }
 
@@ -477,6 +491,103 @@ TEST_F(MergeTest, PickingUpAfterMoreChangesThanTheTableListsMergesEverySeat)
     EXPECT_TRUE(pickup.conflicts.empty());
     EXPECT_EQ(b.seats.SeatAt(7).reservationMethod, ReservationMail);
     EXPECT_EQ(b.seats.SeatAt(2).reservationMethod, ReservationDirect);
+}
+
+// The indexes a window's table keeps apart as changed since its base.
+std::vector<int32_t> KeptApart(const SeatTable &seats)
+{
+    std::vector<int32_t> out;
+    seats.ChangedFromOriginals(out);
+    return out;
+}
+
+// A window's base is its own seats but for the old records of those it
+// changed: no second table. Whatever moves the base (a save, a pickup, a
+// resolution) leaves only the seats that still differ from it kept apart.
+TEST_F(MergeTest, TheBaseKeepsOnlyTheOldRecordsOfTheSeatsChanged)
+{
+    const SeatRecord loaded1 = a.seats.SeatAt(1);
+    a.Sell(1);
+    a.Sell(3);
+    a.seats.SetSelected(4, 1);
+    EXPECT_FALSE(a.seats.OriginalsWhole());
+    EXPECT_EQ(KeptApart(a.seats), (std::vector<int32_t>{1, 3, 4}));
+    EXPECT_EQ(std::memcmp(a.shared.BaseSeat(a.seats, 1), &loaded1, sizeof loaded1), 0);
+    EXPECT_EQ(a.shared.BaseSeat(a.seats, 2), &a.seats.SeatAt(2));
+    EXPECT_TRUE(a.shared.Base().seats.empty());
+
+    b.Sell(5, ReservationDirect);
+    ASSERT_EQ(b.Save().status, SaveStatus::Saved);
+    EXPECT_TRUE(KeptApart(b.seats).empty());
+    // Picked up, the other window's sale is the base's and this window's.
+    ASSERT_TRUE(a.shared.PickUp(a.Tables(), true).changed);
+    EXPECT_EQ(KeptApart(a.seats), (std::vector<int32_t>{1, 3, 4}));
+    EXPECT_EQ(a.shared.BaseSeat(a.seats, 5)->reservationMethod, ReservationDirect);
+    ASSERT_EQ(a.Save().status, SaveStatus::Saved);
+    EXPECT_TRUE(KeptApart(a.seats).empty());
+
+    // Saved without another window's change in between: nothing to merge.
+    a.Sell(6);
+    ASSERT_EQ(a.Save().status, SaveStatus::Saved);
+    const std::vector<SeatRecord> disk = SeatsOnDisk(files);
+    for (int i : {1, 3, 5, 6})
+        EXPECT_NE(disk[std::size_t(i)].reservationMethod, 0) << i;
+
+    // A change of the layout keeps the whole base as it was.
+    const SeatRecord kept = a.seats.SeatAt(11);
+    a.seats.RemoveSeat(0);
+    EXPECT_TRUE(a.seats.OriginalsWhole());
+    ASSERT_EQ(a.seats.OriginalCount(), 12u);
+    EXPECT_EQ(std::memcmp(&a.seats.OriginalAt(11), &kept, sizeof kept), 0);
+}
+
+// After each kind of save and pickup the base still tells a field both windows
+// changed differently from one changed on one side only.
+TEST_F(MergeTest, AFieldBothChangeAfterASaveIsStillAConflict)
+{
+    const auto memo = [](Window &w, int index, const char *text) {
+        SeatRecord s = w.seats.SeatAt(index);
+        SetText(s.memo, text);
+        w.seats.SetSeat(s, index);
+    };
+    // Both save in turn, merging each other's sale.
+    a.Sell(1);
+    ASSERT_EQ(a.Save().status, SaveStatus::Saved);
+    b.Sell(2);
+    ASSERT_EQ(b.Save().status, SaveStatus::Saved);
+    // The first picks the second's save up, the second changes the same seat
+    // and saves: the same field, two values.
+    ASSERT_TRUE(a.shared.PickUp(a.Tables(), true).changed);
+    memo(a, 2, "a");
+    memo(b, 2, "b");
+    memo(b, 9, "b only");
+    ASSERT_EQ(b.Save().status, SaveStatus::Saved);
+    const std::string before = test::ReadBytes(files.tableFile);
+    SaveReport report = a.Save();
+    ASSERT_EQ(report.status, SaveStatus::Conflicts);
+    EXPECT_EQ(report.conflicts, (std::vector<MergeItem>{{MergePart::Seat, 2}}));
+    EXPECT_EQ(test::ReadBytes(files.tableFile), before);
+    EXPECT_EQ(GetText(a.shared.Theirs().seats[2].memo), "b");
+    EXPECT_EQ(GetText(a.shared.Theirs().seats[9].memo), "b only");
+
+    // This window's version written, the other's seat 9 kept; then the other
+    // window, whose base is its own save, finds the seat changed again.
+    a.shared.Resolve(a.Tables(), report.conflicts[0], false);
+    ASSERT_EQ(a.Save().status, SaveStatus::Saved);
+    std::vector<SeatRecord> disk = SeatsOnDisk(files);
+    EXPECT_EQ(GetText(disk[2].memo), "a");
+    EXPECT_EQ(GetText(disk[9].memo), "b only");
+    memo(b, 2, "b again");
+    report = b.Save();
+    ASSERT_EQ(report.status, SaveStatus::Conflicts);
+    EXPECT_EQ(report.conflicts, (std::vector<MergeItem>{{MergePart::Seat, 2}}));
+    // A field of the seat changed by one side only is no conflict.
+    b.shared.Resolve(b.Tables(), report.conflicts[0], true);
+    b.Sell(2, ReservationMail);
+    ASSERT_EQ(b.Save().status, SaveStatus::Saved);
+    disk = SeatsOnDisk(files);
+    EXPECT_EQ(GetText(disk[2].memo), "a");
+    EXPECT_EQ(disk[2].reservationMethod, ReservationMail);
 }
 
 } // namespace
