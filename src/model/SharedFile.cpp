@@ -370,6 +370,8 @@ void SharedFile::SetBase(const OpenTables &tables, const TableFiles &files)
 void SharedFile::Forget()
 {
     m_spare = std::vector<SeatRecord>();
+    m_slice = std::vector<SeatRecord>();
+    m_changed = DiskSeats();
     m_files = TableFiles();
     m_base = TableState();
     m_baseMark = 0;
@@ -453,9 +455,10 @@ void SharedFile::compareWithBase(const SeatTable &mine, const std::vector<int32_
     }
 }
 
-bool SharedFile::readChanged(const SeatTable &mine, TableState &head, DiskSeats &changed) const
+bool SharedFile::readChanged(const SeatTable &mine, TableState &head, DiskSeats &changed)
 {
-    changed = DiskSeats();
+    changed.indexes.clear();
+    changed.seats.clear();
     FileReader in(m_files.tableFile);
     const std::size_t count = mine.OriginalCount();
     constexpr std::size_t kPrefix = 4 + 4 + kHeaderSize + 4 + 4;
@@ -479,7 +482,8 @@ bool SharedFile::readChanged(const SeatTable &mine, TableState &head, DiskSeats 
     mine.ChangedFromOriginals(own);
     std::size_t at = 0;
     constexpr std::size_t kSlice = 256;
-    std::vector<SeatRecord> slice(std::min(count, kSlice));
+    std::vector<SeatRecord> &slice = m_slice;
+    slice.resize(std::min(count, kSlice));
     for (std::size_t done = 0; done < count;) {
         const std::size_t n = std::min(count - done, kSlice);
         if (in.Read(slice.data(), n * sizeof(SeatRecord)) != n * sizeof(SeatRecord))
@@ -537,14 +541,15 @@ MergeResult SharedFile::mergeWithDisk(const OpenTables &mine, const TableState &
         base.seats = mine.seats.OriginalSeats();
         return MergeTables(base, sideOf(mine), SideOf(head), changed, keepMySelection);
     }
-    // The base's version of the seats this side changed; every other seat is
-    // this side's.
-    DiskSeats own;
-    mine.seats.ChangedFromOriginals(own.indexes);
-    own.seats.reserve(own.indexes.size());
-    for (const int i : own.indexes)
-        own.seats.push_back(mine.seats.OriginalAt(std::size_t(i)));
-    return MergeTables(base, sideOf(mine), SideOf(head), changed, own, keepMySelection);
+    // The base's version of the seats this side changed, where it lies in
+    // the table; every other seat is this side's.
+    std::vector<int32_t> own;
+    mine.seats.ChangedFromOriginals(own);
+    std::vector<const SeatRecord *> originals;
+    originals.reserve(own.size());
+    for (const int32_t i : own)
+        originals.push_back(&mine.seats.OriginalAt(std::size_t(i)));
+    return MergeTables(base, sideOf(mine), SideOf(head), changed, own, originals, keepMySelection);
 }
 
 void SharedFile::takeOver(const OpenTables &mine, const MergeResult &merge,
@@ -681,13 +686,19 @@ PickupReport SharedFile::PickUp(const OpenTables &mine, bool keepMySelection,
     const Stamps stamps = stampsOf(m_files);
     {
         // A file of the base's layout: only the seats it changed are kept.
+        // The list of differing seats keeps its memory from one pickup to the
+        // next: fresh memory for it would be cleared by the system each time.
         TableState head;
-        DiskSeats changed;
+        DiskSeats &changed = m_changed;
         if (readChanged(mine.seats, head, changed)) {
             lock.Release();
             report.read = true;
             m_stamps = stamps;
             pickUpChanged(mine, head, changed, keepMySelection, report);
+            if (changed.seats.capacity() > kMaxKeptChanges) {
+                changed.indexes = std::vector<int>();
+                changed.seats = std::vector<SeatRecord>();
+            }
             return report;
         }
     }

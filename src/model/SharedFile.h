@@ -151,7 +151,7 @@ private:
     // Reads the files of the base when the table file has the layout a save
     // writes with the base's seat count: the header and the entries whole, of
     // the seats those that differ from the base. false: read it whole instead.
-    bool readChanged(const SeatTable &mine, TableState &head, DiskSeats &changed) const;
+    bool readChanged(const SeatTable &mine, TableState &head, DiskSeats &changed);
     void compareWithBase(const SeatTable &mine, const std::vector<int32_t> &own, std::size_t &at,
                          const SeatRecord *disk, std::size_t first, std::size_t count,
                          DiskSeats &changed) const;
@@ -178,6 +178,11 @@ private:
     uint64_t m_baseMark = 0;
     TableState m_theirs;
     std::vector<SeatRecord> m_spare; // memory of an earlier base, for the next reading
+    // The memory of the pickups' reading: its slice and the seats that
+    // differed (kept up to kMaxKeptChanges seats).
+    static constexpr std::size_t kMaxKeptChanges = 4096;
+    std::vector<SeatRecord> m_slice;
+    DiskSeats m_changed;
 };
 
 // Applies a merge's result to the open tables (without undo).

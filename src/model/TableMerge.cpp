@@ -418,14 +418,15 @@ MergeResult MergeTables(const TableSide &base, const TableSide &mine, const Tabl
 }
 
 MergeResult MergeTables(const TableSide &base, const TableSide &mine, const TableSide &theirs,
-                        const DiskSeats &changed, const DiskSeats &baseOfMine, bool keepMySelection)
+                        const DiskSeats &changed, const std::vector<int32_t> &mineChanged,
+                        const std::vector<const SeatRecord *> &baseOfMine, bool keepMySelection)
 {
     const std::size_t count = mine.seats.size();
     MergeResult result;
     mergeHeaderAndEntries(base, mine, theirs, result);
     const SeatRecord *m = mine.seats.data();
     const std::vector<int> &disk = changed.indexes;
-    const std::vector<int> &own = baseOfMine.indexes;
+    const std::vector<int32_t> &own = mineChanged;
     std::size_t next = 0;
     std::size_t mineAt = 0;
     // The seats of both lists in ascending order, each once.
@@ -436,7 +437,7 @@ MergeResult MergeTables(const TableSide &base, const TableSide &mine, const Tabl
         if (i >= count)
             return layoutChangedResult();
         const SeatRecord *t = d == i ? &changed.seats[next++] : nullptr;
-        const SeatRecord &b = o == i ? baseOfMine.seats[mineAt++] : m[i];
+        const SeatRecord &b = o == i ? *baseOfMine[mineAt++] : m[i];
         const bool fits = !t || diskLeftAlone(b, *t, keepMySelection)
                               ? sameKeys(m[i], b)
                               : mergeSeat(i, b, m[i], *t, keepMySelection, result);

@@ -109,12 +109,13 @@ MergeResult MergeTables(const TableSide &base, const TableSide &mine, const Tabl
                         const std::vector<int32_t> *mineChanged = nullptr);
 
 // The same merge with the base given as this side's seats but for those in
-// baseOfMine: the seats this side changed (ascending), with the base's version
-// of each; base gives the header and the entries (its seats are not looked
-// at). Only the seats of either list are looked at.
+// mineChanged (ascending, each once), the seats this side changed, whose base
+// versions are baseOfMine's (parallel to it); base gives the header and the
+// entries (its seats are not looked at). Only the seats of either list are
+// looked at.
 MergeResult MergeTables(const TableSide &base, const TableSide &mine, const TableSide &theirs,
-                        const DiskSeats &changed, const DiskSeats &baseOfMine,
-                        bool keepMySelection);
+                        const DiskSeats &changed, const std::vector<int32_t> &mineChanged,
+                        const std::vector<const SeatRecord *> &baseOfMine, bool keepMySelection);
 
 // Applies what the merge takes over to a state of this side (not for
 // conflicts).

@@ -454,17 +454,16 @@ TEST(TableMergeTest, ListedSeatsMergeAsTheWholeTable)
         const std::vector<int32_t> mineChanged(c.mine.begin(), c.mine.end());
         // The base given as this side's seats with the base's version of the
         // ones it changed, as a window's table keeps it.
-        DiskSeats baseOfMine;
-        for (int i : c.mine) {
-            baseOfMine.indexes.push_back(i);
-            baseOfMine.seats.push_back(b.seats[std::size_t(i)]);
-        }
+        std::vector<const SeatRecord *> baseOfMine;
+        for (int i : c.mine)
+            baseOfMine.push_back(&b.seats[std::size_t(i)]);
         TableState headerOnly = b;
         headerOnly.seats.clear();
         const MergeResult whole = MergeTables(SideOf(b), SideOf(m), SideOf(t), true);
         const MergeResult byLists[] = {
             MergeTables(SideOf(b), SideOf(m), SideOf(t), disk, true, &mineChanged),
-            MergeTables(SideOf(headerOnly), SideOf(m), SideOf(t), disk, baseOfMine, true),
+            MergeTables(SideOf(headerOnly), SideOf(m), SideOf(t), disk, mineChanged, baseOfMine,
+                        true),
         };
         for (const MergeResult &listed : byLists) {
             EXPECT_EQ(listed.layoutChanged, whole.layoutChanged);
