@@ -363,6 +363,7 @@ void SharedFile::SetBase(const OpenTables &tables, const TableFiles &files)
     m_base.playGuides = side.playGuides;
     tables.seats.KeepOriginals();
     m_baseMark = tables.seats.OriginalsMark();
+    digestBase(tables.seats);
     m_theirs = TableState();
     m_stamps = stampsOf(files);
 }
@@ -375,8 +376,24 @@ void SharedFile::Forget()
     m_files = TableFiles();
     m_base = TableState();
     m_baseMark = 0;
+    m_digests = std::vector<uint64_t>();
     m_theirs = TableState();
     m_stamps = Stamps{};
+}
+
+void SharedFile::digestBase(const SeatTable &mine)
+{
+    // Just made the base: the seats are their own originals.
+    const std::vector<SeatRecord> &seats = mine.Seats();
+    m_digests.resize(seats.size());
+    for (std::size_t i = 0; i < seats.size(); ++i)
+        m_digests[i] = SeatDigest(seats[i]);
+}
+
+void SharedFile::rebaseDigest(std::size_t index, const SeatRecord &record)
+{
+    if (index < m_digests.size())
+        m_digests[index] = SeatDigest(record);
 }
 
 bool SharedFile::baseIn(const SeatTable &mine) const
@@ -400,6 +417,64 @@ TableState SharedFile::baseState(const SeatTable &mine) const
             state.seats[i] = mine.OriginalAt(i);
     }
     return state;
+}
+
+namespace {
+
+// Keys of the seat digest, one 64-bit word a word of the record and two more:
+// the splitmix64 sequence.
+struct DigestKeys
+{
+    static constexpr std::size_t kCount = sizeof(SeatRecord) / 8 + 2;
+    uint64_t key[kCount];
+    constexpr DigestKeys() : key()
+    {
+        uint64_t x = 0x243f6a8885a308d3ull;
+        for (uint64_t &k : key) {
+            x += 0x9e3779b97f4a7c15ull;
+            uint64_t z = x;
+            z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+            z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+            k = z ^ (z >> 31);
+        }
+    }
+};
+constexpr DigestKeys kDigestKeys;
+
+// The two 32-bit halves of a word, each with its half of a key, multiplied.
+inline uint64_t keyed(uint64_t word, uint64_t key)
+{
+    const uint32_t lo = static_cast<uint32_t>(word) + static_cast<uint32_t>(key);
+    const uint32_t hi = static_cast<uint32_t>(word >> 32) + static_cast<uint32_t>(key >> 32);
+    return static_cast<uint64_t>(lo) * hi;
+}
+
+} // namespace
+
+// Two sums of keyed products over the record's words, the second with the
+// keys one word on: a change of the record changes them but for a chance of
+// about one in 2^64, whatever the bytes. The products are independent of each
+// other, so the loop runs in vector registers, as wide as the processor has.
+__attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) uint64_t
+SeatDigest(const SeatRecord &seat)
+{
+    static_assert(sizeof(SeatRecord) % 8 == 4);
+    constexpr std::size_t kWords = sizeof(SeatRecord) / 8;
+    const auto *p = reinterpret_cast<const unsigned char *>(&seat);
+    uint64_t a = 0;
+    uint64_t b = 0;
+    for (std::size_t j = 0; j < kWords; ++j) {
+        uint64_t word;
+        std::memcpy(&word, p + 8 * j, sizeof word);
+        a += keyed(word, kDigestKeys.key[j]);
+        b += keyed(word, kDigestKeys.key[j + 1]);
+    }
+    uint32_t tail;
+    std::memcpy(&tail, p + 8 * kWords, sizeof tail);
+    a += keyed(tail, kDigestKeys.key[kWords]);
+    b += keyed(tail, kDigestKeys.key[kWords + 1]);
+    const uint64_t digest = a ^ (b * 0x9e3779b97f4a7c15ull);
+    return digest == 0 ? 1 : digest; // 0 stands for none
 }
 
 namespace {
@@ -455,7 +530,8 @@ void SharedFile::compareWithBase(const SeatTable &mine, const std::vector<int32_
     }
 }
 
-bool SharedFile::readChanged(const SeatTable &mine, TableState &head, DiskSeats &changed)
+bool SharedFile::readChanged(const SeatTable &mine, TableState &head, DiskSeats &changed,
+                             bool byDigest)
 {
     changed.indexes.clear();
     changed.seats.clear();
@@ -488,7 +564,21 @@ bool SharedFile::readChanged(const SeatTable &mine, TableState &head, DiskSeats 
         const std::size_t n = std::min(count - done, kSlice);
         if (in.Read(slice.data(), n * sizeof(SeatRecord)) != n * sizeof(SeatRecord))
             return false;
-        compareWithBase(mine, own, at, slice.data(), done, n, changed);
+        if (byDigest && m_digests.size() == count) {
+            // The slice is in the cache: a seat's digest costs less than
+            // reading the base's record from memory, which is read only for
+            // a seat whose digest differs.
+            for (std::size_t k = 0; k < n; ++k) {
+                const std::size_t i = done + k;
+                if (SeatDigest(slice[k]) != m_digests[i] &&
+                    std::memcmp(&slice[k], &mine.OriginalAt(i), sizeof(SeatRecord)) != 0) {
+                    changed.indexes.push_back(static_cast<int>(i));
+                    changed.seats.push_back(slice[k]);
+                }
+            }
+        } else {
+            compareWithBase(mine, own, at, slice.data(), done, n, changed);
+        }
         done += n;
     }
     unsigned char more = 0;
@@ -663,6 +753,7 @@ void SharedFile::Resolve(const OpenTables &mine, const MergeItem &item, bool tak
     // The base takes the other side's version, so that the next save finds
     // the seat settled.
     mine.seats.SetOriginal(i, theirs);
+    rebaseDigest(i, theirs);
     if (takeTheirs) {
         mine.seats.PutSeat(theirs, item.index, mine.seats.IsSelected(item.index));
         mine.seats.ClearRedo();
@@ -690,7 +781,7 @@ PickupReport SharedFile::PickUp(const OpenTables &mine, bool keepMySelection,
         // next: fresh memory for it would be cleared by the system each time.
         TableState head;
         DiskSeats &changed = m_changed;
-        if (readChanged(mine.seats, head, changed)) {
+        if (readChanged(mine.seats, head, changed, true)) {
             lock.Release();
             report.read = true;
             m_stamps = stamps;
@@ -753,8 +844,10 @@ void SharedFile::pickUpChanged(const OpenTables &mine, const TableState &head,
                 m_base.playGuides[i] = head.playGuides[i];
     }
     for (std::size_t k = 0; k < changed.indexes.size(); ++k)
-        if (!inConflict(MergePart::Seat, changed.indexes[k]))
+        if (!inConflict(MergePart::Seat, changed.indexes[k])) {
             mine.seats.SetOriginal(std::size_t(changed.indexes[k]), changed.seats[k]);
+            rebaseDigest(std::size_t(changed.indexes[k]), changed.seats[k]);
+        }
 }
 
 } // namespace trovell

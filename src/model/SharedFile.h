@@ -94,6 +94,9 @@ struct PickupReport
     std::vector<MergeItem> conflicts; // wait for the next save
 };
 
+// A 64-bit digest of a seat's bytes, never 0.
+uint64_t SeatDigest(const SeatRecord &seat);
+
 class SharedFile
 {
 public:
@@ -151,7 +154,16 @@ private:
     // Reads the files of the base when the table file has the layout a save
     // writes with the base's seat count: the header and the entries whole, of
     // the seats those that differ from the base. false: read it whole instead.
-    bool readChanged(const SeatTable &mine, TableState &head, DiskSeats &changed);
+    // With byDigest (a pickup), a seat of the file whose digest is the base
+    // seat's is taken as the base's without reading the base's record: the
+    // digests lie in a list of 8 bytes a seat, the records 660 bytes apart in
+    // the table. A save compares every seat by its bytes.
+    bool readChanged(const SeatTable &mine, TableState &head, DiskSeats &changed,
+                     bool byDigest = false);
+    // The digests of the base's seats, from the table just made the base.
+    void digestBase(const SeatTable &mine);
+    // The base's seat index is record now.
+    void rebaseDigest(std::size_t index, const SeatRecord &record);
     void compareWithBase(const SeatTable &mine, const std::vector<int32_t> &own, std::size_t &at,
                          const SeatRecord *disk, std::size_t first, std::size_t count,
                          DiskSeats &changed) const;
@@ -176,6 +188,8 @@ private:
     TableState m_base; // without seats
     // The originals of the table given to SetBase: the base's seats.
     uint64_t m_baseMark = 0;
+    // The digest of each seat of the base (SeatDigest).
+    std::vector<uint64_t> m_digests;
     TableState m_theirs;
     std::vector<SeatRecord> m_spare; // memory of an earlier base, for the next reading
     // The memory of the pickups' reading: its slice and the seats that

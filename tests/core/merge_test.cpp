@@ -589,5 +589,34 @@ TEST_F(MergeTest, AFieldBothChangeAfterASaveIsStillAConflict)
     EXPECT_EQ(disk[2].reservationMethod, ReservationMail);
 }
 
+// A pickup takes a seat whose digest is the base's as unchanged: every kind of
+// change of a record, wherever it lies, changes the digest.
+TEST(SeatDigestTest, AnyChangeOfARecordChangesItsDigest)
+{
+    SeatRecord seat = test::Seat(1, 3, 7, 70);
+    SetText(seat.memo, "memo");
+    const uint64_t digest = SeatDigest(seat);
+    auto *bytes = reinterpret_cast<unsigned char *>(&seat);
+    for (std::size_t at = 0; at < sizeof seat; ++at)
+        for (const unsigned char flip : {0x01, 0x80, 0xff}) {
+            bytes[at] ^= flip;
+            EXPECT_NE(SeatDigest(seat), digest) << at << " " << int(flip);
+            bytes[at] ^= flip;
+        }
+    // Bytes moved: two words swapped, a text shifted by one.
+    for (std::size_t at = 0; at + 16 <= sizeof seat; at += 8) {
+        SeatRecord moved = seat;
+        std::memcpy(reinterpret_cast<unsigned char *>(&moved) + at, bytes + at + 8, 8);
+        std::memcpy(reinterpret_cast<unsigned char *>(&moved) + at + 8, bytes + at, 8);
+        if (std::memcmp(&moved, &seat, sizeof seat) != 0) {
+            EXPECT_NE(SeatDigest(moved), digest) << at;
+        }
+    }
+    SeatRecord shifted = seat;
+    SetText(shifted.memo, " memo");
+    EXPECT_NE(SeatDigest(shifted), digest);
+    EXPECT_EQ(SeatDigest(seat), digest);
+}
+
 } // namespace
 } // namespace trovell
