@@ -13,6 +13,7 @@
 #include "model/SalesDate.h"
 #include "model/SeatExtract.h"
 #include "model/ShiftJis.h"
+#include "platform/ScriptedDialogs.h"
 #include "sales/ReservationListModel.h"
 #include "sales/ReservationListPanel.h"
 #include "sales/ReservationListView.h"
@@ -30,9 +31,13 @@ using namespace trovell;
 
 namespace {
 
+// The application, and a scripted dialog seam in place of Qt's, as the
+// program's tests have: the list's long passes (an extraction of 1,000,000
+// seats) show their progress through it, never cancelled.
 void EnsureApp()
 {
     bench::EnsureApp<QApplication>();
+    static ui::ScriptedDialogs dialogs;
 }
 
 // A document holding a performance of n seats, rows of 100, a third sold with
