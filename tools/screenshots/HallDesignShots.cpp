@@ -251,13 +251,19 @@ void Session::addSeats()
         });
         const Step s = step;
         m_dialogs.QueueDialog([this, s, first](QDialog *dlg) {
-            dlg->findChild<QLineEdit *>(QStringLiteral("rowText"))
-                ->setText(QString::fromUtf8(s.row));
-            dlg->findChild<QLineEdit *>(QStringLiteral("seatText"))
-                ->setText(QString::fromUtf8(s.seat));
+            auto *row = dlg->findChild<QLineEdit *>(QStringLiteral("rowText"));
+            auto *seat = dlg->findChild<QLineEdit *>(QStringLiteral("seatText"));
+            auto *floor = dlg->findChild<QSpinBox *>(QStringLiteral("floor"));
+            auto *kind = dlg->findChild<QRadioButton *>(QString::fromLatin1(s.kind));
+            if (!row || !seat || !floor || !kind) {
+                check(false, "the seat insert dialog did not open");
+                return int(QDialog::Rejected);
+            }
+            row->setText(QString::fromUtf8(s.row));
+            seat->setText(QString::fromUtf8(s.seat));
             if (s.floor > 0)
-                dlg->findChild<QSpinBox *>(QStringLiteral("floor"))->setValue(s.floor);
-            dlg->findChild<QRadioButton *>(QString::fromLatin1(s.kind))->click();
+                floor->setValue(s.floor);
+            kind->click();
             if (first)
                 grab(dlg, QStringLiteral("seat-insert-dialog"));
             dlg->accept();
@@ -293,7 +299,12 @@ void Session::moveSeat()
 void Session::rename()
 {
     m_dialogs.QueueDialog([this](QDialog *dlg) {
-        dlg->findChild<QLineEdit *>(QStringLiteral("name"))->setText(QStringLiteral("みなと劇場"));
+        auto *name = dlg->findChild<QLineEdit *>(QStringLiteral("name"));
+        if (!name) {
+            check(false, "the rename dialog did not open");
+            return int(QDialog::Rejected);
+        }
+        name->setText(QStringLiteral("みなと劇場"));
         grab(dlg, QStringLiteral("rename-dialog"));
         dlg->accept();
         return dlg->result();

@@ -8,7 +8,6 @@
 #include "doc/CommandIds.h"
 #include "doc/CommandTable.h"
 #include "doc/UpdateHint.h"
-#include "model/DataPaths.h"
 #include "model/FileIo.h"
 #include "model/SalesDate.h"
 #include "model/ShiftJis.h"
@@ -33,7 +32,8 @@ namespace trovell {
 namespace {
 
 // Gives the open performance's sold seats their dates, payments and names, and
-// its folder a "TOTAL.CSV" with a few entries.
+// the folder it was opened from a "TOTAL.CSV" with a few entries (the totals
+// are read from there, whatever name its header now carries).
 bool PrepareSales(ShotSession &s)
 {
     CTavikDoc *doc = s.Doc();
@@ -51,9 +51,7 @@ bool PrepareSales(ShotSession &s)
         t.PutSeat(seat, i, 0);
     }
     t.ClearUndo();
-    HallHeader header;
-    t.GetHeader(header);
-    const std::string folder = PerformanceFolderPath(doc->DataFolder(), PerformanceKey(header));
+    const std::string folder = doc->OpenFiles(true).entriesFolder;
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     return !folder.empty() &&
@@ -139,19 +137,24 @@ void TakeSalesShots(ShotSession &s)
     s.View()->SetMode(Reservation);
     s.Check(PrepareSales(s), QStringLiteral("the sales of the totals could not be set up"));
     bool shown = false;
-    s.GrabNextDialog(QStringLiteral("sales-totals"), [&s, &shown](QDialog *dlg) {
+    bool entryShown = false;
+    s.GrabNextDialog(QStringLiteral("sales-totals"), [&s, &shown, &entryShown](QDialog *dlg) {
         auto *totals = qobject_cast<CSalesTotalsDlg *>(dlg);
         if (!totals)
             return int(QDialog::Rejected);
         shown = true;
         // The entry dialog as "編集" opens it for the second expense.
         totals->SetCurrentExpenseRow(2);
-        s.GrabNextDialog(QStringLiteral("entry-input"));
+        s.GrabNextDialog(QStringLiteral("entry-input"), [&entryShown](QDialog *entry) {
+            entryShown = qobject_cast<CEntryInputDlg *>(entry) != nullptr;
+            return int(QDialog::Rejected);
+        });
         totals->Button(1179)->click();
         return int(QDialog::Rejected);
     });
     CommandTable::Instance().Run(cmd::SalesTotals);
     s.Check(shown, QStringLiteral("the totals dialog did not open"));
+    s.Check(entryShown, QStringLiteral("the entry dialog did not open for the second expense"));
 
     ShotReservationList(s);
 
