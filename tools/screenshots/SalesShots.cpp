@@ -164,12 +164,13 @@ void TakeSalesShots(ShotSession &s)
     s.Doc()->UpdateTitle();
     s.Doc()->UpdateAllViews(UpdateHint::Reload);
     bool extracted = false;
-    s.GrabNextDialog(QStringLiteral("extract"), [&extracted](QDialog *dlg) {
+    s.Dialogs().QueueDialog([&s, &extracted](QDialog *dlg) {
         auto *extract = qobject_cast<CExtractDlg *>(dlg);
         if (!extract)
             return int(QDialog::Rejected);
         for (int id : {1239, 1244}) // 電話, 未入金
             qobject_cast<QAbstractButton *>(extract->Control(id))->setChecked(true);
+        s.Grab(extract, QStringLiteral("extract"));
         extracted = true;
         extract->accept();
         return extract->result();
