@@ -119,6 +119,8 @@ CMainFrame::CMainFrame(bool showSplash, QWidget *parent) : QMainWindow(parent)
     registerCommands();
     connect(m_doc, &CTavikDoc::titleChanged, this, &CMainFrame::UpdateFrameTitle);
     connect(m_doc, &CTavikDoc::updated, this, &CMainFrame::updateModified);
+    connect(m_doc, &CTavikDoc::connectionChanged, this,
+            [this](bool lost) { m_connectionPane->setVisible(lost); });
     UpdateFrameTitle();
 
     qApp->installEventFilter(new KeyFilter(this));
@@ -246,6 +248,17 @@ void CMainFrame::createStatusBar()
     m_panes[3]->setText(QStringLiteral("NUM"));
     m_panes[4]->setText(QStringLiteral("SCRL"));
     bar->addWidget(m_panes[0], 1);
+    // A database's server that went away: sales are kept in the window and
+    // saved once it is back.
+    m_connectionPane = new QLabel(QStringLiteral("データベースに接続できません"), bar);
+    m_connectionPane->setObjectName(QStringLiteral("connectionPane"));
+    m_connectionPane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_connectionPane->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
+    m_connectionPane->setToolTip(
+        QStringLiteral("サーバーに届きません。入力した内容はこのウィンドウに残っており、"
+                       "接続が戻れば保存できます。"));
+    bar->addPermanentWidget(m_connectionPane);
+    m_connectionPane->hide();
     for (int i = 1; i < 5; ++i)
         bar->addPermanentWidget(m_panes[i]);
     // Where halls and performances are opened from, while it is a database;

@@ -49,6 +49,9 @@ public:
     // show; an empty text brings back the idle text.
     void SetMessageText(const QString &text) override;
     QToolBar *ToolBar() const { return m_toolBar; }
+    // The status bar's word that the open performance's database cannot be
+    // reached; shown only then.
+    QLabel *ConnectionPane() const { return m_connectionPane; }
 
     // Shows "Trovell - <document title>" (or "Trovell" for an empty title),
     // marked while the document has unsaved changes.
@@ -101,6 +104,7 @@ private:
     QToolBar *m_toolBar = nullptr;
     QLabel *m_panes[5] = {};
     QLabel *m_placePane = nullptr;
+    QLabel *m_connectionPane = nullptr;
     QTimer *m_idleTimer = nullptr;
     CheckinWindow *m_checkin = nullptr;
 };

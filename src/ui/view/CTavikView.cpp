@@ -383,11 +383,14 @@ void CTavikView::registerCommands()
     auto modeIs = [this](int a) { return [this, a] { return m_mode == a; }; };
 
     t.Register(cmd::FileNew, owner, [this] { OnFileNew(); });
+    // A login that may only sell neither makes halls nor performances.
+    auto mayChange = [this] { return !m_doc || m_doc->MayChangeLayouts(); };
     t.Register(
-        cmd::ModeSeatCreation, owner, [this] { SwitchMode(SeatCreation); }, modeIs(SeatCreation),
+        cmd::ModeSeatCreation, owner, [this] { SwitchMode(SeatCreation); },
+        [modeIs, mayChange] { return modeIs(SeatCreation)() && mayChange(); },
         modeIs(SeatCreation));
     t.Register(
-        cmd::ModePerformanceCreation, owner, [this] { SwitchMode(PerformanceCreation); }, {},
+        cmd::ModePerformanceCreation, owner, [this] { SwitchMode(PerformanceCreation); }, mayChange,
         modeIs(PerformanceCreation));
     t.Register(
         cmd::ModeReservation, owner, [this] { SwitchMode(Reservation); }, {}, modeIs(Reservation));
