@@ -36,8 +36,8 @@ public:
     Keep keep = Keep::Cancel;
     std::vector<MergeConflictRow> asked;
 
-    std::optional<std::vector<bool>> ResolveConflicts(QWidget *,
-                                                      const std::vector<MergeConflictRow> &rows) override
+    std::optional<std::vector<bool>>
+    ResolveConflicts(QWidget *, const std::vector<MergeConflictRow> &rows) override
     {
         asked.insert(asked.end(), rows.begin(), rows.end());
         if (keep == Keep::Cancel)
@@ -220,11 +220,12 @@ TEST_F(DatabaseWindowsTest, ASellerCannotMakeHallsOrPerformances)
         bool mayChange;
     };
     Start();
-    for (const Case c : {Case{pg::kAdminRole, "admin", true}, Case{pg::kSellerRole, "seller", false}}) {
+    for (const Case c :
+         {Case{pg::kAdminRole, "admin", true}, Case{pg::kSellerRole, "seller", false}}) {
         SCOPED_TRACE(c.group);
         std::string problem;
-        ASSERT_TRUE(Doc()->UseDatabase(m_database.UrlAs(m_database.LoginRole(c.suffix, c.group)),
-                                       &problem))
+        ASSERT_TRUE(
+            Doc()->UseDatabase(m_database.UrlAs(m_database.LoginRole(c.suffix, c.group)), &problem))
             << problem;
         View()->SetMode(Reservation);
         ASSERT_EQ(Doc()->OpenPerformance(m_key), 0);
@@ -280,7 +281,8 @@ TEST_F(DatabaseWindowsTest, ThreeWindowsSellOnePerformance)
     QTRY_COMPARE_WITH_TIMEOUT(c.Seats().SeatAt(7).reservationMethod, ReservationDirect, 5000);
 
     // The journal lists every change once.
-    EXPECT_EQ(JournalCounts(m_database.Url()), (std::map<int, int>{{0, 1}, {1, 1}, {2, 1}, {7, 1}}));
+    EXPECT_EQ(JournalCounts(m_database.Url()),
+              (std::map<int, int>{{0, 1}, {1, 1}, {2, 1}, {7, 1}}));
 
     // The export gives back files that the file store opens, with the sales.
     QTemporaryDir out;
@@ -349,8 +351,8 @@ TEST_F(LostServerTest, TheWindowShowsItSavesNothingTwiceAndReconnectsByItself)
 
     pg::Connection connection;
     ASSERT_TRUE(connection.Connect(m_server.Url()));
-    const pg::Result rows = connection.Exec(
-        "SELECT seat_index, count(*)::int FROM sales_journal GROUP BY seat_index");
+    const pg::Result rows =
+        connection.Exec("SELECT seat_index, count(*)::int FROM sales_journal GROUP BY seat_index");
     ASSERT_EQ(rows.Rows(), 1);
     EXPECT_EQ(rows.Int(0, 0), 3);
     EXPECT_EQ(rows.Int(0, 1), 1);

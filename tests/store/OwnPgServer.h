@@ -66,8 +66,8 @@ public:
     // Stops the server as an administrator would: the sessions are ended.
     void Stop()
     {
-        ASSERT_EQ(run(m_asServer + "'" + m_bin + "/pg_ctl' -D '" + m_dir + "/data' -m fast -w stop"),
-                  0)
+        ASSERT_EQ(
+            run(m_asServer + "'" + m_bin + "/pg_ctl' -D '" + m_dir + "/data' -m fast -w stop"), 0)
             << "the server did not stop";
     }
 
