@@ -413,6 +413,20 @@ TableFiles CTavikDoc::OpenFiles(bool performance) const
                        : HallFiles(DataFolder(), GetText(header.hallName));
 }
 
+std::string CTavikDoc::PerformanceFolder() const
+{
+    const TableFiles files = OpenFiles(true);
+    if (!files.Empty())
+        return files.lockFolder;
+    HallHeader header;
+    m_seats.GetHeader(header);
+    const std::string folder = PerformanceFolderPath(DataFolder(), PerformanceKey(header));
+    CFileUtil util;
+    if (folder.empty() || util.MakeFolders(folder) != 0)
+        return std::string();
+    return folder;
+}
+
 int CTavikDoc::SaveHall()
 {
     return saveOpen(false);

@@ -186,6 +186,11 @@ public:
     // The files a save of a hall (false) or performance (true) writes (""
     // paths when it lives in a database).
     TableFiles OpenFiles(bool performance) const;
+    // The folder of the files kept beside the open performance's seats (the
+    // tickets' key, the door's check-ins): its own folder, or for a
+    // performance kept in a database its folder under this PC's data folder,
+    // made when missing. "" when the key cannot name a folder.
+    std::string PerformanceFolder() const;
     // Renames the open hall to the Shift-JIS name: its file is saved under the
     // new name and the file it was opened from removed (RenameHallFile).
     HallRenameResult RenameHall(const std::string &sjisNewName,

@@ -171,9 +171,9 @@ void CTavikDoc::look()
         return;
     if (!m_store->Reachable()) {
         setConnectionLost(true);
-        // Tried again now and then: a try can take a moment while the
-        // server is away.
-        constexpr std::chrono::seconds kRetryGap(2);
+        // Tried again now and then: a try waits for a server that does not
+        // answer (a cut network) up to the connection's timeout.
+        constexpr std::chrono::seconds kRetryGap(3);
         const auto now = std::chrono::steady_clock::now();
         if (now - m_lastReconnect < kRetryGap)
             return;

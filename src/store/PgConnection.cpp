@@ -158,8 +158,11 @@ bool Connection::Connect(const std::string &conninfo)
     m_problem.clear();
     // The string goes to libpq as one keyword of a list, so that it is read as
     // a connection string or address by libpq alone.
-    const char *keys[] = {"application_name", "dbname", "client_encoding", nullptr};
-    const char *values[] = {"trovell", conninfo.c_str(), "UTF8", nullptr};
+    // A server that does not answer is given up after a few seconds (a
+    // window tries again by itself), unless the string says otherwise.
+    const char *keys[] = {"application_name", "connect_timeout", "dbname", "client_encoding",
+                          nullptr};
+    const char *values[] = {"trovell", "5", conninfo.c_str(), "UTF8", nullptr};
     m_conn = PQconnectdbParams(keys, values, 1);
     if (!m_conn) {
         m_problem = "データベースに接続できません（メモリが足りません）";

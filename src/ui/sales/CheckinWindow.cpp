@@ -86,8 +86,7 @@ void CheckinWindow::Reset()
 {
     HallHeader header;
     m_doc->Seats().GetHeader(header);
-    m_door =
-        std::make_unique<TicketDoor>(m_doc->OpenFiles(true).lockFolder, PerformanceKey(header));
+    m_door = std::make_unique<TicketDoor>(m_doc->PerformanceFolder(), PerformanceKey(header));
     m_title->setText(ui::FromField(header.performanceName));
     showResult(false, QString(), QString(), QString());
     m_result->setAutoFillBackground(false);

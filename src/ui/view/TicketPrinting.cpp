@@ -77,7 +77,7 @@ std::vector<int> TicketPrinting::SeatsToPrint() const
 
 std::string TicketPrinting::Folder() const
 {
-    return m_view->Document()->OpenFiles(true).lockFolder;
+    return m_view->Document()->PerformanceFolder();
 }
 
 std::string TicketPrinting::Key() const
