@@ -3,7 +3,8 @@
 // throw-away server that scripts/bench starts (TROVELL_TEST_PG): a saved sale
 // against one parameterised UPDATE, the import of a 1,000,000-seat
 // performance against a COPY of its rows, a pickup of 100 changed seats
-// against one SELECT of them, and 16 clients selling at once against one.
+// against one SELECT of them, and 16 clients selling at once against one; and
+// how soon a sale saved in one window reaches another.
 
 #include "model/SeatTable.h"
 #include "model/ShiftJis.h"
@@ -15,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -345,6 +347,40 @@ void BM_Db1Client(benchmark::State &state)
     sellConcurrently(state, 1);
 }
 BENCHMARK(BM_Db1Client)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// From one window's save of a sale to another window having it: the save, its
+// notification, the other's look (OthersSaved) and pickup. A window looks every
+// 200 ms, and a save notifies at most 250 ms after the one before, so a sale
+// shows in the other windows within this figure plus about 450 ms.
+void BM_DbSaleSeenByAnotherWindow(benchmark::State &state)
+{
+    if (!ready(state))
+        return;
+    ensurePerformance("seen", 1000);
+    Window writer("seen"), reader("seen");
+    for (auto _ : state) {
+        state.PauseTiming();
+        // After a quiet moment, as between two sales at a ticket window.
+        std::this_thread::sleep_for(std::chrono::milliseconds(260));
+        const int round = nextRound();
+        writer.Sell(round % 1000, round);
+        state.ResumeTiming();
+        const SaveReport saved = writer.store->Save(writer.Tables(), true);
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        bool seen = false;
+        while (!seen && std::chrono::steady_clock::now() < giveUp)
+            seen = reader.store->OthersSaved();
+        const PickupReport picked = reader.store->PickUp(reader.Tables(), true);
+        if (saved.status != SaveStatus::Saved || !seen || !picked.changed) {
+            state.SkipWithError("the other window did not get the sale");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_DbSaleSeenByAnotherWindow)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(20);
 
 } // namespace
 } // namespace trovell
