@@ -272,7 +272,8 @@ int CTavikDoc::openFromDatabase(int mode, const QString &openEntry)
     m_seats.RemoveAllSeats();
     m_seats.ResetHeader();
     m_databaseKey = choice->stem;
-    openStore(databaseStore(performance, choice->stem), performance, choice->name, m_database);
+    openStore(databaseStore(performance, choice->stem, *m_database), performance, choice->name,
+              m_database);
     return 0;
 }
 
@@ -315,9 +316,10 @@ bool CTavikDoc::MayChangeLayouts() const
     return !m_database || m_databaseMayChange;
 }
 
-std::unique_ptr<TableStore> CTavikDoc::databaseStore(bool performance, const std::string &sjisKey)
+std::unique_ptr<TableStore> CTavikDoc::databaseStore(bool performance, const std::string &sjisKey,
+                                                     pg::Connection &connection)
 {
-    return std::make_unique<PgStore>(*m_database, performance ? PgKind::Performance : PgKind::Hall,
+    return std::make_unique<PgStore>(connection, performance ? PgKind::Performance : PgKind::Hall,
                                      sjisKey);
 }
 
@@ -365,7 +367,8 @@ int CTavikDoc::OpenHall(const std::string &sjisName)
 {
     if (UsesDatabase()) {
         m_databaseKey = sjisName;
-        openStore(databaseStore(false, sjisName), false, ui::FromSjis(sjisName), m_database);
+        openStore(databaseStore(false, sjisName, *m_database), false, ui::FromSjis(sjisName),
+                  m_database);
         return 0;
     }
     OpenHallFiles(HallFiles(DataFolder(), sjisName), ui::FromSjis(sjisName));
@@ -386,7 +389,8 @@ int CTavikDoc::OpenPerformance(const std::string &sjisKey)
 {
     if (UsesDatabase()) {
         m_databaseKey = sjisKey;
-        return openStore(databaseStore(true, sjisKey), true, ui::FromSjis(sjisKey), m_database);
+        return openStore(databaseStore(true, sjisKey, *m_database), true, ui::FromSjis(sjisKey),
+                         m_database);
     }
     return OpenPerformanceFiles(PerformanceFiles(DataFolder(), sjisKey), ui::FromSjis(sjisKey));
 }

@@ -318,8 +318,9 @@ private:
     void setConnectionLost(bool lost);
     // The open store, when it holds the base of that kind.
     TableStore *baseStore(bool performance) const;
-    // A hall or performance of the database the document opens from.
-    std::unique_ptr<TableStore> databaseStore(bool performance, const std::string &sjisKey);
+    // A hall or performance of a database, on connection.
+    static std::unique_ptr<TableStore> databaseStore(bool performance, const std::string &sjisKey,
+                                                     pg::Connection &connection);
     int openStore(std::unique_ptr<TableStore> store, bool performance, const QString &shownName,
                   std::shared_ptr<pg::Connection> connection = nullptr);
     // Saves into the open hall or performance (false when none of that kind is open).

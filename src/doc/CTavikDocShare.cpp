@@ -461,9 +461,11 @@ void CTavikDoc::reloadOpen(bool performance)
     // From where it was opened, which a copy's header does not name.
     std::unique_ptr<TableStore> store;
     std::shared_ptr<pg::Connection> connection;
-    if (TableStore *open = baseStore(performance); open && !open->Files()) {
-        store = databaseStore(performance, m_databaseKey);
+    if (TableStore *open = baseStore(performance); open && !open->Files() && m_storeConnection) {
+        // On the connection it was opened on: the document may have gone
+        // back to the folder since.
         connection = m_storeConnection;
+        store = databaseStore(performance, m_databaseKey, *connection);
     }
     const TableFiles files = OpenFiles(performance);
     m_seats.RemoveAllSeats();

@@ -34,7 +34,9 @@ class RecordingMergeDialogs : public MergeDialogs
 public:
     enum class Keep { Mine, Theirs, Cancel };
     Keep keep = Keep::Cancel;
+    LayoutAnswer layout = LayoutAnswer::Cancel;
     std::vector<MergeConflictRow> asked;
+    int layoutAsked = 0;
 
     std::optional<std::vector<bool>>
     ResolveConflicts(QWidget *, const std::vector<MergeConflictRow> &rows) override
@@ -44,7 +46,11 @@ public:
             return std::nullopt;
         return std::vector<bool>(rows.size(), keep == Keep::Theirs);
     }
-    LayoutAnswer AskLayoutChanged(QWidget *, bool) override { return LayoutAnswer::Cancel; }
+    LayoutAnswer AskLayoutChanged(QWidget *, bool) override
+    {
+        ++layoutAsked;
+        return layout;
+    }
     std::optional<QString> AskNewName(QWidget *, bool, const QString &) override
     {
         return std::nullopt;
@@ -299,6 +305,31 @@ TEST_F(DatabaseWindowsTest, ThreeWindowsSellOnePerformance)
     for (std::size_t i = 0; i < inDatabase.size(); ++i)
         EXPECT_EQ(std::memcmp(&seats.Seats()[i], &inDatabase[i], sizeof(SeatRecord)), 0) << i;
     EXPECT_EQ(seats.SeatAt(7).reservationMethod, ReservationDirect);
+}
+
+TEST_F(DatabaseWindowsTest, AChangedLayoutIsReloadedFromTheDatabase)
+{
+    CTavikDoc &a = Other(m_database.Url());
+    CTavikDoc &b = Other(m_database.Url());
+    RecordingMergeDialogs bQuestions;
+    bQuestions.layout = LayoutAnswer::Reload;
+    b.SetMergeDialogs(&bQuestions);
+
+    SeatRecord added = MakeSeat(2, 1, 0, 10);
+    SeatTable &aSeats = DocumentTestAccess::Seats(a);
+    aSeats.AddSeat(&added);
+    aSeats.RecordUndo(aSeats.GetCount() - 1, UndoGroup::None, UndoKind::Inserted);
+    ASSERT_EQ(a.SavePerformance(), 0);
+
+    // b went back to the folder meanwhile; its performance is the database's still.
+    b.UseFolder();
+    Sell(b, 4, ReservationPhone, "窓口B");
+    EXPECT_NE(b.SavePerformance(), 0);
+    EXPECT_EQ(bQuestions.layoutAsked, 1);
+    EXPECT_EQ(b.Seats().GetCount(), kSeats + 1); // a's layout, read again
+    ASSERT_NE(b.Store(), nullptr);
+    EXPECT_EQ(b.Store()->Files(), nullptr);
+    EXPECT_FALSE(IsSold(SeatsInDatabase(m_database.Url())[4]));
 }
 
 // A server that goes away and comes back during a session.
