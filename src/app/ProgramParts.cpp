@@ -92,6 +92,12 @@ public:
         return trovell::CreatePerformance(parent, dataFolder, std::move(adopt));
     }
 
+    std::optional<std::string> CreateDatabasePerformance(QWidget *parent,
+                                                         pg::Connection &database) override
+    {
+        return trovell::CreateDatabasePerformance(parent, database);
+    }
+
     std::optional<SeatPlacement> AskNewSeat(QWidget *parent, const SeatTable &seats, int x, int y,
                                             int floor) override
     {

@@ -104,8 +104,8 @@ bool HasUntypedSeats(const SeatTable &seats)
     return false;
 }
 
-// Halls and performances are made and renamed in files only; a database takes
-// them by an import.
+// Halls are made, and halls and performances renamed, in files only; a
+// database takes them by an import.
 const QString kNotInDatabase =
     QStringLiteral("データベースの会場・公演はここでは作成・名前の変更ができません。\n"
                    "ファイルで作成してから trovell-cli db import で取り込んでください。");
@@ -545,8 +545,20 @@ int CTavikDoc::CreatePerformance()
     if (!m_dialogs)
         return -1;
     if (UsesDatabase()) {
-        ui::ShowMessage(DialogParent(), kNotInDatabase);
-        return -1;
+        if (!MayChangeLayouts()) {
+            ui::ShowMessage(DialogParent(), QStringLiteral("このログインでは公演を作成できません"
+                                                           "（管理の役割が要ります）。"));
+            return -1;
+        }
+        std::optional<std::string> key;
+        {
+            const PickupPause pause(m_pickupPaused);
+            key = m_dialogs->CreateDatabasePerformance(DialogParent(), *m_database);
+        }
+        if (!key)
+            return -1;
+        // Opened from the database as if chosen in the file choice.
+        return OpenPerformance(*key);
     }
     const PickupPause pause(m_pickupPaused);
     const int result =

@@ -73,6 +73,16 @@ public:
     // adopt. 0 / -1 (the open file stays as it was then).
     virtual int CreatePerformance(QWidget *parent, const std::string &dataFolder,
                                   AdoptPerformance adopt) = 0;
+    // A new performance from one of the database's halls, made in the
+    // database (see pg::CreatePerformance). Its Shift-JIS key; nothing when the
+    // user cancelled or the database refused (the user has been told).
+    virtual std::optional<std::string> CreateDatabasePerformance(QWidget *parent,
+                                                                 pg::Connection &database)
+    {
+        (void)parent;
+        (void)database;
+        return std::nullopt;
+    }
     // The seat insert dialog at a proposed place; what it was confirmed with
     // (labels in Shift-JIS, cut to their field), nothing when cancelled.
     virtual std::optional<SeatPlacement> AskNewSeat(QWidget *parent, const SeatTable &seats, int x,

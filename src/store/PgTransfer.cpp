@@ -126,6 +126,60 @@ bool isProgramFile(const std::string &name, const std::string &stem)
            name == "." || name == ".." || name == ".trovell-lock" || IsTemporaryFileName(name);
 }
 
+// A performance's row, seats, and (when given) seat types and play guides;
+// its id. A key that is there already is refused with a message.
+int64_t insertPerformance(Connection &c, const std::string &key, const SeatTable &seats,
+                          const SeatTypeTable *types, const PlayGuideTable *guides,
+                          const std::string *ticket)
+{
+    HallHeader header;
+    seats.GetHeader(header);
+    Params p;
+    p.Bytes(key);
+    AddHeaderParams(p, header);
+    p.Bool(types != nullptr);
+    if (ticket)
+        p.Bytes(*ticket);
+    else
+        p.Null();
+    int64_t id = 0;
+    try {
+        id = c.Exec("INSERT INTO performance (key, " + std::string(kHeaderColumns) +
+                        ", has_entries, ticket_csv) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) "
+                        "RETURNING perf_id",
+                    p)
+                 .Int64(0, 0);
+    } catch (const Error &error) {
+        if (error.SqlState() == "23505")
+            refuse("公演 「" + sjis::ToUtf8(key) + "」 はデータベースに既にあります。");
+        throw;
+    }
+    copySeats(c, "performance_seat", "perf_id", id, seats);
+    if (types && guides) {
+        for (int i = 0; i < kSeatTypeCount; ++i) {
+            SeatTypeEntry entry;
+            types->GetSeatType(i, entry);
+            Params q;
+            q.Int64(id).Int(i);
+            AddSeatTypeParams(q, entry);
+            c.Exec("INSERT INTO seat_type (perf_id, type_index, " + std::string(kSeatTypeColumns) +
+                       ") VALUES ($1, $2, $3, $4, $5, $6, $7)",
+                   q);
+        }
+        for (int i = 0; i < kPlayGuideCount; ++i) {
+            PlayGuideEntry entry;
+            guides->GetPlayGuide(i, entry);
+            Params q;
+            q.Int64(id).Int(i);
+            AddPlayGuideParams(q, entry);
+            c.Exec("INSERT INTO play_guide (perf_id, guide_index, " +
+                       std::string(kPlayGuideColumns) + ") VALUES ($1, $2, $3, $4, $5, $6)",
+                   q);
+        }
+    }
+    return id;
+}
+
 void importPerformance(Connection &c, const std::string &dataFolder, const std::string &stem,
                        TransferReport &report)
 {
@@ -157,51 +211,9 @@ void importPerformance(Connection &c, const std::string &dataFolder, const std::
     if (haveTicket && !ReadWholeFile(ticketPath, ticket))
         refuse("ファイルを読めません: " + ticketPath);
 
-    HallHeader header;
-    seats.GetHeader(header);
-    Params p;
-    p.Bytes(key);
-    AddHeaderParams(p, header);
-    p.Bool(haveTypes);
-    if (haveTicket)
-        p.Bytes(ticket);
-    else
-        p.Null();
-    int64_t id = 0;
-    try {
-        id = c.Exec("INSERT INTO performance (key, " + std::string(kHeaderColumns) +
-                        ", has_entries, ticket_csv) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) "
-                        "RETURNING perf_id",
-                    p)
-                 .Int64(0, 0);
-    } catch (const Error &error) {
-        if (error.SqlState() == "23505")
-            refuse("公演 「" + sjis::ToUtf8(key) + "」 はデータベースに既にあります。");
-        throw;
-    }
-    copySeats(c, "performance_seat", "perf_id", id, seats);
-    if (haveTypes) {
-        for (int i = 0; i < kSeatTypeCount; ++i) {
-            SeatTypeEntry entry;
-            types.GetSeatType(i, entry);
-            Params q;
-            q.Int64(id).Int(i);
-            AddSeatTypeParams(q, entry);
-            c.Exec("INSERT INTO seat_type (perf_id, type_index, " + std::string(kSeatTypeColumns) +
-                       ") VALUES ($1, $2, $3, $4, $5, $6, $7)",
-                   q);
-        }
-        for (int i = 0; i < kPlayGuideCount; ++i) {
-            PlayGuideEntry entry;
-            guides.GetPlayGuide(i, entry);
-            Params q;
-            q.Int64(id).Int(i);
-            AddPlayGuideParams(q, entry);
-            c.Exec("INSERT INTO play_guide (perf_id, guide_index, " +
-                       std::string(kPlayGuideColumns) + ") VALUES ($1, $2, $3, $4, $5, $6)",
-                   q);
-        }
-    }
+    const int64_t id =
+        insertPerformance(c, key, seats, haveTypes ? &types : nullptr,
+                          haveTypes ? &guides : nullptr, haveTicket ? &ticket : nullptr);
     const std::string totalPath = TotalFilePath(files.entriesFolder);
     if (fileExists(totalPath)) {
         std::string raw;
@@ -419,6 +431,43 @@ TransferReport ExportFolder(Connection &connection, const std::string &startFold
     }
     transaction.Commit();
     return report;
+}
+
+bool LoadHall(Connection &connection, const std::string &name, SeatTable &seats)
+{
+    RequireSchema(connection);
+    Transaction transaction(connection);
+    connection.Run("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ READ ONLY");
+    const Result hall = connection.Exec("SELECT hall_id, " + std::string(kHeaderColumns) +
+                                            " FROM hall WHERE name = $1",
+                                        Params().Bytes(name));
+    if (hall.Rows() != 1)
+        return false;
+    SeatTable loaded;
+    HallHeader header;
+    HeaderFromRow(hall, 0, 1, header);
+    loaded.SetHeader(header);
+    readSeats(connection, "hall_seat", "hall_id", hall.Int64(0, 0), loaded);
+    transaction.Commit();
+    seats = std::move(loaded);
+    return true;
+}
+
+void CreatePerformance(Connection &connection, const std::string &key, const SeatTable &seats,
+                       const SeatTypeTable &types, const PlayGuideTable &guides)
+{
+    RequireSchema(connection);
+    if (!IsSafeName(key))
+        refuse("公演の名前にできない文字があります。");
+    try {
+        Transaction transaction(connection);
+        insertPerformance(connection, key, seats, &types, &guides, nullptr);
+        transaction.Commit();
+    } catch (const Error &error) {
+        if (error.SqlState() == "42501")
+            refuse("公演を作る権限がありません（管理の役割が要ります）。");
+        throw;
+    }
 }
 
 std::vector<std::string> HallNames(Connection &connection)

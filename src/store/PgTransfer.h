@@ -14,6 +14,12 @@
 #include <string>
 #include <vector>
 
+namespace trovell {
+class PlayGuideTable;
+class SeatTable;
+class SeatTypeTable;
+} // namespace trovell
+
 namespace trovell::pg {
 
 struct TransferReport
@@ -46,6 +52,18 @@ TransferReport ImportFolder(Connection &connection, const std::string &startFold
 // Writes every hall and performance of the database into the start folder's
 // DATA (made when missing), over files of the same names. Throws Error.
 TransferReport ExportFolder(Connection &connection, const std::string &startFolder);
+
+// A hall of the database by its Shift-JIS name: its header and seats, read
+// in one snapshot. false (seats untouched) when there is none. Throws Error.
+bool LoadHall(Connection &connection, const std::string &name, SeatTable &seats);
+
+// Makes a new performance of the Shift-JIS key from its seats, seat types and
+// play guides, with no income or expense entries yet, in one transaction.
+// Throws Error with a message for the user, and nothing is made, when a
+// performance of that key is there already or the login may not make
+// performances.
+void CreatePerformance(Connection &connection, const std::string &key, const SeatTable &seats,
+                       const SeatTypeTable &types, const PlayGuideTable &guides);
 
 // The names of the halls and the keys of the performances (Shift-JIS), sorted.
 std::vector<std::string> HallNames(Connection &connection);

@@ -10,14 +10,19 @@
 #include "AppTestSupport.h"
 
 #include "doc/MergeDialogs.h"
+#include "performance/CPerformanceDlg.h"
 #include "store/FolderStore.h"
 #include "store/PgStore.h"
 #include "store/PgTransfer.h"
 
+#include <QDate>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
 #include <map>
 
 namespace trovell::test {
@@ -247,6 +252,132 @@ TEST_F(DatabaseWindowsTest, ASellerCannotMakeHallsOrPerformances)
         EXPECT_EQ(commands.IsEnabled(cmd::ModeSeatCreation), c.mayChange);
         EXPECT_EQ(commands.IsEnabled(cmd::AisleBelow), c.mayChange);
     }
+}
+
+// A new performance made in an administrator's window goes into the database
+// whole and is open there; another connection lists and opens it. A key that
+// is there already, and a seller, are refused and nothing is made.
+TEST_F(DatabaseWindowsTest, AnAdministratorsWindowMakesAPerformanceInTheDatabase)
+{
+    // The hall "小ホール" (2 rows of 3 seats) in the database too.
+    {
+        QTemporaryDir other;
+        ASSERT_TRUE(other.isValid());
+        const std::string start = other.path().toStdString() + "/";
+        SeatTable hall;
+        HallHeader h;
+        hall.GetHeader(h);
+        SetText(h.hallName, sjis::Text("小ホール"));
+        hall.SetHeader(h);
+        for (int r = 0; r < 2; ++r)
+            for (int i = 0; i < 3; ++i) {
+                SeatRecord seat = MakeSeat(r + 1, i + 1, i * 10, r * 10);
+                hall.AddSeat(&seat);
+            }
+        std::filesystem::create_directories(HallFolderPath(start));
+        std::filesystem::create_directories(PerformancesFolderPath(start));
+        ASSERT_EQ(hall.SaveFile(HallFilePath(start, sjis::Text("小ホール"))), 0);
+        pg::Connection connection;
+        ASSERT_TRUE(connection.Connect(m_database.Url())) << connection.Problem();
+        pg::ImportFolder(connection, start);
+    }
+    const std::string adminUrl = m_database.UrlAs(m_database.LoginRole("admin", pg::kAdminRole));
+    const std::string sellerUrl = m_database.UrlAs(m_database.LoginRole("seller", pg::kSellerRole));
+    const std::string newKey = sjis::Text("夏の公演") + "_200407011900";
+    auto queueDialog = [this] {
+        Dialogs().QueueDialog([](QDialog *d) {
+            auto *dlg = static_cast<CPerformanceDlg *>(d);
+            EXPECT_EQ(dlg->Halls(), QStringList{u"小ホール"_s});
+            dlg->SetName(u"夏の公演"_s);
+            dlg->SetDate(QDate(2004, 7, 1));
+            dlg->SetTime(QTime(19, 0));
+            dlg->SetSeatingKind(FreeSeating);
+            dlg->SelectHall(u"小ホール"_s);
+            dlg->accept();
+            return dlg->result();
+        });
+    };
+
+    StartOn(adminUrl);
+    View()->SetMode(PerformanceCreation);
+    queueDialog();
+    ASSERT_EQ(Doc()->CreatePerformance(), 0);
+    EXPECT_TRUE(Dialogs().Messages().empty());
+    // Open from the database, as if chosen in the file choice.
+    ASSERT_NE(Doc()->Store(), nullptr);
+    EXPECT_EQ(Doc()->Store()->Files(), nullptr);
+    EXPECT_TRUE(Doc()->Title().contains(u"夏の公演_200407011900"_s))
+        << Doc()->Title().toStdString();
+    EXPECT_EQ(Doc()->Seats().GetCount(), 6);
+    EXPECT_FALSE(std::filesystem::exists(PerformanceFolderPath(StartFolder(), newKey)));
+
+    {
+        pg::Connection other;
+        ASSERT_TRUE(other.Connect(m_database.Url())) << other.Problem();
+        const std::vector<std::string> keys = pg::PerformanceKeys(other);
+        EXPECT_NE(std::find(keys.begin(), keys.end(), newKey), keys.end());
+        CTavikDoc doc;
+        std::string problem;
+        ASSERT_TRUE(doc.UseDatabase(m_database.Url(), &problem)) << problem;
+        ASSERT_EQ(doc.OpenPerformance(newKey), 0);
+        HallHeader header;
+        doc.Seats().GetHeader(header);
+        EXPECT_EQ(GetText(header.hallName), sjis::Text("小ホール"));
+        EXPECT_EQ(GetText(header.performanceName), sjis::Text("夏の公演"));
+        EXPECT_EQ(header.seatingKind, FreeSeating);
+        ASSERT_EQ(doc.Seats().GetCount(), 6);
+        EXPECT_EQ(doc.Seats().SeatAt(5).rowNo, 2);
+        SeatTypeTable fresh;
+        fresh.ResetSeatTypes(FreeSeating);
+        SeatTypeEntry got, want;
+        doc.SeatTypes().GetSeatType(0, got);
+        fresh.GetSeatType(0, want);
+        EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0);
+        // A sale in the new performance saves there.
+        Sell(doc, 0, 1, "A");
+        EXPECT_EQ(doc.SavePerformance(), 0);
+    }
+
+    // The same key again: refused before anything is written.
+    queueDialog();
+    Dialogs().ClearRecords();
+    EXPECT_EQ(Doc()->CreatePerformance(), -1);
+    ASSERT_EQ(Dialogs().Messages().size(), 1u);
+    EXPECT_TRUE(
+        Dialogs().Messages()[0].text.contains(u"同じ名前、時間の公演がデータベースにあります"_s));
+
+    // A seller's window is refused at once; the server refuses a seller too.
+    std::string problem;
+    ASSERT_TRUE(Doc()->UseDatabase(sellerUrl, &problem)) << problem;
+    Dialogs().ClearRecords();
+    EXPECT_EQ(Doc()->CreatePerformance(), -1);
+    ASSERT_EQ(Dialogs().Messages().size(), 1u);
+    EXPECT_TRUE(Dialogs().Messages()[0].text.contains(u"管理の役割"_s));
+    pg::Connection seller;
+    ASSERT_TRUE(seller.Connect(sellerUrl)) << seller.Problem();
+    SeatTable seats;
+    ASSERT_TRUE(pg::LoadHall(seller, sjis::Text("小ホール"), seats));
+    const std::string sellersKey = sjis::Text("秋の公演") + "_200410011900";
+    for (const std::string &key : {sellersKey, newKey}) {
+        try {
+            pg::CreatePerformance(seller, key, seats, SeatTypeTable(), PlayGuideTable());
+            ADD_FAILURE() << "made by a seller";
+        } catch (const pg::Error &error) {
+            EXPECT_FALSE(std::string(error.what()).empty());
+        }
+    }
+    pg::Connection admin;
+    ASSERT_TRUE(admin.Connect(adminUrl)) << admin.Problem();
+    const std::vector<std::string> keys = pg::PerformanceKeys(admin);
+    EXPECT_EQ(std::find(keys.begin(), keys.end(), sellersKey), keys.end());
+    // An administrator meeting a key made meanwhile is told so.
+    try {
+        pg::CreatePerformance(admin, newKey, seats, SeatTypeTable(), PlayGuideTable());
+        ADD_FAILURE() << "made twice";
+    } catch (const pg::Error &error) {
+        EXPECT_NE(std::string(error.what()).find("既にあります"), std::string::npos);
+    }
+    EXPECT_EQ(pg::PerformanceKeys(admin), keys);
 }
 
 // Three windows, each on its own connection, sell one performance.

@@ -53,9 +53,10 @@ CPerformanceDlg::CPerformanceDlg(const std::string &dataFolder, QWidget *parent)
     m_halls->setObjectName(QStringLiteral("hallList"));
     ui::SetControlId(m_halls, 1128);
     // Each hall with its name on disk, which need not be valid UTF-8.
-    for (const auto &[shown, stem] :
-         CFileChoiceDlg::SortedEntries(HallFolderPath(dataFolder), false))
-        m_halls->addItem(shown, QByteArray(stem.data(), qsizetype(stem.size())));
+    if (!dataFolder.empty())
+        for (const auto &[shown, stem] :
+             CFileChoiceDlg::SortedEntries(HallFolderPath(dataFolder), false))
+            m_halls->addItem(shown, QByteArray(stem.data(), qsizetype(stem.size())));
     if (m_halls->count() > 0)
         m_halls->setCurrentIndex(0);
 
@@ -113,6 +114,15 @@ void CPerformanceDlg::FillFromHeader(const HallHeader &header)
         SelectHall(hall);
     }
     SetHallListEnabled(false);
+}
+
+void CPerformanceDlg::SetHalls(const std::vector<std::string> &sjisNames)
+{
+    m_halls->clear();
+    for (const std::string &name : sjisNames)
+        m_halls->addItem(ui::FromSjis(name), QByteArray(name.data(), qsizetype(name.size())));
+    if (m_halls->count() > 0)
+        m_halls->setCurrentIndex(0);
 }
 
 void CPerformanceDlg::SetHallListEnabled(bool enabled)

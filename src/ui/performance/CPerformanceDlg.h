@@ -15,6 +15,7 @@
 #include <QTime>
 
 #include <string>
+#include <vector>
 
 class QButtonGroup;
 class QComboBox;
@@ -35,6 +36,9 @@ public:
     // Edit mode: fills the dialog from a performance's header and locks the hall.
     void FillFromHeader(const HallHeader &header);
     void SetHallListEnabled(bool enabled);
+    // Lists these halls (Shift-JIS names, as a database holds them) instead
+    // of the hall folder's; GetHallStem() is then the chosen Shift-JIS name.
+    void SetHalls(const std::vector<std::string> &sjisNames);
 
     // Results.
     QString GetName() const;

@@ -10,6 +10,9 @@
 #include "performance/CPerformanceDlg.h"
 #include "doc/Dialogs.h"
 #include "render/UiText.h"
+#include "store/PgTransfer.h"
+
+#include <algorithm>
 
 #include <QDir>
 #include <QFileInfo>
@@ -83,6 +86,52 @@ int CreatePerformance(QWidget *parent, const std::string &dataFolder,
         ui::ShowMessage(parent, QStringLiteral("公演ファイルを保存できませんでした。"),
                         ui::Icon::Warning);
     return 0;
+}
+
+std::optional<std::string> CreateDatabasePerformance(QWidget *parent, pg::Connection &database)
+{
+    try {
+        CPerformanceDlg dlg(std::string(), parent);
+        dlg.SetHalls(pg::HallNames(database));
+        if (ui::RunModal(&dlg) != QDialog::Accepted)
+            return std::nullopt;
+        const QString stem = dlg.GetName() + u'_' + dlg.GetDate() + dlg.GetTime();
+        const std::string key = ui::ToSjis(stem);
+        const std::vector<std::string> keys = pg::PerformanceKeys(database);
+        if (std::find(keys.begin(), keys.end(), key) != keys.end()) {
+            ui::ShowMessage(parent,
+                            QStringLiteral("同じ名前、時間の公演がデータベースにあります。\n"
+                                           "別の名前か日時にしてください。"),
+                            ui::Icon::Warning);
+            return std::nullopt;
+        }
+        SeatTable seats;
+        if (!pg::LoadHall(database, dlg.GetHallStem(), seats)) {
+            ui::ShowMessage(parent, QStringLiteral("選んだホールがデータベースにありません。"),
+                            ui::Icon::Warning);
+            return std::nullopt;
+        }
+        const int kind = dlg.GetSeatingKind() == FreeSeating ? FreeSeating : ReservedSeating;
+        SeatTypeTable seatTypes;
+        PlayGuideTable playGuides;
+        playGuides.ResetPlayGuides();
+        seatTypes.ResetSeatTypes(kind);
+        HallHeader header;
+        seats.GetHeader(header);
+        SetText(header.performanceName, ui::ToSjis(dlg.GetName()));
+        SetText(header.performanceDate, ui::ToSjis(dlg.GetDate()));
+        SetText(header.startTime, ui::ToSjis(dlg.GetTime()));
+        header.seatingKind = kind;
+        seats.SetHeader(header);
+        pg::CreatePerformance(database, key, seats, seatTypes, playGuides);
+        return key;
+    } catch (const pg::Error &error) {
+        ui::ShowMessage(parent,
+                        QStringLiteral("公演を作成できませんでした。\n") +
+                            QString::fromUtf8(error.what()),
+                        ui::Icon::Warning);
+        return std::nullopt;
+    }
 }
 
 } // namespace trovell

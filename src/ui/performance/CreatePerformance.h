@@ -10,9 +10,14 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 class QWidget;
+
+namespace trovell::pg {
+class Connection;
+}
 
 namespace trovell {
 
@@ -25,6 +30,13 @@ class SeatTypeTable;
 // told): adopt is then not called, and the open file stays.
 int CreatePerformance(QWidget *parent, const std::string &dataFolder,
                       const DocumentDialogs::AdoptPerformance &adopt);
+
+// The same from one of the database's halls, made in the database in one
+// transaction: the new performance's Shift-JIS key, or nothing when the user
+// cancelled or the database refused it (a performance of that key is there,
+// the login may not make performances, the server is away: the user has been
+// told, and nothing was made).
+std::optional<std::string> CreateDatabasePerformance(QWidget *parent, pg::Connection &database);
 
 // True when the performance folder holds an entry whose name, or whose name
 // without extension, is the key (UTF-8).
