@@ -19,6 +19,22 @@
 
 namespace trovell {
 
+namespace {
+
+// The hall's header with the performance the dialog describes.
+HallHeader performanceHeader(const SeatTable &hall, const CPerformanceDlg &dlg, int kind)
+{
+    HallHeader header;
+    hall.GetHeader(header);
+    SetText(header.performanceName, ui::ToSjis(dlg.GetName()));
+    SetText(header.performanceDate, ui::ToSjis(dlg.GetDate()));
+    SetText(header.startTime, ui::ToSjis(dlg.GetTime()));
+    header.seatingKind = kind;
+    return header;
+}
+
+} // namespace
+
 bool PerformanceEntryExists(const std::string &dataFolder, const QString &key)
 {
     const std::string folder = PerformancesFolderPath(dataFolder);
@@ -71,13 +87,7 @@ int CreatePerformance(QWidget *parent, const std::string &dataFolder,
     seats.LoadFile(hall.Empty() ? HallFilePath(dataFolder, ui::ToSjis(dlg.GetHall()))
                                 : hall.tableFile);
 
-    HallHeader header;
-    seats.GetHeader(header);
-    SetText(header.performanceName, ui::ToSjis(dlg.GetName()));
-    SetText(header.performanceDate, ui::ToSjis(dlg.GetDate()));
-    SetText(header.startTime, ui::ToSjis(dlg.GetTime()));
-    header.seatingKind = kind;
-    seats.SetHeader(header);
+    seats.SetHeader(performanceHeader(seats, dlg, kind));
     written = seats.SaveFile(PerformanceFilePath(dataFolder, key)) == 0 && written;
 
     if (adopt)
@@ -116,13 +126,7 @@ std::optional<std::string> CreateDatabasePerformance(QWidget *parent, pg::Connec
         PlayGuideTable playGuides;
         playGuides.ResetPlayGuides();
         seatTypes.ResetSeatTypes(kind);
-        HallHeader header;
-        seats.GetHeader(header);
-        SetText(header.performanceName, ui::ToSjis(dlg.GetName()));
-        SetText(header.performanceDate, ui::ToSjis(dlg.GetDate()));
-        SetText(header.startTime, ui::ToSjis(dlg.GetTime()));
-        header.seatingKind = kind;
-        seats.SetHeader(header);
+        seats.SetHeader(performanceHeader(seats, dlg, kind));
         pg::CreatePerformance(database, key, seats, seatTypes, playGuides);
         return key;
     } catch (const pg::Error &error) {
