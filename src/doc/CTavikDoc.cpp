@@ -20,6 +20,7 @@
 #include "store/FolderStore.h"
 #include "store/PgSchema.h"
 #include "store/PgStore.h"
+#include "store/PgTransfer.h"
 
 #include <QStringList>
 
@@ -27,6 +28,7 @@
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace trovell {
@@ -104,11 +106,15 @@ bool HasUntypedSeats(const SeatTable &seats)
     return false;
 }
 
-// Halls are made, and halls and performances renamed, in files only; a
-// database takes them by an import.
+// Halls and performances are renamed, and saved under a new name, in files
+// only; a database takes them by an import.
 const QString kNotInDatabase =
-    QStringLiteral("データベースの会場・公演はここでは作成・名前の変更ができません。\n"
-                   "ファイルで作成してから trovell-cli db import で取り込んでください。");
+    QStringLiteral("データベースの会場・公演はここでは名前の変更ができません。\n"
+                   "ファイルで名前を変えてから trovell-cli db import で取り込んでください。");
+
+// A database login in the selling role only.
+const QString kNeedsAdministrator =
+    QStringLiteral("このログインでは会場・公演を作成できません（管理の役割が要ります）。");
 
 } // namespace
 
@@ -511,10 +517,8 @@ int CTavikDoc::RunHallWizard()
 {
     if (!m_dialogs)
         return -1;
-    if (UsesDatabase()) {
-        ui::ShowMessage(DialogParent(), kNotInDatabase);
-        return -1;
-    }
+    if (UsesDatabase())
+        return runDatabaseHallWizard();
     const PickupPause pause(m_pickupPaused);
     // The new hall takes the document's place and is saved as a new file,
     // whatever was open before. A hall that could not be saved is not kept.
@@ -540,14 +544,63 @@ int CTavikDoc::RunHallWizard()
         });
 }
 
+int CTavikDoc::runDatabaseHallWizard()
+{
+    if (!MayChangeLayouts()) {
+        ui::ShowMessage(DialogParent(), kNeedsAdministrator);
+        return -1;
+    }
+    // The names the wizard was told are taken: saving one of them means the
+    // user agreed to overwrite it.
+    auto overwrite = std::make_shared<std::vector<std::string>>();
+    std::optional<std::string> made;
+    int result = 0;
+    {
+        const PickupPause pause(m_pickupPaused);
+        result = m_dialogs->RunHallWizard(
+            DialogParent(),
+            [this, overwrite, &made](const SeatTable &hall) {
+                HallHeader header;
+                hall.GetHeader(header);
+                const std::string name = GetText(header.hallName);
+                const bool replace =
+                    std::find(overwrite->begin(), overwrite->end(), name) != overwrite->end();
+                try {
+                    pg::CreateHall(*m_database, name, hall, replace);
+                } catch (const pg::Error &error) {
+                    // The wizard itself then says that the hall was not saved.
+                    ui::ShowMessage(DialogParent(), QString::fromUtf8(error.what()));
+                    return -1;
+                }
+                made = name;
+                return 0;
+            },
+            [this, overwrite](const std::string &sjisName) {
+                std::vector<std::string> names;
+                try {
+                    names = pg::HallNames(*m_database);
+                } catch (const pg::Error &) {
+                    return false; // the save then says what is wrong
+                }
+                const bool exists = std::find(names.begin(), names.end(), sjisName) != names.end();
+                if (exists)
+                    overwrite->push_back(sjisName);
+                return exists;
+            });
+    }
+    if (result != 0 || !made)
+        return result != 0 ? result : -1;
+    // Opened from the database, as if chosen in the file choice.
+    return OpenHall(*made);
+}
+
 int CTavikDoc::CreatePerformance()
 {
     if (!m_dialogs)
         return -1;
     if (UsesDatabase()) {
         if (!MayChangeLayouts()) {
-            ui::ShowMessage(DialogParent(), QStringLiteral("このログインでは公演を作成できません"
-                                                           "（管理の役割が要ります）。"));
+            ui::ShowMessage(DialogParent(), kNeedsAdministrator);
             return -1;
         }
         std::optional<std::string> key;

@@ -275,6 +275,8 @@ public:
     TableStore *Store() const { return m_store.get(); }
 
 private:
+    // The hall wizard over a database: the new hall is made there and opened.
+    int runDatabaseHallWizard();
     friend class DocumentTestAccess;
 
     // Tells the views what changed since they were last told: the seats the

@@ -470,6 +470,27 @@ void CreatePerformance(Connection &connection, const std::string &key, const Sea
     }
 }
 
+void CreateHall(Connection &connection, const std::string &name, const SeatTable &seats,
+                bool replaceExisting)
+{
+    RequireSchema(connection);
+    if (!IsSafeName(name))
+        refuse("ホールの名前にできない文字があります。");
+    try {
+        Transaction transaction(connection);
+        if (replaceExisting)
+            connection.Exec("DELETE FROM hall WHERE name = $1", Params().Bytes(name));
+        HallHeader header;
+        seats.GetHeader(header);
+        copySeats(connection, "hall_seat", "hall_id", insertHall(connection, name, header), seats);
+        transaction.Commit();
+    } catch (const Error &error) {
+        if (error.SqlState() == "42501")
+            refuse("ホールを作る権限がありません（管理の役割が要ります）。");
+        throw;
+    }
+}
+
 std::vector<std::string> HallNames(Connection &connection)
 {
     return keys(connection, "SELECT name FROM hall");

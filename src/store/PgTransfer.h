@@ -65,6 +65,14 @@ bool LoadHall(Connection &connection, const std::string &name, SeatTable &seats)
 void CreatePerformance(Connection &connection, const std::string &key, const SeatTable &seats,
                        const SeatTypeTable &types, const PlayGuideTable &guides);
 
+// Makes a hall of the Shift-JIS name with these seats in one transaction;
+// replaceExisting first deletes a hall of that name (the user agreed to
+// overwrite it). Throws Error with a message for the user, and nothing
+// changes, when a hall of that name is there (and is not to be replaced) or
+// the login may not make halls.
+void CreateHall(Connection &connection, const std::string &name, const SeatTable &seats,
+                bool replaceExisting);
+
 // The names of the halls and the keys of the performances (Shift-JIS), sorted.
 std::vector<std::string> HallNames(Connection &connection);
 std::vector<std::string> PerformanceKeys(Connection &connection);

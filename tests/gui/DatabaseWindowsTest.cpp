@@ -10,13 +10,16 @@
 #include "AppTestSupport.h"
 
 #include "doc/MergeDialogs.h"
+#include "hall/HallWizard.h"
 #include "performance/CPerformanceDlg.h"
 #include "store/FolderStore.h"
 #include "store/PgStore.h"
 #include "store/PgTransfer.h"
 
+#include <QAbstractButton>
 #include <QDate>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -378,6 +381,80 @@ TEST_F(DatabaseWindowsTest, AnAdministratorsWindowMakesAPerformanceInTheDatabase
         EXPECT_NE(std::string(error.what()).find("既にあります"), std::string::npos);
     }
     EXPECT_EQ(pg::PerformanceKeys(admin), keys);
+}
+
+// The hall wizard in an administrator's window makes the hall in the database
+// and opens it from there; a name there already is replaced only when the user
+// agrees; a seller is refused.
+TEST_F(DatabaseWindowsTest, TheHallWizardMakesTheHallInTheDatabase)
+{
+    const std::string adminUrl = m_database.UrlAs(m_database.LoginRole("admin", pg::kAdminRole));
+    // Names the hall "Hall 2" with one floor of rows x seats and finishes; the
+    // wizard is cancelled if it is still open then (a No to overwriting).
+    auto typeInto = [](QLineEdit *edit, const QString &text) {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    };
+    auto queueWizard = [this, typeInto](const QString &rows, const QString &seats) {
+        Dialogs().QueueDialog([rows, seats, typeInto](QDialog *d) {
+            auto *w = static_cast<ui::CHallWizard *>(d);
+            typeInto(w->PageHall()->NameEdit(), u"Hall 2"_s);
+            QTest::mouseClick(w->button(QWizard::NextButton), Qt::LeftButton);
+            typeInto(w->PageSeat()->RowsEdit(), rows);
+            typeInto(w->PageSeat()->SeatsEdit(), seats);
+            QTest::mouseClick(w->button(QWizard::NextButton), Qt::LeftButton);
+            QTest::mouseClick(w->button(QWizard::FinishButton), Qt::LeftButton);
+            if (w->result() != QDialog::Accepted)
+                w->reject();
+            return w->result();
+        });
+    };
+    auto seatsInDatabase = [&] {
+        pg::Connection other;
+        EXPECT_TRUE(other.Connect(m_database.Url())) << other.Problem();
+        SeatTable seats;
+        EXPECT_TRUE(pg::LoadHall(other, std::string("Hall 2"), seats));
+        return seats.GetCount();
+    };
+
+    StartOn(adminUrl);
+    View()->SetMode(SeatCreation);
+    queueWizard(u"3"_s, u"4"_s);
+    ASSERT_EQ(Doc()->RunHallWizard(), 0);
+    EXPECT_TRUE(Dialogs().Messages().empty());
+    ASSERT_NE(Doc()->Store(), nullptr);
+    EXPECT_EQ(Doc()->Store()->Files(), nullptr);
+    EXPECT_EQ(Doc()->Seats().GetCount(), 12);
+    EXPECT_EQ(seatsInDatabase(), 12);
+    EXPECT_FALSE(std::filesystem::exists(HallFilePath(StartFolder(), std::string("Hall 2"))));
+
+    // The same name: asked, and replaced only on Yes.
+    struct Case
+    {
+        ui::Answer answer;
+        int result;
+        int seats;
+    };
+    for (const Case c : {Case{ui::Answer::No, -1, 12}, Case{ui::Answer::Yes, 0, 4}}) {
+        Dialogs().ClearRecords();
+        queueWizard(u"2"_s, u"2"_s);
+        Dialogs().QueueAnswer(c.answer);
+        EXPECT_EQ(Doc()->RunHallWizard(), c.result);
+        ASSERT_EQ(Dialogs().Messages().size(), 1u);
+        EXPECT_EQ(Dialogs().Messages()[0].text, u"同じ名前の会場があります。上書きしますか？"_s);
+        EXPECT_EQ(seatsInDatabase(), c.seats);
+        EXPECT_EQ(Doc()->Seats().GetCount(), c.seats);
+    }
+
+    std::string problem;
+    ASSERT_TRUE(Doc()->UseDatabase(
+        m_database.UrlAs(m_database.LoginRole("seller", pg::kSellerRole)), &problem))
+        << problem;
+    Dialogs().ClearRecords();
+    EXPECT_EQ(Doc()->RunHallWizard(), -1);
+    ASSERT_EQ(Dialogs().Messages().size(), 1u);
+    EXPECT_TRUE(Dialogs().Messages()[0].text.contains(u"管理の役割"_s));
 }
 
 // Three windows, each on its own connection, sell one performance.
