@@ -207,23 +207,10 @@ int CTavikDoc::OpenFile()
     // Reservations need a seat type on every seat: such a performance is not
     // opened, and the document open until now stays.
     if (mode == Reservation &&
-        HasUntypedSeats(PerformanceFilesOfStem(DataFolder(), choice->stem).tableFile)) {
-        ui::ShowMessage(DialogParent(),
-                        QStringLiteral("このファイルは席種指定していない座席が含まれています\n"
-                                       "「%1」は開きませんでした。公演作成ﾓｰﾄﾞで全ての座席に"
-                                       "席種を指定してから開いてください。")
-                            .arg(chosen));
-        return kOpenRefused;
-    }
-
-    if (IsModified() && !m_leaveAnswered) {
-        ui::Answer a =
-            ui::Ask(DialogParent(), QStringLiteral("ファイルが変更されています。保存しますか？"));
-        if (a == ui::Answer::Cancel)
-            return -1;
-        if (a == ui::Answer::Yes && !SaveBeforeLeaving())
-            return -1;
-    }
+        HasUntypedSeats(PerformanceFilesOfStem(DataFolder(), choice->stem).tableFile))
+        return refuseUntyped(chosen);
+    if (!mayLeave())
+        return -1;
 
     if (m_seats.GetCount() > 0) {
         m_seats.RemoveAllSeats();
@@ -238,6 +225,27 @@ int CTavikDoc::OpenFile()
         OpenPerformanceFiles(PerformanceFilesOfStem(DataFolder(), choice->stem), chosen);
     }
     return 0;
+}
+
+int CTavikDoc::refuseUntyped(const QString &name)
+{
+    ui::ShowMessage(DialogParent(),
+                    QStringLiteral("このファイルは席種指定していない座席が含まれています\n"
+                                   "「%1」は開きませんでした。公演作成ﾓｰﾄﾞで全ての座席に"
+                                   "席種を指定してから開いてください。")
+                        .arg(name));
+    return kOpenRefused;
+}
+
+bool CTavikDoc::mayLeave()
+{
+    if (!IsModified() || m_leaveAnswered)
+        return true;
+    const ui::Answer a =
+        ui::Ask(DialogParent(), QStringLiteral("ファイルが変更されています。保存しますか？"));
+    if (a == ui::Answer::Cancel)
+        return false;
+    return a != ui::Answer::Yes || SaveBeforeLeaving();
 }
 
 int CTavikDoc::openFromDatabase(int mode, const QString &openEntry)
@@ -258,23 +266,11 @@ int CTavikDoc::openFromDatabase(int mode, const QString &openEntry)
     if (mode == Reservation) {
         SeatTable probe;
         PgStore look(*m_database, PgKind::Performance, choice->stem);
-        if (look.Load(OpenTables{probe}) != -1 && HasUntypedSeats(probe)) {
-            ui::ShowMessage(DialogParent(),
-                            QStringLiteral("このファイルは席種指定していない座席が含まれています\n"
-                                           "「%1」は開きませんでした。公演作成ﾓｰﾄﾞで全ての座席に"
-                                           "席種を指定してから開いてください。")
-                                .arg(choice->name));
-            return kOpenRefused;
-        }
+        if (look.Load(OpenTables{probe}) != -1 && HasUntypedSeats(probe))
+            return refuseUntyped(choice->name);
     }
-    if (IsModified() && !m_leaveAnswered) {
-        ui::Answer a =
-            ui::Ask(DialogParent(), QStringLiteral("ファイルが変更されています。保存しますか？"));
-        if (a == ui::Answer::Cancel)
-            return -1;
-        if (a == ui::Answer::Yes && !SaveBeforeLeaving())
-            return -1;
-    }
+    if (!mayLeave())
+        return -1;
     m_seats.RemoveAllSeats();
     m_seats.ResetHeader();
     m_databaseKey = choice->stem;

@@ -334,6 +334,12 @@ private:
     void reloadOpen(bool performance);
     // OpenFile's choice and opening over the database.
     int openFromDatabase(int mode, const QString &openEntry);
+    // Reservations need a seat type on every seat: says that the performance
+    // NAME is not opened, and gives kOpenRefused.
+    int refuseUntyped(const QString &name);
+    // Asks about unsaved changes before the open document is left: false when
+    // the user cancels or the save asked for fails.
+    bool mayLeave();
     // The store of a hall's or performance's files, as a window uses it.
     static std::unique_ptr<FolderStore> folderStoreOf(const TableFiles &files);
 

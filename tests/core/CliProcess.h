@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 extern char **environ;
@@ -61,6 +62,23 @@ inline pid_t StartCli(const std::vector<std::string> &args, const std::string &o
     return pid;
 }
 
+// Waits for a program StartCli started and collects what it wrote (its
+// stderr only when errPath names where it went).
+inline CliRun FinishCli(pid_t pid, const std::string &outPath, const std::string &errPath)
+{
+    CliRun run;
+    if (pid == 0)
+        return run;
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (WIFEXITED(status))
+        run.exitCode = WEXITSTATUS(status);
+    run.out = testref::ReadBytes(outPath);
+    if (!errPath.empty())
+        run.err = testref::ReadBytes(errPath);
+    return run;
+}
+
 // Runs trovell-cli with stdout written to outPath and stderr on a terminal (a
 // pseudo-terminal this reads): err is what the terminal was sent, its line
 // ends as the terminal turns them ("\r\n").
@@ -90,29 +108,9 @@ inline CliRun CliOnTerminal(const std::vector<std::string> &args, const std::str
             break;
     }
     ::close(master);
-    if (pid == 0)
-        return run;
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (WIFEXITED(status))
-        run.exitCode = WEXITSTATUS(status);
-    run.out = testref::ReadBytes(outPath);
-    return run;
-}
-
-// Waits for a program StartCli started and collects what it wrote.
-inline CliRun FinishCli(pid_t pid, const std::string &outPath, const std::string &errPath)
-{
-    CliRun run;
-    if (pid == 0)
-        return run;
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (WIFEXITED(status))
-        run.exitCode = WEXITSTATUS(status);
-    run.out = testref::ReadBytes(outPath);
-    run.err = testref::ReadBytes(errPath);
-    return run;
+    CliRun finished = FinishCli(pid, outPath, std::string());
+    finished.err = std::move(run.err);
+    return finished;
 }
 
 } // namespace trovell::test
