@@ -106,8 +106,8 @@ bool HasUntypedSeats(const SeatTable &seats)
     return false;
 }
 
-// Halls and performances are renamed, and saved under a new name, in files
-// only; a database takes them by an import.
+// Performances are renamed, and a hall opened from one place is renamed
+// while on the other, in files only; a database takes them by an import.
 const QString kNotInDatabase =
     QStringLiteral("データベースの会場・公演はここでは名前の変更ができません。\n"
                    "ファイルで名前を変えてから trovell-cli db import で取り込んでください。");
@@ -446,7 +446,10 @@ int CTavikDoc::SavePerformance()
 HallRenameResult CTavikDoc::RenameHall(const std::string &sjisNewName,
                                        const std::function<bool()> &confirmOverwrite)
 {
-    if (const TableStore *open = baseStore(false); UsesDatabase() || (open && !open->Files())) {
+    const TableStore *open = baseStore(false);
+    if (UsesDatabase() && open && !open->Files())
+        return renameDatabaseHall(sjisNewName, confirmOverwrite);
+    if (UsesDatabase() || (open && !open->Files())) {
         ui::ShowMessage(DialogParent(), kNotInDatabase);
         return HallRenameResult::Declined;
     }
@@ -458,6 +461,42 @@ HallRenameResult CTavikDoc::RenameHall(const std::string &sjisNewName,
     if (result == HallRenameResult::Renamed)
         takeBase(HallFiles(DataFolder(), sjisNewName), false);
     return result;
+}
+
+HallRenameResult CTavikDoc::renameDatabaseHall(const std::string &sjisNewName,
+                                               const std::function<bool()> &confirmOverwrite)
+{
+    if (!MayChangeLayouts()) {
+        ui::ShowMessage(DialogParent(), kNeedsAdministrator);
+        return HallRenameResult::Declined;
+    }
+    HallHeader header;
+    m_seats.GetHeader(header);
+    const std::string oldName = GetText(header.hallName);
+    if (oldName.empty())
+        return HallRenameResult::NoHall;
+    bool replace = false;
+    try {
+        if (sjisNewName != oldName) {
+            const std::vector<std::string> names = pg::HallNames(*m_database);
+            if (std::find(names.begin(), names.end(), sjisNewName) != names.end()) {
+                if (!confirmOverwrite || !confirmOverwrite())
+                    return HallRenameResult::Declined;
+                replace = true;
+            }
+        }
+        // The open layout, unsaved changes and all, goes under the new name.
+        SeatTable renamed = m_seats;
+        SetText(header.hallName, sjisNewName);
+        renamed.SetHeader(header);
+        pg::RenameHall(*m_database, oldName, sjisNewName, renamed, replace);
+    } catch (const pg::Error &error) {
+        // The caller then says that nothing was saved.
+        ui::ShowMessage(DialogParent(), QString::fromUtf8(error.what()));
+        return HallRenameResult::SaveFailed;
+    }
+    OpenHall(sjisNewName);
+    return HallRenameResult::Renamed;
 }
 
 int CTavikDoc::SaveForMode()

@@ -277,6 +277,9 @@ public:
 private:
     // The hall wizard over a database: the new hall is made there and opened.
     int runDatabaseHallWizard();
+    // RenameHall for a hall open from the database.
+    HallRenameResult renameDatabaseHall(const std::string &sjisNewName,
+                                        const std::function<bool()> &confirmOverwrite);
     friend class DocumentTestAccess;
 
     // Tells the views what changed since they were last told: the seats the

@@ -491,6 +491,34 @@ void CreateHall(Connection &connection, const std::string &name, const SeatTable
     }
 }
 
+void RenameHall(Connection &connection, const std::string &oldName, const std::string &newName,
+                const SeatTable &seats, bool replaceExisting)
+{
+    RequireSchema(connection);
+    if (!IsSafeName(newName))
+        refuse("ホールの名前にできない文字があります。");
+    try {
+        Transaction transaction(connection);
+        const Result removed = connection.Exec("DELETE FROM hall WHERE name = $1 RETURNING hall_id",
+                                               Params().Bytes(oldName));
+        if (removed.Rows() != 1)
+            refuse("ホール 「" + sjis::ToUtf8(oldName) + "」 はデータベースにありません。");
+        if (replaceExisting)
+            connection.Exec("DELETE FROM hall WHERE name = $1", Params().Bytes(newName));
+        HallHeader header;
+        seats.GetHeader(header);
+        copySeats(connection, "hall_seat", "hall_id", insertHall(connection, newName, header),
+                  seats);
+        transaction.Commit();
+    } catch (const Error &error) {
+        if (error.SqlState() == "23505")
+            refuse("ホール 「" + sjis::ToUtf8(newName) + "」 はデータベースに既にあります。");
+        if (error.SqlState() == "42501")
+            refuse("ホールを変える権限がありません（管理の役割が要ります）。");
+        throw;
+    }
+}
+
 std::vector<std::string> HallNames(Connection &connection)
 {
     return keys(connection, "SELECT name FROM hall");

@@ -73,6 +73,15 @@ void CreatePerformance(Connection &connection, const std::string &key, const Sea
 void CreateHall(Connection &connection, const std::string &name, const SeatTable &seats,
                 bool replaceExisting);
 
+// Saves the hall oldName (Shift-JIS) under newName with these seats (their
+// header holding the new name), in one transaction: the old hall is removed,
+// and with replaceExisting a hall of the new name too (the user agreed to
+// overwrite it). Throws Error with a message for the user, and nothing
+// changes, when the old hall is gone, the new name is taken (and is not to be
+// replaced) or the login may not change halls.
+void RenameHall(Connection &connection, const std::string &oldName, const std::string &newName,
+                const SeatTable &seats, bool replaceExisting);
+
 // The names of the halls and the keys of the performances (Shift-JIS), sorted.
 std::vector<std::string> HallNames(Connection &connection);
 std::vector<std::string> PerformanceKeys(Connection &connection);

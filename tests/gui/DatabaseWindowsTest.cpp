@@ -384,8 +384,8 @@ TEST_F(DatabaseWindowsTest, AnAdministratorsWindowMakesAPerformanceInTheDatabase
 }
 
 // The hall wizard in an administrator's window makes the hall in the database
-// and opens it from there; a name there already is replaced only when the user
-// agrees; a seller is refused.
+// and opens it from there, and the hall is renamed there; a name there already
+// is replaced only when the user agrees; a seller is refused.
 TEST_F(DatabaseWindowsTest, TheHallWizardMakesTheHallInTheDatabase)
 {
     const std::string adminUrl = m_database.UrlAs(m_database.LoginRole("admin", pg::kAdminRole));
@@ -446,6 +446,43 @@ TEST_F(DatabaseWindowsTest, TheHallWizardMakesTheHallInTheDatabase)
         EXPECT_EQ(seatsInDatabase(), c.seats);
         EXPECT_EQ(Doc()->Seats().GetCount(), c.seats);
     }
+
+    // Renamed in the database, the open layout under the new name; a name that
+    // is taken is replaced only when the user agrees.
+    auto hallNames = [&] {
+        pg::Connection other;
+        EXPECT_TRUE(other.Connect(m_database.Url())) << other.Problem();
+        return pg::HallNames(other);
+    };
+    {
+        pg::Connection admin;
+        ASSERT_TRUE(admin.Connect(adminUrl)) << admin.Problem();
+        pg::CreateHall(admin, "Hall 9", SeatTable(), false);
+    }
+    Dialogs().ClearRecords();
+    EXPECT_EQ(Doc()->RenameHall("Hall 3", {}), HallRenameResult::Renamed);
+    EXPECT_EQ(hallNames(), (std::vector<std::string>{"Hall 3", "Hall 9"}));
+    ASSERT_NE(Doc()->Store(), nullptr);
+    EXPECT_EQ(Doc()->Store()->Files(), nullptr);
+    HallHeader header;
+    Doc()->Seats().GetHeader(header);
+    EXPECT_EQ(GetText(header.hallName), "Hall 3");
+    for (const bool agree : {false, true}) {
+        EXPECT_EQ(Doc()->RenameHall("Hall 9", [agree] { return agree; }),
+                  agree ? HallRenameResult::Renamed : HallRenameResult::Declined);
+        const std::vector<std::string> expected =
+            agree ? std::vector<std::string>{"Hall 9"}
+                  : std::vector<std::string>{"Hall 3", "Hall 9"};
+        EXPECT_EQ(hallNames(), expected);
+    }
+    {
+        pg::Connection reader;
+        ASSERT_TRUE(reader.Connect(m_database.Url())) << reader.Problem();
+        SeatTable renamed;
+        ASSERT_TRUE(pg::LoadHall(reader, "Hall 9", renamed));
+        EXPECT_EQ(renamed.GetCount(), 4);
+    }
+    EXPECT_TRUE(Dialogs().Messages().empty());
 
     std::string problem;
     ASSERT_TRUE(Doc()->UseDatabase(
