@@ -106,8 +106,8 @@ bool HasUntypedSeats(const SeatTable &seats)
     return false;
 }
 
-// Performances are renamed, and a hall opened from one place is renamed
-// while on the other, in files only; a database takes them by an import.
+// A hall or performance opened from one place is not renamed while the
+// document is on the other (the folder and a database).
 const QString kNotInDatabase =
     QStringLiteral("データベースの会場・公演はここでは名前の変更ができません。\n"
                    "ファイルで名前を変えてから trovell-cli db import で取り込んでください。");
@@ -666,8 +666,14 @@ int CTavikDoc::CreatePerformance()
 
 int CTavikDoc::RenamePerformance(const HallHeader &changed)
 {
-    if (const TableStore *open = baseStore(true); UsesDatabase() || (open && !open->Files())) {
+    const TableStore *open = baseStore(true);
+    const bool onDatabase = UsesDatabase() && open && !open->Files();
+    if (!onDatabase && (UsesDatabase() || (open && !open->Files()))) {
         ui::ShowMessage(DialogParent(), kNotInDatabase);
+        return -1;
+    }
+    if (onDatabase && !MayChangeLayouts()) {
+        ui::ShowMessage(DialogParent(), kNeedsAdministrator);
         return -1;
     }
     const PickupPause pause(m_pickupPaused);
@@ -678,6 +684,24 @@ int CTavikDoc::RenamePerformance(const HallHeader &changed)
     std::memcpy(renamed.performanceDate, changed.performanceDate, sizeof renamed.performanceDate);
     std::memcpy(renamed.startTime, changed.startTime, sizeof renamed.startTime);
     renamed.seatingKind = changed.seatingKind;
+    if (onDatabase) {
+        // As with files, the performance is saved and then saved again under
+        // the new key, where it then lives; in the database a key that is
+        // taken is refused rather than overwritten (its sales are another's).
+        if (SavePerformance() != 0)
+            return -1;
+        const std::string newKey = PerformanceKey(renamed);
+        SeatTable copy = m_seats;
+        copy.SetHeader(renamed);
+        try {
+            pg::CreatePerformance(*m_database, newKey, copy, m_seatTypes, m_playGuides);
+        } catch (const pg::Error &error) {
+            // The caller then says that nothing was changed.
+            ui::ShowMessage(DialogParent(), QString::fromUtf8(error.what()));
+            return -1;
+        }
+        return OpenPerformance(newKey);
+    }
 
     const std::string newKey = PerformanceKey(renamed);
     const std::string folder = PerformanceFolderPath(DataFolder(), newKey);

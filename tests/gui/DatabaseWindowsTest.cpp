@@ -258,8 +258,9 @@ TEST_F(DatabaseWindowsTest, ASellerCannotMakeHallsOrPerformances)
 }
 
 // A new performance made in an administrator's window goes into the database
-// whole and is open there; another connection lists and opens it. A key that
-// is there already, and a seller, are refused and nothing is made.
+// whole and is open there; another connection lists and opens it; a new name
+// saves it under its new key. A key that is there already, and a seller, are
+// refused and nothing is made.
 TEST_F(DatabaseWindowsTest, AnAdministratorsWindowMakesAPerformanceInTheDatabase)
 {
     // The hall "小ホール" (2 rows of 3 seats) in the database too.
@@ -349,6 +350,29 @@ TEST_F(DatabaseWindowsTest, AnAdministratorsWindowMakesAPerformanceInTheDatabase
     EXPECT_TRUE(
         Dialogs().Messages()[0].text.contains(u"同じ名前、時間の公演がデータベースにあります"_s));
 
+    // Changing the name, date or time saves it under the new key, where the
+    // window then has it; a key that is taken is refused, not overwritten.
+    HallHeader changed;
+    Doc()->Seats().GetHeader(changed);
+    SetText(changed.performanceName, sjis::Text("秋の公演"));
+    ASSERT_EQ(Doc()->RenamePerformance(changed), 0);
+    const std::string autumnKey = sjis::Text("秋の公演") + "_200407011900";
+    {
+        pg::Connection other;
+        ASSERT_TRUE(other.Connect(m_database.Url())) << other.Problem();
+        std::vector<std::string> expected{m_key, newKey, autumnKey};
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(pg::PerformanceKeys(other), expected);
+    }
+    EXPECT_TRUE(Doc()->Title().contains(u"秋の公演_200407011900"_s))
+        << Doc()->Title().toStdString();
+    Dialogs().ClearRecords();
+    SetText(changed.performanceName, sjis::Text("夏の公演"));
+    EXPECT_EQ(Doc()->RenamePerformance(changed), -1);
+    ASSERT_EQ(Dialogs().Messages().size(), 1u);
+    EXPECT_TRUE(Dialogs().Messages()[0].text.contains(u"既にあります"_s));
+    EXPECT_TRUE(Doc()->Title().contains(u"秋の公演_200407011900"_s));
+
     // A seller's window is refused at once; the server refuses a seller too.
     std::string problem;
     ASSERT_TRUE(Doc()->UseDatabase(sellerUrl, &problem)) << problem;
@@ -360,7 +384,7 @@ TEST_F(DatabaseWindowsTest, AnAdministratorsWindowMakesAPerformanceInTheDatabase
     ASSERT_TRUE(seller.Connect(sellerUrl)) << seller.Problem();
     SeatTable seats;
     ASSERT_TRUE(pg::LoadHall(seller, sjis::Text("小ホール"), seats));
-    const std::string sellersKey = sjis::Text("秋の公演") + "_200410011900";
+    const std::string sellersKey = sjis::Text("冬の公演") + "_200410011900";
     for (const std::string &key : {sellersKey, newKey}) {
         try {
             pg::CreatePerformance(seller, key, seats, SeatTypeTable(), PlayGuideTable());
