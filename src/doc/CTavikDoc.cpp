@@ -40,8 +40,6 @@ bool IsPerformanceMode(int mode)
     return mode == Reservation || mode == PerformanceCreation || mode == ReservationList;
 }
 
-bool HasUntypedSeats(const SeatTable &seats);
-
 // Whether the performance file holds a seat without a seat type (a file that
 // cannot be read, or only in part, holds none: its own open reports it). The
 // file is looked through, not loaded.
@@ -96,14 +94,6 @@ private:
 bool IsKnownMode(int mode)
 {
     return mode == SeatCreation || IsPerformanceMode(mode);
-}
-
-bool HasUntypedSeats(const SeatTable &seats)
-{
-    for (const SeatRecord &s : seats.Seats())
-        if (s.seatType < 0)
-            return true;
-    return false;
 }
 
 // A hall or performance opened from one place is not renamed while the
@@ -264,9 +254,13 @@ int CTavikDoc::openFromDatabase(int mode, const QString &openEntry)
         return -1;
     // The same refusal as for files, before the open document is left.
     if (mode == Reservation) {
-        SeatTable probe;
-        PgStore look(*m_database, PgKind::Performance, choice->stem);
-        if (look.Load(OpenTables{probe}) != -1 && HasUntypedSeats(probe))
+        bool untyped = false;
+        try {
+            untyped = pg::HasUntypedSeats(*m_database, choice->stem);
+        } catch (const pg::Error &) {
+            // The open that follows meets the same failure and says why.
+        }
+        if (untyped)
             return refuseUntyped(choice->name);
     }
     if (!mayLeave())

@@ -230,21 +230,27 @@ void Connection::fail(pg_result *result)
     throw Error(message, state, lost);
 }
 
+Params::Bound Params::bound() const
+{
+    Bound b{std::vector<const char *>(m_values.size()), std::vector<int>(m_values.size()),
+            std::vector<int>(m_values.size(), 1)};
+    for (std::size_t i = 0; i < m_values.size(); ++i) {
+        b.values[i] = m_null[i] ? nullptr : m_values[i].data();
+        b.lengths[i] = static_cast<int>(m_values[i].size());
+    }
+    return b;
+}
+
 Result Connection::Exec(std::string_view sql, const Params &params)
 {
     if (!m_conn)
         fail(nullptr);
     const std::string text(sql);
     const int n = static_cast<int>(params.Count());
-    std::vector<const char *> values(params.Count());
-    std::vector<int> lengths(params.Count());
-    std::vector<int> formats(params.Count(), 1);
-    for (std::size_t i = 0; i < params.Count(); ++i) {
-        values[i] = params.m_null[i] ? nullptr : params.m_values[i].data();
-        lengths[i] = static_cast<int>(params.m_values[i].size());
-    }
-    PGresult *result = PQexecParams(m_conn, text.c_str(), n, params.m_types.data(), values.data(),
-                                    lengths.data(), formats.data(), 1);
+    const Params::Bound bound = params.bound();
+    PGresult *result =
+        PQexecParams(m_conn, text.c_str(), n, params.m_types.data(), bound.values.data(),
+                     bound.lengths.data(), bound.formats.data(), 1);
     return finish(result);
 }
 
@@ -266,15 +272,9 @@ Result Connection::ExecPrepared(const std::string &name, std::string_view sql, c
         finish(PQprepare(m_conn, name.c_str(), text.c_str(), n, params.m_types.data()));
         m_prepared.insert(name);
     }
-    std::vector<const char *> values(params.Count());
-    std::vector<int> lengths(params.Count());
-    std::vector<int> formats(params.Count(), 1);
-    for (std::size_t i = 0; i < params.Count(); ++i) {
-        values[i] = params.m_null[i] ? nullptr : params.m_values[i].data();
-        lengths[i] = static_cast<int>(params.m_values[i].size());
-    }
-    return finish(
-        PQexecPrepared(m_conn, name.c_str(), n, values.data(), lengths.data(), formats.data(), 1));
+    const Params::Bound bound = params.bound();
+    return finish(PQexecPrepared(m_conn, name.c_str(), n, bound.values.data(), bound.lengths.data(),
+                                 bound.formats.data(), 1));
 }
 
 void Connection::Run(std::string_view sql)

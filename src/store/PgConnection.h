@@ -61,6 +61,14 @@ public:
 private:
     friend class Connection;
     void add(unsigned int type, std::string value, bool null = false);
+    // The values as libpq takes them, every one in binary form.
+    struct Bound
+    {
+        std::vector<const char *> values;
+        std::vector<int> lengths;
+        std::vector<int> formats;
+    };
+    Bound bound() const;
     std::vector<std::string> m_values;
     std::vector<unsigned int> m_types;
     std::vector<bool> m_null;

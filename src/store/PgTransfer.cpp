@@ -529,4 +529,13 @@ std::vector<std::string> PerformanceKeys(Connection &connection)
     return keys(connection, "SELECT key FROM performance");
 }
 
+bool HasUntypedSeats(Connection &connection, const std::string &sjisKey)
+{
+    const Result r = connection.Exec("SELECT EXISTS (SELECT 1 FROM performance_seat s JOIN "
+                                     "performance p USING (perf_id) "
+                                     "WHERE p.key = $1 AND s.seat_type < 0)",
+                                     Params().Bytes(sjisKey));
+    return r.Bool(0, 0);
+}
+
 } // namespace trovell::pg

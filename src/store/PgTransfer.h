@@ -85,5 +85,8 @@ void RenameHall(Connection &connection, const std::string &oldName, const std::s
 // The names of the halls and the keys of the performances (Shift-JIS), sorted.
 std::vector<std::string> HallNames(Connection &connection);
 std::vector<std::string> PerformanceKeys(Connection &connection);
+// Whether the performance of the key holds a seat without a seat type, asked of
+// the server without reading the seats (false for a key that is not there).
+bool HasUntypedSeats(Connection &connection, const std::string &sjisKey);
 
 } // namespace trovell::pg

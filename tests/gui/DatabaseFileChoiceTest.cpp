@@ -162,6 +162,37 @@ TEST_F(DatabaseFileChoiceTest, ListsTheDatabasesHallsAndPerformancesAndOpensTheC
     EXPECT_EQ(Doc()->Seats().GetCount(), 6); // cancelled: still open
 }
 
+TEST_F(DatabaseFileChoiceTest, APerformanceWithAnUntypedSeatIsRefusedAndTheOpenOneStays)
+{
+    {
+        pg::Connection connection;
+        database.Connect(connection);
+        connection.Exec("UPDATE performance_seat SET seat_type = -1 WHERE seat_index = 2 AND "
+                        "perf_id = (SELECT perf_id FROM performance WHERE key = $1)",
+                        pg::Params().Bytes(sjis::Text("B公演_200405181830")));
+    }
+    StartOn(true, database.Url());
+    Seen first;
+    Dialogs().QueueDialog(LookThenPick(first, Utf("A公演_200405181830")));
+    CommandTable::Instance().Run(cmd::ModeReservation);
+    ASSERT_EQ(Doc()->Seats().GetCount(), 6);
+
+    Seen refused;
+    Dialogs().QueueDialog(LookThenPick(refused, Utf("B公演_200405181830")));
+    EXPECT_EQ(Doc()->OpenFile(), CTavikDoc::kOpenRefused);
+    EXPECT_EQ(Dialogs().MessageTexts(),
+              QStringList{Utf("このファイルは席種指定していない座席が含まれています\n"
+                              "「B公演_200405181830」は開きませんでした。公演作成ﾓｰﾄﾞで"
+                              "全ての座席に席種を指定してから開いてください。")});
+    EXPECT_EQ(Doc()->Seats().GetCount(), 6);
+
+    // The same performance opens for performance creation.
+    Seen created;
+    Dialogs().QueueDialog(LookThenPick(created, Utf("B公演_200405181830")));
+    CommandTable::Instance().Run(cmd::ModePerformanceCreation);
+    EXPECT_EQ(Doc()->Seats().GetCount(), 4);
+}
+
 TEST_F(DatabaseFileChoiceTest, DeletingIsTheAdministratorsAndClosesTheOpenOne)
 {
     StartOn(true, database.Url());
